@@ -1,0 +1,1 @@
+#include "libs/gear/gear.h"

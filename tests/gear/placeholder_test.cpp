@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "libs/gear/gear.h"
+TEST(Gear, Builds) { SUCCEED(); }
