@@ -1,0 +1,1 @@
+// The market-data core library; its sources sit beside this file.
