@@ -1,1 +1,0 @@
-// The market-data core library; its sources sit beside this file.

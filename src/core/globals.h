@@ -1,0 +1,32 @@
+#pragma once
+// Program-wide state that the lower layers read and the start-up (app/) fills,
+// and the global texts and registered messages that exist from program load.
+#include <string>
+
+#include "platform/types.h"
+
+class StockDataManager;
+
+// Folders, each with a trailing '/'; set at start-up.
+extern std::string g_AppPath;
+extern std::string g_HomePath;
+extern std::string g_SysModulePath;
+extern std::string g_UserModulePath;
+extern std::string g_CurUserBlockName;
+
+// The one instrument store; null until the code tables are loaded.
+extern StockDataManager* g_pStockDataManager;
+
+// Link and data state.
+extern int g_MainHostOnline;  // 1 while logged in to the main host
+extern int g_CodeTablesStale;  // 1 while the market data is not of today
+extern int g_DataDate;         // date of the local market data, -1 before loading
+
+// User options ([Other] of user.ini), at their loader defaults until it runs.
+extern int g_NetCondition;  // 0 = slow network
+extern int g_MinNNum;       // minutes of the multi-minute period
+extern int g_DayNNum;       // days of the multi-day period
+
+// The active colour table read by every painter (36 words from a scheme).
+inline constexpr int kColorTableSize = 38;
+extern COLORREF g_ColorTable[kColorTableSize];

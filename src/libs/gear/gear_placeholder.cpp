@@ -1,1 +1,0 @@
-#include "libs/gear/gear.h"

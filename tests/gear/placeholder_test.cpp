@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "libs/gear/gear.h"
-TEST(Gear, Builds) { SUCCEED(); }
