@@ -38,6 +38,19 @@ CANDIDATES = [
     "/usr/share/unicode-data/Unihan.zip",
 ]
 
+# Characters whose first reading is not the one stock and place names use, so that
+# 长江电力 reads CJDL and 招商银行 ZSYH as users type them.
+NAME_READINGS = {
+    "长": "C",  # 长江, 长城, 长春
+    "重": "C",  # 重庆
+    "行": "H",  # 银行
+    "厦": "X",  # 厦门
+    "藏": "Z",  # 西藏
+    "朝": "C",  # 朝阳
+    "蚌": "B",  # 蚌埠
+    "都": "D",  # 成都
+}
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUTPUT = os.path.join(HERE, "..", "src", "libs", "gear", "pinyin_table.inc")
 
@@ -91,6 +104,8 @@ def entry_for(code, readings):
     cp = ord(ch)
     if 0xFF01 <= cp <= 0xFF5E:
         return chr(cp - 0xFF01 + 0x21).upper()
+    if ch in NAME_READINGS:
+        return NAME_READINGS[ch]
     reading = readings.get(cp)
     if reading is None:
         canonical = unicodedata.normalize("NFC", ch)

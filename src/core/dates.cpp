@@ -18,11 +18,11 @@ std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
     const std::int64_t yoe = y - era * 400;
     const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 306;  // 0001-01-01 -> 1
+    return era * 146097 + doe - 305;  // 0001-01-01 -> 1
 }
 
 int CivilFromDays(std::int64_t n) {
-    const std::int64_t z = n + 306;
+    const std::int64_t z = n + 305;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const std::int64_t doe = z - era * 146097;
     const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;

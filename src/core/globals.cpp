@@ -1,5 +1,21 @@
 #include "core/globals.h"
 
+#include "platform/window.h"
+
+// The messages first: the information library and the main frame use them from load.
+UINT g_msgSendMine = plat::RegisterWindowMessage("SendMineMessage");
+UINT g_msgReReadGGBW = plat::RegisterWindowMessage("ReReadGGBWMessage");
+UINT g_msgHqMineInfo = plat::RegisterWindowMessage("HqMineInfoMesssage");
+UINT g_msgSendCjzx = plat::RegisterWindowMessage("SendCjzxMessage");
+UINT g_msgGGCjzxTitleOK = plat::RegisterWindowMessage("GGCjzxTitleOK");
+
+std::string g_AppTitle = "穹岱汐集成版";
+std::string g_ProductTitle = "穹岱汐证券分析交易系统";
+std::string g_CurStockName = "601398";
+std::string g_ColumnSetStem = "olvu_std";
+std::string g_ColumnSetFile = "olvu_std.cfg";
+std::string g_InfoIniName = "vyninfo.ini";
+
 std::string g_AppPath;
 std::string g_HomePath;
 std::string g_SysModulePath;
@@ -17,3 +33,4 @@ int g_MinNNum = 10;
 int g_DayNNum = 45;
 
 COLORREF g_ColorTable[kColorTableSize] = {};
+std::string g_ColorSchemeNames[20];

@@ -7,6 +7,8 @@
 
 class StockDataManager;
 
+// Everything here exists from program load to exit and depends on no file.
+
 // Folders, each with a trailing '/'; set at start-up.
 extern std::string g_AppPath;
 extern std::string g_HomePath;
@@ -30,3 +32,20 @@ extern int g_DayNNum;       // days of the multi-day period
 // The active colour table read by every painter (36 words from a scheme).
 inline constexpr int kColorTableSize = 38;
 extern COLORREF g_ColorTable[kColorTableSize];
+extern std::string g_ColorSchemeNames[20];
+
+// Registered window messages of the information library and the main frame,
+// numbered by the platform at program load.
+extern UINT g_msgSendMine;         // "SendMineMessage"
+extern UINT g_msgReReadGGBW;       // "ReReadGGBWMessage"
+extern UINT g_msgHqMineInfo;       // "HqMineInfoMesssage" (three s, as the library sends it)
+extern UINT g_msgSendCjzx;         // "SendCjzxMessage"
+extern UINT g_msgGGCjzxTitleOK;    // "GGCjzxTitleOK"
+
+// Global texts with their load-time values.
+extern std::string g_AppTitle;        // replaced at start-up from the settings
+extern std::string g_ProductTitle;    // long title of the login dialog and main frame
+extern std::string g_CurStockName;    // code of the instrument the views show first
+extern std::string g_ColumnSetStem;   // standard column set of the quote grid
+extern std::string g_ColumnSetFile;
+extern std::string g_InfoIniName;     // settings file of the information library

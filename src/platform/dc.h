@@ -83,8 +83,9 @@ public:
     Point LPtoDP(Point p) const;  // logical to device
     Point DPtoLP(Point p) const;
 
-    // ---- Clipping (rectangles and regions in logical coordinates) ----------
-    // nullptr removes the selected clip. Returns the kind of the new clip.
+    // ---- Clipping ---------------------------------------------------------------
+    // Clip regions are in device coordinates (as in GDI), clip rectangles in logical
+    // ones. nullptr removes the selected clip. Returns the kind of the new clip.
     int SelectClipRgn(const Region* rgn);
     int SelectClipRgn(const Region* rgn, int mode);
     int ExcludeClipRect(int left, int top, int right, int bottom);
@@ -180,7 +181,6 @@ public:
     bool DrawIconEx(int x, int y, const Icon& icon, int cx, int cy);
 
 private:
-    friend class ImageList;
     std::unique_ptr<internal::DcState> s_;
 };
 

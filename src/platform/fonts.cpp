@@ -16,6 +16,12 @@
 #include "platform/gdi.h"
 #include "platform/qt_internal.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps patterns for the process lifetime that the leak checker
+// cannot see as reachable; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+#endif
+
 namespace plat {
 namespace internal {
 
@@ -77,6 +83,9 @@ int MapWeight(LONG w) {
 
 QFont BaseFont(const std::string& family, const LogFont& lf, int emPixels) {
     QFont f(QString::fromStdString(family));
+    // Characters the face lacks (Chinese in a Latin face) come from the one-cell
+    // Chinese face, as font linking does on a Chinese system.
+    f.setFamilies({QString::fromStdString(family), QString::fromLatin1(kMonoCell)});
     f.setPixelSize(std::max(1, emPixels));
     f.setWeight(static_cast<QFont::Weight>(MapWeight(lf.weight)));
     f.setItalic(lf.italic != 0);
@@ -85,7 +94,7 @@ QFont BaseFont(const std::string& family, const LogFont& lf, int emPixels) {
     // Design metrics and no hinting: the same advances on every machine.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
-    int strategy = QFont::NoSubpixelAntialias | QFont::NoFontMerging;
+    int strategy = QFont::NoSubpixelAntialias;
     if (lf.quality == NONANTIALIASED_QUALITY || lf.quality == DRAFT_QUALITY) strategy |= QFont::NoAntialias;
     f.setStyleStrategy(static_cast<QFont::StyleStrategy>(strategy));
     return f;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace plat {
@@ -143,7 +144,7 @@ Doc Parse(std::string_view bytes) {
             std::size_t end = nl;
             if (end > pos && bytes[end - 1] == '\r') --end;
             l.raw.assign(bytes.substr(pos, end - pos));
-            l.eol.assign(bytes.substr(end, nl + 1 - end));
+            l.eol = nl > end ? "\r\n" : "\n";
             pos = nl + 1;
             if (!eolSeen) {
                 d.eol = l.eol;
@@ -207,9 +208,9 @@ const std::shared_ptr<const Doc>& EmptyDoc() {
     return empty;
 }
 
-// Seam for case-insensitive file names: callers pass the name as given until the
-// path resolver of the platform layer is wired in here.
-std::string ResolvePath(const std::string& file) { return file; }
+// The system spells its ini names in mixed cases ("Connect.cfg", "connect.cfg"):
+// an existing variant is the file; a new one keeps the given spelling.
+std::string ResolvePath(const std::string& file) { return ResolveForCreate(file); }
 
 bool ReadAll(const std::string& path, std::string& bytes, Identity& id) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -280,10 +281,23 @@ LoadResult Load(const std::string& path, std::shared_ptr<const Doc>& out) {
     return LoadResult::kOk;
 }
 
+// Name as given -> the spelling it resolved to, so that a cached read costs one
+// stat. A stale spelling (file gone) is resolved again.
+std::unordered_map<std::string, std::string> g_resolved;
+
 std::shared_ptr<const Doc> Snapshot(const std::string& file) {
     std::lock_guard<std::mutex> lock(g_mutex);
     std::shared_ptr<const Doc> d;
-    Load(ResolvePath(file), d);
+    auto it = g_resolved.find(file);
+    if (it != g_resolved.end()) {
+        if (Load(it->second, d) == LoadResult::kOk) return d;
+        g_resolved.erase(it);
+    }
+    std::string path = ResolvePath(file);
+    if (Load(path, d) == LoadResult::kOk) {
+        if (g_resolved.size() >= kMaxCachedFiles) g_resolved.clear();
+        g_resolved[file] = std::move(path);
+    }
     return d;
 }
 
@@ -564,6 +578,7 @@ bool WriteProfileStruct(const std::string& file, std::string_view section, std::
 void ClearProfileCache() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_cache.clear();
+    g_resolved.clear();
 }
 
 }  // namespace plat

@@ -9,6 +9,8 @@
 // - Section and key names match ASCII-case-insensitively; the first match in file
 //   order wins (a section that appears twice is searched in order).
 // - A value read has one pair of surrounding quotes ("..." or '...') removed.
+// - File names resolve case-insensitively ('\\' or '/' separators): an existing
+//   variant of the name is the file, a new file keeps the given spelling.
 // - A missing or unreadable file reads as empty: every read gives its default.
 // - Writes change only the lines they concern; every other byte of the file
 //   (comments, unknown lines, line ends) survives. The new content goes to a

@@ -29,6 +29,9 @@ namespace plat {
 // "Wait without limit" for every time-out in milliseconds of this layer.
 inline constexpr DWORD kInfinite = 0xFFFFFFFFu;
 
+// Start, Join, SetDestroyWait and destruction belong to the owner; RequestStop,
+// StopRequested, StopToken, IsRunning and ExitCode may be called from any thread
+// while the object lives.
 class Thread {
 public:
     // The body gets the thread's stop token and returns the exit code.

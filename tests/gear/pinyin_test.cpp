@@ -34,11 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
     Known, PinyinNames,
     testing::Values(
         NameCase{"上证指数", "SZZS"}, NameCase{"深证成指", "SZCZ"}, NameCase{"中国平安", "ZGPA"},
-        NameCase{"浦发银行", "PFYX"},
+        NameCase{"浦发银行", "PFYH"},
         // Readings that begin with a tone-marked vowel.
         NameCase{"爱欧鄂", "AOE"},
-        // Polyphones take the first kMandarin reading.
-        NameCase{"长江电力", "ZJDL"}, NameCase{"重庆啤酒", "ZQPJ"}, NameCase{"乐视", "LS"},
+        // Polyphones read as in stock and place names; the rest take the first kMandarin reading.
+        NameCase{"长江电力", "CJDL"}, NameCase{"重庆啤酒", "CQPJ"}, NameCase{"厦门港务", "XMGW"},
+        NameCase{"西藏药业", "XZYY"}, NameCase{"乐视", "LS"},
         // ASCII passes through upper-cased, blanks drop out: names keep their markers.
         NameCase{"*ST海航", "*STHH"}, NameCase{"N中芯", "NZX"}, NameCase{"万 科A", "WKA"},
         NameCase{"st东方b", "STDFB"}, NameCase{"国债0901", "GZ0901"}, NameCase{"50ETF", "50ETF"},

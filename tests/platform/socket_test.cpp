@@ -56,12 +56,6 @@ std::uint16_t ClosedPort() {
     return port;
 }
 
-void ShrinkBuffers(int fd) {
-    int small = 4096;
-    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
-}
-
 }  // namespace
 
 TEST(Socket, ConnectSendReceiveRoundTrip) {
@@ -122,8 +116,10 @@ TEST(Socket, ConnectTimesOutAgainstAFullBacklog) {
     Listener l;
     ASSERT_TRUE(l.Listen(0, 0).ok());
     std::vector<Socket> held(8);
+    // The first connection fits into the queue.
+    ASSERT_TRUE(held[0].Connect("127.0.0.1", l.port(), kLong).ok());
     SockResult r;
-    std::size_t i = 0;
+    std::size_t i = 1;
     for (; i < held.size(); ++i) {
         r = held[i].Connect("127.0.0.1", l.port(), 200);
         if (!r.ok()) break;
@@ -133,7 +129,6 @@ TEST(Socket, ConnectTimesOutAgainstAFullBacklog) {
     ASSERT_LT(i, held.size()) << "the queue never filled";
     EXPECT_EQ(r.status, SockStatus::kTimedOut) << SockStatusName(r.status) << " " << r.error;
     EXPECT_FALSE(held[i].IsOpen());
-    EXPECT_GE(i, 1u) << "the first connection fits into the queue";
 }
 
 TEST(Socket, ConnectStartFinishesWhenWritable) {
@@ -162,8 +157,6 @@ TEST(Socket, ConnectStartFinishesWhenWritable) {
 TEST(Socket, NonBlockingReceiveAndSendWouldBlock) {
     Pair p;
     MakePair(p);
-    ShrinkBuffers(p.client.fd());
-    ShrinkBuffers(p.server.fd());
     ASSERT_TRUE(p.client.SetNonBlocking(true).ok());
     ASSERT_TRUE(p.server.SetNonBlocking(true).ok());
 
@@ -183,16 +176,18 @@ TEST(Socket, NonBlockingReceiveAndSendWouldBlock) {
     EXPECT_GT(queued, 0u);
 
     // SendAll on the full socket can only time out, and says how much went out.
-    SockResult all = p.client.SendAll(chunk.data(), chunk.size(), kShort);
+    const std::vector<std::uint8_t> big = Pattern(65536);
+    SockResult all = p.client.SendAll(big.data(), big.size(), kShort);
     EXPECT_EQ(all.status, SockStatus::kTimedOut);
-    EXPECT_LT(all.bytes, chunk.size());
+    ASSERT_LT(all.bytes, big.size());
     queued += all.bytes;
+    const std::size_t rest = big.size() - all.bytes;
 
     // Once the reader drains, the whole rest goes out.
     std::atomic<std::size_t> drained{0};
     Thread reader([&] {
         std::vector<std::uint8_t> buf(65536);
-        const std::size_t want = queued + chunk.size();
+        const std::size_t want = queued + rest;
         while (drained < want) {
             if (!p.server.WaitReadable(kLong).ok()) return;
             SockResult r = p.server.Receive(buf.data(), buf.size());
@@ -200,10 +195,11 @@ TEST(Socket, NonBlockingReceiveAndSendWouldBlock) {
             else if (r.status != SockStatus::kWouldBlock) return;
         }
     });
-    SockResult rest = p.client.SendAll(chunk.data(), chunk.size(), kLong);
-    EXPECT_TRUE(rest.ok()) << SockStatusName(rest.status);
+    SockResult done = p.client.SendAll(big.data() + all.bytes, rest, kLong);
+    EXPECT_TRUE(done.ok()) << SockStatusName(done.status);
+    EXPECT_EQ(done.bytes, rest);
     ASSERT_TRUE(reader.Join(kLong + 5000));
-    EXPECT_EQ(drained.load(), queued + chunk.size());
+    EXPECT_EQ(drained.load(), queued + rest);
 }
 
 TEST(Socket, PeerShutdownAndPartialReads) {
@@ -211,8 +207,10 @@ TEST(Socket, PeerShutdownAndPartialReads) {
     MakePair(p);
     // Partial data, then nothing: the exact read times out and reports what came.
     ASSERT_TRUE(p.client.SendAll("abc", 3).ok());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLong);
+    while (p.server.Available() < 3 && std::chrono::steady_clock::now() < until) Sleep(1);
     char buf[8] = {};
-    SockResult r = p.server.ReceiveExact(buf, 5, 300);
+    SockResult r = p.server.ReceiveExact(buf, 5, kShort);
     EXPECT_EQ(r.status, SockStatus::kTimedOut);
     EXPECT_EQ(r.bytes, 3u);
 
@@ -381,7 +379,9 @@ TEST(SocketResolve, DottedIPv4) {
         SCOPED_TRACE(c.text);
         std::array<std::uint8_t, 4> out{9, 9, 9, 9};
         EXPECT_EQ(ParseDottedIPv4(c.text, out), c.ok);
-        if (c.ok) EXPECT_EQ(out, c.bytes);
+        if (c.ok) {
+            EXPECT_EQ(out, c.bytes);
+        }
     }
 }
 
@@ -392,7 +392,9 @@ TEST(SocketResolve, NamesAndNumbers) {
     EXPECT_EQ(addrs[0].family(), AF_INET);
     EXPECT_EQ(addrs[0].ToString(), "127.0.0.1:7709");
 
-    if (Resolve("::1", 80, addrs).ok()) EXPECT_EQ(addrs[0].ToString(), "[::1]:80");
+    if (Resolve("::1", 80, addrs).ok()) {
+        EXPECT_EQ(addrs[0].ToString(), "[::1]:80");
+    }
 
     SockResult r = Resolve("", 1, addrs);
     EXPECT_EQ(r.status, SockStatus::kNotResolved);

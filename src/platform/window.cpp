@@ -1,0 +1,2189 @@
+#include "platform/window.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/bitmap.h"
+#include "platform/clock.h"
+#include "platform/dc.h"
+#include "platform/eventloop.h"
+#include "platform/gdi.h"
+#include "platform/loop_internal.h"
+#include "platform/qt_internal.h"
+#include "platform/sysmetrics.h"
+
+namespace plat {
+
+// ---------------------------------------------------------------------------
+// Run-time classes
+
+namespace {
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::mutex& RuntimeMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<const RuntimeClass*>& RuntimeClasses() {
+    static std::vector<const RuntimeClass*> v;
+    return v;
+}
+}  // namespace
+
+bool RuntimeClass::IsDerivedFrom(const RuntimeClass* other) const {
+    for (const RuntimeClass* c = this; c; c = c->base)
+        if (c == other) return true;
+    return false;
+}
+
+void RegisterRuntimeClass(const RuntimeClass* cls) {
+    std::lock_guard lk(RuntimeMutex());
+    RuntimeClasses().push_back(cls);
+}
+
+const RuntimeClass* FindRuntimeClass(std::string_view name) {
+    std::lock_guard lk(RuntimeMutex());
+    for (const RuntimeClass* c : RuntimeClasses())
+        if (name == c->name) return c;
+    return nullptr;
+}
+
+const RuntimeClass* Object::StaticClass() {
+    static const RuntimeClass rc{"Object", nullptr, nullptr};
+    return &rc;
+}
+const RuntimeClass* Object::GetRuntimeClass() const { return StaticClass(); }
+bool Object::IsKindOf(const RuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
+
+PLAT_IMPLEMENT_DYNCREATE(Window, Object)
+
+// ---------------------------------------------------------------------------
+// Window classes
+
+namespace {
+std::mutex& ClassMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<std::unique_ptr<WindowClass>>& Classes() {
+    static std::vector<std::unique_ptr<WindowClass>> v;
+    return v;
+}
+}  // namespace
+
+bool RegisterWindowClass(const WindowClass& cls) {
+    if (cls.name.empty()) return false;
+    std::lock_guard lk(ClassMutex());
+    for (auto& c : Classes())
+        if (EqualNoCase(c->name, cls.name)) return false;
+    Classes().push_back(std::make_unique<WindowClass>(cls));
+    return true;
+}
+
+bool UnregisterWindowClass(std::string_view name) {
+    std::lock_guard lk(ClassMutex());
+    auto& v = Classes();
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (EqualNoCase((*it)->name, name)) {
+            v.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+const WindowClass* FindWindowClass(std::string_view name) {
+    std::lock_guard lk(ClassMutex());
+    for (auto& c : Classes())
+        if (EqualNoCase(c->name, name)) return c.get();
+    return nullptr;
+}
+
+void MarkSelfOwned(Window* w);
+
+Window* CreateWindowByClass(DWORD exStyle, std::string_view className, std::string_view title, DWORD style,
+                            const Rect& rect, Window* parent, UINT id, void* param) {
+    const WindowClass* cls = FindWindowClass(className);
+    if (!cls) return nullptr;
+    Window* w = cls->factory ? cls->factory() : new Window;
+    if (!w) return nullptr;
+    if (!w->CreateEx(exStyle, className, title, style, rect, parent, id, param)) {
+        delete w;
+        return nullptr;
+    }
+    MarkSelfOwned(w);
+    return w;
+}
+
+// ---------------------------------------------------------------------------
+// Global UI state (UI thread), handle table (any thread)
+
+namespace {
+
+struct HandleTable {
+    std::mutex m;
+    std::unordered_map<HWND, Window*> map;
+    std::atomic<std::uintptr_t> next{0x10000};
+};
+HandleTable& Handles() {
+    static HandleTable* t = new HandleTable;  // outlives every static window
+    return *t;
+}
+
+struct UiState {
+    std::vector<Window*> tops;  // topmost first
+    Window* capture = nullptr;
+    Window* focus = nullptr;
+    Window* active = nullptr;
+    Window* locked = nullptr;
+    Window* hover = nullptr;  // window under the pointer as last routed
+    Point cursor{kScreenCenterX, kScreenCenterY};
+    bool clipOn = false;
+    Rect clip;
+    BYTE keys[256] = {};       // as dequeued
+    BYTE asyncKeys[256] = {};  // as input arrived
+    HCURSOR cursorShape = nullptr;
+    struct HotKey {
+        HWND owner;
+        int id;
+        UINT mods;
+        UINT vk;
+    };
+    std::vector<HotKey> hotKeys;
+    // Double-click detection.
+    HWND lastDownWnd = nullptr;
+    UINT lastDownButton = 0;
+    DWORD lastDownTime = 0;
+    Point lastDownPt;
+    bool lastWasDbl = false;
+    std::vector<const Msg*> current;  // messages being handled, innermost last
+    static constexpr int kScreenCenterX = 960;
+    static constexpr int kScreenCenterY = 540;
+};
+UiState& Ui() {
+    static UiState* s = new UiState;
+    return *s;
+}
+
+struct CursorData {
+    int idc = 0;
+    QCursor qt;
+};
+
+std::string Utf8Of(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+Point PointOf(LPARAM lp) { return Point{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
+LPARAM LParamOf(Point p) { return MAKELPARAM(p.x, p.y); }
+
+Point ClampToClip(Point p) {
+    UiState& ui = Ui();
+    if (!ui.clipOn) return p;
+    p.x = std::clamp(p.x, ui.clip.left, std::max(ui.clip.left, ui.clip.right - 1));
+    p.y = std::clamp(p.y, ui.clip.top, std::max(ui.clip.top, ui.clip.bottom - 1));
+    return p;
+}
+
+// Pushes the message being handled for Default() and CurrentMessage().
+struct CurrentGuard {
+    Msg m;
+    explicit CurrentGuard(const Msg& msg) : m(msg) { Ui().current.push_back(&m); }
+    ~CurrentGuard() { Ui().current.pop_back(); }
+};
+
+}  // namespace
+
+const Msg* Window::CurrentMessage() {
+    auto& c = Ui().current;
+    return c.empty() ? nullptr : c.back();
+}
+
+// ---------------------------------------------------------------------------
+// The native window of a top-level window
+
+struct Window::Native {
+    class Widget;
+    Widget* widget = nullptr;
+    Bitmap screen;
+    bool dirty = true;
+};
+
+namespace {
+UINT VkFromQtKey(int key, Qt::KeyboardModifiers mods);
+}
+
+class Window::Native::Widget : public QWidget {
+public:
+    Widget(HWND h, Qt::WindowFlags flags) : QWidget(nullptr, flags), hwnd_(h) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    const QImage* image = nullptr;
+    bool syncing = false;  // geometry set by us, not by the user
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (!image) return;
+        QPainter p(this);
+        p.drawImage(e->rect(), *image, e->rect());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { input::MouseMove(Global(e)); }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (UINT b = Button(e->button())) input::MouseDown(b, Global(e));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (UINT b = Button(e->button())) input::MouseUp(b, Global(e));
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+    void wheelEvent(QWheelEvent* e) override {
+        QPoint g = e->globalPosition().toPoint();
+        input::Wheel(e->angleDelta().y(), Point{g.x(), g.y()});
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        UINT vk = VkFromQtKey(e->key(), e->modifiers());
+        if (vk) input::KeyDown(vk);
+        if (!e->text().isEmpty() && e->text().at(0).isPrint()) input::TypeText(e->text().toStdString());
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (e->isAutoRepeat()) return;
+        if (UINT vk = VkFromQtKey(e->key(), e->modifiers())) input::KeyUp(vk);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        plat::PostMessage(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    void moveEvent(QMoveEvent*) override { SyncGeometry(); }
+    void resizeEvent(QResizeEvent*) override { SyncGeometry(); }
+    void leaveEvent(QEvent*) override { input::MouseMove(Point{-32000, -32000}); }
+
+private:
+    static Point Global(QMouseEvent* e) {
+        QPoint g = e->globalPosition().toPoint();
+        return Point{g.x(), g.y()};
+    }
+    static UINT Button(Qt::MouseButton b) {
+        switch (b) {
+            case Qt::LeftButton: return VK_LBUTTON;
+            case Qt::RightButton: return VK_RBUTTON;
+            case Qt::MiddleButton: return VK_MBUTTON;
+            default: return 0;
+        }
+    }
+    void SyncGeometry() {
+        if (syncing) return;
+        Window* w = Window::FromHandle(hwnd_);
+        if (!w) return;
+        QRect g = geometry();
+        Rect r = w->GetRectInParent();
+        if (r.left != g.x() || r.top != g.y() || r.Width() != g.width() || r.Height() != g.height())
+            w->SetWindowPos(nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    HWND hwnd_;
+};
+
+// ---------------------------------------------------------------------------
+// Friends' door into the window
+
+struct WindowInternals {
+    static bool EffectiveVisible(const Window* w) {
+        for (; w; w = w->parent_)
+            if (!(w->style_ & WS_VISIBLE) || !w->redraw_) return false;
+        return true;
+    }
+    static bool Frozen(const Window* w) {
+        for (; w; w = w->parent_)
+            if (!w->redraw_ || w == Ui().locked) return true;
+        return false;
+    }
+    static Window* Top(Window* w) {
+        while (w && w->parent_) w = w->parent_;
+        return w;
+    }
+    static void MarkScreen(Window* w) {
+        Window* t = Top(w);
+        if (t && t->native_) {
+            t->native_->dirty = true;
+            internal::LoopMarkScreenDirty(t);
+        }
+    }
+    // Position of w's window corner in its top-level window.
+    static Point CornerInTop(const Window* w) {
+        Point p{0, 0};
+        while (w->parent_) {
+            p.x += w->rect_.left + w->parent_->client_.left;
+            p.y += w->rect_.top + w->parent_->client_.top;
+            w = w->parent_;
+        }
+        return p;
+    }
+    static void ResizeBacking(Window* w) {
+        int cx = std::max(1, w->rect_.Width()), cy = std::max(1, w->rect_.Height());
+        if (!w->backing_) w->backing_ = std::make_unique<Bitmap>(cx, cy);
+        QImage& img = internal::ImageOf(*w->backing_);
+        if (img.width() == cx && img.height() == cy) return;
+        if (!w->dcs_.empty() || w->inPaint_) return;  // redone when the last DC goes
+        QImage next(cx, cy, QImage::Format_RGB32);
+        next.fill(Qt::black);
+        {
+            QPainter p(&next);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, img);
+        }
+        img = std::move(next);
+    }
+    static bool AnyInvalid(Window* w) {
+        if (EffectiveVisible(w) && (!w->invalid_.IsEmpty() || w->ncDirty_) && !w->paintDispatch_) return true;
+        for (Window* c : w->children_)
+            if (AnyInvalid(c)) return true;
+        return false;
+    }
+    static bool PaintTree(Window* w) {
+        if (!(w->style_ & WS_VISIBLE) || !w->redraw_) return false;
+        HWND h = w->hwnd_;
+        if (!w->paintDispatch_) {
+            if (w->ncDirty_) {
+                w->ncDirty_ = false;
+                if (w->client_ != Rect{0, 0, w->rect_.Width(), w->rect_.Height()}) {
+                    w->SendMessage(WM_NCPAINT, 1, 0);
+                    if (!IsWindow(h)) return true;
+                }
+            }
+            if (!w->invalid_.IsEmpty()) {
+                w->paintDispatch_ = true;
+                w->SendMessage(WM_PAINT, 0, 0);
+                Window* again = Window::FromHandle(h);
+                if (!again) return true;
+                again->paintDispatch_ = false;
+                if (!again->invalid_.IsEmpty()) again->ValidateRect(nullptr);  // handler skipped BeginPaint
+                return true;
+            }
+        }
+        auto kids = w->children_;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+            if (!IsWindow((*it)->hwnd_)) continue;
+            if (PaintTree(*it)) return true;
+        }
+        return false;
+    }
+    static void Compose(Window* w, QPainter& p, Point corner, const QRect& clip) {
+        QRect wr(corner.x, corner.y, w->rect_.Width(), w->rect_.Height());
+        QRect vis = wr.intersected(clip);
+        if (vis.isEmpty()) return;
+        p.save();
+        if (w->shape_) {
+            QRegion rg = internal::RegionOf(*w->shape_).translated(corner.x, corner.y);
+            p.setClipRegion(rg.intersected(vis));
+        } else {
+            p.setClipRect(vis);
+        }
+        p.drawImage(corner.x, corner.y, internal::ImageOf(*w->backing_));
+        p.restore();
+        QRect cl(corner.x + w->client_.left, corner.y + w->client_.top, w->client_.Width(), w->client_.Height());
+        cl = cl.intersected(vis);
+        for (auto it = w->children_.rbegin(); it != w->children_.rend(); ++it) {
+            Window* c = *it;
+            if (!(c->style_ & WS_VISIBLE) || !c->redraw_ || c == Ui().locked) continue;
+            Point cc{corner.x + w->client_.left + c->rect_.left, corner.y + w->client_.top + c->rect_.top};
+            Compose(c, p, cc, cl);
+        }
+    }
+    // Visible parts of frozen subtrees keep what the screen showed.
+    static void CollectFrozen(Window* w, Point corner, std::vector<QRect>& out) {
+        for (Window* c : w->children_) {
+            if (!(c->style_ & WS_VISIBLE)) continue;
+            Point cc{corner.x + w->client_.left + c->rect_.left, corner.y + w->client_.top + c->rect_.top};
+            if (!c->redraw_ || c == Ui().locked)
+                out.push_back(QRect(cc.x, cc.y, c->rect_.Width(), c->rect_.Height()));
+            else
+                CollectFrozen(c, cc, out);
+        }
+    }
+    static void Refresh(Window* t) {
+        if (!t->native_) return;
+        Window::Native& n = *t->native_;
+        n.dirty = false;
+        if (!t->redraw_ || t == Ui().locked) return;
+        ResizeBacking(t);
+        QImage& scr = internal::ImageOf(n.screen);
+        const QImage& src = internal::ImageOf(*t->backing_);
+        std::vector<QRect> frozen;
+        CollectFrozen(t, Point{0, 0}, frozen);
+        std::vector<std::pair<QRect, QImage>> keep;
+        if (scr.size() == src.size())
+            for (const QRect& r : frozen) keep.emplace_back(r, scr.copy(r));
+        if (scr.size() != src.size() || scr.format() != QImage::Format_RGB32)
+            scr = QImage(src.size(), QImage::Format_RGB32);
+        {
+            QPainter p(&scr);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            Compose(t, p, Point{0, 0}, QRect(0, 0, scr.width(), scr.height()));
+            for (auto& [r, img] : keep) p.drawImage(r.topLeft(), img);
+        }
+        if (n.widget) {
+            n.widget->image = &scr;
+            n.widget->update();
+        }
+    }
+    static std::vector<Window*>& Tops() { return Ui().tops; }
+    static void SetSelfOwned(Window* w) { w->selfOwned_ = true; }
+    static void SetCaptureRaw(Window* w) { (void)w; }
+    static bool TrackingLeave(Window* w) { return w->trackLeave_; }
+    static void EndTracking(Window* w) { w->trackLeave_ = false; }
+    static UINT ClassStyle(Window* w) { return w->classStyle_; }
+    static HCURSOR ClassCursor(Window* w) { return w->classCursor_; }
+    static void DeferredResize(Window* w) { ResizeBacking(w); }
+    static bool InPaint(Window* w) { return w->inPaint_; }
+    static QWidget* WidgetOf(Window* w) { return w && w->native_ ? w->native_->widget : nullptr; }
+};
+
+void MarkSelfOwned(Window* w) { WindowInternals::SetSelfOwned(w); }
+
+namespace internal {
+
+bool PaintPass() {
+    for (Window* t : Ui().tops)
+        if (WindowInternals::AnyInvalid(t)) goto found;
+    return false;
+found:
+    auto tops = Ui().tops;
+    for (Window* t : tops) {
+        if (!plat::IsWindow(t->GetSafeHwnd())) continue;
+        if (WindowInternals::PaintTree(t)) return true;
+    }
+    return false;
+}
+
+void RefreshDirtyScreens(const std::vector<HWND>& tops) {
+    for (HWND h : tops)
+        if (Window* w = Window::FromHandle(h)) WindowInternals::Refresh(w);
+}
+
+std::vector<Window*> TopLevelsSnapshot() { return Ui().tops; }
+
+void NoteDequeued(const Msg& m) {
+    UiState& ui = Ui();
+    auto set = [&](UINT vk, bool down) {
+        if (vk >= 256) return;
+        if (down) {
+            if (!(ui.keys[vk] & 0x80)) ui.keys[vk] ^= 0x01;
+            ui.keys[vk] |= 0x80;
+        } else {
+            ui.keys[vk] &= static_cast<BYTE>(~0x80);
+        }
+        UINT generic = 0;
+        if (vk == VK_LSHIFT || vk == VK_RSHIFT) generic = VK_SHIFT;
+        if (vk == VK_LCONTROL || vk == VK_RCONTROL) generic = VK_CONTROL;
+        if (vk == VK_LMENU || vk == VK_RMENU) generic = VK_MENU;
+        if (generic) ui.keys[generic] = ui.keys[vk];
+    };
+    switch (m.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: set(static_cast<UINT>(m.wParam), true); break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP: set(static_cast<UINT>(m.wParam), false); break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK: set(VK_LBUTTON, true); break;
+        case WM_LBUTTONUP:
+        case WM_NCLBUTTONUP: set(VK_LBUTTON, false); break;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_NCRBUTTONDOWN: set(VK_RBUTTON, true); break;
+        case WM_RBUTTONUP:
+        case WM_NCRBUTTONUP: set(VK_RBUTTON, false); break;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK: set(VK_MBUTTON, true); break;
+        case WM_MBUTTONUP: set(VK_MBUTTON, false); break;
+        default: break;
+    }
+}
+
+bool PreTranslateChain(Msg& m) {
+    Window* w = Window::FromHandle(m.hwnd);
+    while (w) {
+        HWND h = w->GetSafeHwnd();
+        Window* parent = w->GetParent();
+        HWND ph = parent ? parent->GetSafeHwnd() : nullptr;
+        if (w->PreTranslateMessage(m)) return true;
+        if (!plat::IsWindow(h) || !parent) break;
+        w = Window::FromHandle(ph);
+    }
+    return false;
+}
+
+}  // namespace internal
+
+// ---------------------------------------------------------------------------
+// Window
+
+Window::Window() : alive_(std::make_shared<bool>(true)) {}
+
+Window::~Window() {
+    *alive_ = false;
+    if (hwnd_) DestroyWindow();
+}
+
+Window* Window::FromHandle(HWND h) {
+    if (!h) return nullptr;
+    HandleTable& t = Handles();
+    std::lock_guard lk(t.m);
+    auto it = t.map.find(h);
+    return it == t.map.end() ? nullptr : it->second;
+}
+
+bool IsWindow(HWND h) { return Window::FromHandle(h) != nullptr; }
+
+bool Window::Create(std::string_view className, std::string_view title, DWORD style, const Rect& rect,
+                    Window* parent, UINT id) {
+    return CreateEx(0, className, title, style, rect, parent, id);
+}
+
+bool Window::CreateEx(DWORD exStyle, std::string_view className, std::string_view title, DWORD style,
+                      const Rect& rect, Window* parent, UINT id, void* param) {
+    if (hwnd_) return false;
+    EventLoop::Get();
+    if ((style & WS_CHILD) && !parent) return false;
+    if (const WindowClass* cls = FindWindowClass(className)) {
+        classStyle_ = cls->style;
+        classCursor_ = cls->cursor;
+        hasBackground_ = cls->hasBackground;
+        background_ = cls->background;
+        if (!cls->factory) classProc_ = cls->proc;
+        className_ = cls->name;
+    } else {
+        classStyle_ = CS_DBLCLKS;
+        className_ = std::string(className);
+    }
+    // Overlapped top-level windows always have a caption.
+    if (!(style & (WS_CHILD | WS_POPUP))) style |= WS_CAPTION | WS_CLIPSIBLINGS;
+    const bool visible = (style & WS_VISIBLE) != 0;
+    style_ = style & ~WS_VISIBLE;
+    exStyle_ = exStyle;
+    id_ = (style & WS_CHILD) ? id : 0;
+    text_ = std::string(title);
+    rect_ = Rect{rect.left, rect.top, rect.left + std::max(0, rect.Width()), rect.top + std::max(0, rect.Height())};
+    client_ = Rect{0, 0, rect_.Width(), rect_.Height()};
+
+    {
+        HandleTable& t = Handles();
+        hwnd_ = reinterpret_cast<HWND>(t.next.fetch_add(4));
+        std::lock_guard lk(t.m);
+        t.map[hwnd_] = this;
+    }
+    if (style & WS_CHILD) {
+        parent_ = parent;
+        parent->children_.push_back(this);  // the bottom of the z-order
+    } else {
+        owner_ = parent;
+        Ui().tops.insert(Ui().tops.begin(), this);
+        native_ = std::make_unique<Native>();
+        Qt::WindowFlags f = Qt::Window | Qt::FramelessWindowHint;
+        if (style & WS_POPUP) f |= owner_ ? Qt::Tool : Qt::Window;
+        if (exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+        native_->widget = new Native::Widget(hwnd_, f);
+        native_->widget->syncing = true;
+        native_->widget->setGeometry(rect_.left, rect_.top, std::max(1, rect_.Width()), std::max(1, rect_.Height()));
+        native_->widget->syncing = false;
+        native_->widget->setWindowTitle(QString::fromStdString(text_));
+    }
+    backing_ = std::make_unique<Bitmap>(std::max(1, rect_.Width()), std::max(1, rect_.Height()));
+    HWND self = hwnd_;
+
+    CreateParams cp{exStyle, className_, text_, style, rect_, parent, id, param};
+    if (!(style & WS_CHILD) || (style & WS_THICKFRAME)) {
+        MinMaxInfo mmi;
+        mmi.maxSize = Point{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        mmi.maxTrackSize = Point{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+        mmi.minTrackSize = Point{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        if (!plat::IsWindow(self)) return false;
+    }
+    if (!SendMessage(WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cp))) {
+        if (plat::IsWindow(self)) DestroyWindow();
+        return false;
+    }
+    NcCalcSizeParams nc;
+    nc.rgrc[0] = rect_;
+    SendMessage(WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&nc));
+    client_ = Rect{nc.rgrc[0].left - rect_.left, nc.rgrc[0].top - rect_.top, nc.rgrc[0].right - rect_.left,
+                   nc.rgrc[0].bottom - rect_.top};
+    if (client_.IsEmpty()) client_ = Rect{client_.left, client_.top, std::max(client_.left, client_.right),
+                                          std::max(client_.top, client_.bottom)};
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cp)) == -1) {
+        if (plat::IsWindow(self)) DestroyWindow();
+        return false;
+    }
+    if (!plat::IsWindow(self)) return false;
+    created_ = true;
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client_.Width(), client_.Height()));
+    SendMessage(WM_MOVE, 0, MAKELPARAM(rect_.left + client_.left, rect_.top + client_.top));
+    if (!plat::IsWindow(self)) return false;
+    if ((style & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY) && parent_)
+        parent_->SendMessage(WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<int>(id_)),
+                             reinterpret_cast<LPARAM>(self));
+    if (!plat::IsWindow(self)) return false;
+    if (visible) ShowWindow(SW_SHOW);
+    return plat::IsWindow(self);
+}
+
+namespace {
+void DestroyTree(Window* w, std::vector<std::pair<Window*, HWND>>& order) {
+    order.emplace_back(w, w->GetSafeHwnd());
+    auto kids = w->Children();
+    for (Window* c : kids) DestroyTree(c, order);
+}
+}  // namespace
+
+bool Window::DestroyWindow() {
+    if (!hwnd_ || destroying_) return false;
+    destroying_ = true;
+    UiState& ui = Ui();
+    // Owned popups go first.
+    for (Window* t : std::vector<Window*>(ui.tops))
+        if (t != this && t->owner_ == this && t->hwnd_) t->DestroyWindow();
+    if (style_ & WS_VISIBLE) {
+        if (parent_) {
+            Rect r = rect_;
+            parent_->InvalidateRect(&r, TRUE);
+        }
+        style_ &= ~WS_VISIBLE;
+        WindowInternals::MarkScreen(this);
+        if (native_ && native_->widget) native_->widget->hide();
+    }
+    std::vector<std::pair<Window*, HWND>> order;
+    DestroyTree(this, order);
+    for (auto& [w, h] : order) {
+        if (ui.capture == w) {
+            ui.capture = nullptr;
+            w->SendMessage(WM_CAPTURECHANGED, 0, 0);
+        }
+        if (ui.focus == w) ui.focus = nullptr;
+        if (ui.hover == w) ui.hover = nullptr;
+        if (ui.locked == w) ui.locked = nullptr;
+        if (ui.active == w) ui.active = nullptr;
+        std::erase_if(ui.hotKeys, [&](const UiState::HotKey& k) { return k.owner == h; });
+    }
+    // WM_DESTROY parent first, then children.
+    for (auto& [w, h] : order) {
+        w->destroying_ = true;
+        w->SendMessage(WM_DESTROY, 0, 0);
+    }
+    // WM_NCDESTROY children first.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Window* w = it->first;
+        HWND h = it->second;
+        internal::LoopWindowDestroyed(h);
+        w->SendMessage(WM_NCDESTROY, 0, 0);
+        {
+            HandleTable& t = Handles();
+            std::lock_guard lk(t.m);
+            t.map.erase(h);
+        }
+        if (w->parent_) std::erase(w->parent_->children_, w);
+        else std::erase(ui.tops, w);
+        w->parent_ = nullptr;
+        w->children_.clear();
+        w->hwnd_ = nullptr;
+        w->created_ = false;
+        w->destroying_ = false;
+        w->dcs_.clear();
+        if (w->native_) {
+            delete w->native_->widget;
+            w->native_.reset();
+        }
+        if (*w->alive_) {
+            if (w->selfOwned_) {
+                w->selfOwned_ = false;
+                w->PostNcDestroy();
+                delete w;
+            } else {
+                w->PostNcDestroy();
+            }
+        }
+    }
+    return true;
+}
+
+void Window::PostNcDestroy() {}
+
+Window* Window::GetTopLevel() { return WindowInternals::Top(this); }
+
+Window* Window::GetWindow(UINT cmd) const {
+    const std::vector<Window*>& sib = parent_ ? parent_->children_ : Ui().tops;
+    auto it = std::find(sib.begin(), sib.end(), this);
+    switch (cmd) {
+        case GW_CHILD: return children_.empty() ? nullptr : children_.front();
+        case GW_OWNER: return owner_;
+        case GW_HWNDFIRST: return sib.empty() ? nullptr : sib.front();
+        case GW_HWNDLAST: return sib.empty() ? nullptr : sib.back();
+        case GW_HWNDNEXT: return (it == sib.end() || it + 1 == sib.end()) ? nullptr : *(it + 1);
+        case GW_HWNDPREV: return (it == sib.end() || it == sib.begin()) ? nullptr : *(it - 1);
+        default: return nullptr;
+    }
+}
+
+bool Window::IsChild(const Window* w) const {
+    for (const Window* p = w ? w->parent_ : nullptr; p; p = p->parent_)
+        if (p == this) return true;
+    return false;
+}
+
+Window* Window::GetDlgItem(UINT id) const {
+    for (Window* c : children_)
+        if (c->id_ == id) return c;
+    return nullptr;
+}
+
+Window* Window::SetParent(Window* np) {
+    Window* old = parent_;
+    if (!hwnd_ || !(style_ & WS_CHILD) || !np || np == old || IsChild(np) || np == this) return old;
+    WindowInternals::MarkScreen(this);
+    if (old) {
+        std::erase(old->children_, this);
+        Rect r = rect_;
+        old->InvalidateRect(&r, TRUE);
+    }
+    parent_ = np;
+    np->children_.insert(np->children_.begin(), this);
+    WindowInternals::MarkScreen(this);
+    Invalidate();
+    return old;
+}
+
+void Window::SetWindowText(std::string_view text) {
+    std::string t(text);
+    SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
+}
+
+bool Window::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
+    DWORD old = style_;
+    DWORD next = (old & ~remove) | add;
+    if (next == old) return false;
+    // Visibility changes go through ShowWindow.
+    style_ = (next & ~WS_VISIBLE) | (old & WS_VISIBLE);
+    SendMessage(WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE), 0);
+    if (swpFlags) SetWindowPos(nullptr, 0, 0, 0, 0, swpFlags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
+    if ((next ^ old) & WS_VISIBLE) ShowWindow((next & WS_VISIBLE) ? SW_SHOWNA : SW_HIDE);
+    return true;
+}
+
+bool Window::ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags) {
+    DWORD old = exStyle_;
+    exStyle_ = (old & ~remove) | add;
+    if (exStyle_ == old) return false;
+    SendMessage(WM_STYLECHANGED, static_cast<WPARAM>(GWL_EXSTYLE), 0);
+    if (swpFlags) SetWindowPos(nullptr, 0, 0, 0, 0, swpFlags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
+    return true;
+}
+
+Rect Window::GetWindowRect() const {
+    Rect r = rect_;
+    for (const Window* p = parent_; p; p = p->parent_) r.Offset(p->rect_.left + p->client_.left, p->rect_.top + p->client_.top);
+    return r;
+}
+
+void Window::ClientToScreen(Point& p) const {
+    Rect w = GetWindowRect();
+    p.x += w.left + client_.left;
+    p.y += w.top + client_.top;
+}
+void Window::ScreenToClient(Point& p) const {
+    Rect w = GetWindowRect();
+    p.x -= w.left + client_.left;
+    p.y -= w.top + client_.top;
+}
+void Window::ClientToScreen(Rect& r) const {
+    Point a{r.left, r.top}, b{r.right, r.bottom};
+    ClientToScreen(a);
+    ClientToScreen(b);
+    r = Rect{a.x, a.y, b.x, b.y};
+}
+void Window::ScreenToClient(Rect& r) const {
+    Point a{r.left, r.top}, b{r.right, r.bottom};
+    ScreenToClient(a);
+    ScreenToClient(b);
+    r = Rect{a.x, a.y, b.x, b.y};
+}
+
+bool Window::MoveWindow(int x, int y, int cx, int cy, BOOL repaint) {
+    return SetWindowPos(nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+bool Window::SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    if (!hwnd_) return false;
+    HWND self = hwnd_;
+    WindowPos wp{hwnd_, insertAfter, x, y, std::max(0, cx), std::max(0, cy), flags};
+    if (flags & SWP_NOMOVE) {
+        wp.x = rect_.left;
+        wp.y = rect_.top;
+    }
+    if (flags & SWP_NOSIZE) {
+        wp.cx = rect_.Width();
+        wp.cy = rect_.Height();
+    }
+    if (!(flags & SWP_NOSENDCHANGING)) {
+        SendMessage(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+        if (!plat::IsWindow(self)) return false;
+    }
+    const Rect oldRect = rect_;
+    const Rect oldClient = client_;
+    Rect nr{wp.x, wp.y, wp.x + std::max(0, wp.cx), wp.y + std::max(0, wp.cy)};
+    const bool moved = nr.left != oldRect.left || nr.top != oldRect.top;
+    const bool sized = nr.Width() != oldRect.Width() || nr.Height() != oldRect.Height();
+    rect_ = nr;
+    if (sized || (wp.flags & SWP_FRAMECHANGED)) {
+        NcCalcSizeParams nc;
+        nc.rgrc[0] = rect_;
+        nc.rgrc[1] = oldRect;
+        nc.lppos = &wp;
+        SendMessage(WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&nc));
+        if (!plat::IsWindow(self)) return false;
+        client_ = Rect{nc.rgrc[0].left - rect_.left, nc.rgrc[0].top - rect_.top, nc.rgrc[0].right - rect_.left,
+                       nc.rgrc[0].bottom - rect_.top};
+        if (client_.right < client_.left) client_.right = client_.left;
+        if (client_.bottom < client_.top) client_.bottom = client_.top;
+        ncDirty_ = true;
+        WindowInternals::ResizeBacking(this);
+    }
+    // Z-order.
+    if (!(wp.flags & SWP_NOZORDER)) {
+        std::vector<Window*>& sib = parent_ ? parent_->children_ : Ui().tops;
+        std::erase(sib, this);
+        if (wp.insertAfter == HWND_BOTTOM) {
+            sib.push_back(this);
+        } else if (wp.insertAfter == HWND_TOP || wp.insertAfter == HWND_TOPMOST || wp.insertAfter == HWND_NOTOPMOST) {
+            sib.insert(sib.begin(), this);
+            if (wp.insertAfter == HWND_TOPMOST) exStyle_ |= WS_EX_TOPMOST;
+            if (wp.insertAfter == HWND_NOTOPMOST) exStyle_ &= ~WS_EX_TOPMOST;
+        } else {
+            Window* after = FromHandle(wp.insertAfter);
+            auto it = std::find(sib.begin(), sib.end(), after);
+            sib.insert(it == sib.end() ? sib.begin() : it + 1, this);
+        }
+    }
+    if (native_ && native_->widget && (moved || sized)) {
+        native_->widget->syncing = true;
+        native_->widget->setGeometry(rect_.left, rect_.top, std::max(1, rect_.Width()), std::max(1, rect_.Height()));
+        native_->widget->syncing = false;
+    }
+    if (!(wp.flags & SWP_NOREDRAW) && (moved || sized || (wp.flags & SWP_FRAMECHANGED))) {
+        if (parent_ && (style_ & WS_VISIBLE)) {
+            Rect o = oldRect;
+            parent_->InvalidateRect(&o, TRUE);
+        }
+        if (sized) {
+            if ((classStyle_ & (CS_HREDRAW | CS_VREDRAW)) || client_.Width() < oldClient.Width() ||
+                client_.Height() < oldClient.Height()) {
+                Invalidate(TRUE);
+            } else {
+                Rect right{oldClient.Width(), 0, client_.Width(), client_.Height()};
+                Rect bottom{0, oldClient.Height(), client_.Width(), client_.Height()};
+                InvalidateRect(&right, TRUE);
+                InvalidateRect(&bottom, TRUE);
+            }
+        }
+    }
+    WindowInternals::MarkScreen(this);
+    if (wp.flags & SWP_SHOWWINDOW) ShowWindow(SW_SHOWNA);
+    if (wp.flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
+    if (!plat::IsWindow(self)) return false;
+    if (moved || sized || !(wp.flags & SWP_NOZORDER) || (wp.flags & SWP_FRAMECHANGED)) {
+        if (!moved) wp.flags |= SWP_NOMOVE;
+        if (!sized) wp.flags |= SWP_NOSIZE;
+        SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    }
+    return plat::IsWindow(self);
+}
+
+bool Window::ShowWindow(int cmd) {
+    const bool was = (style_ & WS_VISIBLE) != 0;
+    if (!hwnd_) return false;
+    HWND self = hwnd_;
+    bool show = cmd != SW_HIDE;
+    if (cmd == SW_MAXIMIZE) {
+        style_ = (style_ | WS_MAXIMIZE) & ~WS_MINIMIZE;
+        Rect wa = parent_ ? parent_->GetClientRect() : WorkArea();
+        SetWindowPos(nullptr, wa.left, wa.top, wa.Width(), wa.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) {
+        style_ = (style_ | WS_MINIMIZE) & ~WS_MAXIMIZE;
+    } else if (cmd == SW_RESTORE) {
+        style_ &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+    }
+    if (!plat::IsWindow(self)) return false;
+    if (show == was) return was;
+    SendMessage(WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (!plat::IsWindow(self)) return false;
+    if (show) {
+        style_ |= WS_VISIBLE;
+        ncDirty_ = true;
+        Invalidate(TRUE);
+        if (native_ && native_->widget) {
+            WindowInternals::Refresh(this);
+            native_->widget->show();
+        }
+        if (!parent_ && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
+            !(exStyle_ & WS_EX_NOACTIVATE))
+            SetActiveWindow();
+    } else {
+        style_ &= ~WS_VISIBLE;
+        if (parent_) {
+            Rect r = rect_;
+            parent_->InvalidateRect(&r, TRUE);
+        }
+        UiState& ui = Ui();
+        if (ui.capture && (ui.capture == this || IsChild(ui.capture))) ReleaseCapture();
+        if (ui.focus && (ui.focus == this || IsChild(ui.focus))) {
+            Window* old = ui.focus;
+            ui.focus = nullptr;
+            old->SendMessage(WM_KILLFOCUS, 0, 0);
+        }
+        if (native_ && native_->widget) native_->widget->hide();
+        if (ui.active == this) ui.active = nullptr;
+    }
+    WindowInternals::MarkScreen(this);
+    if (plat::IsWindow(self)) {
+        WindowPos wp{self, nullptr, rect_.left, rect_.top, rect_.Width(), rect_.Height(),
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW)};
+        SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    }
+    return was;
+}
+
+bool Window::IsWindowVisible() const {
+    if (!hwnd_) return false;
+    for (const Window* w = this; w; w = w->parent_)
+        if (!(w->style_ & WS_VISIBLE)) return false;
+    return true;
+}
+
+bool Window::EnableWindow(bool enable) {
+    const bool wasDisabled = (style_ & WS_DISABLED) != 0;
+    if (!hwnd_ || enable == !wasDisabled) return wasDisabled;
+    if (enable) {
+        style_ &= ~WS_DISABLED;
+    } else {
+        style_ |= WS_DISABLED;
+        UiState& ui = Ui();
+        if (ui.capture == this) ReleaseCapture();
+        if (ui.focus && (ui.focus == this || IsChild(ui.focus))) {
+            Window* old = ui.focus;
+            ui.focus = nullptr;
+            old->SendMessage(WM_KILLFOCUS, 0, 0);
+        }
+    }
+    SendMessage(WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled;
+}
+
+LRESULT Window::SendMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (!hwnd_) return 0;
+    return WindowProc(msg, wp, lp);
+}
+
+bool Window::PostMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (!hwnd_) return false;
+    return plat::PostMessage(hwnd_, msg, wp, lp);
+}
+
+void Window::SendMessageToDescendants(UINT msg, WPARAM wp, LPARAM lp, bool deep) {
+    auto kids = children_;
+    for (Window* c : kids) {
+        HWND h = c->hwnd_;
+        if (!plat::IsWindow(h)) continue;
+        c->SendMessage(msg, wp, lp);
+        if (deep && plat::IsWindow(h)) c->SendMessageToDescendants(msg, wp, lp, true);
+    }
+}
+
+bool Window::PreTranslateMessage(Msg&) { return false; }
+
+LRESULT Window::Default() {
+    const Msg* m = CurrentMessage();
+    if (!m) return 0;
+    return DefWindowProc(m->message, m->wParam, m->lParam);
+}
+
+LRESULT Window::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    CurrentGuard guard(Msg{hwnd_, msg, wp, lp, 0, Ui().cursor});
+    if (classProc_) return classProc_(*this, msg, wp, lp);
+    switch (msg) {
+        case WM_NCCREATE: return OnNcCreate(*reinterpret_cast<CreateParams*>(lp));
+        case WM_CREATE: return OnCreate(*reinterpret_cast<CreateParams*>(lp));
+        case WM_DESTROY: OnDestroy(); return 0;
+        case WM_NCDESTROY: OnNcDestroy(); return 0;
+        case WM_SIZE: OnSize(static_cast<UINT>(wp), LOWORD(static_cast<std::uintptr_t>(lp)), HIWORD(static_cast<std::uintptr_t>(lp))); return 0;
+        case WM_MOVE: OnMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
+        case WM_WINDOWPOSCHANGING: OnWindowPosChanging(*reinterpret_cast<WindowPos*>(lp)); return 0;
+        case WM_WINDOWPOSCHANGED: OnWindowPosChanged(*reinterpret_cast<WindowPos*>(lp)); return 0;
+        case WM_GETMINMAXINFO: OnGetMinMaxInfo(*reinterpret_cast<MinMaxInfo*>(lp)); return 0;
+        case WM_PAINT: OnPaint(); return 0;
+        case WM_ERASEBKGND: return OnEraseBkgnd(*reinterpret_cast<Dc*>(wp));
+        case WM_TIMER: OnTimer(wp); return 0;
+        case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_LBUTTONUP: OnLButtonUp(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_RBUTTONDOWN: OnRButtonDown(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_RBUTTONUP: OnRButtonUp(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_RBUTTONDBLCLK: OnRButtonDblClk(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_MBUTTONDOWN: OnMButtonDown(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_MBUTTONUP: OnMButtonUp(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_MBUTTONDBLCLK: OnMButtonDblClk(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_MOUSEWHEEL: return OnMouseWheel(GET_KEYSTATE_WPARAM(wp), GET_WHEEL_DELTA_WPARAM(wp), PointOf(lp));
+        case WM_MOUSELEAVE: OnMouseLeave(); return 0;
+        case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wp), LOWORD(static_cast<std::uintptr_t>(lp)), HIWORD(static_cast<std::uintptr_t>(lp))); return 0;
+        case WM_KEYUP: OnKeyUp(static_cast<UINT>(wp), LOWORD(static_cast<std::uintptr_t>(lp)), HIWORD(static_cast<std::uintptr_t>(lp))); return 0;
+        case WM_SYSKEYDOWN: OnSysKeyDown(static_cast<UINT>(wp), LOWORD(static_cast<std::uintptr_t>(lp)), HIWORD(static_cast<std::uintptr_t>(lp))); return 0;
+        case WM_SYSKEYUP: OnSysKeyUp(static_cast<UINT>(wp), LOWORD(static_cast<std::uintptr_t>(lp)), HIWORD(static_cast<std::uintptr_t>(lp))); return 0;
+        case WM_CHAR:
+            OnChar(static_cast<char32_t>(wp), Utf8Of(static_cast<char32_t>(wp)), LOWORD(static_cast<std::uintptr_t>(lp)),
+                   HIWORD(static_cast<std::uintptr_t>(lp)));
+            return 0;
+        case WM_SYSCHAR:
+            OnSysChar(static_cast<char32_t>(wp), Utf8Of(static_cast<char32_t>(wp)), LOWORD(static_cast<std::uintptr_t>(lp)),
+                      HIWORD(static_cast<std::uintptr_t>(lp)));
+            return 0;
+        case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wp))); return 0;
+        case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(wp))); return 0;
+        case WM_CONTEXTMENU: OnContextMenu(FromHandle(reinterpret_cast<HWND>(wp)), PointOf(lp)); return 0;
+        case WM_COMMAND: return OnCommand(wp, lp) ? 0 : DefWindowProc(msg, wp, lp);
+        case WM_NOTIFY: {
+            LRESULT r = 0;
+            if (OnNotify(wp, lp, &r)) return r;
+            return DefWindowProc(msg, wp, lp);
+        }
+        case WM_SETCURSOR:
+            return OnSetCursor(FromHandle(reinterpret_cast<HWND>(wp)), LOWORD(static_cast<std::uintptr_t>(lp)),
+                               HIWORD(static_cast<std::uintptr_t>(lp)));
+        case WM_SHOWWINDOW: OnShowWindow(static_cast<BOOL>(wp), static_cast<UINT>(lp)); return 0;
+        case WM_ACTIVATE: OnActivate(LOWORD(wp), FromHandle(reinterpret_cast<HWND>(lp)), HIWORD(wp)); return 0;
+        case WM_CLOSE: OnClose(); return 0;
+        case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wp), lp); return 0;
+        case WM_EXITMENULOOP: OnExitMenuLoop(static_cast<BOOL>(wp)); return 0;
+        case WM_CAPTURECHANGED: OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lp))); return 0;
+        case WM_CANCELMODE: OnCancelMode(); return 0;
+        case WM_HOTKEY: OnHotKey(static_cast<int>(wp), LOWORD(static_cast<std::uintptr_t>(lp)), HIWORD(static_cast<std::uintptr_t>(lp))); return 0;
+        case WM_NCCALCSIZE: OnNcCalcSize(static_cast<BOOL>(wp), *reinterpret_cast<NcCalcSizeParams*>(lp)); return 0;
+        case WM_NCPAINT: OnNcPaint(); return 0;
+        case WM_NCHITTEST: return OnNcHitTest(PointOf(lp));
+        case WM_NCACTIVATE: return OnNcActivate(static_cast<BOOL>(wp));
+        case WM_NCMOUSEMOVE: OnNcMouseMove(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_NCLBUTTONDOWN: OnNcLButtonDown(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_NCLBUTTONUP: OnNcLButtonUp(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_NCLBUTTONDBLCLK: OnNcLButtonDblClk(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_NCRBUTTONDOWN: OnNcRButtonDown(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        case WM_NCRBUTTONUP: OnNcRButtonUp(static_cast<UINT>(wp), PointOf(lp)); return 0;
+        default: return DefWindowProc(msg, wp, lp);
+    }
+}
+
+// Default handlers: all pass on to DefWindowProc.
+BOOL Window::OnNcCreate(CreateParams&) { return static_cast<BOOL>(Default()); }
+int Window::OnCreate(CreateParams&) { return static_cast<int>(Default()); }
+void Window::OnDestroy() { Default(); }
+void Window::OnNcDestroy() { Default(); }
+void Window::OnSize(UINT, int, int) { Default(); }
+void Window::OnMove(int, int) { Default(); }
+void Window::OnWindowPosChanging(WindowPos&) { Default(); }
+void Window::OnWindowPosChanged(WindowPos&) { Default(); }
+void Window::OnGetMinMaxInfo(MinMaxInfo&) { Default(); }
+void Window::OnPaint() { Default(); }
+BOOL Window::OnEraseBkgnd(Dc&) { return static_cast<BOOL>(Default()); }
+void Window::OnTimer(UINT_PTR) { Default(); }
+void Window::OnLButtonDown(UINT, Point) { Default(); }
+void Window::OnLButtonUp(UINT, Point) { Default(); }
+void Window::OnLButtonDblClk(UINT, Point) { Default(); }
+void Window::OnRButtonDown(UINT, Point) { Default(); }
+void Window::OnRButtonUp(UINT, Point) { Default(); }
+void Window::OnRButtonDblClk(UINT, Point) { Default(); }
+void Window::OnMButtonDown(UINT, Point) { Default(); }
+void Window::OnMButtonUp(UINT, Point) { Default(); }
+void Window::OnMButtonDblClk(UINT, Point) { Default(); }
+void Window::OnMouseMove(UINT, Point) { Default(); }
+BOOL Window::OnMouseWheel(UINT, int, Point) { return static_cast<BOOL>(Default()); }
+void Window::OnMouseLeave() { Default(); }
+void Window::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void Window::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void Window::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
+void Window::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
+void Window::OnChar(char32_t, const std::string&, UINT, UINT) { Default(); }
+void Window::OnSysChar(char32_t, const std::string&, UINT, UINT) { Default(); }
+void Window::OnSetFocus(Window*) { Default(); }
+void Window::OnKillFocus(Window*) { Default(); }
+void Window::OnContextMenu(Window*, Point) { Default(); }
+BOOL Window::OnCommand(WPARAM, LPARAM) { return FALSE; }
+BOOL Window::OnNotify(WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL Window::OnSetCursor(Window*, UINT, UINT) { return static_cast<BOOL>(Default()); }
+void Window::OnShowWindow(BOOL, UINT) { Default(); }
+void Window::OnActivate(UINT, Window*, BOOL) { Default(); }
+void Window::OnClose() { Default(); }
+void Window::OnSysCommand(UINT, LPARAM) { Default(); }
+void Window::OnExitMenuLoop(BOOL) { Default(); }
+void Window::OnCaptureChanged(Window*) { Default(); }
+void Window::OnCancelMode() { Default(); }
+void Window::OnHotKey(int, UINT, UINT) { Default(); }
+void Window::OnNcCalcSize(BOOL, NcCalcSizeParams&) { Default(); }
+void Window::OnNcPaint() { Default(); }
+LRESULT Window::OnNcHitTest(Point) { return Default(); }
+BOOL Window::OnNcActivate(BOOL) { return static_cast<BOOL>(Default()); }
+void Window::OnNcMouseMove(UINT, Point) { Default(); }
+void Window::OnNcLButtonDown(UINT, Point) { Default(); }
+void Window::OnNcLButtonUp(UINT, Point) { Default(); }
+void Window::OnNcLButtonDblClk(UINT, Point) { Default(); }
+void Window::OnNcRButtonDown(UINT, Point) { Default(); }
+void Window::OnNcRButtonUp(UINT, Point) { Default(); }
+
+namespace {
+// Frame thickness of the default non-client area.
+int FrameWidth(DWORD style, DWORD ex) {
+    if (style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
+    if ((style & WS_DLGFRAME) || (ex & WS_EX_DLGMODALFRAME)) return GetSystemMetrics(SM_CXDLGFRAME);
+    if (style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
+    return 0;
+}
+int EdgeWidth(DWORD ex) {
+    if (ex & WS_EX_CLIENTEDGE) return GetSystemMetrics(SM_CXEDGE);
+    if (ex & WS_EX_STATICEDGE) return GetSystemMetrics(SM_CXBORDER);
+    return 0;
+}
+int CaptionHeight(DWORD style, DWORD ex) {
+    if ((style & WS_CAPTION) != WS_CAPTION) return 0;
+    return GetSystemMetrics((ex & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+}
+}  // namespace
+
+LRESULT Window::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_NCCREATE: return TRUE;
+        case WM_NCCALCSIZE: {
+            auto& p = *reinterpret_cast<NcCalcSizeParams*>(lp);
+            Rect& r = p.rgrc[0];
+            int f = FrameWidth(style_, exStyle_);
+            r.Inflate(-f, -f);
+            r.top += CaptionHeight(style_, exStyle_);
+            int e = EdgeWidth(exStyle_);
+            r.Inflate(-e, -e);
+            if (style_ & WS_VSCROLL) r.right -= GetSystemMetrics(SM_CXVSCROLL);
+            if (style_ & WS_HSCROLL) r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+            if (r.right < r.left) r.right = r.left;
+            if (r.bottom < r.top) r.bottom = r.top;
+            return 0;
+        }
+        case WM_NCHITTEST: {
+            Point p = PointOf(lp);
+            Rect wr = GetWindowRect();
+            if (!wr.Contains(p)) return HTNOWHERE;
+            Point w{p.x - wr.left, p.y - wr.top};
+            if (shape_ && !shape_->PtInRegion(w.x, w.y)) return HTNOWHERE;
+            if (client_.Contains(w)) return HTCLIENT;
+            int f = FrameWidth(style_, exStyle_);
+            if (style_ & WS_THICKFRAME) {
+                bool l = w.x < f, r = w.x >= wr.Width() - f, t = w.y < f, b = w.y >= wr.Height() - f;
+                if (t && l) return HTTOPLEFT;
+                if (t && r) return HTTOPRIGHT;
+                if (b && l) return HTBOTTOMLEFT;
+                if (b && r) return HTBOTTOMRIGHT;
+                if (l) return HTLEFT;
+                if (r) return HTRIGHT;
+                if (t) return HTTOP;
+                if (b) return HTBOTTOM;
+            }
+            int cap = CaptionHeight(style_, exStyle_);
+            if (cap && w.y >= f && w.y < f + cap) {
+                int bw = GetSystemMetrics(SM_CXSIZE);
+                if ((style_ & WS_SYSMENU) && w.x >= wr.Width() - f - bw) return HTCLOSE;
+                return HTCAPTION;
+            }
+            if ((style_ & WS_VSCROLL) && w.x >= client_.right && w.y >= client_.top && w.y < client_.bottom)
+                return HTVSCROLL;
+            if ((style_ & WS_HSCROLL) && w.y >= client_.bottom && w.x >= client_.left && w.x < client_.right)
+                return HTHSCROLL;
+            return HTBORDER;
+        }
+        case WM_NCPAINT: {
+            Dc* dc = GetWindowDC();
+            Rect all{0, 0, rect_.Width(), rect_.Height()};
+            int f = FrameWidth(style_, exStyle_);
+            if (f) {
+                COLORREF face = GetSysColor(COLOR_BTNFACE);
+                Rect in = all;
+                in.Inflate(-f, -f);
+                dc->FillSolidRect(Rect{all.left, all.top, all.right, in.top}, face);
+                dc->FillSolidRect(Rect{all.left, in.bottom, all.right, all.bottom}, face);
+                dc->FillSolidRect(Rect{all.left, in.top, in.left, in.bottom}, face);
+                dc->FillSolidRect(Rect{in.right, in.top, all.right, in.bottom}, face);
+                dc->Draw3dRect(all, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+            }
+            if (int cap = CaptionHeight(style_, exStyle_)) {
+                const bool act = Ui().active == GetTopLevel();
+                Rect cr{f, f, all.right - f, f + cap};
+                dc->FillSolidRect(cr, GetSysColor(act ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+                dc->SetBkMode(TRANSPARENT);
+                dc->SetTextColor(GetSysColor(act ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+                cr.left += 4;
+                dc->DrawText(text_, &cr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+            }
+            if (int e = EdgeWidth(exStyle_)) {
+                Rect er{client_.left - e, client_.top - e, client_.right + e, client_.bottom + e};
+                if (style_ & WS_VSCROLL) er.right += GetSystemMetrics(SM_CXVSCROLL);
+                if (style_ & WS_HSCROLL) er.bottom += GetSystemMetrics(SM_CYHSCROLL);
+                dc->Draw3dRect(er, GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHIGHLIGHT));
+                if (e > 1) {
+                    er.Inflate(-1, -1);
+                    dc->Draw3dRect(er, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+                }
+            }
+            ReleaseDC(dc);
+            return 0;
+        }
+        case WM_NCACTIVATE: ncDirty_ = true; internal::LoopRequestPaint(); return TRUE;
+        case WM_PAINT: {
+            PaintInfo ps;
+            BeginPaint(ps);
+            EndPaint(ps);
+            return 0;
+        }
+        case WM_ERASEBKGND: {
+            if (!hasBackground_ || !wp) return 0;
+            auto* dc = reinterpret_cast<Dc*>(wp);
+            dc->FillSolidRect(GetClientRect(), background_);
+            return 1;
+        }
+        case WM_SETREDRAW: {
+            const bool on = wp != 0;
+            if (on == redraw_) return 0;
+            redraw_ = on;
+            WindowInternals::MarkScreen(this);
+            if (on) internal::LoopRequestPaint();
+            return 0;
+        }
+        case WM_SETTEXT: {
+            text_ = lp ? reinterpret_cast<const char*>(lp) : "";
+            if (native_ && native_->widget) native_->widget->setWindowTitle(QString::fromStdString(text_));
+            if (CaptionHeight(style_, exStyle_)) {
+                ncDirty_ = true;
+                internal::LoopRequestPaint();
+            }
+            return TRUE;
+        }
+        case WM_GETTEXT: {
+            if (wp == 0 || !lp) return 0;
+            std::size_t n = std::min<std::size_t>(text_.size(), wp - 1);
+            std::memcpy(reinterpret_cast<char*>(lp), text_.data(), n);
+            reinterpret_cast<char*>(lp)[n] = 0;
+            return static_cast<LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(text_.size());
+        case WM_CLOSE: DestroyWindow(); return 0;
+        case WM_WINDOWPOSCHANGED: {
+            auto& p = *reinterpret_cast<WindowPos*>(lp);
+            if (!(p.flags & SWP_NOMOVE))
+                SendMessage(WM_MOVE, 0, MAKELPARAM(rect_.left + client_.left, rect_.top + client_.top));
+            if (!(p.flags & SWP_NOSIZE) && IsWindow())
+                SendMessage(WM_SIZE, IsZoomed() ? SIZE_MAXIMIZED : (IsIconic() ? SIZE_MINIMIZED : SIZE_RESTORED),
+                            MAKELPARAM(client_.Width(), client_.Height()));
+            return 0;
+        }
+        case WM_SYSCOMMAND:
+            switch (wp & 0xFFF0) {
+                case SC_CLOSE: PostMessage(WM_CLOSE); return 0;
+                case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); return 0;
+                case SC_MAXIMIZE: ShowWindow(SW_MAXIMIZE); return 0;
+                case SC_RESTORE: ShowWindow(SW_RESTORE); return 0;
+                default: return 0;
+            }
+        case WM_SYSKEYDOWN:
+            if (wp == VK_F4 && (GetKeyState(VK_MENU) & 0x8000)) {
+                if (Window* t = GetTopLevel()) t->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+            return 0;
+        case WM_CANCELMODE:
+            if (Ui().capture == this) ReleaseCapture();
+            return 0;
+        case WM_CONTEXTMENU:
+        case WM_MOUSEWHEEL:
+            if (parent_) return parent_->SendMessage(msg, wp, lp);
+            return 0;
+        case WM_MOUSEACTIVATE:
+            if (parent_) {
+                LRESULT r = parent_->SendMessage(msg, wp, lp);
+                if (r) return r;
+            }
+            return MA_ACTIVATE;
+        case WM_SETCURSOR: {
+            if (parent_ && parent_->SendMessage(WM_SETCURSOR, wp, lp)) return TRUE;
+            int hit = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp)));
+            int idc = IDC_ARROW;
+            switch (hit) {
+                case HTCLIENT:
+                    plat::SetCursor(classCursor_ ? classCursor_ : LoadStandardCursor(IDC_ARROW));
+                    return TRUE;
+                case HTLEFT:
+                case HTRIGHT: idc = IDC_SIZEWE; break;
+                case HTTOP:
+                case HTBOTTOM: idc = IDC_SIZENS; break;
+                case HTTOPLEFT:
+                case HTBOTTOMRIGHT: idc = IDC_SIZENWSE; break;
+                case HTTOPRIGHT:
+                case HTBOTTOMLEFT: idc = IDC_SIZENESW; break;
+                case HTERROR: return FALSE;
+                default: break;
+            }
+            plat::SetCursor(LoadStandardCursor(idc));
+            return FALSE;
+        }
+        case WM_ACTIVATE:
+            if (LOWORD(wp) != WA_INACTIVE && !parent_) {
+                Window* f = Ui().focus;
+                if (!f || (f != this && !IsChild(f))) SetFocus();
+            }
+            return 0;
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC: return 0;
+        default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Timers
+
+UINT_PTR Window::SetTimer(UINT_PTR id, UINT ms) { return hwnd_ ? plat::SetTimer(hwnd_, id, ms) : 0; }
+bool Window::KillTimer(UINT_PTR id) { return hwnd_ && plat::KillTimer(hwnd_, id); }
+
+// ---------------------------------------------------------------------------
+// Painting
+
+Bitmap& Window::BackingImage() {
+    if (!backing_) backing_ = std::make_unique<Bitmap>(1, 1);
+    return *backing_;
+}
+
+Dc* Window::GetDC() {
+    if (!hwnd_) return nullptr;
+    WindowInternals::ResizeBacking(this);
+    dcs_.push_back(std::make_unique<Dc>(BackingImage(), Point{client_.left, client_.top}, client_));
+    WindowInternals::MarkScreen(this);
+    return dcs_.back().get();
+}
+
+Dc* Window::GetWindowDC() {
+    if (!hwnd_) return nullptr;
+    WindowInternals::ResizeBacking(this);
+    dcs_.push_back(std::make_unique<Dc>(BackingImage(), Point{0, 0}, Rect{0, 0, rect_.Width(), rect_.Height()}));
+    WindowInternals::MarkScreen(this);
+    return dcs_.back().get();
+}
+
+int Window::ReleaseDC(Dc* dc) {
+    auto it = std::find_if(dcs_.begin(), dcs_.end(), [&](const std::unique_ptr<Dc>& p) { return p.get() == dc; });
+    if (it == dcs_.end()) return 0;
+    dcs_.erase(it);
+    WindowInternals::MarkScreen(this);
+    if (dcs_.empty() && !inPaint_) WindowInternals::ResizeBacking(this);
+    return 1;
+}
+
+Dc* Window::BeginPaint(PaintInfo& ps) {
+    if (!hwnd_) return nullptr;
+    WindowInternals::ResizeBacking(this);
+    Rect inv = invalid_.Intersect(GetClientRect());
+    const bool erase = erasePending_;
+    invalid_ = Rect{};
+    erasePending_ = false;
+    Rect clip = inv;
+    clip.Offset(client_.left, client_.top);
+    inPaint_ = true;
+    dcs_.push_back(std::make_unique<Dc>(BackingImage(), Point{client_.left, client_.top}, clip));
+    ps.dc = dcs_.back().get();
+    ps.rcPaint = inv;
+    ps.fErase = false;
+    if (erase && !inv.IsEmpty()) ps.fErase = SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps.dc), 0) == 0;
+    WindowInternals::MarkScreen(this);
+    return ps.dc;
+}
+
+void Window::EndPaint(PaintInfo& ps) {
+    inPaint_ = false;
+    if (ps.dc) ReleaseDC(ps.dc);
+    ps.dc = nullptr;
+    WindowInternals::MarkScreen(this);
+}
+
+void Window::InvalidateRect(const Rect* r, BOOL erase) {
+    if (!hwnd_) return;
+    Rect c = GetClientRect();
+    Rect add = r ? r->Intersect(c) : c;
+    if (add.IsEmpty()) return;
+    invalid_ = invalid_.Union(add);
+    if (erase) erasePending_ = true;
+    internal::LoopRequestPaint();
+}
+
+void Window::ValidateRect(const Rect* r) {
+    if (!r) {
+        invalid_ = Rect{};
+        erasePending_ = false;
+        return;
+    }
+    // Rectangles only: validating removes the invalid part only when it covers a whole side.
+    Rect v = r->Intersect(invalid_);
+    if (v.IsEmpty()) return;
+    if (v == invalid_) {
+        invalid_ = Rect{};
+        erasePending_ = false;
+    } else if (v.left == invalid_.left && v.right == invalid_.right) {
+        if (v.top == invalid_.top) invalid_.top = v.bottom;
+        else if (v.bottom == invalid_.bottom) invalid_.bottom = v.top;
+    } else if (v.top == invalid_.top && v.bottom == invalid_.bottom) {
+        if (v.left == invalid_.left) invalid_.left = v.right;
+        else if (v.right == invalid_.right) invalid_.right = v.left;
+    }
+}
+
+bool Window::GetUpdateRect(Rect* r, BOOL erase) {
+    if (r) *r = invalid_;
+    if (erase && erasePending_ && !invalid_.IsEmpty()) {
+        Dc* dc = GetDC();
+        Rect clip = invalid_;
+        (void)clip;
+        if (SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0)) erasePending_ = false;
+        ReleaseDC(dc);
+    }
+    return !invalid_.IsEmpty();
+}
+
+void Window::UpdateWindow() {
+    if (!hwnd_ || !WindowInternals::EffectiveVisible(this) || paintDispatch_) return;
+    HWND h = hwnd_;
+    if (ncDirty_) {
+        ncDirty_ = false;
+        if (client_ != Rect{0, 0, rect_.Width(), rect_.Height()}) SendMessage(WM_NCPAINT, 1, 0);
+        if (!plat::IsWindow(h)) return;
+    }
+    if (invalid_.IsEmpty()) return;
+    paintDispatch_ = true;
+    SendMessage(WM_PAINT, 0, 0);
+    if (Window* w = FromHandle(h)) {
+        w->paintDispatch_ = false;
+        if (!w->invalid_.IsEmpty()) w->ValidateRect(nullptr);
+    }
+}
+
+bool Window::RedrawWindow(const Rect* r, UINT flags) {
+    if (!hwnd_) return false;
+    HWND h = hwnd_;
+    if (flags & RDW_INVALIDATE) InvalidateRect(r, (flags & RDW_ERASE) && !(flags & RDW_NOERASE));
+    if (flags & RDW_VALIDATE) ValidateRect(r);
+    if (flags & RDW_FRAME) {
+        ncDirty_ = true;
+        internal::LoopRequestPaint();
+    }
+    if (flags & RDW_ALLCHILDREN) {
+        auto kids = children_;
+        for (Window* c : kids) {
+            if (!plat::IsWindow(c->hwnd_)) continue;
+            Rect cr;
+            const Rect* pass = nullptr;
+            if (r) {
+                Rect inter = r->Intersect(c->rect_);
+                if (inter.IsEmpty()) continue;
+                inter.Offset(-c->rect_.left - c->client_.left, -c->rect_.top - c->client_.top);
+                cr = inter;
+                pass = &cr;
+            }
+            c->RedrawWindow(pass, flags & ~(RDW_UPDATENOW | RDW_ERASENOW));
+        }
+    }
+    if (!plat::IsWindow(h)) return false;
+    if (flags & RDW_UPDATENOW) {
+        UpdateWindow();
+        if (flags & RDW_ALLCHILDREN) {
+            std::function<void(Window*)> all = [&](Window* w) {
+                auto kids = w->children_;
+                for (Window* c : kids) {
+                    if (!plat::IsWindow(c->hwnd_)) continue;
+                    HWND ch = c->hwnd_;
+                    c->UpdateWindow();
+                    if (Window* again = FromHandle(ch)) all(again);
+                }
+            };
+            if (Window* w = FromHandle(h)) all(w);
+        }
+    } else if ((flags & RDW_ERASENOW) && erasePending_) {
+        GetUpdateRect(nullptr, TRUE);
+    }
+    return plat::IsWindow(h);
+}
+
+bool Window::LockWindowUpdate() {
+    UiState& ui = Ui();
+    if (ui.locked && ui.locked != this) return false;
+    ui.locked = this;
+    return true;
+}
+
+void Window::UnlockWindowUpdate() {
+    UiState& ui = Ui();
+    Window* w = ui.locked;
+    ui.locked = nullptr;
+    if (w) {
+        w->RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+        WindowInternals::MarkScreen(w);
+    }
+}
+
+const Bitmap& Window::ScreenImage() {
+    Window* t = GetTopLevel();
+    static const Bitmap empty;
+    if (!t || !t->native_) return empty;
+    if (internal::ImageOf(t->native_->screen).isNull()) WindowInternals::Refresh(t);
+    return t->native_->screen;
+}
+
+void Window::RefreshScreen() {
+    if (Window* t = GetTopLevel()) WindowInternals::Refresh(t);
+}
+
+COLORREF Window::BackingPixel(int x, int y) {
+    const QImage& img = internal::ImageOf(BackingImage());
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return CLR_INVALID;
+    return internal::FromQRgb(img.pixel(x, y));
+}
+
+COLORREF Window::ScreenPixel(int x, int y) {
+    const QImage& img = internal::ImageOf(ScreenImage());
+    Point c = WindowInternals::CornerInTop(this);
+    x += c.x;
+    y += c.y;
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return CLR_INVALID;
+    return internal::FromQRgb(img.pixel(x, y));
+}
+
+bool Window::SetWindowRgn(const Region* rgn, BOOL redraw) {
+    if (!hwnd_) return false;
+    if (rgn) shape_ = std::make_unique<Region>(*rgn);
+    else shape_.reset();
+    if (native_ && native_->widget) {
+        if (shape_) native_->widget->setMask(internal::RegionOf(*shape_));
+        else native_->widget->clearMask();
+    }
+    if (redraw) {
+        if (parent_) {
+            Rect r = rect_;
+            parent_->InvalidateRect(&r, TRUE);
+        }
+        WindowInternals::MarkScreen(this);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Capture, focus, activation
+
+Window* Window::SetCapture() {
+    UiState& ui = Ui();
+    Window* old = ui.capture;
+    if (old == this) return old;
+    ui.capture = this;
+    if (old) old->SendMessage(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd_));
+    return old;
+}
+
+Window* GetCapture() { return Ui().capture; }
+
+bool ReleaseCapture() {
+    UiState& ui = Ui();
+    Window* old = ui.capture;
+    ui.capture = nullptr;
+    if (old) old->SendMessage(WM_CAPTURECHANGED, 0, 0);
+    return true;
+}
+
+void CancelMode() {
+    if (Window* c = Ui().capture) c->SendMessage(WM_CANCELMODE, 0, 0);
+}
+
+Window* Window::SetFocus() {
+    UiState& ui = Ui();
+    Window* old = ui.focus;
+    if (!hwnd_ || old == this || !IsWindowEnabled()) return old;
+    HWND self = hwnd_;
+    ui.focus = this;
+    if (old) old->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(self), 0);
+    if (Ui().focus == this && plat::IsWindow(self))
+        SendMessage(WM_SETFOCUS, old ? reinterpret_cast<WPARAM>(old->GetSafeHwnd()) : 0, 0);
+    if (native_ && native_->widget && native_->widget->isVisible()) native_->widget->setFocus();
+    return old;
+}
+
+Window* GetFocus() { return Ui().focus; }
+Window* GetActiveWindow() { return Ui().active; }
+
+Window* Window::SetActiveWindow() {
+    Window* t = GetTopLevel();
+    UiState& ui = Ui();
+    Window* old = ui.active;
+    if (!t || old == t) return old;
+    HWND th = t->hwnd_;
+    ui.active = t;
+    std::erase(ui.tops, t);
+    ui.tops.insert(ui.tops.begin(), t);
+    if (old) {
+        HWND oh = old->hwnd_;
+        old->SendMessage(WM_NCACTIVATE, FALSE, 0);
+        if (plat::IsWindow(oh)) old->SendMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(th));
+    }
+    if (plat::IsWindow(th)) {
+        t->SendMessage(WM_NCACTIVATE, TRUE, 0);
+        if (plat::IsWindow(th))
+            t->SendMessage(WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old ? old->hwnd_ : nullptr));
+    }
+    if (plat::IsWindow(th) && t->native_ && t->native_->widget && t->native_->widget->isVisible()) {
+        t->native_->widget->raise();
+        t->native_->widget->activateWindow();
+    }
+    return old;
+}
+
+bool Window::TrackMouseLeave(bool cancel) {
+    if (!hwnd_) return false;
+    trackLeave_ = !cancel;
+    return true;
+}
+
+bool Window::RegisterHotKey(int id, UINT modifiers, UINT vk) {
+    if (!hwnd_) return false;
+    UiState& ui = Ui();
+    for (auto& k : ui.hotKeys)
+        if ((k.mods & ~MOD_NOREPEAT) == (modifiers & ~MOD_NOREPEAT) && k.vk == vk) return false;
+    std::erase_if(ui.hotKeys, [&](const UiState::HotKey& k) { return k.owner == hwnd_ && k.id == id; });
+    ui.hotKeys.push_back({hwnd_, id, modifiers & ~MOD_NOREPEAT, vk});
+    return true;
+}
+
+bool Window::UnregisterHotKey(int id) {
+    return std::erase_if(Ui().hotKeys, [&](const UiState::HotKey& k) { return k.owner == hwnd_ && k.id == id; }) > 0;
+}
+
+// ---------------------------------------------------------------------------
+// Enumeration and search
+
+namespace {
+Window* HitTree(Window* w, Point screen) {
+    if (!(w->GetStyle() & WS_VISIBLE)) return nullptr;
+    Rect wr = w->GetWindowRect();
+    if (!wr.Contains(screen)) return nullptr;
+    if (const Region* rg = w->GetWindowRgn(); rg && !rg->PtInRegion(screen.x - wr.left, screen.y - wr.top))
+        return nullptr;
+    Point c = screen;
+    w->ScreenToClient(c);
+    if (w->GetClientRect().Contains(c)) {
+        for (Window* k : w->Children()) {
+            if (!k->IsWindowEnabled()) continue;
+            if (Window* hit = HitTree(k, screen)) return hit;
+        }
+    }
+    return w;
+}
+}  // namespace
+
+Window* WindowFromPoint(Point screen) {
+    for (Window* t : Ui().tops)
+        if (Window* w = HitTree(t, screen)) return w;
+    return nullptr;
+}
+
+void EnumWindows(const std::function<bool(Window*)>& fn) {
+    auto tops = Ui().tops;
+    for (Window* t : tops) {
+        if (!IsWindow(t->GetSafeHwnd())) continue;
+        if (!fn(t)) return;
+    }
+}
+
+namespace {
+bool EnumChildrenOf(Window* p, const std::function<bool(Window*)>& fn) {
+    auto kids = p->Children();
+    for (Window* c : kids) {
+        HWND h = c->GetSafeHwnd();
+        if (!IsWindow(h)) continue;
+        if (!fn(c)) return false;
+        if (IsWindow(h) && !EnumChildrenOf(c, fn)) return false;
+    }
+    return true;
+}
+bool Matches(Window* w, std::string_view cls, std::string_view title) {
+    if (!cls.empty() && !EqualNoCase(w->ClassName(), cls)) return false;
+    if (!title.empty() && w->GetWindowText() != title) return false;
+    return true;
+}
+}  // namespace
+
+void EnumChildWindows(Window* parent, const std::function<bool(Window*)>& fn) {
+    if (parent) EnumChildrenOf(parent, fn);
+}
+
+Window* FindWindow(std::string_view className, std::string_view title) {
+    for (Window* t : Ui().tops)
+        if (Matches(t, className, title)) return t;
+    return nullptr;
+}
+
+Window* FindWindowEx(Window* parent, Window* after, std::string_view className, std::string_view title) {
+    const std::vector<Window*>& list = parent ? parent->Children() : Ui().tops;
+    auto it = list.begin();
+    if (after) {
+        it = std::find(list.begin(), list.end(), after);
+        if (it == list.end()) return nullptr;
+        ++it;
+    }
+    for (; it != list.end(); ++it)
+        if (Matches(*it, className, title)) return *it;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard state, pointer, cursors
+
+SHORT GetKeyState(int vk) {
+    if (vk < 0 || vk >= 256) return 0;
+    BYTE s = Ui().keys[vk];
+    return static_cast<SHORT>(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
+}
+
+SHORT GetAsyncKeyState(int vk) {
+    if (vk < 0 || vk >= 256) return 0;
+    return static_cast<SHORT>((Ui().asyncKeys[vk] & 0x80) ? 0x8000 : 0);
+}
+
+bool GetCursorPos(Point& p) {
+    p = ClampToClip(Ui().cursor);
+    return true;
+}
+
+bool SetCursorPos(int x, int y) {
+    Point p = ClampToClip(Point{x, y});
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) QCursor::setPos(p.x, p.y);
+    input::MouseMove(p);
+    return true;
+}
+
+bool ClipCursor(const Rect* r) {
+    UiState& ui = Ui();
+    ui.clipOn = r != nullptr && !r->IsEmpty();
+    if (ui.clipOn) ui.clip = *r;
+    ui.cursor = ClampToClip(ui.cursor);
+    return true;
+}
+
+bool GetClipCursor(Rect& r) {
+    UiState& ui = Ui();
+    r = ui.clipOn ? ui.clip : Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return true;
+}
+
+namespace {
+struct CursorTable {
+    std::map<int, CursorData*> standard;
+};
+CursorTable& Cursors() {
+    static CursorTable* t = new CursorTable;
+    return *t;
+}
+Qt::CursorShape QtShapeOf(int idc) {
+    switch (idc) {
+        case IDC_ARROW: return Qt::ArrowCursor;
+        case IDC_IBEAM: return Qt::IBeamCursor;
+        case IDC_WAIT: return Qt::WaitCursor;
+        case IDC_CROSS: return Qt::CrossCursor;
+        case IDC_UPARROW: return Qt::UpArrowCursor;
+        case IDC_SIZENWSE: return Qt::SizeFDiagCursor;
+        case IDC_SIZENESW: return Qt::SizeBDiagCursor;
+        case IDC_SIZEWE: return Qt::SizeHorCursor;
+        case IDC_SIZENS: return Qt::SizeVerCursor;
+        case IDC_SIZEALL: return Qt::SizeAllCursor;
+        case IDC_NO: return Qt::ForbiddenCursor;
+        case IDC_HAND: return Qt::PointingHandCursor;
+        case IDC_APPSTARTING: return Qt::BusyCursor;
+        case IDC_HELP: return Qt::WhatsThisCursor;
+        default: return Qt::BitmapCursor;
+    }
+}
+}  // namespace
+
+HCURSOR LoadStandardCursor(int idc) {
+    if (QtShapeOf(idc) == Qt::BitmapCursor) return nullptr;
+    auto& t = Cursors().standard;
+    auto it = t.find(idc);
+    if (it == t.end()) it = t.emplace(idc, new CursorData{idc, QCursor(QtShapeOf(idc))}).first;
+    return reinterpret_cast<HCURSOR>(it->second);
+}
+
+HCURSOR CreateImageCursor(const Bitmap& image, Point hotSpot) {
+    if (image.IsNull()) return nullptr;
+    QPixmap pm = QPixmap::fromImage(internal::ImageOf(image));
+    return reinterpret_cast<HCURSOR>(new CursorData{0, QCursor(pm, hotSpot.x, hotSpot.y)});
+}
+
+void DestroyCursor(HCURSOR c) {
+    auto* d = reinterpret_cast<CursorData*>(c);
+    if (!d || d->idc) return;  // standard cursors are shared
+    if (Ui().cursorShape == c) Ui().cursorShape = nullptr;
+    delete d;
+}
+
+HCURSOR SetCursor(HCURSOR c) {
+    UiState& ui = Ui();
+    HCURSOR old = ui.cursorShape;
+    ui.cursorShape = c;
+    if (c != old && ui.hover) {
+        if (QWidget* wg = WindowInternals::WidgetOf(ui.hover->GetTopLevel()))
+            wg->setCursor(reinterpret_cast<CursorData*>(c) ? reinterpret_cast<CursorData*>(c)->qt
+                                                                            : QCursor(Qt::BlankCursor));
+    }
+    return old;
+}
+
+HCURSOR GetCursor() { return Ui().cursorShape; }
+
+int StandardCursorId(HCURSOR c) {
+    auto* d = reinterpret_cast<CursorData*>(c);
+    return d ? d->idc : 0;
+}
+
+UINT RegisterWindowMessage(std::string_view name) {
+    if (name.empty()) return 0;
+    static std::mutex m;
+    static std::map<std::string, UINT, std::less<>> table;
+    std::lock_guard lk(m);
+    auto it = table.find(name);
+    if (it != table.end()) return it->second;
+    UINT next = 0xC000 + static_cast<UINT>(table.size());
+    if (next > 0xFFFF) return 0;
+    table.emplace(std::string(name), next);
+    return next;
+}
+
+// ---------------------------------------------------------------------------
+// Input routing
+
+namespace {
+
+UINT VkFromQtKey(int key, Qt::KeyboardModifiers) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
+    switch (key) {
+        case Qt::Key_Backspace: return VK_BACK;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return VK_TAB;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return VK_RETURN;
+        case Qt::Key_Shift: return VK_SHIFT;
+        case Qt::Key_Control: return VK_CONTROL;
+        case Qt::Key_Alt: return VK_MENU;
+        case Qt::Key_Pause: return VK_PAUSE;
+        case Qt::Key_CapsLock: return VK_CAPITAL;
+        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Space: return VK_SPACE;
+        case Qt::Key_PageUp: return VK_PRIOR;
+        case Qt::Key_PageDown: return VK_NEXT;
+        case Qt::Key_End: return VK_END;
+        case Qt::Key_Home: return VK_HOME;
+        case Qt::Key_Left: return VK_LEFT;
+        case Qt::Key_Up: return VK_UP;
+        case Qt::Key_Right: return VK_RIGHT;
+        case Qt::Key_Down: return VK_DOWN;
+        case Qt::Key_Insert: return VK_INSERT;
+        case Qt::Key_Delete: return VK_DELETE;
+        case Qt::Key_Print: return VK_SNAPSHOT;
+        case Qt::Key_Menu: return VK_APPS;
+        case Qt::Key_NumLock: return VK_NUMLOCK;
+        case Qt::Key_ScrollLock: return VK_SCROLL;
+        case Qt::Key_Semicolon:
+        case Qt::Key_Colon: return VK_OEM_1;
+        case Qt::Key_Equal:
+        case Qt::Key_Plus: return VK_OEM_PLUS;
+        case Qt::Key_Comma:
+        case Qt::Key_Less: return VK_OEM_COMMA;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore: return VK_OEM_MINUS;
+        case Qt::Key_Period:
+        case Qt::Key_Greater: return VK_OEM_PERIOD;
+        case Qt::Key_Slash:
+        case Qt::Key_Question: return VK_OEM_2;
+        case Qt::Key_QuoteLeft:
+        case Qt::Key_AsciiTilde: return VK_OEM_3;
+        case Qt::Key_BracketLeft:
+        case Qt::Key_BraceLeft: return VK_OEM_4;
+        case Qt::Key_Backslash:
+        case Qt::Key_Bar: return VK_OEM_5;
+        case Qt::Key_BracketRight:
+        case Qt::Key_BraceRight: return VK_OEM_6;
+        case Qt::Key_Apostrophe:
+        case Qt::Key_QuoteDbl: return VK_OEM_7;
+        default: return 0;
+    }
+}
+
+bool AsyncDown(UINT vk) { return (Ui().asyncKeys[vk & 0xFF] & 0x80) != 0; }
+
+UINT MouseKeyFlags() {
+    UINT f = 0;
+    if (AsyncDown(VK_LBUTTON)) f |= MK_LBUTTON;
+    if (AsyncDown(VK_RBUTTON)) f |= MK_RBUTTON;
+    if (AsyncDown(VK_MBUTTON)) f |= MK_MBUTTON;
+    if (AsyncDown(VK_SHIFT)) f |= MK_SHIFT;
+    if (AsyncDown(VK_CONTROL)) f |= MK_CONTROL;
+    return f;
+}
+
+Window* KeyTarget() {
+    UiState& ui = Ui();
+    if (ui.focus) return ui.focus;
+    return ui.active;
+}
+
+void PostTo(Window* w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!w) return;
+    Msg m{w->GetSafeHwnd(), msg, wp, lp, GetTickCount(), Ui().cursor};
+    internal::LoopPostInput(m);
+}
+
+void KeyEvent(UINT vk, bool down) {
+    UiState& ui = Ui();
+    const bool repeat = down && AsyncDown(vk);
+    if (down) ui.asyncKeys[vk & 0xFF] |= 0x80;
+    else ui.asyncKeys[vk & 0xFF] &= static_cast<BYTE>(~0x80);
+    if (down) {
+        UINT mods = (AsyncDown(VK_MENU) ? MOD_ALT : 0) | (AsyncDown(VK_CONTROL) ? MOD_CONTROL : 0) |
+                    (AsyncDown(VK_SHIFT) ? MOD_SHIFT : 0) | (AsyncDown(VK_LWIN) || AsyncDown(VK_RWIN) ? MOD_WIN : 0);
+        for (auto& k : ui.hotKeys) {
+            if (k.vk == vk && k.mods == mods) {
+                if (Window* o = Window::FromHandle(k.owner)) PostTo(o, WM_HOTKEY, static_cast<WPARAM>(k.id), MAKELPARAM(mods, vk));
+                return;
+            }
+        }
+    }
+    const bool alt = AsyncDown(VK_MENU) && !AsyncDown(VK_CONTROL);
+    const bool sys = alt || vk == VK_F10 || (vk == VK_MENU);
+    UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    // Repeat count 1, bit 29 context (Alt), bit 30 previous state, bit 31 transition.
+    LPARAM lp = 1;
+    if (alt) lp |= LPARAM{1} << 29;
+    if (repeat || !down) lp |= LPARAM{1} << 30;
+    if (!down) lp |= static_cast<LPARAM>(std::uintptr_t{1} << 31);
+    PostTo(KeyTarget(), msg, vk, lp);
+}
+
+char32_t CharOfKey(UINT vk) {
+    const bool shift = AsyncDown(VK_SHIFT);
+    if (AsyncDown(VK_CONTROL)) {
+        if (vk >= 'A' && vk <= 'Z') return static_cast<char32_t>(vk - 'A' + 1);
+        return 0;
+    }
+    if (vk >= 'A' && vk <= 'Z') {
+        bool upper = shift != ((GetKeyState(VK_CAPITAL) & 1) != 0);
+        return static_cast<char32_t>(upper ? vk : vk - 'A' + 'a');
+    }
+    if (vk >= '0' && vk <= '9') {
+        static const char shifted[] = ")!@#$%^&*(";
+        return static_cast<char32_t>(shift ? shifted[vk - '0'] : static_cast<char>(vk));
+    }
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<char32_t>('0' + (vk - VK_NUMPAD0));
+    switch (vk) {
+        case VK_SPACE: return ' ';
+        case VK_RETURN: return '\r';
+        case VK_BACK: return 8;
+        case VK_TAB: return '\t';
+        case VK_ESCAPE: return 27;
+        case VK_OEM_MINUS: return shift ? '_' : '-';
+        case VK_OEM_PLUS: return shift ? '+' : '=';
+        case VK_OEM_COMMA: return shift ? '<' : ',';
+        case VK_OEM_PERIOD: return shift ? '>' : '.';
+        case VK_OEM_1: return shift ? ':' : ';';
+        case VK_OEM_2: return shift ? '?' : '/';
+        case VK_OEM_3: return shift ? '~' : '`';
+        case VK_OEM_4: return shift ? '{' : '[';
+        case VK_OEM_5: return shift ? '|' : '\\';
+        case VK_OEM_6: return shift ? '}' : ']';
+        case VK_OEM_7: return shift ? '"' : '\'';
+        case VK_SUBTRACT: return '-';
+        case VK_ADD: return '+';
+        case VK_MULTIPLY: return '*';
+        case VK_DIVIDE: return '/';
+        case VK_DECIMAL: return '.';
+        default: return 0;
+    }
+}
+
+// Routes a pointer event: target by capture or hit test, hit-test code, cursor.
+void RouteMouse(UINT kind, Point screen, WPARAM extra) {
+    UiState& ui = Ui();
+    screen = ClampToClip(screen);
+    ui.cursor = screen;
+    Window* target = ui.capture;
+    LRESULT hit = HTCLIENT;
+    if (!target) {
+        target = WindowFromPoint(screen);
+        if (target) {
+            HWND th = target->GetSafeHwnd();
+            hit = target->SendMessage(WM_NCHITTEST, 0, LParamOf(screen));
+            target = Window::FromHandle(th);
+            if (hit == HTTRANSPARENT && target) target = target->GetParent();
+        }
+    }
+    // Leaving: the tracked window no longer under the pointer (or outside its shape).
+    if (ui.hover && ui.hover != target) {
+        Window* old = ui.hover;
+        if (WindowInternals::TrackingLeave(old)) {
+            WindowInternals::EndTracking(old);
+            PostTo(old, WM_MOUSELEAVE, 0, 0);
+        }
+    }
+    ui.hover = target;
+    if (!target) return;
+    if (kind == WM_MOUSEMOVE && !ui.capture) {
+        HWND th = target->GetSafeHwnd();
+        target->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(th), MAKELPARAM(static_cast<int>(hit), WM_MOUSEMOVE));
+        target = Window::FromHandle(th);
+        if (!target) return;
+    }
+    if (kind == WM_MOUSEWHEEL) {
+        Window* k = KeyTarget();
+        PostTo(k ? k : target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyFlags()), static_cast<int>(extra)),
+               LParamOf(screen));
+        return;
+    }
+    UINT msg = kind;
+    if (kind == WM_LBUTTONDOWN || kind == WM_RBUTTONDOWN || kind == WM_MBUTTONDOWN) {
+        // Double click: same button, same window, in time and near enough.
+        DWORD now = GetTickCount();
+        const bool dbl = !ui.lastWasDbl && ui.lastDownWnd == target->GetSafeHwnd() && ui.lastDownButton == kind &&
+                         now - ui.lastDownTime <= kDoubleClickTimeMs &&
+                         std::abs(screen.x - ui.lastDownPt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                         std::abs(screen.y - ui.lastDownPt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 &&
+                         (WindowInternals::ClassStyle(target) & CS_DBLCLKS);
+        ui.lastDownWnd = target->GetSafeHwnd();
+        ui.lastDownButton = kind;
+        ui.lastDownTime = now;
+        ui.lastDownPt = screen;
+        ui.lastWasDbl = dbl;
+        if (dbl) msg = kind + 2;
+        if (Window* top = target->GetTopLevel(); top != ui.active && top) top->SetActiveWindow();
+        if (!Window::FromHandle(ui.lastDownWnd)) return;
+    }
+    if (hit == HTCLIENT || ui.capture) {
+        Point c = screen;
+        target->ScreenToClient(c);
+        PostTo(target, msg, MouseKeyFlags(), LParamOf(c));
+    } else {
+        Rect wr = target->GetWindowRect();
+        Point w{screen.x - wr.left, screen.y - wr.top};
+        PostTo(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), LParamOf(w));
+    }
+}
+
+UINT ButtonDownMsg(UINT b) {
+    return b == VK_RBUTTON ? WM_RBUTTONDOWN : b == VK_MBUTTON ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+}
+
+}  // namespace
+
+namespace input {
+
+void KeyDown(UINT vk) { KeyEvent(vk, true); }
+void KeyUp(UINT vk) { KeyEvent(vk, false); }
+
+void KeyPress(UINT vk) {
+    KeyEvent(vk, true);
+    if (char32_t ch = CharOfKey(vk)) {
+        const bool alt = AsyncDown(VK_MENU) && !AsyncDown(VK_CONTROL);
+        PostTo(KeyTarget(), alt ? WM_SYSCHAR : WM_CHAR, ch, alt ? (1 | (LPARAM{1} << 29)) : 1);
+    }
+    KeyEvent(vk, false);
+}
+
+void TypeText(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = c;
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (extra) cp = c & (0x3F >> extra);
+        ++i;
+        for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+        PostTo(KeyTarget(), WM_CHAR, cp, 1);
+    }
+}
+
+void MouseMove(Point screen) { RouteMouse(WM_MOUSEMOVE, screen, 0); }
+
+void MouseDown(UINT button, Point screen) {
+    Ui().asyncKeys[button & 0xFF] |= 0x80;
+    RouteMouse(ButtonDownMsg(button), screen, 0);
+}
+
+void MouseUp(UINT button, Point screen) {
+    Ui().asyncKeys[button & 0xFF] &= static_cast<BYTE>(~0x80);
+    RouteMouse(ButtonDownMsg(button) + 1, screen, 0);
+}
+
+void Click(UINT button, Point screen) {
+    MouseDown(button, screen);
+    MouseUp(button, screen);
+}
+
+void Wheel(int delta, Point screen) { RouteMouse(WM_MOUSEWHEEL, screen, static_cast<WPARAM>(static_cast<WORD>(delta))); }
+
+}  // namespace input
+
+}  // namespace plat
