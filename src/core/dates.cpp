@@ -1,7 +1,6 @@
 #include "core/dates.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/clock.h"
 

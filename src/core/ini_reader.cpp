@@ -1,7 +1,6 @@
 #include "core/ini_reader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <vector>

@@ -339,14 +339,29 @@ struct DcState {
         if (!img) return;
         const std::vector<bool>& bits = StyleBits(a.penLog.style);
         const int period = static_cast<int>(bits.size());
+        stylePos %= period;  // the pen may have changed since the last segment
         const QRgb pen = MapColour(a.penLog.color);
         const QRgb gap = MapColour(a.bk);
         const bool opaqueGaps = a.bkMode == OPAQUE;
+        const bool solid = period == 1;
+        const bool single = clipRects.size() == 1;
+        const int bpl = static_cast<int>(img->bytesPerLine() / 4);
+        QRgb* base = reinterpret_cast<QRgb*>(img->bits());
+        const int rop = a.rop2;
+        auto put = [&](int x, int y, QRgb c) {
+            if (single ? !clipBounds.contains(x, y) : !InClip(x, y)) return;
+            QRgb* p = base + static_cast<std::ptrdiff_t>(y) * bpl + x;
+            Store(p, rop == R2_COPYPEN ? c : Rop2(rop, c, *p));
+        };
         auto plot = [&](int x, int y) {
-            const bool on = period == 1 || bits[static_cast<std::size_t>(stylePos % period)];
-            ++stylePos;
-            if (on) PlotMix(*img, x, y, pen);
-            else if (opaqueGaps) PlotMix(*img, x, y, gap);
+            if (solid) {
+                put(x, y, pen);
+                return;
+            }
+            const bool on = bits[static_cast<std::size_t>(stylePos)];
+            if (++stylePos == period) stylePos = 0;
+            if (on) put(x, y, pen);
+            else if (opaqueGaps) put(x, y, gap);
         };
         int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
         const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
@@ -354,7 +369,7 @@ struct DcState {
         // Cheap reject: the segment's box misses the clip (still advance the style).
         const QRect box = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1)));
         if (!box.intersects(clipBounds)) {
-            stylePos += std::max(dx, dy);
+            stylePos = (stylePos + std::max(dx, dy)) % period;
             return;
         }
         if (dx >= dy) {
@@ -464,12 +479,18 @@ struct DcState {
         QImage* img = Img();
         if (!img || s.isEmpty()) return;
         UpdateClip();
-        QRegion clip;
-        for (const QRect& r : clipRects) clip += r;
-        if (clipTo) clip &= *clipTo;
-        if (clip.isEmpty()) return;
         QPainter p(img);
-        p.setClipRegion(clip);
+        if (clipRects.size() == 1) {
+            const QRect c = clipTo ? clipRects.front().intersected(*clipTo) : clipRects.front();
+            if (c.isEmpty()) return;
+            p.setClipRect(c);
+        } else {
+            QRegion clip;
+            clip.setRects(clipRects.data(), static_cast<int>(clipRects.size()));
+            if (clipTo) clip &= *clipTo;
+            if (clip.isEmpty()) return;
+            p.setClipRegion(clip);
+        }
         p.setFont(TargetFont());
         const QRgb tc = MapColour(a.text);
         p.setPen(QColor::fromRgb(tc | kOpaque));
@@ -693,7 +714,8 @@ int Dc::SelectClipRgn(const Region* rgn, int mode) {
         const QRegion& r = internal::RegionOf(*rgn);
         // The device surface, for combining with "no clip".
         const Rect dev = DeviceClip();
-        const QRegion all = clip ? *clip : QRegion(QRect(-s_->origin.x, -s_->origin.y, s_->origin.x + dev.right + 1, s_->origin.y + dev.bottom + 1));
+        const QRegion all =
+            clip ? *clip : QRegion(QRect(dev.left - s_->origin.x, dev.top - s_->origin.y, dev.Width(), dev.Height()));
         switch (mode) {
             case RGN_COPY: clip = r; break;
             case RGN_AND: clip = all.intersected(r); break;
@@ -919,8 +941,6 @@ double Sweep(double a1, double a2) {
     while (s > 360.0) s -= 360.0;
     return s;
 }
-// Converts an angle on the circle-scaled ellipse to Qt's angle for arcTo, which
-// is also parametric, so they are the same.
 }  // namespace
 
 bool Dc::Ellipse(int left, int top, int right, int bottom) {
@@ -1504,17 +1524,6 @@ int Dc::DrawText(std::string_view utf8, Rect* rect, UINT format) {
 }
 
 // ---- Bit-blits -----------------------------------------------------------------------------
-
-namespace {
-
-// One blit: destination rectangle (target coordinates) and a source sampler.
-struct BlitSource {
-    const QImage* img = nullptr;
-    bool mono = false;
-    QRgb bk = 0;  // source DC's background colour, for colour-to-mono
-};
-
-}  // namespace
 
 static bool Blit(DcState& d, int x, int y, int w, int h, const DcState* src, int xs, int ys, int ws, int hs,
                  DWORD rop, std::optional<QRgb> transparent) {

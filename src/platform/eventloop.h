@@ -78,7 +78,9 @@ bool PostMessage(HWND h, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 // thread the message is carried to the UI thread and the caller waits; the wait
 // ends with 0 (and false from TrySendMessage) when the window is destroyed or the
 // calling plat::Thread is asked to stop (its CurrentStopToken), so stopping a
-// worker never deadlocks on a UI thread that waits for it.
+// worker never deadlocks on a UI thread that waits for it. A send released while
+// its handler runs lets the caller go on before the handler ends: what lParam points
+// at must outlive the handler (the reply areas do; the caller's stack does not).
 LRESULT SendMessage(HWND h, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 bool TrySendMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, std::stop_token stop);
 bool TrySendMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);

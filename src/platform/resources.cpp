@@ -336,7 +336,7 @@ void ClearPlaceholders() {
 Bitmap PlaceholderBitmap(const ResId& id, Size size) {
     Bitmap b;
     if (!b.Create(size.cx, size.cy)) return b;
-    const std::uint32_t h = Fnv(id.ToString());
+    const std::uint32_t h = Fnv(PlaceholderKey(id));  // names without regard to case
     // A muted face colour and a darker stripe colour from the name.
     const int r = 120 + static_cast<int>(h & 0x3F), g = 120 + static_cast<int>((h >> 6) & 0x3F),
               bl = 120 + static_cast<int>((h >> 12) & 0x3F);

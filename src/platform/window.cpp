@@ -468,7 +468,6 @@ struct WindowInternals {
     }
     static std::vector<Window*>& Tops() { return Ui().tops; }
     static void SetSelfOwned(Window* w) { w->selfOwned_ = true; }
-    static void SetCaptureRaw(Window* w) { (void)w; }
     static bool TrackingLeave(Window* w) { return w->trackLeave_; }
     static void EndTracking(Window* w) { w->trackLeave_ = false; }
     static UINT ClassStyle(Window* w) { return w->classStyle_; }
@@ -1686,7 +1685,9 @@ Window* Window::SetActiveWindow() {
         if (plat::IsWindow(th))
             t->SendMessage(WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old ? old->hwnd_ : nullptr));
     }
-    if (plat::IsWindow(th) && t->native_ && t->native_->widget && t->native_->widget->isVisible()) {
+    // The offscreen platform has no stacking to change.
+    if (plat::IsWindow(th) && t->native_ && t->native_->widget && t->native_->widget->isVisible() &&
+        QGuiApplication::platformName() != QLatin1String("offscreen")) {
         t->native_->widget->raise();
         t->native_->widget->activateWindow();
     }

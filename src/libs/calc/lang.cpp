@@ -1,0 +1,691 @@
+#include "libs/calc/lang.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "libs/calc/calc_records.h"
+
+namespace calc {
+
+std::string CompileError::Text() const {
+    char head[64];
+    std::snprintf(head, sizeof head, "第%d行第%d列: ", line, column);
+    return head + message;
+}
+
+std::string UpperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+namespace {
+
+enum class Tok { Ident, Number, String, Op, Semi, Comma, LParen, RParen, Colon, Assign, End };
+
+struct Token {
+    Tok kind = Tok::End;
+    std::string text;  // identifiers upper-cased; operators as written
+    double number = 0;
+    int line = 1, column = 1;
+};
+
+bool IsIdentStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' || c == '$' ||
+           c >= 0x80;
+}
+bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '.'; }
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view src) : s_(src) {}
+
+    // False with err set on a bad character or an unclosed comment or string.
+    bool Next(Token& t, CompileError& err) {
+        if (!SkipBlank(err)) return false;
+        t = Token{};
+        t.line = line_;
+        t.column = col_;
+        if (i_ >= s_.size()) {
+            t.kind = Tok::End;
+            return true;
+        }
+        const unsigned char c = static_cast<unsigned char>(s_[i_]);
+        if (IsIdentStart(c)) {
+            std::size_t b = i_;
+            while (i_ < s_.size() && IsIdentChar(static_cast<unsigned char>(s_[i_]))) Advance();
+            t.kind = Tok::Ident;
+            t.text = UpperAscii(s_.substr(b, i_ - b));
+            return true;
+        }
+        if ((c >= '0' && c <= '9') || (c == '.' && i_ + 1 < s_.size() && s_[i_ + 1] >= '0' && s_[i_ + 1] <= '9')) {
+            std::size_t b = i_;
+            while (i_ < s_.size() && ((s_[i_] >= '0' && s_[i_] <= '9') || s_[i_] == '.')) Advance();
+            std::string num(s_.substr(b, i_ - b));
+            char* end = nullptr;
+            t.number = std::strtod(num.c_str(), &end);
+            if (end != num.c_str() + num.size()) return Fail(err, t, "数字格式错误: " + num);
+            t.kind = Tok::Number;
+            return true;
+        }
+        if (c == '\'' || c == '"') {
+            Advance();
+            std::size_t b = i_;
+            while (i_ < s_.size() && static_cast<unsigned char>(s_[i_]) != c && s_[i_] != '\n') Advance();
+            if (i_ >= s_.size() || s_[i_] == '\n') return Fail(err, t, "字符串没有结束");
+            t.text = std::string(s_.substr(b, i_ - b));
+            Advance();
+            t.kind = Tok::String;
+            return true;
+        }
+        Advance();
+        switch (c) {
+            case ';': t.kind = Tok::Semi; return true;
+            case ',': t.kind = Tok::Comma; return true;
+            case '(': t.kind = Tok::LParen; return true;
+            case ')': t.kind = Tok::RParen; return true;
+            case ':':
+                if (Peek() == '=') {
+                    Advance();
+                    t.kind = Tok::Assign;
+                } else {
+                    t.kind = Tok::Colon;
+                }
+                return true;
+            case '+': case '-': case '*': case '/': case '=':
+                t.kind = Tok::Op;
+                t.text = std::string(1, static_cast<char>(c));
+                if (c == '=' && Peek() == '=') Advance();
+                return true;
+            case '>': case '<': case '!':
+                t.kind = Tok::Op;
+                t.text = std::string(1, static_cast<char>(c));
+                if (Peek() == '=' || (c == '<' && Peek() == '>')) {
+                    t.text += Peek();
+                    Advance();
+                } else if (c == '!') {
+                    return Fail(err, t, "无法识别的符号 !");
+                }
+                return true;
+            case '&': case '|':
+                if (Peek() == static_cast<char>(c)) {
+                    Advance();
+                    t.kind = Tok::Op;
+                    t.text = c == '&' ? "AND" : "OR";
+                    return true;
+                }
+                break;
+            default: break;
+        }
+        char buf[48];
+        if (c < 0x20 || c >= 0x7F) std::snprintf(buf, sizeof buf, "无法识别的字符 0x%02X", c);
+        else std::snprintf(buf, sizeof buf, "无法识别的字符 %c", c);
+        return Fail(err, t, buf);
+    }
+
+private:
+    char Peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
+    void Advance() {
+        const unsigned char c = static_cast<unsigned char>(s_[i_++]);
+        if (c == '\n') {
+            ++line_;
+            col_ = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++col_;  // columns count characters, not UTF-8 continuation bytes
+        }
+    }
+    bool Fail(CompileError& err, const Token& t, std::string msg) {
+        err.line = t.line;
+        err.column = t.column;
+        err.message = std::move(msg);
+        return false;
+    }
+    bool SkipBlank(CompileError& err) {
+        for (;;) {
+            while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
+                Advance();
+            if (i_ + 1 < s_.size() && s_[i_] == '/' && s_[i_ + 1] == '/') {
+                while (i_ < s_.size() && s_[i_] != '\n') Advance();
+                continue;
+            }
+            if (i_ < s_.size() && s_[i_] == '{') {
+                Token at;
+                at.line = line_;
+                at.column = col_;
+                while (i_ < s_.size() && s_[i_] != '}') Advance();
+                if (i_ >= s_.size()) return Fail(err, at, "注释没有结束");
+                Advance();
+                continue;
+            }
+            return true;
+        }
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+    int line_ = 1, col_ = 1;
+};
+
+struct NamedColor {
+    const char* name;
+    std::uint32_t rgb;
+};
+constexpr NamedColor kColors[] = {
+    {"RED", 0x0000FF},      {"GREEN", 0x00FF00},     {"BLUE", 0xFF0000},       {"YELLOW", 0x00FFFF},
+    {"MAGENTA", 0xFF00FF},  {"CYAN", 0xFFFF00},      {"WHITE", 0xFFFFFF},      {"BLACK", 0x000000},
+    {"GRAY", 0x808080},     {"LIGHTGRAY", 0xC0C0C0}, {"BROWN", 0x0080C0},      {"LIGHTRED", 0x8080FF},
+    {"LIGHTGREEN", 0x80FF80}, {"LIGHTBLUE", 0xFF8080}, {"LIGHTMAGENTA", 0xFF80FF}, {"LIGHTCYAN", 0xFFFF80},
+};
+
+// The 17 palette colours of colour-K formulas.
+constexpr std::uint32_t kPalette[17] = {0x0000A8, 0xA80000, 0x00A800, 0xA8A800, 0x808080, 0xA800A8,
+                                        0x969696, 0x0040A8, 0x549600, 0xC0C000, 0x969696, 0x0040A8,
+                                        0x5454FC, 0xFC54FC, 0x54FCFC, 0xC0C0C0, 0xFFFF00};
+
+int NearestPalette(std::uint32_t c) {
+    int best = 0;
+    long bestD = -1;
+    for (int k = 0; k < 17; ++k) {
+        long d = 0;
+        for (int sh = 0; sh < 24; sh += 8) {
+            long a = static_cast<long>((c >> sh) & 0xFF), b = static_cast<long>((kPalette[k] >> sh) & 0xFF);
+            d += (a - b) * (a - b);
+        }
+        if (bestD < 0 || d < bestD) {
+            bestD = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
+// "COLORxxx": a named colour or six hex digits BBGGRR.
+bool ParseColorName(const std::string& id, std::uint32_t& out) {
+    if (id.size() <= 5 || id.compare(0, 5, "COLOR") != 0) return false;
+    std::string rest = id.substr(5);
+    for (const auto& nc : kColors)
+        if (rest == nc.name) {
+            out = nc.rgb;
+            return true;
+        }
+    if (rest.size() == 6) {
+        std::uint32_t v = 0;
+        for (char ch : rest) {
+            int d;
+            if (ch >= '0' && ch <= '9') d = ch - '0';
+            else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+            else return false;
+            v = v * 16 + static_cast<std::uint32_t>(d);
+        }
+        out = v;
+        return true;
+    }
+    return false;
+}
+
+struct DataName {
+    const char* name;
+    DataId id;
+};
+constexpr DataName kDataNames[] = {
+    {"OPEN", DataId::Open},       {"O", DataId::Open},         {"HIGH", DataId::High},
+    {"H", DataId::High},          {"LOW", DataId::Low},        {"L", DataId::Low},
+    {"CLOSE", DataId::Close},     {"C", DataId::Close},        {"VOL", DataId::Volume},
+    {"V", DataId::Volume},        {"AMOUNT", DataId::Amount},  {"AMO", DataId::Amount},
+    {"ADVANCE", DataId::Advance}, {"DECLINE", DataId::Decline}, {"DATE", DataId::Date},
+    {"TIME", DataId::Time},       {"YEAR", DataId::Year},      {"MONTH", DataId::Month},
+    {"DAY", DataId::Day},         {"HOUR", DataId::Hour},      {"MINUTE", DataId::Minute},
+    {"WEEKDAY", DataId::Weekday}, {"BARPOS", DataId::BarPos},  {"ISLASTBAR", DataId::IsLastBar},
+    {"DRAWNULL", DataId::Null},   {"CAPITAL", DataId::Capital}, {"TOTALCAPITAL", DataId::TotalCapital},
+};
+
+class Parser {
+public:
+    Parser(std::string_view src, const CompileOptions& opt, Program& prog, CompileError& err)
+        : lex_(src), opt_(opt), prog_(prog), err_(err) {}
+
+    bool Run() {
+        prog_.paramNames = opt_.paramNames;
+        if (!Read(cur_) || !Read(next_)) return false;
+        while (cur_.kind != Tok::End) {
+            if (!Statement()) return false;
+        }
+        if (prog_.outputs.empty()) return Fail(cur_, "公式没有输出");
+        if (prog_.outputs.size() > static_cast<std::size_t>(kMaxOutputLines))
+            return Fail(cur_, "输出线太多");
+        return true;
+    }
+
+private:
+    bool Read(Token& t) { return lex_.Next(t, err_); }
+    bool Shift() {
+        cur_ = next_;
+        if (cur_.kind == Tok::End) {
+            next_ = cur_;
+            return true;
+        }
+        return Read(next_);
+    }
+    bool Fail(const Token& t, std::string msg) {
+        err_.line = t.line;
+        err_.column = t.column;
+        err_.message = std::move(msg);
+        return false;
+    }
+    std::int32_t Add(Node n) {
+        prog_.nodes.push_back(std::move(n));
+        return static_cast<std::int32_t>(prog_.nodes.size() - 1);
+    }
+    std::int32_t Leaf(NodeOp op, const Token& at) {
+        Node n;
+        n.op = op;
+        n.line = at.line;
+        n.column = at.column;
+        return Add(std::move(n));
+    }
+    bool IsDrawingCall(const Token& a, const Token& b) const {
+        if (a.kind != Tok::Ident || b.kind != Tok::LParen) return false;
+        int f = FindFunction(a.text);
+        return f >= 0 && FunctionAt(f).drawKind != 0;
+    }
+
+    bool Statement() {
+        OutputDecl out;
+        bool isOutput = true;
+        std::string defName;
+        Token start = cur_;
+        if (cur_.kind == Tok::Ident && (next_.kind == Tok::Assign || next_.kind == Tok::Colon)) {
+            defName = cur_.text;
+            isOutput = next_.kind == Tok::Colon;
+            if (!CheckDefinable(cur_)) return false;
+            if (!Shift() || !Shift()) return false;
+        }
+        std::int32_t root = -1;
+        if (IsDrawingCall(cur_, next_)) {
+            if (!isOutput) return Fail(start, "绘图函数不能赋给中间变量");
+            if (!DrawingCall(out)) return false;
+        } else {
+            if (!Expr(root)) return false;
+            out.node = root;
+        }
+        if (isOutput) {
+            while (cur_.kind == Tok::Comma) {
+                if (!Shift()) return false;
+                if (cur_.kind != Tok::Ident) return Fail(cur_, "逗号后应为画线属性");
+                if (!Attribute(cur_, out)) return false;
+                if (!Shift()) return false;
+            }
+        }
+        if (cur_.kind == Tok::Semi) {
+            if (!Shift()) return false;
+        } else if (cur_.kind != Tok::End) {
+            return Fail(cur_, "语句应以分号结束");
+        }
+        if (!defName.empty()) {
+            if (root >= 0) vars_[defName] = root;
+            else vars_.erase(defName);
+        }
+        if (isOutput) {
+            out.name = defName;
+            if (opt_.type == kTypeColorK && !out.hasPalette) {
+                out.style = static_cast<std::uint32_t>(prog_.outputs.size() % 17);
+                out.hasPalette = true;
+            }
+            prog_.outputs.push_back(std::move(out));
+        }
+        return true;
+    }
+
+    bool CheckDefinable(const Token& t) {
+        if (t.text == "AND" || t.text == "OR" || t.text == "NOT")
+            return Fail(t, "不能用保留字作变量名: " + t.text);
+        for (const auto& p : opt_.paramNames)
+            if (p == t.text) return Fail(t, "变量名与参数重名: " + t.text);
+        if (FindFunction(t.text) >= 0) return Fail(t, "变量名与函数重名: " + t.text);
+        return true;
+    }
+
+    bool Attribute(const Token& t, OutputDecl& out) {
+        const std::string& a = t.text;
+        struct StyleName {
+            const char* name;
+            std::uint32_t style;
+        };
+        static constexpr StyleName styles[] = {
+            {"VOLSTICK", kStyleVolStick},   {"COLORSTICK", kStyleColorStick}, {"STICK", kStyleStick},
+            {"LINESTICK", kStyleLineStick}, {"CIRCLEDOT", kStyleCircleDot},   {"CROSSDOT", kStyleCrossDot},
+            {"POINTDOT", kStylePointDot},   {"DOTLINE", kStyleDotLine},       {"NODRAW", kStyleNoDraw},
+        };
+        for (const auto& s : styles)
+            if (a == s.name) {
+                if (opt_.type == kTypeColorK) return Fail(t, "五彩K线的输出不能指定线型");
+                out.style = s.style;
+                return true;
+            }
+        if (a.size() == 10 && a.compare(0, 9, "LINETHICK") == 0 && a[9] >= '1' && a[9] <= '9') {
+            out.width = a[9] - '0';
+            return true;
+        }
+        if (a.size() > 7 && a.compare(0, 7, "PALETTE") == 0) {
+            char* end = nullptr;
+            long k = std::strtol(a.c_str() + 7, &end, 10);
+            if (*end != '\0' || k < 0 || k > 16) return Fail(t, "调色板颜色应为 0..16: " + a);
+            if (opt_.type != kTypeColorK) return Fail(t, "调色板颜色只用于五彩K线");
+            out.style = static_cast<std::uint32_t>(k);
+            out.hasPalette = true;
+            return true;
+        }
+        std::uint32_t c;
+        if (ParseColorName(a, c)) {
+            if (opt_.type == kTypeColorK) {
+                out.style = static_cast<std::uint32_t>(NearestPalette(c));
+                out.hasPalette = true;
+            } else {
+                out.colour = c;
+                if (out.width < 1) out.width = 1;  // a set colour needs a set width to be used
+            }
+            return true;
+        }
+        return Fail(t, "未知的画线属性: " + a);
+    }
+
+    bool DrawingCall(OutputDecl& out) {
+        const Token fnTok = cur_;
+        const int f = FindFunction(fnTok.text);
+        const FunctionInfo& fi = FunctionAt(f);
+        if (!Shift() || !Shift()) return false;  // name, '('
+        std::vector<std::int32_t> args;
+        std::vector<int> texts;
+        if (cur_.kind != Tok::RParen) {
+            for (;;) {
+                if (cur_.kind == Tok::String) {
+                    std::string text = cur_.text;
+                    Token at = cur_;
+                    if (!Shift()) return false;
+                    std::int32_t n = Leaf(NodeOp::Text, at);
+                    prog_.nodes[static_cast<std::size_t>(n)].text = text;
+                    args.push_back(n);
+                    texts.push_back(opt_.textNumber ? opt_.textNumber(text) : -1);
+                } else {
+                    std::int32_t a;
+                    if (!Expr(a)) return false;
+                    args.push_back(a);
+                    texts.push_back(-1);
+                }
+                if (cur_.kind == Tok::Comma) {
+                    if (!Shift()) return false;
+                    continue;
+                }
+                break;
+            }
+        }
+        if (cur_.kind != Tok::RParen) return Fail(cur_, "缺少右括号");
+        if (!Shift()) return false;
+        if (static_cast<int>(args.size()) < fi.minArgs || static_cast<int>(args.size()) > fi.maxArgs)
+            return Fail(fnTok, std::string(fi.name) + " 的参数个数不对");
+        // Which arguments are texts, by kind: DRAWTEXT/DRAWBMP third, DRAWTEXT_FIX fifth,
+        // DRAWGBK fifth; everything else is numeric.
+        int textArg = -1;
+        switch (fi.drawKind) {
+            case kDrawText: case kDrawBmp: textArg = 2; break;
+            case kDrawTextFix: case kDrawBackground: textArg = 4; break;
+            default: break;
+        }
+        for (std::size_t k = 0; k < args.size(); ++k) {
+            bool isText = prog_.nodes[static_cast<std::size_t>(args[k])].op == NodeOp::Text;
+            if (isText && static_cast<int>(k) != textArg)
+                return Fail(fnTok, std::string(fi.name) + " 的第" + std::to_string(k + 1) + "个参数不能是字符串");
+            if (!isText && static_cast<int>(k) == textArg && fi.drawKind != kDrawBackground)
+                return Fail(fnTok, std::string(fi.name) + " 的第" + std::to_string(k + 1) + "个参数应为字符串");
+        }
+        out.drawKind = fi.drawKind;
+        out.drawArgs = std::move(args);
+        out.drawTexts = std::move(texts);
+        return true;
+    }
+
+    // expr := and (OR and)*
+    bool Expr(std::int32_t& out) {
+        if (!AndExpr(out)) return false;
+        while (IsOp(cur_, "OR")) {
+            Token at = cur_;
+            if (!Shift()) return false;
+            std::int32_t r;
+            if (!AndExpr(r)) return false;
+            out = Binary(NodeOp::Or, out, r, at);
+        }
+        return true;
+    }
+    bool AndExpr(std::int32_t& out) {
+        if (!NotExpr(out)) return false;
+        while (IsOp(cur_, "AND")) {
+            Token at = cur_;
+            if (!Shift()) return false;
+            std::int32_t r;
+            if (!NotExpr(r)) return false;
+            out = Binary(NodeOp::And, out, r, at);
+        }
+        return true;
+    }
+    bool NotExpr(std::int32_t& out) {
+        if (cur_.kind == Tok::Ident && cur_.text == "NOT") {
+            Token at = cur_;
+            if (!Shift()) return false;
+            std::int32_t a;
+            if (!NotExpr(a)) return false;
+            Node n;
+            n.op = NodeOp::Not;
+            n.args = {a};
+            n.line = at.line;
+            n.column = at.column;
+            out = Add(std::move(n));
+            return true;
+        }
+        return Compare(out);
+    }
+    bool Compare(std::int32_t& out) {
+        if (!Sum(out)) return false;
+        for (;;) {
+            NodeOp op;
+            if (cur_.kind != Tok::Op) return true;
+            const std::string& s = cur_.text;
+            if (s == ">") op = NodeOp::Gt;
+            else if (s == "<") op = NodeOp::Lt;
+            else if (s == ">=") op = NodeOp::Ge;
+            else if (s == "<=") op = NodeOp::Le;
+            else if (s == "=") op = NodeOp::Eq;
+            else if (s == "<>" || s == "!=") op = NodeOp::Ne;
+            else return true;
+            Token at = cur_;
+            if (!Shift()) return false;
+            std::int32_t r;
+            if (!Sum(r)) return false;
+            out = Binary(op, out, r, at);
+        }
+    }
+    bool Sum(std::int32_t& out) {
+        if (!Product(out)) return false;
+        while (IsOp(cur_, "+") || IsOp(cur_, "-")) {
+            NodeOp op = cur_.text == "+" ? NodeOp::Add : NodeOp::Sub;
+            Token at = cur_;
+            if (!Shift()) return false;
+            std::int32_t r;
+            if (!Product(r)) return false;
+            out = Binary(op, out, r, at);
+        }
+        return true;
+    }
+    bool Product(std::int32_t& out) {
+        if (!Unary(out)) return false;
+        while (IsOp(cur_, "*") || IsOp(cur_, "/")) {
+            NodeOp op = cur_.text == "*" ? NodeOp::Mul : NodeOp::Div;
+            Token at = cur_;
+            if (!Shift()) return false;
+            std::int32_t r;
+            if (!Unary(r)) return false;
+            out = Binary(op, out, r, at);
+        }
+        return true;
+    }
+    bool Unary(std::int32_t& out) {
+        if (IsOp(cur_, "-") || IsOp(cur_, "+")) {
+            bool neg = cur_.text == "-";
+            Token at = cur_;
+            if (!Shift()) return false;
+            std::int32_t a;
+            if (!Unary(a)) return false;
+            if (!neg) {
+                out = a;
+                return true;
+            }
+            Node& an = prog_.nodes[static_cast<std::size_t>(a)];
+            if (an.op == NodeOp::Const) {
+                an.value = -an.value;
+                out = a;
+                return true;
+            }
+            Node n;
+            n.op = NodeOp::Neg;
+            n.args = {a};
+            n.line = at.line;
+            n.column = at.column;
+            out = Add(std::move(n));
+            return true;
+        }
+        return Primary(out);
+    }
+    bool Primary(std::int32_t& out) {
+        Token t = cur_;
+        switch (t.kind) {
+            case Tok::Number: {
+                if (!Shift()) return false;
+                out = Leaf(NodeOp::Const, t);
+                prog_.nodes[static_cast<std::size_t>(out)].value = t.number;
+                return true;
+            }
+            case Tok::LParen: {
+                if (!Shift()) return false;
+                if (!Expr(out)) return false;
+                if (cur_.kind != Tok::RParen) return Fail(cur_, "缺少右括号");
+                return Shift();
+            }
+            case Tok::String: return Fail(t, "这里不能用字符串");
+            case Tok::Ident: break;
+            case Tok::End: return Fail(t, "公式意外结束");
+            default: return Fail(t, "这里应为表达式");
+        }
+        if (!Shift()) return false;
+        if (cur_.kind == Tok::LParen) return Call(t, out);
+        // Variables shadow everything, then parameters, data names, colours.
+        if (auto it = vars_.find(t.text); it != vars_.end()) {
+            out = it->second;
+            return true;
+        }
+        for (std::size_t p = 0; p < opt_.paramNames.size(); ++p)
+            if (opt_.paramNames[p] == t.text) {
+                out = Leaf(NodeOp::Param, t);
+                prog_.nodes[static_cast<std::size_t>(out)].param = static_cast<std::int32_t>(p);
+                return true;
+            }
+        for (const auto& d : kDataNames)
+            if (t.text == d.name) {
+                out = Leaf(NodeOp::Data, t);
+                prog_.nodes[static_cast<std::size_t>(out)].dataId = static_cast<std::uint8_t>(d.id);
+                if (d.id == DataId::Capital || d.id == DataId::TotalCapital) prog_.usesCapital = true;
+                return true;
+            }
+        std::uint32_t colour;
+        if (ParseColorName(t.text, colour)) {
+            out = Leaf(NodeOp::Const, t);
+            prog_.nodes[static_cast<std::size_t>(out)].value = static_cast<double>(colour);
+            return true;
+        }
+        int f = FindFunction(t.text);
+        if (f >= 0) {
+            if (FunctionAt(f).minArgs == 0 && FunctionAt(f).drawKind == 0) {
+                Node n;
+                n.op = NodeOp::Call;
+                n.fn = static_cast<std::int16_t>(f);
+                n.line = t.line;
+                n.column = t.column;
+                out = Add(std::move(n));
+                return true;
+            }
+            return Fail(t, "函数 " + t.text + " 缺少参数");
+        }
+        return Fail(t, "未知的名称: " + t.text);
+    }
+    bool Call(const Token& name, std::int32_t& out) {
+        int f = FindFunction(name.text);
+        if (f < 0) return Fail(name, "未知的函数: " + name.text);
+        const FunctionInfo& fi = FunctionAt(f);
+        if (fi.drawKind != 0) return Fail(name, "绘图函数只能单独成句: " + name.text);
+        if (!Shift()) return false;  // '('
+        Node n;
+        n.op = NodeOp::Call;
+        n.fn = static_cast<std::int16_t>(f);
+        n.line = name.line;
+        n.column = name.column;
+        if (cur_.kind != Tok::RParen) {
+            for (;;) {
+                std::int32_t a;
+                if (!Expr(a)) return false;
+                n.args.push_back(a);
+                if (cur_.kind == Tok::Comma) {
+                    if (!Shift()) return false;
+                    continue;
+                }
+                break;
+            }
+        }
+        if (cur_.kind != Tok::RParen) return Fail(cur_, "缺少右括号");
+        if (!Shift()) return false;
+        if (static_cast<int>(n.args.size()) < fi.minArgs || static_cast<int>(n.args.size()) > fi.maxArgs)
+            return Fail(name, std::string(fi.name) + " 的参数个数不对");
+        if (fi.future) prog_.usesFuture = true;
+        std::string fn = fi.name;
+        if (fn == "FINANCE") prog_.usesFinance = true;
+        if (fn == "DYNAINFO") prog_.usesQuote = true;
+        out = Add(std::move(n));
+        return true;
+    }
+
+    std::int32_t Binary(NodeOp op, std::int32_t a, std::int32_t b, const Token& at) {
+        Node n;
+        n.op = op;
+        n.args = {a, b};
+        n.line = at.line;
+        n.column = at.column;
+        return Add(std::move(n));
+    }
+    static bool IsOp(const Token& t, const char* s) {
+        if (t.kind == Tok::Op) return t.text == s;
+        return t.kind == Tok::Ident && t.text == s && (t.text == "AND" || t.text == "OR");
+    }
+
+    Lexer lex_;
+    const CompileOptions& opt_;
+    Program& prog_;
+    CompileError& err_;
+    Token cur_, next_;
+    std::map<std::string, std::int32_t> vars_;
+};
+
+}  // namespace
+
+bool CompileFormula(std::string_view source, const CompileOptions& options, Program& out,
+                    CompileError& err) {
+    out = Program{};
+    err = CompileError{};
+    Parser p(source, options, out, err);
+    if (!p.Run()) {
+        out = Program{};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace calc
