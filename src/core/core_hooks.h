@@ -116,6 +116,8 @@ struct CoreHooks {
     // market's clock offset in minutes. Defaults: 0.
     std::function<int(const TradingTimeRecord*, int mode)> extMinuteIndex;
     std::function<int(int marketId)> extMarketClockOffset;
+    // Row of a market id in the extended-market table; -1 when absent (default).
+    std::function<int(int marketId)> extMarketSlot;
     // Extended-market name of a market's slot, for GetStockKindText. Default: "".
     std::function<std::string(int marketId)> extMarketName;
 };

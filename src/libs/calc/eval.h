@@ -1,0 +1,102 @@
+#pragma once
+// Series evaluation of a compiled formula over bar columns. Values are doubles;
+// a missing value is NaN here and becomes the 0xF8F8F8F8 pattern only when a line
+// is written out. This is the engine's internal path: it has no bar-count cap.
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "libs/calc/calc_records.h"
+#include "libs/calc/lang.h"
+
+namespace calc {
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline bool IsNaN(double x) { return std::isnan(x); }
+
+// Bar columns of one instrument.
+struct SeriesData {
+    std::size_t n = 0;
+    int period = 4;
+    std::vector<double> open, high, low, close, volume, amount, advance, decline;
+    std::vector<CalcBarRecord> bars;  // date and time fields
+
+    void Assign(const CalcBarRecord* records, std::size_t count, int periodKind);
+    // Columns only (benchmarks and tests that have no bar records): dates are zero.
+    void AssignColumns(std::vector<double> o, std::vector<double> h, std::vector<double> l,
+                       std::vector<double> c, std::vector<double> v, std::vector<double> a);
+};
+
+// What formulas may ask beyond the bars; answered through the data callback.
+class DataSource {
+public:
+    virtual ~DataSource() = default;
+    // Finance record (kind 105, 201 bytes) and short quote record (kind 104, 103
+    // bytes); false when not served.
+    virtual bool Finance(std::uint8_t (&rec)[201]) = 0;
+    virtual bool Quote(std::uint8_t (&rec)[103]) = 0;
+};
+
+// A value during evaluation: a series (p) or a scalar (p null).
+struct Val {
+    const double* p = nullptr;
+    double s = kNaN;
+    bool IsScalar() const { return p == nullptr; }
+    double At(std::size_t i) const { return p ? p[i] : s; }
+};
+
+struct EvalCtx {
+    std::size_t n = 0;
+    const SeriesData* data = nullptr;
+    DataSource* source = nullptr;
+    // Lazily fetched records.
+    bool financeTried = false, financeOk = false;
+    std::uint8_t finance[201] = {};
+    bool quoteTried = false, quoteOk = false;
+    std::uint8_t quote[103] = {};
+
+    double FinanceFloat(int offset);
+    double FinanceU32(int offset);
+    double FinanceU16(int offset);
+    double QuoteFloat(int offset);
+    double QuoteU32(int offset);
+};
+
+// A built-in function: reads args, writes a series into buf (resized to n) or
+// sets a scalar result.
+using FunctionImpl = void (*)(EvalCtx& c, const Val* a, int argc, Val& out, std::vector<double>& buf);
+FunctionImpl FunctionImplAt(int index);
+
+class Evaluator {
+public:
+    // Runs every node of `prog`. params: paramCount values for the parameter slots
+    // (missing slots read 0). False only when the program is empty.
+    bool Run(const Program& prog, const SeriesData& data, const double* params, int paramCount,
+             DataSource* source);
+
+    std::size_t BarCount() const { return n_; }
+    int OutputCount() const { return static_cast<int>(outs_.size()); }
+    int OutputKind(int k) const { return outs_[static_cast<std::size_t>(k)].kind; }
+    // Series s (0..5) of output k; a scalar is the same at every bar.
+    const Val& Output(int k, int s) const { return outs_[static_cast<std::size_t>(k)].series[static_cast<std::size_t>(s)]; }
+    // Writes output k in the painters' layout into line (6·n + 1 floats).
+    // boolean: values become 1 or 0 (missing 0), for conditions and trading systems.
+    void WriteLine(int k, float* line, bool boolean) const;
+
+private:
+    struct Out {
+        int kind = 0;
+        std::array<Val, 6> series;
+    };
+    std::size_t n_ = 0;
+    std::vector<Val> vals_;
+    std::vector<std::vector<double>> bufs_;
+    std::vector<std::vector<double>> extra_;  // normalised conditions of drawings
+    std::vector<Out> outs_;
+};
+
+}  // namespace calc
