@@ -118,6 +118,8 @@ struct CoreHooks {
     std::function<int(int marketId)> extMarketClockOffset;
     // Row of a market id in the extended-market table; -1 when absent (default).
     std::function<int(int marketId)> extMarketSlot;
+    // Whether the extended-market host is online (quote communication). Default: no.
+    std::function<bool()> extHostOnline;
     // Extended-market name of a market's slot, for GetStockKindText. Default: "".
     std::function<std::string(int marketId)> extMarketName;
 };

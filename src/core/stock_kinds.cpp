@@ -1,5 +1,6 @@
 #include "core/stock_kinds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,8 @@ int CodeValue(const char* code) {
     if (!code)
         return 0;
     char buf[7] = {};
-    std::strncpy(buf, code, 6);
+    for (int i = 0; i < 6 && code[i]; ++i)
+        buf[i] = code[i];
     return std::atoi(buf);
 }
 

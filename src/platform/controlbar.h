@@ -169,7 +169,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Arrange();
     std::vector<ControlBar*> bars_;
 };
 

@@ -344,7 +344,6 @@ private:
             return Fail(t, "不能用保留字作变量名: " + t.text);
         for (const auto& p : opt_.paramNames)
             if (p == t.text) return Fail(t, "变量名与参数重名: " + t.text);
-        if (FindFunction(t.text) >= 0) return Fail(t, "变量名与函数重名: " + t.text);
         return true;
     }
 
