@@ -53,7 +53,7 @@ int StockDataManager::LoadExchange(int m, int offline) {
             text = "初始化文件不存在,必须先连接一次行情后才能使用独立交易方式!\r\n\r\n首次登录的客户请采用[行情+交易]方式登录.";
         else
             text = "初始化文件不存在,不能脱机运行,必须先连接一次行情后才能脱机运行!";
-        ShowMessage(nullptr, text, mbox::kIconExclamation);
+        ShowMessage(nullptr, text, MB_ICONEXCLAMATION);
         return 0;
     }
     const long long size = static_cast<long long>(file.size());
@@ -62,7 +62,7 @@ int StockDataManager::LoadExchange(int m, int offline) {
     const long long others = m == 1 ? ex_[0].fileCount : 0;
     if (n < 1 || n > std::numeric_limits<std::int16_t>::max() ||
         others + kSpareSlots + n > kMaxExchangeIndexes) {
-        ShowMessage(nullptr, kBadDataText, mbox::kIconExclamation);
+        ShowMessage(nullptr, kBadDataText, MB_ICONEXCLAMATION);
         return 0;
     }
     const int cnt = static_cast<int>(n);
@@ -79,7 +79,7 @@ int StockDataManager::LoadExchange(int m, int offline) {
     std::memcpy(e.records.data(), file.data() + kCodeTableHeaderSize, sizeof(InstrumentRecord) * cnt);
 
     if (m == 0 && RecordCodeLength(e.records[0]) != 6) {
-        ShowMessage(nullptr, "错误：数据结构格式不正确!", mbox::kIconStop);
+        ShowMessage(nullptr, "错误：数据结构格式不正确!", MB_ICONSTOP);
         return 0;
     }
     e.indexCount = 0;
@@ -99,7 +99,7 @@ int StockDataManager::LoadExchange(int m, int offline) {
     if (plat::ReadWholeFile(tcu, cache)) {
         ReadSlots(e.quotes, cache, 0, cnt);
     } else if (!plat::WriteFileReplace(tcu, std::string(sizeof(QuoteRecord) * cnt, '\0'))) {
-        ShowMessage(nullptr, "文件创建错误!", mbox::kIconExclamation);
+        ShowMessage(nullptr, "文件创建错误!", MB_ICONEXCLAMATION);
         return 0;
     }
     e.quoteExt.assign(slots, QuoteExtRecord{});
@@ -109,7 +109,7 @@ int StockDataManager::LoadExchange(int m, int offline) {
         ReadSlots(e.quoteExt, cache, 0, cnt);
         ReadSlots(e.orderQueue, cache, sizeof(QuoteExtRecord) * cnt, cnt);
     } else if (!plat::WriteFileReplace(th2, std::string((sizeof(QuoteExtRecord) + sizeof(OrderQueueRecord)) * cnt, '\0'))) {
-        ShowMessage(nullptr, "文件创建错误!", mbox::kIconExclamation);
+        ShowMessage(nullptr, "文件创建错误!", MB_ICONEXCLAMATION);
         return 0;
     }
     e.orderStatSummary.assign(slots, OrderStatSummary{});
@@ -209,7 +209,7 @@ int SaveCodeTable(int market, const CodeTableStamp& host, const InstrumentRecord
     std::memcpy(out.data() + 46, &host.stamp, 4);
     out.append(reinterpret_cast<const char*>(records), sizeof(InstrumentRecord) * static_cast<std::size_t>(count));
     if (!plat::WriteFileReplace(CodeTablePath(market), out)) {
-        ShowMessage(owner, "不能将TNF数据存盘", mbox::kIconStop);
+        ShowMessage(owner, "不能将TNF数据存盘", MB_ICONSTOP);
         return 0;
     }
     plat::DeleteFile(QuoteCachePath(market, "tcu"));

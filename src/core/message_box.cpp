@@ -1,7 +1,8 @@
 #include "core/message_box.h"
 
-#include <cstdio>
 #include <mutex>
+
+#include "platform/text.h"
 
 std::string g_MessageTitle;
 
@@ -15,22 +16,20 @@ void SetMessageBoxSink(MessageBoxSink sink) {
     g_sink = std::move(sink);
 }
 
-int DefaultMessageAnswer(UINT flags) {
-    switch (flags & 0x0F) {
-    case mbox::kYesNo:
-    case 0x03:  // yes/no/cancel
-        return mbox::kIdYes;
-    default:
-        return mbox::kIdOk;
-    }
+int DefaultMessageAnswer(UINT flags) { return static_cast<int>(plat::MessageBoxDefault(flags)); }
+
+void SetMessageTitleFromSetting(const std::string& versionTitle) {
+    g_MessageTitle = versionTitle.empty() ? std::string("提示") : plat::Utf8CutToGbkBytes(versionTitle, 38);
+}
+
+std::string MessageCaption(int captionMode, const char* caption) {
+    if (captionMode == 0)
+        return g_MessageTitle;  // empty until the connection settings are read
+    return (caption && *caption) ? caption : "穹岱汐";
 }
 
 int ShowMessage(HWND parent, const char* text, UINT flags, int captionMode, const char* caption) {
-    std::string title;
-    if (captionMode == 0)
-        title = g_MessageTitle;  // empty until the connection settings are read
-    else
-        title = (caption && *caption) ? caption : "穹岱汐";
+    const std::string title = MessageCaption(captionMode, caption);
     const std::string body = text ? text : "";
     MessageBoxSink sink;
     {
@@ -39,6 +38,5 @@ int ShowMessage(HWND parent, const char* text, UINT flags, int captionMode, cons
     }
     if (sink)
         return sink(parent, body, flags, title);
-    std::fprintf(stderr, "[%s] %s\n", title.c_str(), body.c_str());
-    return DefaultMessageAnswer(flags);
+    return plat::MessageBox(parent, body, title, flags);
 }

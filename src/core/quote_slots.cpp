@@ -226,7 +226,7 @@ void StockDataManager::HistoryPass(int a, int b) {
             if (h.progress) {
                 h.progress->Step(plat::GbkFieldToUtf8(r.name, sizeof(r.name)), i);
                 if (i % 10 == 0 && h.progress->PumpAndCheckCancel()) {
-                    ShowMessage(nullptr, "计算被取消,报表数据不完整！", mbox::kIconInformation);
+                    ShowMessage(nullptr, "计算被取消,报表数据不完整！", MB_ICONINFORMATION);
                     break;
                 }
             }

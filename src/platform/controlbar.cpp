@@ -1,8 +1,11 @@
 #include "platform/controlbar.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "platform/dc.h"
+#include "platform/dialog.h"
 #include "platform/frame.h"
 #include "platform/sysmetrics.h"
 
@@ -11,6 +14,7 @@ namespace plat {
 PLAT_IMPLEMENT_DYNAMIC(ControlBar, Window)
 PLAT_IMPLEMENT_DYNAMIC(DockBar, ControlBar)
 PLAT_IMPLEMENT_DYNAMIC(MiniDockFrame, Window)
+PLAT_IMPLEMENT_DYNAMIC(DialogBar, ControlBar)
 
 // ---------------------------------------------------------------------------
 // ControlBar
@@ -82,19 +86,32 @@ FrameWnd* ControlBar::GetDockingFrame() const {
     return nullptr;
 }
 
-void ControlBar::OnUpdateCmdUI(FrameWnd* target, bool disableIfNoHandler) {
+namespace {
+bool IsButtonClass(const std::string& name) {
+    static const std::string kButton = "button";
+    return name.size() == kButton.size() &&
+           std::equal(name.begin(), name.end(), kButton.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// Controls follow the update handlers of their ids; buttons without any handler
+// grey when asked to.
+void UpdateControls(const Window& holder, FrameWnd* target, bool disableIfNoHandler) {
     if (!target) return;
-    // Controls of the bar (dialog bars) follow the update handlers by id.
-    for (Window* c : Children()) {
+    for (Window* c : holder.Children()) {
         UINT id = c->GetDlgCtrlID();
         if (id == 0 || id >= 0xF000) continue;
         CmdUI ui(id);
-        bool handled = target->UpdateCommandUI(ui);
-        if (handled && ui.EnableSet())
-            c->EnableWindow(ui.Enabled());
-        else if (!handled && disableIfNoHandler)
-            c->EnableWindow(target->HasCommandHandler(id));
+        const bool handled = target->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
+        if (!handled && disableIfNoHandler && IsButtonClass(c->ClassName()))
+            ui.Enable(target->HasCommandHandler(id));
+        if (ui.EnableSet()) c->EnableWindow(ui.Enabled());
     }
+}
+}  // namespace
+
+void ControlBar::OnUpdateCmdUI(FrameWnd* target, bool disableIfNoHandler) {
+    UpdateControls(*this, target, disableIfNoHandler);
 }
 
 LRESULT ControlBar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -362,6 +379,77 @@ void MiniDockFrame::OnNcLButtonDown(UINT hit, Point p) {
         return;
     }
     Window::OnNcLButtonDown(hit, p);
+}
+
+// ---------------------------------------------------------------------------
+// DialogBar
+
+namespace {
+// The dialog inside a bar: Enter and Esc end nothing, and what its controls say
+// goes on to the bar (and from there to the frame).
+class BarDialog : public Dialog {
+protected:
+    void OnOK() override {}
+    void OnCancel() override {}
+    BOOL OnCommand(WPARAM wp, LPARAM lp) override {
+        if (Dialog::OnCommand(wp, lp)) return TRUE;
+        if (Window* p = GetParent()) p->SendMessage(WM_COMMAND, wp, lp);
+        return TRUE;
+    }
+    BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override {
+        if (Dialog::OnNotify(wp, lp, result)) return TRUE;
+        if (Window* p = GetParent()) *result = p->SendMessage(WM_NOTIFY, wp, lp);
+        return TRUE;
+    }
+};
+}  // namespace
+
+DialogBar::DialogBar() = default;
+
+DialogBar::~DialogBar() {
+    if (dialog_ && dialog_->IsWindow()) dialog_->DestroyWindow();
+}
+
+bool DialogBar::Create(Window* parent, const DialogTemplate& tpl, DWORD style, UINT id) {
+    if (!parent || dialog_) return false;
+    barStyle_ = style & CBRS_ALL & ~CBRS_GRIPPER;
+    frame_ = dynamic_cast<FrameWnd*>(parent);
+    auto dlg = std::make_unique<BarDialog>();
+    DialogTemplate t = tpl;
+    t.style = WS_CHILD | WS_VISIBLE | DS_CONTROL;
+    t.exStyle = 0;
+    dlg->SetTemplate(t);
+    const DWORD ws = (style & 0xFFFF0000u & ~CBRS_GRIPPER) | WS_CHILD;
+    if (!CreateEx(0, "QOVA_DialogBar", tpl.caption, ws, Rect{}, parent, id)) return false;
+    if (!dlg->CreateAsChild(this, Point{0, 0})) {
+        DestroyWindow();
+        return false;
+    }
+    dialog_ = std::move(dlg);
+    // The description's size, in pixels once the dialog has mapped its units.
+    size_ = Size{dialog_->GetRectInParent().Width(), dialog_->GetRectInParent().Height()};
+    const Rect in = BorderInsets();
+    horzSize_ = Size{size_.cx + in.left + in.right, size_.cy + in.top + in.bottom};
+    vertSize_ = horzSize_;
+    floatSize_ = size_;
+    return true;
+}
+
+Window* DialogBar::GetItem(UINT id) const { return dialog_ ? dialog_->GetDlgItem(id) : nullptr; }
+
+Size DialogBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
+    if (horz) return Size{stretch ? 32767 : horzSize_.cx, horzSize_.cy};
+    return Size{vertSize_.cx, stretch ? 32767 : vertSize_.cy};
+}
+
+void DialogBar::OnUpdateCmdUI(FrameWnd* target, bool disableIfNoHandler) {
+    if (dialog_ && dialog_->IsWindow()) UpdateControls(*dialog_, target, disableIfNoHandler);
+}
+
+void DialogBar::OnSize(UINT, int cx, int cy) {
+    if (!dialog_ || !dialog_->IsWindow()) return;
+    const Rect in = BorderInsets();
+    dialog_->MoveWindow(in.left, in.top, std::max(0, cx - in.left - in.right), std::max(0, cy - in.top - in.bottom));
 }
 
 }  // namespace plat

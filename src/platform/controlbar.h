@@ -69,6 +69,8 @@ namespace plat {
 
 class FrameWnd;
 class DockBar;
+class Dialog;
+struct DialogTemplate;
 
 struct SizeParentLayout {
     Rect free;          // still free, frame client coordinates
@@ -190,6 +192,33 @@ protected:
 
 private:
     ControlBar* bar_ = nullptr;
+};
+
+// A bar whose controls come from a dialog description (dialog.h). The controls
+// live in a child dialog filling the bar and are reached by id through Controls();
+// their commands and notifications go to the frame. The bar keeps the size the
+// description gives (its height docked at the top or bottom, its width at the sides).
+class DialogBar : public ControlBar {
+    PLAT_DECLARE_DYNAMIC(DialogBar)
+public:
+    DialogBar();
+    ~DialogBar() override;
+
+    // style: WS_* and CBRS_* (the alignment); the template's style and place are
+    // replaced by those of a child filling the bar.
+    bool Create(Window* parent, const DialogTemplate& tpl, DWORD style, UINT id);
+    Dialog& Controls() { return *dialog_; }
+    Window* GetItem(UINT id) const;
+
+    Size CalcFixedLayout(BOOL stretch, BOOL horz) override;
+    void OnUpdateCmdUI(FrameWnd* target, bool disableIfNoHandler) override;
+
+protected:
+    void OnSize(UINT type, int cx, int cy) override;
+
+private:
+    std::unique_ptr<Dialog> dialog_;
+    Size size_;
 };
 
 }  // namespace plat

@@ -325,6 +325,18 @@ LRESULT Button::DlgCode() const {
     return DLGC_BUTTON;
 }
 
+void Button::OnSize(UINT type, int cx, int cy) {
+    Control::OnSize(type, cx, cy);
+    if (!IsGroupBox()) return;
+    // A group box is a frame: what lies inside it shows through.
+    const int th = GetFont()->GetTextMetrics().tmHeight;
+    Region all, inner, ring;
+    all.CreateRectRgn(0, 0, cx, cy);
+    inner.CreateRectRgn(2, th, cx - 2, cy - 2);
+    ring.CombineRgn(all, inner, RGN_DIFF);
+    SetWindowRgn(&ring, FALSE);
+}
+
 LRESULT Button::OnNcHitTest(Point screen) {
     if (IsGroupBox()) return HTTRANSPARENT;
     return Control::OnNcHitTest(screen);
@@ -434,8 +446,7 @@ void Button::OnPaint() {
 
     const bool pushLike = IsPush() || ((style & BS_PUSHLIKE) && (IsCheckBox() || IsRadio()));
     if (pushLike) {
-        Brush* br = CtlColor(*dc, CTLCOLOR_BTN);
-        (void)br;
+        CtlColor(*dc, CTLCOLOR_BTN);
         dc->FillSolidRect(rc, OwnBackColor() != CLR_INVALID ? OwnBackColor() : GetSysColor(COLOR_BTNFACE));
         Rect fr = rc;
         const bool down = pushed_ || (!IsPush() && check_);

@@ -430,6 +430,7 @@ protected:
     void OnSetFocus(Window* old) override;
     void OnKillFocus(Window* next) override;
     void OnCaptureChanged(Window* next) override;
+    void OnSize(UINT type, int cx, int cy) override;
     LRESULT OnNcHitTest(Point screen) override;
     LRESULT DlgCode() const override;
     void TakeOverState(Window& old) override;

@@ -858,7 +858,7 @@ void ListView::OnLButtonDown(UINT flags, Point p) {
     UINT ht = 0;
     int sub = 0;
     int item = HitTest(p, &ht, &sub);
-    if (item >= 0 && (ht & LVHT_ONITEMSTATEICON) && (exLv_ & LVS_EX_CHECKBOXES) && ht != LVHT_ABOVE) {
+    if (item >= 0 && (ht & LVHT_ONITEMSTATEICON) && (exLv_ & LVS_EX_CHECKBOXES)) {
         SetCheck(item, !GetCheck(item));
     } else if (item >= 0) {
         SelectByInput(item, flags, (flags & MK_CONTROL) != 0);

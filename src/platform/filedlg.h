@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/modal.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
@@ -47,11 +48,11 @@ public:
 
     // IDOK or IDCANCEL. On Save with OFN_OVERWRITEPROMPT, choosing an existing file
     // asks "<name> 已存在。\n要替换它吗?" (a message box, scripted like any other);
-    // No answers IDCANCEL.
+    // No answers IDCANCEL. On Open with OFN_FILEMUSTEXIST a missing file is refused.
     INT_PTR DoModal();
 
-    // The chosen file: full path (with the default extension added when the name
-    // has none and the chosen filter does not say otherwise), name, extension.
+    // The chosen file: full path (the default extension added when the name has
+    // none; a name without a folder is taken in the initial folder), name, extension.
     const std::string& GetPathName() const { return path_; }
     std::string GetFileName() const;   // with extension
     std::string GetFileTitle() const;  // without

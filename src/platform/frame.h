@@ -181,6 +181,7 @@ private:
     std::optional<WindowPlacement> fullScreen_;  // the placement to return to
     DWORD fullScreenStyle_ = 0;
     int pressedButton_ = 0;  // HTMINBUTTON/HTMAXBUTTON/HTCLOSE pressed on the drawn frame
+    bool wasZoomed_ = false;  // maximised before it was minimised
     bool autoDelete_ = false;
 };
 
@@ -233,6 +234,7 @@ protected:
 
 private:
     friend class FrameWnd;
+    friend class MdiChildWnd;
     void UpdateScrollBars();
     void Scroll(int bar, UINT code, int thumb);
     void ActivateByMouse();
@@ -270,6 +272,7 @@ private:
 class MdiFrameWnd : public FrameWnd {
     PLAT_DECLARE_DYNCREATE(MdiFrameWnd)
 public:
+    ~MdiFrameWnd() override;
     bool CreateFrame(std::string_view title, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                      const Rect& rect = Rect{}, Window* owner = nullptr, DWORD exStyle = 0) override;
     MdiClient* GetMdiClient() const { return client_; }
@@ -300,12 +303,15 @@ private:
     void ChildActivated(MdiChildWnd* child);
     MdiClient* client_ = nullptr;
     HWND firstChild_ = nullptr;
+    HWND activeChild_ = nullptr;
+    bool closing_ = false;
     Menu* defaultMenu_ = nullptr;
 };
 
 class MdiChildWnd : public FrameWnd {
     PLAT_DECLARE_DYNCREATE(MdiChildWnd)
 public:
+    ~MdiChildWnd() override;
     // A child frame in frame's document area, always maximised; with a view class
     // its view is made too.
     virtual bool CreateChildFrame(MdiFrameWnd* frame, std::string_view title, const RuntimeClass* viewClass);

@@ -961,10 +961,11 @@ UINT Track(Menu& menu, UINT flags, Point at, Window* owner, const Rect* exclude,
         return 0;
     }
     t.chain.push_back(root);
-    Window* oldFocus = nullptr;
+    HWND oldFocus = nullptr;
     if (!t.scripted) {
         root->SetCapture();
-        oldFocus = root->SetFocus();
+        Window* f = root->SetFocus();
+        if (f != root) oldFocus = f ? f->hwnd() : nullptr;
     }
 
     ModalRequest rq;
@@ -1006,17 +1007,11 @@ UINT Track(Menu& menu, UINT flags, Point at, Window* owner, const Rect* exclude,
     root->CloseSub();
     root->DestroyWindow();
     delete root;
-    if (oldFocus && IsWindow(oldFocus->hwnd())) oldFocus->SetFocus();
+    if (Window* f = Window::FromHandle(oldFocus)) f->SetFocus();
     if (t.notify && IsWindow(t.ownerH)) owner->SendMessage(WM_EXITMENULOOP, TRUE, 0);
     return t.chosen;
 }
 
-bool g_menuClassRegistered = [] {
-    WindowClass wc;
-    wc.name = "qova_menu";
-    wc.style = CS_DBLCLKS;
-    return RegisterWindowClass(wc);
-}();
 
 }  // namespace
 

@@ -162,12 +162,18 @@ INT_PTR RunModal(ModalRequest& req) {
         }
     };
 
+    // A capture elsewhere ends; the modal thing's own (a tracked menu) stays.
+    auto cancelOthers = [&] {
+        Window* cap = GetCapture();
+        if (cap && req.window && (cap == req.window || req.window->IsChild(cap))) return;
+        CancelMode();
+    };
     bool scripted = false;
     if (!loop.IsUiThread()) {
         Warn(Describe(req) + " shown off the UI thread: answered default");
         endDefault();
     } else if (modal::IsScripted()) {
-        CancelMode();
+        cancelOthers();
         std::optional<Step> step;
         {
             std::lock_guard lk(S().m);
@@ -197,7 +203,7 @@ INT_PTR RunModal(ModalRequest& req) {
             }
         }
     } else {
-        CancelMode();
+        cancelOthers();
         if (!loop.RunUntil(req.done, 0x7FFFFFFF) && !req.done()) endDefault();
     }
 

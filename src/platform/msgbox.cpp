@@ -346,7 +346,8 @@ int RunBox(Window* parent, std::string_view text, std::string_view caption, UINT
     if (!box.Build(owner, caption, true)) return 0;
     const bool reenable = owner && owner->IsWindowEnabled();
     if (reenable) owner->EnableWindow(false);
-    Window* oldFocus = GetFocus();
+    Window* focused = GetFocus();
+    HWND oldFocus = focused ? focused->hwnd() : nullptr;
     box.SetActiveWindow();
     box.SetFocus();
 
@@ -364,20 +365,11 @@ int RunBox(Window* parent, std::string_view text, std::string_view caption, UINT
 
     if (reenable && IsWindow(ownerH)) owner->EnableWindow(true);
     box.DestroyWindow();
-    if (oldFocus && IsWindow(oldFocus->hwnd())) oldFocus->SetFocus();
+    if (Window* f = Window::FromHandle(oldFocus)) f->SetFocus();
     else if (IsWindow(ownerH)) owner->SetActiveWindow();
     return static_cast<int>(r);
 }
 
-bool g_classes = [] {
-    WindowClass a;
-    a.name = "qova_msgbox";
-    RegisterWindowClass(a);
-    WindowClass b;
-    b.name = "qova_msgbox_button";
-    RegisterWindowClass(b);
-    return true;
-}();
 
 }  // namespace
 
@@ -442,23 +434,13 @@ int MessageBox(HWND parent, std::string_view text, std::string_view caption, UIN
 
 Bitmap RenderMessageBox(std::string_view text, std::string_view caption, UINT type) {
     MessageBoxWindow box(text, type);
-    if (!box.Build(nullptr, caption, false)) return Bitmap();
-    box.SendMessage(WM_NCPAINT, 1, 0);
-    box.Invalidate(TRUE);
-    box.UpdateWindow();
-    for (Window* c : box.Children()) {
-        c->Invalidate(TRUE);
-        c->UpdateWindow();
-    }
-    Bitmap out(box.GetWindowRect().Width(), box.GetWindowRect().Height());
-    Dc dc(out);
-    dc.DrawBitmap(0, 0, box.BackingImage());
-    // Children have their own images; put them where they stand.
-    for (Window* c : box.Children()) {
-        Rect r = c->GetWindowRect();
-        Rect me = box.GetWindowRect();
-        dc.DrawBitmap(r.left - me.left, r.top - me.top, c->BackingImage());
-    }
+    // Shown (offscreen nobody sees it) so that the paint pass and the screen
+    // composition cover the buttons too.
+    if (!box.Build(nullptr, caption, true)) return Bitmap();
+    EventLoop::Get().PumpMessages();
+    box.RedrawWindow(nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    box.RefreshScreen();
+    Bitmap out = box.ScreenImage();
     box.DestroyWindow();
     return out;
 }

@@ -14,12 +14,15 @@ constexpr UINT_PTR kTimerStay = 2;
 constexpr UINT_PTR kTimerHide = 3;
 constexpr COLORREF kNoColor = 0xFFFFFFFF;
 
-bool g_class = [] {
-    WindowClass wc;
-    wc.name = "qova_notifier";
-    wc.cursor = LoadStandardCursor(IDC_HAND);
-    return RegisterWindowClass(wc);
-}();
+void RegisterClassOnce() {
+    static const bool done = [] {
+        WindowClass wc;
+        wc.name = "qova_notifier";
+        wc.cursor = LoadStandardCursor(IDC_HAND);
+        return RegisterWindowClass(wc);
+    }();
+    (void)done;
+}
 
 void MakeFont(Font& f, std::string_view face, int tenths, int style) {
     Font base;
@@ -33,15 +36,17 @@ void MakeFont(Font& f, std::string_view face, int tenths, int style) {
 
 }  // namespace
 
-Notifier::Notifier() {
-    MakeFont(fontNormal_, "Arial", 90, 0);
-    MakeFont(fontSelected_, "Arial", 90, 4);
-}
+// Nothing of Qt is touched here: the tip window is a static object made before the
+// application exists.
+Notifier::Notifier() = default;
 
 Notifier::~Notifier() { DestroyWindow(); }
 
 bool Notifier::Create(Window* owner) {
     if (IsWindow()) return true;
+    RegisterClassOnce();
+    if (!fontNormal_.IsCreated()) MakeFont(fontNormal_, "Arial", 90, 0);
+    if (!fontSelected_.IsCreated()) MakeFont(fontSelected_, "Arial", 90, 4);
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     return CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "qova_notifier", "", WS_POPUP,
                     Rect{sw - skinSize_.cx, sh - skinSize_.cy, sw, sh}, owner);

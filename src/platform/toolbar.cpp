@@ -325,8 +325,8 @@ void ToolBar::OnUpdateCmdUI(FrameWnd* target, bool disableIfNoHandler) {
         if (IsSep(b) || b.id == 0) continue;
         CmdUI ui(b.id);
         BYTE s = GetState(b.id);
-        const bool handled = target->UpdateCommandUI(ui);
-        if (!handled && !ui.EnableSet() && disableIfNoHandler && !target->HasCommandHandler(b.id)) ui.Enable(false);
+        // Without an update handler a command is enabled exactly when something handles it.
+        if (!target->UpdateCommandUI(ui) && disableIfNoHandler) ui.Enable(target->HasCommandHandler(b.id));
         if (ui.EnableSet()) s = ui.Enabled() ? (s | TBSTATE_ENABLED) : (s & ~TBSTATE_ENABLED);
         if (ui.CheckSet()) s = ui.Check() ? (s | TBSTATE_CHECKED) : (s & ~TBSTATE_CHECKED);
         SetState(b.id, s);
@@ -482,6 +482,8 @@ void ToolBar::OnLButtonDown(UINT, Point p) {
     SetState(b.id, b.state | TBSTATE_PRESSED);
     SetCapture();
 }
+
+void ToolBar::OnLButtonDblClk(UINT flags, Point p) { OnLButtonDown(flags, p); }
 
 void ToolBar::OnLButtonUp(UINT, Point p) {
     if (pressed_ < 0) return;

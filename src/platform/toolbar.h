@@ -125,6 +125,7 @@ protected:
     void OnPaint() override;
     void OnLButtonDown(UINT flags, Point p) override;
     void OnLButtonUp(UINT flags, Point p) override;
+    void OnLButtonDblClk(UINT flags, Point p) override;  // a second quick press is a press
     void OnMouseMove(UINT flags, Point p) override;
     void OnMouseLeave() override;
     void OnCaptureChanged(Window* next) override;

@@ -121,7 +121,7 @@ TEST(FormulaLanguage, FunctionSemanticsOnHandSeries) {
         {"HHVBARS(C,3)", {M, M, 1, 0, 1}},
         {"LLVBARS(C,0)", {0, 1, 2, 3, 4}},
         {"EMA(C,3)", {1, 2, 2, 3.5, 3.75}},
-        {"SMA(C,3,1)", {1, 5.0 / 3, 16.0 / 9, 2.0 + 26.0 / 27 - 2.0 / 27 * 0, M}},
+        {"SMA(C,3,1)", {1, 5.0 / 3, 16.0 / 9, 77.0 / 27, 262.0 / 81}},
         {"WMA(C,2)", {M, 7.0 / 3, 7.0 / 3, 4, 13.0 / 3}},
         {"DMA(C,0.5)", {1, 2, 2, 3.5, 3.75}},
         {"COUNT(C>2,3)", {M, M, 1, 2, 2}},
@@ -157,7 +157,8 @@ TEST(FormulaLanguage, FunctionSemanticsOnHandSeries) {
         {"C>3 AND C<5 OR C=1", {1, 0, 0, 0, 1}},
         {"NOT(C>2)", {1, 0, 1, 0, 0}},
         {"REF(C,1)<>C", {0, 1, 1, 1, 1}},
-        {"NOT(REF(C,1)>0)", {M, 0, 0, 0, 0}},
+        {"NOT(REF(C,1))", {M, 0, 0, 0, 0}},
+        {"NOT(REF(C,1)>0)", {1, 0, 0, 0, 0}},  // a comparison with a missing value is false
         {"RGB(255,0,0)+C*0", {255, 255, 255, 255, 255}},
         {"BARPOS", {1, 2, 3, 4, 5}},
         {"ISLASTBAR", {0, 0, 0, 0, 1}},

@@ -33,7 +33,7 @@ TEST(CodeTables, MissingTableTellsWhyAndFails) {
         EXPECT_EQ(env.Load(c.offline), nullptr);
         ASSERT_EQ(env.messages.size(), 1u);
         EXPECT_EQ(env.messages[0].text, c.text);
-        EXPECT_EQ(env.messages[0].flags, mbox::kIconExclamation);
+        EXPECT_EQ(env.messages[0].flags, MB_ICONEXCLAMATION);
     }
 }
 
@@ -282,18 +282,18 @@ TEST(CodeTableFile, CheckSaveAndReset) {
 TEST(MessageBox, CaptionModesAndDefaultAnswer) {
     StoreEnv env;
     g_MessageTitle = "";
-    ShowMessage(nullptr, "a", mbox::kOk, 0);
-    ShowMessage(nullptr, "b", mbox::kOk, 1);
-    ShowMessage(nullptr, "c", mbox::kOk, 1, "自定");
+    ShowMessage(nullptr, "a", MB_OK, 0);
+    ShowMessage(nullptr, "b", MB_OK, 1);
+    ShowMessage(nullptr, "c", MB_OK, 1, "自定");
     ASSERT_EQ(env.messages.size(), 3u);
     EXPECT_EQ(env.messages[0].title, "");
     EXPECT_EQ(env.messages[1].title, "穹岱汐");
     EXPECT_EQ(env.messages[2].title, "自定");
-    env.answer = mbox::kIdNo;
-    EXPECT_EQ(ShowMessage(nullptr, "q", mbox::kYesNo), mbox::kIdNo);
+    env.answer = IDNO;
+    EXPECT_EQ(ShowMessage(nullptr, "q", MB_YESNO), IDNO);
     SetMessageBoxSink(nullptr);
-    EXPECT_EQ(ShowMessage(nullptr, "stderr", mbox::kYesNo | mbox::kIconQuestion), mbox::kIdYes);
-    EXPECT_EQ(ShowMessage(nullptr, "stderr", mbox::kOk), mbox::kIdOk);
+    EXPECT_EQ(ShowMessage(nullptr, "stderr", MB_YESNO | MB_ICONQUESTION), IDYES);
+    EXPECT_EQ(ShowMessage(nullptr, "stderr", MB_OK), IDOK);
 }
 
 }  // namespace

@@ -73,34 +73,42 @@ void SeriesData::Assign(const CalcBarRecord* records, std::size_t count, int per
     n = count;
     period = periodKind;
     bars.assign(records, records + count);
-    for (auto* v : {&open, &high, &low, &close, &volume, &amount, &advance, &decline}) v->resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const CalcBarRecord& b = bars[i];  // a copy of the packed record: fields read by value
-        open[i] = FromFloat(b.open);
-        high[i] = FromFloat(b.high);
-        low[i] = FromFloat(b.low);
-        close[i] = FromFloat(b.close);
-        volume[i] = FromFloat(b.volume);
-        amount[i] = FromFloat(b.amount);
-        advance[i] = static_cast<double>(static_cast<std::uint16_t>(b.advance));
-        decline[i] = static_cast<double>(static_cast<std::uint16_t>(b.decline));
+    ready_ = 0;
+}
+
+void SeriesData::Build(Column c) const {
+    std::vector<double>& v = cols_[c];
+    v.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CalcBarRecord& b = bars[i];  // fields read by value from the packed record
+        switch (c) {
+            case kOpen: v[i] = FromFloat(b.open); break;
+            case kHigh: v[i] = FromFloat(b.high); break;
+            case kLow: v[i] = FromFloat(b.low); break;
+            case kClose: v[i] = FromFloat(b.close); break;
+            case kVolume: v[i] = FromFloat(b.volume); break;
+            case kAmount: v[i] = FromFloat(b.amount); break;
+            case kAdvance: v[i] = static_cast<double>(static_cast<std::uint16_t>(b.advance)); break;
+            case kDecline: v[i] = static_cast<double>(static_cast<std::uint16_t>(b.decline)); break;
+            case kColumns: break;
+        }
     }
+    ready_ |= 1u << c;
 }
 
 void SeriesData::AssignColumns(std::vector<double> o, std::vector<double> h, std::vector<double> l,
                                std::vector<double> c, std::vector<double> v, std::vector<double> a) {
     n = c.size();
-    open = std::move(o);
-    high = std::move(h);
-    low = std::move(l);
-    close = std::move(c);
-    volume = std::move(v);
-    amount = std::move(a);
-    for (auto* col : {&open, &high, &low, &volume, &amount})
-        if (col->size() != n) col->assign(n, kNaN);
-    advance.assign(n, 0);
-    decline.assign(n, 0);
     bars.assign(n, CalcBarRecord{});
+    cols_[kOpen] = std::move(o);
+    cols_[kHigh] = std::move(h);
+    cols_[kLow] = std::move(l);
+    cols_[kClose] = std::move(c);
+    cols_[kVolume] = std::move(v);
+    cols_[kAmount] = std::move(a);
+    for (int k = 0; k < kColumns; ++k)
+        if (cols_[k].size() != n) cols_[k].assign(n, k >= kAdvance ? 0.0 : kNaN);
+    ready_ = (1u << kColumns) - 1;
 }
 
 double EvalCtx::FinanceFloat(int offset) {
@@ -186,14 +194,14 @@ bool Evaluator::Run(const Program& prog, const SeriesData& data, const double* p
                     out.p = buf.data();
                 };
                 switch (id) {
-                    case DataId::Open: out.p = data.open.data(); break;
-                    case DataId::High: out.p = data.high.data(); break;
-                    case DataId::Low: out.p = data.low.data(); break;
-                    case DataId::Close: out.p = data.close.data(); break;
-                    case DataId::Volume: out.p = data.volume.data(); break;
-                    case DataId::Amount: out.p = data.amount.data(); break;
-                    case DataId::Advance: out.p = data.advance.data(); break;
-                    case DataId::Decline: out.p = data.decline.data(); break;
+                    case DataId::Open: out.p = data.Col(SeriesData::kOpen); break;
+                    case DataId::High: out.p = data.Col(SeriesData::kHigh); break;
+                    case DataId::Low: out.p = data.Col(SeriesData::kLow); break;
+                    case DataId::Close: out.p = data.Col(SeriesData::kClose); break;
+                    case DataId::Volume: out.p = data.Col(SeriesData::kVolume); break;
+                    case DataId::Amount: out.p = data.Col(SeriesData::kAmount); break;
+                    case DataId::Advance: out.p = data.Col(SeriesData::kAdvance); break;
+                    case DataId::Decline: out.p = data.Col(SeriesData::kDecline); break;
                     case DataId::Date:
                         fill([&](std::size_t i) {
                             const CalcBarRecord& b = data.bars[i];

@@ -20,15 +20,27 @@ inline bool IsNaN(double x) { return std::isnan(x); }
 
 // Bar columns of one instrument.
 struct SeriesData {
+    enum Column { kOpen, kHigh, kLow, kClose, kVolume, kAmount, kAdvance, kDecline, kColumns };
     std::size_t n = 0;
     int period = 4;
-    std::vector<double> open, high, low, close, volume, amount, advance, decline;
     std::vector<CalcBarRecord> bars;  // date and time fields
+
+    // A bar column; built from the records on first use, so that a formula
+    // that reads only closes converts only closes.
+    const double* Col(Column c) const {
+        if (!(ready_ & (1u << c))) Build(c);
+        return cols_[c].data();
+    }
 
     void Assign(const CalcBarRecord* records, std::size_t count, int periodKind);
     // Columns only (benchmarks and tests that have no bar records): dates are zero.
     void AssignColumns(std::vector<double> o, std::vector<double> h, std::vector<double> l,
                        std::vector<double> c, std::vector<double> v, std::vector<double> a);
+
+private:
+    void Build(Column c) const;
+    mutable std::vector<double> cols_[kColumns];
+    mutable unsigned ready_ = 0;
 };
 
 // What formulas may ask beyond the bars; answered through the data callback.

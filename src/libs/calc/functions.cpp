@@ -301,7 +301,8 @@ void FnEma(EvalCtx& c, const Val* a, int, Val& o, std::vector<double>& b) {
         return;
     }
     const double alpha = 2.0 / (n + 1.0);
-    Recursive(c, a[0], o, b, [alpha](double x, double y, std::size_t) { return y + alpha * (x - y); });
+    const double beta = 1 - alpha;
+    Recursive(c, a[0], o, b, [alpha, beta](double x, double y, std::size_t) { return alpha * x + beta * y; });
 }
 void FnSma(EvalCtx& c, const Val* a, int argc, Val& o, std::vector<double>& b) {
     const double n = ScalarOf(c, a[1]);
@@ -311,7 +312,8 @@ void FnSma(EvalCtx& c, const Val* a, int argc, Val& o, std::vector<double>& b) {
         std::fill(b.begin(), b.end(), kNaN);
         return;
     }
-    Recursive(c, a[0], o, b, [n, m](double x, double y, std::size_t) { return (m * x + (n - m) * y) / n; });
+    const double w = m / n, keep = (n - m) / n;
+    Recursive(c, a[0], o, b, [w, keep](double x, double y, std::size_t) { return w * x + keep * y; });
 }
 void FnDma(EvalCtx& c, const Val* a, int, Val& o, std::vector<double>& b) {
     Series x(c, a[0]);
@@ -382,6 +384,24 @@ void Extreme(EvalCtx& c, const Val* a, Val& o, std::vector<double>& b) {
             return;
         }
         const std::size_t w = static_cast<std::size_t>(k);
+        if (w <= 16) {
+            // Short windows: a direct scan beats any queue.
+            std::size_t lastBad = SIZE_MAX;  // a missing value in the window makes it missing
+            for (std::size_t i = 0; i < c.n; ++i) {
+                if (IsNaN(x.p[i])) lastBad = i;
+                if (i + 1 < w || (lastBad != SIZE_MAX && lastBad + w > i)) {
+                    r[i] = kNaN;
+                    continue;
+                }
+                double m = x.p[i + 1 - w];
+                for (std::size_t j = i + 2 - w; j <= i; ++j) {
+                    const double v = x.p[j];
+                    m = High ? (v > m ? v : m) : (v < m ? v : m);
+                }
+                r[i] = m;
+            }
+            return;
+        }
         std::deque<std::size_t> q;
         std::size_t lastBad = SIZE_MAX;
         for (std::size_t i = 0; i < c.n; ++i) {
@@ -655,7 +675,10 @@ void FnConst(EvalCtx& c, const Val* a, int, Val& o, std::vector<double>&) { o.s 
 // SAR(N,S,M): parabolic stop and reverse, step S% up to M%. The first value stands at
 // bar N−1: rising when C[N−1] ≥ C[N−2], starting from LLV(L,N) (falling: HHV(H,N)).
 void FnSar(EvalCtx& c, const Val* a, int, Val& o, std::vector<double>& b) {
-    const SeriesData& d = *c.data;
+    const SeriesData& bars = *c.data;
+    struct {
+        const double *close, *high, *low;
+    } d{bars.Col(SeriesData::kClose), bars.Col(SeriesData::kHigh), bars.Col(SeriesData::kLow)};
     double* r = Out(b, c.n, o);
     std::fill(r, r + c.n, kNaN);
     const double nd = ScalarOf(c, a[0]), sd = ScalarOf(c, a[1]), md = ScalarOf(c, a[2]);
@@ -708,10 +731,10 @@ void FnSar(EvalCtx& c, const Val* a, int, Val& o, std::vector<double>& b) {
 const double* ZigPrice(const EvalCtx& c, const Val& k, Series& holder) {
     if (k.IsScalar() && !IsNaN(k.s)) {
         switch (static_cast<int>(k.s)) {
-            case 0: return c.data->open.data();
-            case 1: return c.data->high.data();
-            case 2: return c.data->low.data();
-            case 3: return c.data->close.data();
+            case 0: return c.data->Col(SeriesData::kOpen);
+            case 1: return c.data->Col(SeriesData::kHigh);
+            case 2: return c.data->Col(SeriesData::kLow);
+            case 3: return c.data->Col(SeriesData::kClose);
             default: break;
         }
     }

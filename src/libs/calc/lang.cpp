@@ -275,15 +275,29 @@ private:
         err_.message = std::move(msg);
         return false;
     }
+    // Identical subexpressions are computed once (LLV(L,N) twice in KDJ).
     std::int32_t Add(Node n) {
+        std::string key = std::to_string(static_cast<int>(n.op)) + "|" + std::to_string(n.dataId) + "|" +
+                          std::to_string(n.fn) + "|" + std::to_string(n.param) + "|";
+        char num[40];
+        std::snprintf(num, sizeof num, "%a|", n.value);
+        key += num;
+        for (std::int32_t a : n.args) key += std::to_string(a) + ",";
+        key += "|" + n.text;
+        if (auto it = shared_.find(key); it != shared_.end()) return it->second;
         prog_.nodes.push_back(std::move(n));
-        return static_cast<std::int32_t>(prog_.nodes.size() - 1);
+        const auto at = static_cast<std::int32_t>(prog_.nodes.size() - 1);
+        shared_.emplace(std::move(key), at);
+        return at;
     }
-    std::int32_t Leaf(NodeOp op, const Token& at) {
+    // A leaf node; `setup` fills its fields before it is shared.
+    template <class F>
+    std::int32_t Leaf(NodeOp op, const Token& at, F setup) {
         Node n;
         n.op = op;
         n.line = at.line;
         n.column = at.column;
+        setup(n);
         return Add(std::move(n));
     }
     bool IsDrawingCall(const Token& a, const Token& b) const {
@@ -404,9 +418,7 @@ private:
                     std::string text = cur_.text;
                     Token at = cur_;
                     if (!Shift()) return false;
-                    std::int32_t n = Leaf(NodeOp::Text, at);
-                    prog_.nodes[static_cast<std::size_t>(n)].text = text;
-                    args.push_back(n);
+                    args.push_back(Leaf(NodeOp::Text, at, [&](Node& nd) { nd.text = text; }));
                     texts.push_back(opt_.textNumber ? opt_.textNumber(text) : -1);
                 } else {
                     std::int32_t a;
@@ -540,10 +552,10 @@ private:
                 out = a;
                 return true;
             }
-            Node& an = prog_.nodes[static_cast<std::size_t>(a)];
+            const Node& an = prog_.nodes[static_cast<std::size_t>(a)];
             if (an.op == NodeOp::Const) {
-                an.value = -an.value;
-                out = a;
+                const double v = -an.value;  // a new constant: the old one may be shared
+                out = Leaf(NodeOp::Const, at, [v](Node& nd) { nd.value = v; });
                 return true;
             }
             Node n;
@@ -561,8 +573,7 @@ private:
         switch (t.kind) {
             case Tok::Number: {
                 if (!Shift()) return false;
-                out = Leaf(NodeOp::Const, t);
-                prog_.nodes[static_cast<std::size_t>(out)].value = t.number;
+                out = Leaf(NodeOp::Const, t, [&](Node& nd) { nd.value = t.number; });
                 return true;
             }
             case Tok::LParen: {
@@ -585,21 +596,18 @@ private:
         }
         for (std::size_t p = 0; p < opt_.paramNames.size(); ++p)
             if (opt_.paramNames[p] == t.text) {
-                out = Leaf(NodeOp::Param, t);
-                prog_.nodes[static_cast<std::size_t>(out)].param = static_cast<std::int32_t>(p);
+                out = Leaf(NodeOp::Param, t, [&](Node& nd) { nd.param = static_cast<std::int32_t>(p); });
                 return true;
             }
         for (const auto& d : kDataNames)
             if (t.text == d.name) {
-                out = Leaf(NodeOp::Data, t);
-                prog_.nodes[static_cast<std::size_t>(out)].dataId = static_cast<std::uint8_t>(d.id);
+                out = Leaf(NodeOp::Data, t, [&](Node& nd) { nd.dataId = static_cast<std::uint8_t>(d.id); });
                 if (d.id == DataId::Capital || d.id == DataId::TotalCapital) prog_.usesCapital = true;
                 return true;
             }
         std::uint32_t colour;
         if (ParseColorName(t.text, colour)) {
-            out = Leaf(NodeOp::Const, t);
-            prog_.nodes[static_cast<std::size_t>(out)].value = static_cast<double>(colour);
+            out = Leaf(NodeOp::Const, t, [&](Node& nd) { nd.value = static_cast<double>(colour); });
             return true;
         }
         int f = FindFunction(t.text);
@@ -671,6 +679,7 @@ private:
     CompileError& err_;
     Token cur_, next_;
     std::map<std::string, std::int32_t> vars_;
+    std::map<std::string, std::int32_t> shared_;
 };
 
 }  // namespace

@@ -1,0 +1,75 @@
+// qova-demohost: the simulated quote host on loopback.
+//   qova-demohost [--port N] [--relay-port M]
+// Port 0 (the default) picks a free port. Prints the ports, then serves until
+// SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "hostsim/demo_host.h"
+
+namespace {
+
+bool ParsePort(const char* text, std::uint16_t& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!end || *end != '\0' || v < 0 || v > 65535) return false;
+    out = static_cast<std::uint16_t>(v);
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: qova-demohost [--port N] [--relay-port M]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::uint16_t port = 0;
+    std::uint16_t relayPort = 0;
+    bool relay = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "--port" || a == "--relay-port") && i + 1 < argc) {
+            std::uint16_t v = 0;
+            if (!ParsePort(argv[++i], v)) return Usage();
+            if (a == "--port") port = v;
+            else {
+                relayPort = v;
+                relay = true;
+            }
+        } else {
+            return Usage();
+        }
+    }
+
+    // Block the stop signals before any thread starts, then wait for one of them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    hostsim::DemoHost host;
+    if (!host.Start(port)) {
+        std::fprintf(stderr, "qova-demohost: cannot listen on 127.0.0.1:%u\n", port);
+        return 1;
+    }
+    hostsim::RelayEmulator relayEmu;
+    if (relay && !relayEmu.Start(relayPort)) {
+        std::fprintf(stderr, "qova-demohost: cannot listen on 127.0.0.1:%u for the relay\n", relayPort);
+        return 1;
+    }
+    std::printf("qova-demohost: host 127.0.0.1:%u\n", host.port());
+    if (relay) std::printf("qova-demohost: relay 127.0.0.1:%u\n", relayEmu.port());
+    std::fflush(stdout);
+
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    relayEmu.Stop();
+    host.Stop();
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Values of the quote-host protocols, shared by the terminal and the simulated host.
+// The framing values are the hosts'; the ones marked "ours" are left open by the
+// protocol and fixed by this project (the README names them).
+#include <cstddef>
+#include <cstdint>
+
+namespace proto {
+
+// ---- Framing ----
+inline constexpr std::size_t kRequestHeaderSize = 10;
+inline constexpr std::size_t kReplyHeaderSize = 16;
+inline constexpr std::uint8_t kRequestFlagsMain = 0x0C;
+inline constexpr std::uint8_t kRequestFlagsExt = 0x01;
+inline constexpr std::uint8_t kReplyFlagCompressed = 0x10;
+inline constexpr std::uint8_t kPartMoreFollows = 2;  // reply part byte: further parts follow
+
+// Longest request body and one whole framed request (queue slots, resend slot).
+inline constexpr std::size_t kMaxRequestBody = 2048;
+inline constexpr std::size_t kRequestSlotSize = kRequestHeaderSize + kMaxRequestBody;  // 2058
+// Reply body areas (after inflation) and the receive thread's accumulation buffer.
+inline constexpr std::size_t kReplyBodyArea = 32784;
+inline constexpr std::size_t kReceiveBuffer = 32804;
+
+inline constexpr int kQueueSlots = 128;
+inline constexpr int kMaxOutstandingDirect = 5;  // tags 40..255
+inline constexpr int kMaxOutstandingResend = 8;  // tags 10, 11
+
+// Request modes of the header.
+inline constexpr std::uint8_t kModeNormal = 1;
+inline constexpr std::uint8_t kModeAfterReply = 2;  // only when the previous direct request is answered
+
+// ---- Requests and tags of the connection layer ----
+inline constexpr std::uint16_t kCodeKeepAlive = 4;
+inline constexpr std::uint16_t kTagKeepAlive = 40;
+inline constexpr std::size_t kKeepAliveReplyBody = 4;  // u16 notice version, u16 configuration version
+
+// ---- Handshakes ----
+inline constexpr std::size_t kHttpProxyAnswerMin = 36;  // bytes tested for "connection established"
+inline constexpr std::size_t kRelayAnswerMin = 39;
+// The relay emulator's answer: exactly the 39 bytes the terminal reads.
+inline constexpr char kRelayAnswer[] = "HTTP/1.0 200 Connection established\r\n\r\n";
+static_assert(sizeof(kRelayAnswer) - 1 == kRelayAnswerMin);
+// Longest proxy or relay answer header we read before giving up (ours).
+inline constexpr std::size_t kMaxProxyAnswer = 4096;
+// Time-out of one handshake step and of a stalled send, in ms of the platform clock.
+inline constexpr std::int64_t kHandshakeStepMs = 15000;
+
+}  // namespace proto

@@ -1,0 +1,50 @@
+#pragma once
+// Noticing a broken link and what happens then, and the main frame's timer
+// operations that keep the links going (link watch, request-thread wake).
+#include <functional>
+#include <string>
+
+struct HWND__;
+using HWND = HWND__*;
+
+// Services of the application and main frame that the supervision calls. Until
+// the main frame registers its own, the defaults do the least the callers need
+// (stated at each member).
+struct FrameServices {
+    // The main frame is visible. Default: g_pMainFrame is a visible window.
+    std::function<bool()> frameVisible;
+    // The frame's last active pop-up. Default: the frame itself.
+    std::function<HWND()> lastActivePopup;
+    // A download dialog of the frame itself reports the failed download. Default: none.
+    std::function<bool()> downloadDialogReports;
+    // The history-day dialog, when open. Default: none.
+    std::function<HWND()> historyDayDialog;
+    // Clears the login dialog's account-mode flag. Default: nothing to clear.
+    std::function<void()> clearLoginAccountMode;
+    // Resets the frame's count of failed reconnect attempts. Default: nothing.
+    std::function<void()> resetReconnectFailures;
+    // Shows a message that closes itself after `seconds`. Default: TimedMessageDlg over the frame.
+    std::function<void(HWND parent, const std::string& text, int seconds)> showTimedMessage;
+};
+void SetFrameServices(FrameServices services);  // empty members take the defaults
+const FrameServices& GetFrameServices();
+
+// A link was lost (close notice or link watch): reconnect, re-login later or tell the user.
+void ConnectionLost(int hostId);
+// Resets the resend state of both connections (a layout change).
+void ResetResendStates();
+
+// The main frame's one-second tick (timer 6): counts each online link's silent
+// seconds; the main link goes on the 52nd silent tick, the extended one on the 51st.
+void LinkWatchTick();
+// The main frame's 100 ms tick (timer 4): wakes each online link's request thread
+// while its queue is idle.
+void WakeIdleRequestThreads();
+
+inline constexpr int kLinkWatchLimit = 50;
+inline constexpr int kPreOpenRetrySeconds = 300;  // the timed message's countdown
+
+// The messages of a lost link.
+extern const char* const kTextHostInitialising;
+extern const char* const kTextDownloadFailed;
+extern const char* const kTextConnectFailed;

@@ -1,0 +1,36 @@
+#pragma once
+// Printing a view (or any window's image) to a printer or to a PDF file.
+//
+// The view draws into a page-sized image through its OnPrint (by default what it
+// shows on the screen, unscrolled); the image is scaled to fit the printable area
+// keeping its proportions. With a file name the output is a PDF; otherwise it goes
+// to the named printer (empty: the default one).
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace plat {
+
+class Bitmap;
+class View;
+class Window;
+
+struct PrintOptions {
+    std::string pdfPath;       // non-empty: write a PDF here
+    std::string printerName;   // empty: the default printer
+    std::string title;         // document name
+    bool landscape = false;
+    int copies = 1;
+    int marginMm = 10;
+};
+
+// False with a reason in *error (no printer, file not writable, nothing to print).
+bool PrintView(View& view, const PrintOptions& opt, std::string* error = nullptr);
+// The window's image as its last paint left it.
+bool PrintWindowImage(Window& w, const PrintOptions& opt, std::string* error = nullptr);
+bool PrintBitmap(const Bitmap& image, const PrintOptions& opt, std::string* error = nullptr);
+// Names of the installed printers (empty on most test machines).
+std::vector<std::string> PrinterNames();
+
+}  // namespace plat

@@ -1,0 +1,120 @@
+#include "comm_fixture.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "comm/request_ids.h"
+#include "comm/supervision.h"
+#include "core/globals.h"
+#include "core/message_box.h"
+
+namespace commtest {
+
+LRESULT FakeFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case UM_REPLY_ARRIVED: {
+        ArrivedReply r;
+        r.connection = static_cast<int>(wp);
+        r.header = wire::ReadReplyHeader(ReplyHeaderArea(r.connection));
+        const std::uint8_t* body = ReplyBodyArea(r.connection);
+        r.body.assign(body, body + std::min<std::size_t>(r.header.unpackedLength, proto::kReplyBodyArea));
+        replies.push_back(r);
+        if (onReply) onReply(replies.back());
+        return 0;
+    }
+    case UM_HOST_SOCKET_EVENT: socketEvents.push_back(static_cast<int>(wp)); return 0;
+    case UM_RECONNECT_HOST: (lp == 0 ? reconnectMain : reconnectExt)++; return 0;
+    case UM_SESSION_TIMER: ++sessionTimer; return 0;
+    case UM_HOST_DISCONNECTED: ++disconnected; g_MainHostOnline = 0; g_ExtHostOnline = 0; return 0;
+    case UM_SESSION_LOGIN_FAILED: ++loginFailed; return 0;
+    case UM_SESSION_LOGIN_STATE: ++loginState; return 0;
+    case UM_EXT_CONNECT_RESET: ++extReset; return 0;
+    case WM_TIMER:
+        if (wp == 1 && keepAliveTimer && g_pMainHostConn) keepAliveResults[SendKeepAlive(*g_pMainHostConn) == 0 ? 0 : 1]++;
+        if (wp == 4 && wakeTimer) WakeIdleRequestThreads();
+        if (wp == 6 && watchTimer) LinkWatchTick();
+        return 0;
+    default: return plat::Window::WindowProc(msg, wp, lp);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& pred, int limitMs) {
+    plat::EventLoop& loop = plat::EventLoop::Get();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        loop.PumpMessages();
+        if (pred()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
+
+int SendTagged(QuoteConnection& c, std::uint16_t tag, std::uint16_t code, std::uint16_t seq, std::uint8_t mode,
+               std::size_t bodyLength) {
+    std::vector<std::uint8_t> body(std::max<std::size_t>(bodyLength, 2), 0x5A);
+    wire::PutU16(body.data(), code);
+    g_RequestSeqId = seq;
+    g_RequestTag = tag;
+    g_NextReqMode = mode;
+    const int r = c.SendRequest(body.data(), bodyLength);
+    g_NextReqMode = proto::kModeNormal;
+    return r;
+}
+
+int SendKeepAlive(QuoteConnection& c) {
+    return SendTagged(c, proto::kTagKeepAlive, proto::kCodeKeepAlive, 0x0001, proto::kModeAfterReply);
+}
+
+void CommTest::SetUp() {
+    loop = &plat::EventLoop::Get();
+    loop->UseRealTime();
+    ResetCommGlobals();
+    g_MainHostOnline = 0;
+    ASSERT_TRUE(frame.CreateEx(0, "QOVA_CommFrame", "frame", WS_POPUP, plat::Rect{0, 0, 100, 100}, nullptr));
+    g_pMainFrame = frame.hwnd();
+    g_pConnectDlg = frame.hwnd();
+    SetMessageBoxSink([this](HWND, const std::string& text, UINT flags, const std::string&) {
+        messages.push_back(text);
+        return DefaultMessageAnswer(flags);
+    });
+    ASSERT_TRUE(host.Start());
+    conn = std::make_unique<QuoteConnection>(0);
+    g_pMainHostConn = conn.get();
+}
+
+void CommTest::TearDown() {
+    conn.reset();
+    g_pMainHostConn = nullptr;
+    g_pExtHostConn = nullptr;
+    host.Stop();
+    SetMessageBoxSink({});
+    SetFrameServices({});
+    ResetCommGlobals();
+    g_MainHostOnline = 0;
+    frame.DestroyWindow();
+    loop->PumpMessages();
+    loop->UseRealTime();
+}
+
+int CommTest::WaitConnectCode(std::size_t before) {
+    if (!PumpUntil([&] { return frame.socketEvents.size() > before; })) return -1;
+    return frame.socketEvents[before];
+}
+
+bool CommTest::ConnectDirect(QuoteConnection& c) {
+    c.SetHost("127.0.0.1", host.port());
+    const std::size_t before = frame.socketEvents.size();
+    if (!c.Connect()) return false;
+    const int code = WaitConnectCode(before);
+    if (code != kConnectDone) return false;
+    QuoteConnection* saved = c.ConnectionId() == 0 ? g_pMainHostConn : g_pExtHostConn;
+    (c.ConnectionId() == 0 ? g_pMainHostConn : g_pExtHostConn) = &c;
+    const int ok = CompleteHostConnect(c.ConnectionId(), code);
+    (c.ConnectionId() == 0 ? g_pMainHostConn : g_pExtHostConn) = saved ? saved : &c;
+    return ok && c.StartThreads();
+}
+
+}  // namespace commtest
