@@ -73,8 +73,8 @@ int RunDemo() {
     frame.SetMenu(&menu);
     frame.OnCommandId(kCmdExit, [&frame] { frame.PostMessage(WM_CLOSE); });
     frame.OnCommandId(kCmdAbout, [&frame] {
-        plat::MessageBox(&frame, std::string("qova ") + QOVA_VERSION + "\n" + plat::BuildInfo(), "关于 qova",
-                         MB_OK | MB_ICONINFORMATION);
+        plat::MessageBox(&frame, std::string("qova ") + QOVA_VERSION + "\n证券分析终端（演示版，模拟主站尚未构建）",
+                         "关于 qova", MB_OK | MB_ICONINFORMATION);
     });
 
     plat::StatusBar status;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 OpenViewRegistry g_OpenViews;
-int g_MainFrameReady = 0;
 int g_Closing = 0;
 plat::Window* g_pActiveComView = nullptr;
 

@@ -5,6 +5,7 @@
 // never touched.
 #include <vector>
 
+#include "core/globals.h"
 #include "platform/window.h"
 
 class OpenViewRegistry {
@@ -31,7 +32,6 @@ private:
 
 extern OpenViewRegistry g_OpenViews;
 
-extern int g_MainFrameReady;               // 1 while the main frame exists
 extern int g_Closing;                      // 1 once the frame is closing
 extern plat::Window* g_pActiveComView;     // the active composite view, or null
 

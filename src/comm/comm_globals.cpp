@@ -6,7 +6,6 @@ std::atomic<HWND> g_pMainFrame{nullptr};
 std::atomic<HWND> g_pConnectDlg{nullptr};
 std::atomic<HWND> g_pExtConnectDlg{nullptr};
 
-std::atomic<int> g_MainFrameReady{0};
 std::atomic<int> g_ExtHostOnline{0};
 int g_MainHostState = 0;
 int g_ExtHostState = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "comm/protocol_constants.h"
+#include "core/globals.h"
 #include "platform/messages.h"
 #include "platform/types.h"
 
@@ -43,7 +44,6 @@ extern std::atomic<HWND> g_pConnectDlg;     // login or extended connect dialog 
 extern std::atomic<HWND> g_pExtConnectDlg;  // extended connect dialog while it runs
 
 // ---- Link state ----
-extern std::atomic<int> g_MainFrameReady;  // 1 from the main frame's creation until it closes
 extern std::atomic<int> g_ExtHostOnline;   // 1 while logged in to the extended host
 extern int g_MainHostState;                // 0 idle, 1 reconnecting, 2 failed / not to be reconnected
 extern int g_ExtHostState;

@@ -24,6 +24,7 @@ std::string g_CurUserBlockName;
 
 StockDataManager* g_pStockDataManager = nullptr;
 
+std::atomic<int> g_MainFrameReady{0};
 int g_MainHostOnline = 0;
 int g_CodeTablesStale = 0;
 int g_DataDate = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide state that the lower layers read and the start-up (app/) fills,
 // and the global texts and registered messages that exist from program load.
+#include <atomic>
 #include <string>
 
 #include "platform/types.h"
@@ -20,6 +21,7 @@ extern std::string g_CurUserBlockName;
 extern StockDataManager* g_pStockDataManager;
 
 // Link and data state.
+extern std::atomic<int> g_MainFrameReady;  // 1 from the main frame's creation until it closes (workers read it)
 extern int g_MainHostOnline;  // 1 while logged in to the main host
 extern int g_CodeTablesStale;  // 1 while the market data is not of today
 extern int g_DataDate;         // date of the local market data, -1 before loading

@@ -9,6 +9,7 @@
 #include "core/dates.h"
 #include "core/ini_reader.h"
 #include "core/stock_kinds.h"
+#include "core/ui_utils.h"
 #include "platform/paths.h"
 
 namespace {
@@ -42,7 +43,8 @@ StockDataManager::StockDataManager() {
     extRecords_.reserve(kExtCapacity);
 }
 
-StockDataManager::~StockDataManager() = default;
+// Long passes that pump messages check this to notice a re-login's new store.
+StockDataManager::~StockDataManager() { BumpStoreGeneration(); }
 
 // ---- Lookups ----------------------------------------------------------------------
 

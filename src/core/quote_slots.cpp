@@ -8,6 +8,7 @@
 #include "core/instrument_store.h"
 #include "core/message_box.h"
 #include "core/stock_kinds.h"
+#include "core/ui_utils.h"
 #include "platform/text.h"
 
 namespace {
@@ -208,16 +209,22 @@ void StockDataManager::CalcFundFlowStats(int a, int b) {
         b = 2;
     if (a > b)
         std::swap(a, b);
+    const StorePassGuard guard;
     if (g_NeedRecalc)
         HistoryPass(a, b);
+    if (guard.StoreChanged())
+        return;  // replaced while the pass pumped messages: `this` is gone
     TodayPass();
 }
 
 void StockDataManager::HistoryPass(int a, int b) {
     CoreHooks& h = GetCoreHooks();
+    const StorePassGuard guard;
     std::vector<unsigned char> days(kDayStatSize * static_cast<std::size_t>(b));
     std::vector<unsigned char> bars(kBarSize * 2 * static_cast<std::size_t>(b));
     for (int m = 0; m < 2; ++m) {
+        if (guard.StoreChanged())
+            return;  // the cancel message pumps too
         Exchange& e = ex_[m];
         if (h.progress)
             h.progress->Begin("正在计算，请稍等...", "Progress", e.count);
@@ -228,6 +235,10 @@ void StockDataManager::HistoryPass(int a, int b) {
                 if (i % 10 == 0 && h.progress->PumpAndCheckCancel()) {
                     ShowMessage(nullptr, "计算被取消,报表数据不完整！", MB_ICONINFORMATION);
                     break;
+                }
+                if (guard.StoreChanged()) {
+                    h.progress->End();
+                    return;
                 }
             }
             if (!h.isOrderFlowEligible || !h.isOrderFlowEligible(&r, 0))

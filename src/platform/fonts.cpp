@@ -18,8 +18,9 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig keeps patterns for the process lifetime that the leak checker
-// cannot see as reachable; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+// cannot see as reachable, and so does libdbus on a real display; they are not
+// ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libdbus-1\n"; }
 #endif
 
 namespace plat {

@@ -1,4 +1,5 @@
 #include "platform/modal.h"
+#include "platform/text.h"
 
 #include <QGuiApplication>
 
@@ -91,7 +92,9 @@ bool ModalContext::SetItemText(UINT id, std::string_view text) {
     Window* w = Item(id);
     if (!w) return false;
     w->SetWindowText(text);
-    // Typing into an edit tells the dialog; the EN_CHANGE code is 0x0300.
+    // An edit tells its dialog itself; for anything else the change is reported
+    // as if typed (EN_CHANGE is 0x0300).
+    if (EqualsNoCase(w->ClassName(), "Edit")) return true;
     if (Window* parent = w->GetParent())
         parent->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), 0x0300), reinterpret_cast<LPARAM>(w->hwnd()));
     return true;
@@ -103,6 +106,12 @@ bool ModalContext::Press(UINT id) {
     Window* w = Item(id);
     if (w && !w->IsWindowEnabled()) return false;  // a greyed button cannot be pressed
     if (!w && id != IDOK && id != IDCANCEL) return false;
+    // A real button is clicked, so check boxes and radio buttons change state
+    // and notify as they do for a user.
+    if (w && EqualsNoCase(w->ClassName(), "Button")) {
+        w->SendMessage(0x00F5 /* BM_CLICK */, 0, 0);
+        return true;
+    }
     Window* parent = w && w->GetParent() ? w->GetParent() : target;
     parent->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), 0),
                         w ? reinterpret_cast<LPARAM>(w->hwnd()) : 0);

@@ -218,13 +218,20 @@ TEST_F(ConnectionTest, DisconnectReleasesAReceiveThreadBlockedInTheHandOver) {
     ASSERT_EQ(SendKeepAlive(*conn), 0);
     CReceiveThread* rt = conn->Socket().ReceiveThread();
     ASSERT_NE(rt, nullptr);
-    // Pump only until the receive thread waits for the UI thread, then stop pumping.
+    // Wait, without pumping, until the receive thread waits for the UI thread.
+    // Pump only when it has not got there yet; should a pump hand a reply over
+    // in the meantime, ask again.
     bool blocked = false;
-    for (int i = 0; i < 500 && !blocked; ++i) {
-        loop->PumpMessages();
-        for (int j = 0; j < 20 && !blocked; ++j) {
+    for (int i = 0; i < 50 && !blocked; ++i) {
+        for (int j = 0; j < 200 && !blocked; ++j) {
             blocked = rt->IsHandingOver();
             if (!blocked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (blocked) break;
+        loop->PumpMessages();
+        if (!frame.replies.empty()) {
+            frame.replies.clear();
+            ASSERT_EQ(SendKeepAlive(*conn), 0);
         }
     }
     ASSERT_TRUE(blocked);

@@ -60,6 +60,8 @@ DataEnv::~DataEnv() {
     ResetDataHooks();
     g_AppPath.clear();
     g_MainHostOnline = 0;
+    g_CodeTablesStale = 0;
+    g_DataDate = -1;
 }
 
 std::string DataEnv::Read(const std::string& rel) const { return qtest::ReadFile(dir / rel); }

@@ -89,6 +89,7 @@ TEST_F(MessageBoxTest, WorkerThreadBoxShowsOnTheUiThread) {
     std::thread worker([&] {
         answer = ShowMessage(nullptr, "下载失败,是否重试?", MB_YESNO, 1, "下载");
         done = true;
+        plat::PostMessage(nullptr, 0);  // wakes the loop, which waits for other threads
     });
     EXPECT_TRUE(plat::EventLoop::Get().RunUntil([&] { return done.load(); }));
     worker.join();

@@ -383,7 +383,7 @@ TEST_F(UiUtilsTest, MaskLeadingChars) {
 TEST_F(UiUtilsTest, StatusBarStocks) {
     auto row = [](int i, const char* code, int market) {
         std::memset(&g_StatusStocks[i], 0, sizeof(StatusBarInstrument));
-        std::strncpy(g_StatusStocks[i].code, code, 6);
+        std::memcpy(g_StatusStocks[i].code, code, std::strlen(code));
         g_StatusStocks[i].market = static_cast<std::uint8_t>(market);
     };
     row(0, "999999", 1);

@@ -318,6 +318,30 @@ TEST_F(FrameTest, ChildFramesStayMaximisedAndTheFirstCannotClose) {
     EXPECT_EQ(Log(), std::vector<std::string>{"red:shared"});
 }
 
+TEST_F(FrameTest, ChildMenusAndTheFixedChildArea) {
+    MainFrame m;
+    ASSERT_TRUE(m.Build());
+    plat::Menu redMenu;
+    ASSERT_TRUE(redMenu.LoadFromText("popup \"红色\" {\n item \"只红\" 40002\n}\n"));
+    m.frame.SetDefaultMenu(&m.menu);
+    m.red->SetChildMenu(&redMenu);
+    m.frame.MDIActivate(m.red);
+    EXPECT_EQ(m.frame.GetMenu(), &redMenu);
+    m.frame.MDIActivate(m.blue);
+    EXPECT_EQ(m.frame.GetMenu(), &m.menu);
+
+    // A fixed child area: the children take that size, wherever the bars are.
+    m.frame.GetMdiClient()->SetChildAreaSize(plat::Size{500, 300});
+    EXPECT_EQ(m.blue->GetRectInParent(), (Rect{0, 0, 500, 300}));
+    m.frame.ShowControlBar(&m.side, false, false);
+    EXPECT_EQ(m.red->GetRectInParent(), (Rect{0, 0, 500, 300}));
+    plat::MinMaxInfo mmi;
+    m.red->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    EXPECT_EQ(mmi.maxTrackSize, (Point{500, 300}));
+    m.frame.GetMdiClient()->SetChildAreaSize(std::nullopt);
+    EXPECT_EQ(m.red->GetRectInParent(), m.frame.GetMdiClient()->GetClientRect());
+}
+
 TEST_F(FrameTest, ViewsGetOneInitialUpdateAndActivationInOrder) {
     MainFrame m;
     ASSERT_TRUE(m.Build());
