@@ -78,6 +78,7 @@ struct DemoHost::Client {
     plat::Socket sock;
     std::mutex writeLock;
     plat::Thread thread;
+    HostSession session;  // serve thread only
 
     bool WriteAll(std::span<const std::uint8_t> b) {
         std::lock_guard<std::mutex> g(writeLock);
@@ -108,6 +109,11 @@ void DemoHost::Stop() {
         c->thread.RequestStop();
     }
     for (auto& c : clients) c->thread.Join();
+}
+
+void DemoHost::SetMarket(std::shared_ptr<const SyntheticMarket> market) {
+    std::lock_guard<std::mutex> g(mu_);
+    market_ = std::move(market);
 }
 
 void DemoHost::SetScript(Script script) {
@@ -203,12 +209,18 @@ void DemoHost::Serve(std::shared_ptr<Client> c, std::stop_token st) {
 
 void DemoHost::Answer(Client& c, const ReceivedRequest& r, std::stop_token st) {
     Script script;
+    std::shared_ptr<const SyntheticMarket> market;
     {
         std::lock_guard<std::mutex> g(mu_);
         script = script_;
+        market = market_;
     }
     std::optional<std::vector<Write>> writes;
     if (script) writes = script(r);
+    if (!writes && market && r.code() != proto::kCodeKeepAlive) {
+        if (auto body = market->Answer(c.session, r.body))
+            writes = std::vector<Write>{Write{BuildReply(r.header.seqId, r.header.tag, *body, ReplyOptions{body->size() > 256}), 0}};
+    }
     if (!writes) {
         if (r.code() != proto::kCodeKeepAlive) return;  // this version knows only keep-alive
         const std::array<std::uint8_t, proto::kKeepAliveReplyBody> body{};

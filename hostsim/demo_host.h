@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "comm/wire.h"
+#include "hostsim/synthetic_market.h"
 #include "platform/socket.h"
 #include "platform/thread.h"
 
@@ -60,6 +61,8 @@ public:
     std::uint16_t port() const { return listener_.port(); }
 
     void SetScript(Script script);
+    // Serves the login exchange and the market requests from this market (null: none).
+    void SetMarket(std::shared_ptr<const SyntheticMarket> market);
 
     std::vector<ReceivedRequest> Requests() const;
     std::size_t RequestCount() const;
@@ -88,6 +91,7 @@ private:
     std::vector<std::shared_ptr<Client>> clients_;
     std::vector<ReceivedRequest> requests_;
     Script script_;
+    std::shared_ptr<const SyntheticMarket> market_;
     std::atomic<std::size_t> accepted_{0};
     std::atomic<std::size_t> refused_{0};
 };

@@ -1,5 +1,5 @@
 // qova-demohost: the simulated quote host on loopback.
-//   qova-demohost [--port N] [--relay-port M]
+//   qova-demohost [--seed N] [--size M] [--port P] [--relay-port R]
 // Port 0 (the default) picks a free port. Prints the ports, then serves until
 // SIGINT or SIGTERM.
 #include <csignal>
@@ -21,7 +21,7 @@ bool ParsePort(const char* text, std::uint16_t& out) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: qova-demohost [--port N] [--relay-port M]\n");
+    std::fprintf(stderr, "usage: qova-demohost [--seed N] [--size M] [--port P] [--relay-port R]\n");
     return 2;
 }
 
@@ -31,9 +31,17 @@ int main(int argc, char** argv) {
     std::uint16_t port = 0;
     std::uint16_t relayPort = 0;
     bool relay = false;
+    unsigned long seed = 1;
+    long size = 120;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--port" || a == "--relay-port") && i + 1 < argc) {
+        if ((a == "--seed" || a == "--size") && i + 1 < argc) {
+            char* end = nullptr;
+            const long v = std::strtol(argv[++i], &end, 10);
+            if (!end || *end != '\0' || v < 0 || (a == "--size" && (v < 100 || v > 20000))) return Usage();
+            if (a == "--seed") seed = static_cast<unsigned long>(v);
+            else size = v;
+        } else if ((a == "--port" || a == "--relay-port") && i + 1 < argc) {
             std::uint16_t v = 0;
             if (!ParsePort(argv[++i], v)) return Usage();
             if (a == "--port") port = v;
@@ -54,6 +62,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     hostsim::DemoHost host;
+    host.SetMarket(std::make_shared<hostsim::SyntheticMarket>(static_cast<std::uint32_t>(seed), static_cast<int>(size)));
     if (!host.Start(port)) {
         std::fprintf(stderr, "qova-demohost: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "libs/gear/number_codec.h"  // the varnum codec of replies (ours)
+
 namespace proto {
 
 // ---- Framing ----
@@ -45,5 +47,17 @@ static_assert(sizeof(kRelayAnswer) - 1 == kRelayAnswerMin);
 inline constexpr std::size_t kMaxProxyAnswer = 4096;
 // Time-out of one handshake step and of a stalled send, in ms of the platform clock.
 inline constexpr std::int64_t kHandshakeStepMs = 15000;
+
+// ---- Session masks (ours) ----
+// Fixed bytes of the six-byte session XOR table; bytes 2 and 5 come from the
+// code-4062 reply (body bytes 171 and 172).
+inline constexpr std::uint8_t kSessionXor0 = 0x5B;  // set on decoding the code-2 reply
+inline constexpr std::uint8_t kSessionXor1 = 0xA7;  // set on sending 4062
+inline constexpr std::uint8_t kSessionXor3 = 0x3C;  // set on decoding the 4062 reply
+inline constexpr std::uint8_t kSessionXor4 = 0xC9;
+inline constexpr std::size_t kNoticeConfigXorAt2 = 171;
+inline constexpr std::size_t kNoticeConfigXorAt5 = 172;
+// Mask of the stock-list replies 1390, 1395, 1398.
+inline constexpr std::uint8_t kStockListMask = 0x6E;
 
 }  // namespace proto

@@ -96,7 +96,9 @@ TEST_F(ProcessTest, ExitCodesAndWaiting) {
     }
 
     Process slow;
-    ASSERT_TRUE(StartProgram({"/bin/sh", "-c", "sleep 30"}, {}, &slow));
+    // The program itself, not a shell around it: an orphaned sleep would hold the
+    // test runner's output pipe open until it ends.
+    ASSERT_TRUE(StartProgram({"sleep", "30"}, {}, &slow));
     EXPECT_FALSE(slow.Wait(0));
     EXPECT_TRUE(slow.Valid());
     ::kill(slow.Pid(), SIGKILL);

@@ -1,0 +1,54 @@
+#pragma once
+// A deterministic synthetic market for the simulated host: a seed and a size give
+// the same instruments of both exchanges every run, prices that move during the
+// trading hours, and the host's answers to the login exchange and the quote,
+// minute, tick and bar requests of the main host.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hostsim {
+
+struct SynthInstrument {
+    std::uint8_t market = 0;  // 0 Shenzhen, 1 Shanghai
+    char code[7] = {};
+    std::string nameGbk;      // at most 8 bytes
+    std::uint8_t decimals = 2;
+    std::int16_t lot = 100;
+    double prevClose = 10;
+    bool index = false;
+};
+
+// What the host remembers of one client.
+struct HostSession {
+    bool versionChecked = false;  // 4059 answered: level volumes and queues follow
+};
+
+class SyntheticMarket {
+public:
+    // size: instruments per exchange (at least 100).
+    SyntheticMarket(std::uint32_t seed, int size);
+
+    const std::vector<SynthInstrument>& Exchange(int market) const { return ex_[market & 1]; }
+    const SynthInstrument* Find(int market, const char* code6) const;
+    // Code-table stamps: unchanged while the market is.
+    std::uint32_t StampA(int market) const;
+    std::uint32_t StampB(int market) const;
+    std::uint8_t SessionByte2() const { return static_cast<std::uint8_t>(0x11 + seed_ % 200); }
+    std::uint8_t SessionByte5() const { return static_cast<std::uint8_t>(0x29 + (seed_ / 7) % 200); }
+
+    // Price of an instrument at a minute index of the day (0..239), in its units.
+    std::int64_t PriceUnits(const SynthInstrument& s, int minuteIndex) const;
+    static double Divisor(const SynthInstrument& s) { return s.decimals >= 3 ? 1000.0 : 100.0; }
+
+    // The reply body for a request body, nullopt for codes this host does not serve.
+    std::optional<std::vector<std::uint8_t>> Answer(HostSession& session, const std::vector<std::uint8_t>& request) const;
+
+private:
+    std::uint32_t seed_;
+    int size_;
+    std::vector<SynthInstrument> ex_[2];
+};
+
+}  // namespace hostsim

@@ -1,0 +1,412 @@
+#include "comm/reply_fields.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "comm/comm_globals.h"
+#include "comm/login_session.h"
+#include "comm/wire.h"
+#include "core/globals.h"
+#include "core/instrument_store.h"
+#include "core/stock_kinds.h"
+#include "libs/gear/number_codec.h"
+#include "libs/gear/pinyin.h"
+
+ReplySource MainReply() {
+    const ReplyHeader h = wire::ReadReplyHeader(ReplyHeaderArea(0));
+    return ReplySource{g_MainReplyBody, std::min<int>(h.unpackedLength, static_cast<int>(proto::kReplyBodyArea))};
+}
+
+int PriceDecimals(const InstrumentRecord* r) {
+    if (!r) return 2;
+    std::uint8_t d = 0;
+    std::memcpy(&d, reinterpret_cast<const std::uint8_t*>(r) + 9, 1);
+    return d;
+}
+
+double PriceDivisor(const InstrumentRecord* r) {
+    double d = 100;
+    for (int k = PriceDecimals(r); k > 2; --k) d *= 10;
+    return d;
+}
+
+namespace {
+
+// Bounded reader over the body; once a read fails every later read yields 0.
+struct Cursor {
+    const std::uint8_t* b;
+    int len;
+    int pos;
+    bool ok = true;
+
+    double Num() {
+        if (!ok) return 0;
+        double v = 0;
+        const int n = (pos >= 0 && pos < len) ? BufToDouble(b + pos, b + len, &v) : 0;
+        if (n == 0) {
+            ok = false;
+            return 0;
+        }
+        pos += n;
+        return v;
+    }
+    bool Raw(void* dst, int k) {
+        if (!ok || pos < 0 || k > len - pos) {
+            ok = false;
+            std::memset(dst, 0, static_cast<std::size_t>(k));
+            return false;
+        }
+        std::memcpy(dst, b + pos, static_cast<std::size_t>(k));
+        pos += k;
+        return true;
+    }
+    std::uint32_t Int() { return static_cast<std::uint32_t>(static_cast<std::int64_t>(Num())); }
+};
+
+void PutF(void* rec, int off, double v) {
+    const float f = static_cast<float>(v);
+    std::memcpy(static_cast<std::uint8_t*>(rec) + off, &f, 4);
+}
+float GetF(const void* rec, int off) {
+    float f;
+    std::memcpy(&f, static_cast<const std::uint8_t*>(rec) + off, 4);
+    return f;
+}
+void PutU(void* rec, int off, std::uint32_t v) { std::memcpy(static_cast<std::uint8_t*>(rec) + off, &v, 4); }
+
+// Reads the 7-byte key at the cursor into market and a terminated code.
+bool ReadKey(Cursor& c, std::uint8_t* market, char code[7]) {
+    std::uint8_t k[7];
+    if (!c.Raw(k, 7)) return false;
+    *market = k[0];
+    std::memcpy(code, k + 1, 6);
+    code[6] = '\0';
+    return true;
+}
+
+bool Finish(const Cursor& c, const ReplySource& src, int* pos) {
+    *pos = c.ok ? c.pos : src.length;
+    return c.ok;
+}
+
+bool StartsWith880(const char* code) { return code[0] == '8' && code[1] == '8' && code[2] == '0'; }
+
+}  // namespace
+
+bool DecodeQuoteBlock(const ReplySource& src, QuoteRecord* out, int* pos, int levels, bool extra) {
+    if (!g_pStockDataManager) return false;
+    Cursor c{src.body, src.length, *pos};
+    std::uint8_t market = 0;
+    char code[7];
+    if (!ReadKey(c, &market, code)) return Finish(c, src, pos);
+    InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, market);
+    const double D = PriceDivisor(r);
+    const bool isIndex = r && IsIndexStock(r);
+    const bool isBlock = isIndex && StartsWith880(code);
+    if (r) g_pStockDataManager->GetCurrentQuote(r, out);
+    c.Raw(out, 2);
+    const double P = c.Num() / D;
+    PutF(out, 20, P);
+    PutF(out, 4, c.Num() / D + P);
+    PutF(out, 8, c.Num() / D + P);
+    PutF(out, 12, c.Num() / D + P);
+    PutF(out, 16, c.Num() / D + P);
+    c.Num();
+    { const double n = c.Num(); PutF(out, 28, isIndex ? n * 0.01 : n / D + P); }
+    PutU(out, 32, c.Int());
+    PutU(out, 36, c.Int());
+    { std::uint8_t a[4]; c.Raw(a, 4); std::memcpy(reinterpret_cast<std::uint8_t*>(out) + 40, a, 4); }
+    PutU(out, 44, c.Int());
+    PutU(out, 48, c.Int());
+    PutF(out, 52, c.Num() / D);
+    { const double n = c.Num(); PutF(out, 56, isIndex ? n / D + P : n * 0.01); }
+    levels = std::clamp(levels, 0, 5);
+    for (int i = 0; i < levels; ++i) {
+        const double A = c.Num(), B = c.Num();
+        if (isIndex && !isBlock) {
+            PutF(out, 60 + 4 * i, A * 10000);
+            PutF(out, 100 + 4 * i, i == 2 ? B / D : B * 10000);
+        } else {
+            PutF(out, 60 + 4 * i, A / D + P);
+            PutF(out, 100 + 4 * i, B / D + P);
+        }
+        PutU(out, 80 + 4 * i, c.Int());
+        PutU(out, 120 + 4 * i, c.Int());
+    }
+    if (isBlock) PutF(out, 100, GetF(out, 100) - 2.0);
+    std::uint8_t* q = reinterpret_cast<std::uint8_t*>(out);
+    c.Raw(q + 140, 2);
+    if (extra) {
+        c.Raw(q + 142, 4);
+        c.Raw(q + 146, 4);
+    }
+    return Finish(c, src, pos);
+}
+
+bool DecodeFullQuoteRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
+    std::memset(out, 0, sizeof *out);
+    if (!g_pStockDataManager) return false;
+    Cursor c{src.body, src.length, *pos};
+    std::uint8_t market = 0;
+    char code[7];
+    if (!ReadKey(c, &market, code)) return Finish(c, src, pos);
+    out->market = market;
+    std::memcpy(out->code, code, 6);
+    InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, market);
+    const double D = PriceDivisor(r);
+    const bool isIndex = IsIndexCode(code, market);
+    QuoteRecord q{};
+    if (r) g_pStockDataManager->GetCurrentQuote(r, &q);
+    std::uint8_t* qb = reinterpret_cast<std::uint8_t*>(&q);
+    c.Raw(qb, 2);
+    const double P = c.Num() / D;
+    PutF(qb, 20, P);
+    for (int off : {4, 8, 12, 16}) PutF(qb, off, c.Num() / D + P);
+    c.Raw(qb + 24, 4);
+    PutF(qb, 28, c.Num() * 0.001);
+    PutU(qb, 32, c.Int());
+    PutU(qb, 36, c.Int());
+    c.Raw(qb + 40, 4);
+    PutU(qb, 44, c.Int());
+    PutU(qb, 48, c.Int());
+    PutF(qb, 52, c.Num() / D);
+    PutF(qb, 56, c.Num() * 0.001);
+    for (int i = 0; i < 5; ++i) {
+        const double A = c.Num(), B = c.Num();
+        if (isIndex) {
+            PutF(qb, 60 + 4 * i, A * 10000);
+            PutF(qb, 100 + 4 * i, i == 2 ? B / D : B * 10000);
+        } else {
+            PutF(qb, 60 + 4 * i, A / D + P);
+            PutF(qb, 100 + 4 * i, B / D + P);
+        }
+        // Level volumes travel only once the host has answered the version request.
+        PutU(qb, 80 + 4 * i, g_HostVersionChecked ? c.Int() : 0);
+        PutU(qb, 120 + 4 * i, g_HostVersionChecked ? c.Int() : 0);
+    }
+    c.Raw(qb + 140, 2);
+    c.Raw(qb + 142, 4);
+    c.Raw(qb + 146, 4);
+    std::uint8_t* e = out->ext.bytes;
+    for (int k = 0; k < 5; ++k) {
+        PutF(e, 4 * k, c.Num() / D + P);
+        PutF(e, 40 + 4 * k, c.Num() / D + P);
+        PutU(e, 20 + 4 * k, c.Int());
+        PutU(e, 60 + 4 * k, c.Int());
+    }
+    PutF(e, 80, c.Num() / D + P);
+    PutF(e, 84, c.Num() / D + P);
+    PutU(e, 88, c.Int());
+    PutU(e, 92, c.Int());
+    std::memcpy(&out->quote, &q, sizeof q);
+    return Finish(c, src, pos);
+}
+
+namespace {
+
+bool ListRowHead(const ReplySource& src, ListQuoteRow* out, int* pos, int levels) {
+    if (*pos < 0 || *pos + 7 > src.length) {
+        *pos = src.length;
+        return false;
+    }
+    out->market = src.body[*pos];
+    std::memcpy(out->code, src.body + *pos + 1, 6);
+    out->zero = 0;
+    QuoteRecord q;
+    std::memcpy(&q, &out->quote, sizeof q);
+    const bool ok = DecodeQuoteBlock(src, &q, pos, levels, false);
+    std::memcpy(&out->quote, &q, sizeof q);
+    return ok;
+}
+
+void PutScaledI16(Cursor& c, void* dst) {
+    std::int16_t n = 0;
+    c.Raw(&n, 2);
+    const float f = static_cast<float>(n * 0.01);
+    std::memcpy(dst, &f, 4);
+}
+
+}  // namespace
+
+bool DecodeListRowOld(const ReplySource& src, ListQuoteRow* out, int* pos) {
+    if (!g_pStockDataManager) return false;
+    if (!ListRowHead(src, out, pos, 5)) return false;
+    Cursor c{src.body, src.length, *pos};
+    std::uint8_t skip = 0;
+    c.Raw(&skip, 1);
+    c.Num();
+    c.Num();
+    c.Num();
+    std::uint8_t* row = reinterpret_cast<std::uint8_t*>(out);
+    PutScaledI16(c, row + 198);
+    c.Raw(row + 202, 2);
+    return Finish(c, src, pos);
+}
+
+bool DecodeListRowNew(const ReplySource& src, ListQuoteRow* out, int* pos) {
+    if (!g_pStockDataManager) return false;
+    if (!ListRowHead(src, out, pos, 1)) return false;
+    Cursor c{src.body, src.length, *pos};
+    std::uint8_t* row = reinterpret_cast<std::uint8_t*>(out);
+    c.Raw(row + 158, 4 + 16 + 16);
+    PutScaledI16(c, row + 198);
+    PutScaledI16(c, row + 194);
+    c.Raw(row + 202, 2);
+    return Finish(c, src, pos);
+}
+
+bool DecodeOrderQueueRow(const ReplySource& src, OrderQueueRow* out, int* pos) {
+    std::memset(out, 0, sizeof *out);
+    if (!g_pStockDataManager) return false;
+    Cursor c{src.body, src.length, *pos};
+    std::uint8_t market = 0;
+    char code[7];
+    if (!ReadKey(c, &market, code)) return Finish(c, src, pos);
+    out->market = market;
+    std::memcpy(out->code, code, 6);
+    // Before the version reply the host sends the key alone.
+    if (!g_HostVersionChecked) return Finish(c, src, pos);
+    const InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, market);
+    const double D = PriceDivisor(r);
+    std::uint8_t* q = out->queue.bytes;
+    c.Raw(q, 4);
+    PutF(q, 4, c.Num() / D);
+    PutF(q, 8, c.Num() / D);
+    const std::uint32_t nb = c.Int(), na = c.Int();
+    const std::uint16_t bidCount = static_cast<std::uint16_t>(nb), askCount = static_cast<std::uint16_t>(na);
+    std::memcpy(q + 12, &bidCount, 2);
+    std::memcpy(q + 14, &askCount, 2);
+    // Every size the host sent is read so that the next row starts right; 50 are kept.
+    for (std::uint32_t i = 0; i < bidCount && c.ok; ++i) {
+        const std::uint16_t v = static_cast<std::uint16_t>(c.Int());
+        if (i < 50) std::memcpy(q + 16 + 2 * i, &v, 2);
+    }
+    for (std::uint32_t i = 0; i < askCount && c.ok; ++i) {
+        const std::uint16_t v = static_cast<std::uint16_t>(c.Int());
+        if (i < 50) std::memcpy(q + 116 + 2 * i, &v, 2);
+    }
+    return Finish(c, src, pos);
+}
+
+bool DecodeMinutesChained(const ReplySource& src, MinuteRecord* out, double D, const char* code, int market,
+                          int count, int* pos, bool fund) {
+    Cursor c{src.body, src.length, *pos};
+    const bool index = code && IsIndexCode(code, market);
+    double price = 0, avg = 0, m22 = 0;
+    for (int i = 0; i < count && c.ok; ++i) {
+        const double p = c.Num(), a = c.Num(), v = c.Num();
+        price = p / D + price;
+        avg = (a / D) * 0.01 + (i == 0 ? price : avg);
+        MinuteRecord m;
+        std::memcpy(&m, out + i, sizeof m);
+        m.price = static_cast<float>(price);
+        m.average = static_cast<float>(avg);
+        m.volume = static_cast<std::uint32_t>(static_cast<std::int64_t>(index ? v * 100 : v));
+        if (fund) {
+            m22 = (c.Num() / D) * 0.01 + m22;
+            m.m22 = static_cast<float>(m22);
+        }
+        if (c.ok) std::memcpy(out + i, &m, sizeof m);
+    }
+    return Finish(c, src, pos);
+}
+
+bool DecodeMinutesAnchored(const ReplySource& src, MinuteRecord* out, double D, const char* code, int market,
+                           int count, int* pos) {
+    Cursor c{src.body, src.length, *pos};
+    const bool index = code && IsIndexCode(code, market);
+    double price0 = 0, avg0 = 0;
+    for (int i = 0; i < count && c.ok; ++i) {
+        const double p = c.Num() / D, a = (c.Num() / D) * 0.01, v = c.Num();
+        MinuteRecord m;
+        std::memcpy(&m, out + i, sizeof m);
+        if (i == 0) {
+            price0 = p;
+            avg0 = a;
+            m.price = static_cast<float>(p);
+            m.average = static_cast<float>(a);
+        } else {
+            m.price = static_cast<float>(p + price0);
+            m.average = static_cast<float>(a + avg0);
+        }
+        m.volume = static_cast<std::uint32_t>(static_cast<std::int64_t>(index ? v * 100 : v));
+        if (c.ok) std::memcpy(out + i, &m, sizeof m);
+    }
+    return Finish(c, src, pos);
+}
+
+bool DecodeTickRecords(const ReplySource& src, TickRecord* out, int decimals, int count, int* pos, bool withCount,
+                       bool index) {
+    Cursor c{src.body, src.length, *pos};
+    std::int64_t price = 0;
+    for (int i = 0; i < count && c.ok; ++i) {
+        TickRecord t{};
+        std::uint16_t time = 0;
+        c.Raw(&time, 2);
+        t.time = time;
+        price += static_cast<std::int64_t>(c.Num());
+        t.price = static_cast<std::int32_t>(decimals < 3 ? price * 10 : price);
+        const double v = c.Num();
+        t.volume = index ? (v >= 1 ? static_cast<std::uint32_t>(v * 0.01) : 0)
+                         : static_cast<std::uint32_t>(static_cast<std::int64_t>(v));
+        t.trades = withCount ? c.Int() : 0;
+        std::uint16_t flags = 0;
+        c.Raw(&flags, 2);
+        t.flags = flags;
+        if (c.ok) std::memcpy(out + i, &t, sizeof t);
+    }
+    return Finish(c, src, pos);
+}
+
+bool DecodeBarRecords(const InstrumentRecord* r, const ReplySource& src, BarRecord* out, int count, int* pos,
+                      bool absoluteOpens) {
+    Cursor c{src.body, src.length, *pos};
+    const bool index = r && IsIndexStock(r);
+    double base = 0;
+    for (int i = 0; i < count && c.ok; ++i) {
+        BarRecord b{};
+        std::uint32_t date = 0;
+        c.Raw(&date, 4);
+        b.date = date;
+        const double open = c.Num() * 0.001 + base;
+        b.open = static_cast<float>(open);
+        const double close = c.Num() * 0.001 + open;
+        b.close = static_cast<float>(close);
+        b.high = static_cast<float>(c.Num() * 0.001 + open);
+        b.low = static_cast<float>(c.Num() * 0.001 + open);
+        b.volume = c.Int();
+        float amount = 0;
+        c.Raw(&amount, 4);
+        b.amount = amount;
+        if (index) {
+            std::uint16_t a = 0, d = 0;
+            c.Raw(&a, 2);
+            c.Raw(&d, 2);
+            b.count1 = a;
+            b.count2 = d;
+        }
+        if (!absoluteOpens) base = close;
+        if (c.ok) std::memcpy(out + i, &b, sizeof b);
+    }
+    return Finish(c, src, pos);
+}
+
+void ConvertCodeTableRow(const CodeTableRow& row, InstrumentRecord* out) {
+    std::uint8_t rec[sizeof(InstrumentRecord)] = {};
+    std::memcpy(rec + 0, row.code, 6);
+    std::memcpy(rec + 24, row.name, 8);
+    const float lot = static_cast<float>(row.lotSize);
+    std::memcpy(rec + 12, &lot, 4);
+    rec[9] = row.decimals;
+    const std::uint32_t r16 = row.r16, r21 = row.r21;
+    const std::uint16_t r25 = row.r25, r27 = row.r27;
+    std::memcpy(rec + 42, &r16, 4);
+    std::memcpy(rec + 232, &r21, 4);
+    std::memcpy(rec + 228, &r25, 2);
+    std::memcpy(rec + 230, &r27, 2);
+    char py[9] = {};
+    gear::GetPYStr(row.name, sizeof row.name, py, sizeof py);
+    std::memcpy(rec + 241, py, 8);
+    std::memcpy(out, rec, sizeof rec);
+}

@@ -1,0 +1,226 @@
+#include "comm/request_catalogue.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "comm/reply_fields.h"
+#include "comm/wire.h"
+#include "core/globals.h"
+#include "core/instrument_store.h"
+#include "core/local_cache.h"
+#include "core/stock_kinds.h"
+
+namespace {
+
+void PutU32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+
+// u16 market (sign-extended market byte), char[6] code.
+void PutInstrument(std::uint8_t* p, const InstrumentRecord* r) {
+    const std::int16_t m = static_cast<std::int8_t>(r->market);
+    std::memcpy(p, &m, 2);
+    std::memcpy(p + 2, r->code, 6);
+}
+
+void CopyLimited(std::uint8_t* dst, const char* src, std::size_t limit) {
+    if (src) std::memcpy(dst, src, strnlen(src, limit));
+}
+
+}  // namespace
+
+int RequestBuffer::ReqUserCheck(const char* user, const char* password) {
+    if (!buf_) return 0;
+    std::memset(buf_, 0, 32);
+    wire::PutU16(buf_, reqcode::kUserCheck);
+    CopyLimited(buf_ + 2, user, 12);
+    CopyLimited(buf_ + 15, password, 12);
+    const int r = Send(32);
+    std::memset(buf_, 0, 32);  // the password does not stay in the buffer
+    return r;
+}
+
+int RequestBuffer::ReqVersionCheck(const char* clientId, float version, int autoUpOption) {
+    if (!buf_) return 0;
+    std::memset(buf_, 0, 32);
+    wire::PutU16(buf_, reqcode::kVersionCheck);
+    CopyLimited(buf_ + 2, clientId, 10);
+    std::memcpy(buf_ + 13, &version, 4);
+    buf_[17] = static_cast<std::uint8_t>(autoUpOption - 1);
+    buf_[31] = 2;
+    return Send(32);
+}
+
+int RequestBuffer::ReqCodeTablePage(int market, int first) {
+    if (!buf_) return 0;
+    wire::PutU16(buf_, reqcode::kCodeTablePage);
+    wire::PutU16(buf_ + 2, static_cast<std::uint16_t>(market));
+    wire::PutU16(buf_ + 4, static_cast<std::uint16_t>(first));
+    return Send(6);
+}
+
+namespace {
+int SendKeyList(RequestBuffer& rb, std::uint16_t code, int n, const std::uint8_t* keys) {
+    std::uint8_t* b = rb.data();
+    if (!b || !keys || n < 0 || 4 + 7 * static_cast<std::size_t>(n) > proto::kMaxRequestBody) return 0;
+    wire::PutU16(b, code);
+    wire::PutU16(b + 2, static_cast<std::uint16_t>(n));
+    std::memcpy(b + 4, keys, 7 * static_cast<std::size_t>(n));
+    return rb.Send(4 + 7 * static_cast<std::size_t>(n));
+}
+}  // namespace
+
+int RequestBuffer::ReqBaseBlocks(int n, const std::uint8_t* keys7) { return SendKeyList(*this, reqcode::kBaseBlocks, n, keys7); }
+int RequestBuffer::ReqGbbq(int n, const std::uint8_t* keys7) { return SendKeyList(*this, reqcode::kGbbq, n, keys7); }
+
+int RequestBuffer::SendQuoteList(const std::uint8_t* entries11, int n) {
+    if (!buf_ || !entries11 || n < 0 || 4 + 11 * static_cast<std::size_t>(n) > proto::kMaxRequestBody) return 0;
+    wire::PutU16(buf_, reqcode::kQuoteList);
+    wire::PutU16(buf_ + 2, static_cast<std::uint16_t>(n));
+    std::memcpy(buf_ + 4, entries11, 11 * static_cast<std::size_t>(n));
+    return Send(4 + 11 * static_cast<std::size_t>(n));
+}
+
+namespace {
+// One 11-byte entry: key and the stored quote's time stamp (0 when unknown).
+void StampedEntry(std::uint8_t* out, const std::uint8_t* key7) {
+    std::memcpy(out, key7, 7);
+    std::uint32_t stamp = 0;
+    if (g_pStockDataManager) {
+        char code[7];
+        std::memcpy(code, key7 + 1, 6);
+        code[6] = '\0';
+        if (InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, key7[0])) {
+            QuoteRecord q{};
+            g_pStockDataManager->GetCurrentQuote(r, &q);
+            stamp = q.stamp;
+        }
+    }
+    std::memcpy(out + 7, &stamp, 4);
+}
+}  // namespace
+
+int RequestBuffer::ReqQuote(const InstrumentRecord* r) {
+    if (!r) return 0;
+    std::uint8_t key[7];
+    key[0] = r->market;
+    std::memcpy(key + 1, r->code, 6);
+    return ReqQuoteList(key, 1);
+}
+
+int RequestBuffer::ReqQuoteList(const std::uint8_t* keys7, int n) {
+    if (!buf_ || !keys7 || n < 0 || 4 + 11 * static_cast<std::size_t>(n) > proto::kMaxRequestBody) return 0;
+    std::uint8_t entries[11 * 186];
+    for (int i = 0; i < n; ++i) StampedEntry(entries + 11 * i, keys7 + 7 * i);
+    return SendQuoteList(entries, n);
+}
+
+int RequestBuffer::ReqSortedQuotes(int category, int sortKey, int firstRow, int rows, int order) {
+    if (!buf_) return 0;
+    std::memset(buf_, 0, 20);
+    wire::PutU16(buf_, g_HostNewProtocol ? reqcode::kSortedNew : reqcode::kSortedOld);
+    wire::PutU16(buf_ + 2, static_cast<std::uint16_t>(category));
+    wire::PutU16(buf_ + 4, static_cast<std::uint16_t>(sortKey));
+    wire::PutU16(buf_ + 6, static_cast<std::uint16_t>(firstRow));
+    wire::PutU16(buf_ + 8, static_cast<std::uint16_t>(rows));
+    wire::PutU16(buf_ + 10, static_cast<std::uint16_t>(order));
+    wire::PutU16(buf_ + 12, static_cast<std::uint16_t>(g_ZFPeriod));
+    return Send(20);
+}
+
+int RequestBuffer::ReqQuotesByList(const std::uint8_t* keys7, int n) {
+    if (!buf_ || !keys7 || n < 0 || 12 + 7 * static_cast<std::size_t>(n) > proto::kMaxRequestBody) return 0;
+    std::memset(buf_, 0, 12);
+    wire::PutU16(buf_, g_HostNewProtocol ? reqcode::kListNew : reqcode::kListOld);
+    wire::PutU16(buf_ + 2, static_cast<std::uint16_t>(g_ZFPeriod));
+    wire::PutU16(buf_ + 10, static_cast<std::uint16_t>(n));
+    std::memcpy(buf_ + 12, keys7, 7 * static_cast<std::size_t>(n));
+    return Send(12 + 7 * static_cast<std::size_t>(n));
+}
+
+int RequestBuffer::ReqOrderQueue(const std::uint8_t* entries11, int n, bool withXor) {
+    const std::size_t len = 4 + 11 * static_cast<std::size_t>(std::max(n, 0)) + (withXor ? 1 : 0);
+    if (!buf_ || !entries11 || n < 0 || len > proto::kMaxRequestBody) return 0;
+    wire::PutU16(buf_, reqcode::kOrderQueue);
+    wire::PutU16(buf_ + 2, static_cast<std::uint16_t>(n));
+    std::memcpy(buf_ + 4, entries11, 11 * static_cast<std::size_t>(n));
+    if (withXor) buf_[len - 1] = g_SessionXorTable[5];
+    return Send(len);
+}
+
+int RequestBuffer::ReqMinuteData(const InstrumentRecord* r, int* count, void* outMinutes,
+                                 const TradingSessions* sessions) {
+    if (!r || !buf_) return 0;
+    if (outMinutes && count && *count > 0 && *count <= 240 && sessions) {
+        // A complete cache of today answers without a request.
+        MinuteRecord cached[240];
+        std::memset(cached, 0, sizeof cached);
+        if (ReadIntradayCache(r, cached, 0, nullptr, 0)) {
+            const int t0 = MinuteIndexToTime(0, 1, sessions);
+            const int m0 = cached[0].minute;
+            const int k = *count - (t0 - m0) - 1;
+            const int last = *count - 1;
+            if (k >= 0 && last + 1 < 240 && cached[last].minute == MinuteIndexToTime(k, 1, sessions) &&
+                cached[last].price > 0.0001f && cached[last + 1].price < 0.0001f) {
+                std::memcpy(outMinutes, cached, static_cast<std::size_t>(*count) * sizeof(MinuteRecord));
+                return 1;
+            }
+        }
+    }
+    if (count) *count = -1;
+    std::uint16_t code = reqcode::kMinutesOld;
+    if (IsThreeDecimalFund(r)) code = reqcode::kMinutesFund;
+    else if (g_HostNewMinuteProtocol) code = reqcode::kMinutesNew;
+    std::memset(buf_, 0, 14);
+    wire::PutU16(buf_, code);
+    PutInstrument(buf_ + 2, r);
+    return Send(14);
+}
+
+int RequestBuffer::ReqHisMinuteData(const InstrumentRecord* r, std::uint32_t date) {
+    if (!r || !buf_) return 0;
+    std::uint16_t code = reqcode::kHisMinOld;
+    if (IsThreeDecimalFund(r)) code = reqcode::kHisMinFund;
+    else if (g_HostNewMinuteProtocol) code = reqcode::kHisMinNew;
+    wire::PutU16(buf_, code);
+    PutU32(buf_ + 2, date);
+    buf_[6] = r->market;
+    std::memcpy(buf_ + 7, r->code, 6);
+    return Send(13);
+}
+
+int RequestBuffer::ReqTicks(const InstrumentRecord* r, int first, int count, bool form) {
+    if (!r || !buf_) return 0;
+    wire::PutU16(buf_, form ? reqcode::kTicksForm : reqcode::kTicks);
+    PutInstrument(buf_ + 2, r);
+    wire::PutU16(buf_ + 10, static_cast<std::uint16_t>(first));
+    wire::PutU16(buf_ + 12, static_cast<std::uint16_t>(count));
+    return Send(14);
+}
+
+int RequestBuffer::ReqHisTicks(const InstrumentRecord* r, std::uint32_t date, int first, int count) {
+    if (!r || !buf_) return 0;
+    wire::PutU16(buf_, IsThreeDecimalFund(r) ? reqcode::kHisTicksFund : reqcode::kHisTicks);
+    PutU32(buf_ + 2, date);
+    PutInstrument(buf_ + 6, r);
+    wire::PutU16(buf_ + 14, static_cast<std::uint16_t>(first));
+    wire::PutU16(buf_ + 16, static_cast<std::uint16_t>(count));
+    return Send(18);
+}
+
+int RequestBuffer::ReqAnalysisData(const InstrumentRecord* r, int first, int count, int period, int multiplier) {
+    if (!r || !buf_) return 0;
+    wire::PutU16(buf_, reqcode::kBars);
+    PutInstrument(buf_ + 2, r);
+    wire::PutU16(buf_ + 10, static_cast<std::uint16_t>(period));
+    wire::PutU16(buf_ + 12, static_cast<std::uint16_t>(multiplier));
+    wire::PutU16(buf_ + 14, static_cast<std::uint16_t>(first));
+    wire::PutU16(buf_ + 16, static_cast<std::uint16_t>(count));
+    return Send(18) ? 0 : -1;
+}
+
+int RequestBuffer::ReqFileInfo(const char* fileName) {
+    if (!buf_) return 0;
+    std::memset(buf_, 0, 42);
+    wire::PutU16(buf_, reqcode::kFileInfo);
+    CopyLimited(buf_ + 2, fileName, 39);
+    return Send(42);
+}
