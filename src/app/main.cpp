@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/app_services.h"
 #include "platform/build_info.h"
 #include "platform/dc.h"
 #include "platform/eventloop.h"
@@ -22,10 +23,11 @@ constexpr UINT kCmdAbout = 57664;
 void PrintVersion() {
     std::printf("qova %s\n", QOVA_VERSION);
     std::printf("%s\n", plat::BuildInfo().c_str());
-    std::printf("contains: platform system layer (text, profiles, paths, clock, threads, sockets, processes,\n"
-                "          single instance, messages between programs, protected secrets), utility library,\n"
-                "          windows, painting, dialogs, menus, frames and bars\n");
-    std::printf("not yet: simulated host, quote communication\n");
+    std::printf("contains: platform layer (system services, windows, painting, dialogs, menus, frames and bars),\n"
+                "          utility library, formula engine, market-data core (store, code tables, quotes, dates,\n"
+                "          sessions, bar files, caches), host connection and login requests, drawing helper,\n"
+                "          skinned controls; qova-demohost (simulated host and relay)\n");
+    std::printf("not yet: logging in to the simulated host from the demo, analysis views\n");
 }
 
 // What the document area shows until the analysis views exist.
@@ -44,7 +46,7 @@ protected:
         dc.SelectObject(old);
         dc.SetTextColor(RGB(192, 192, 192));
         plat::Rect r2{c.left, r.bottom + 8, c.right, r.bottom + 40};
-        dc.DrawText("演示版：模拟主站尚未构建，行情与分析画面随后提供", &r2, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        dc.DrawText("演示版：尚未连接模拟主站，行情与分析画面随后提供", &r2, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
 };
 
@@ -73,7 +75,7 @@ int RunDemo() {
     frame.SetMenu(&menu);
     frame.OnCommandId(kCmdExit, [&frame] { frame.PostMessage(WM_CLOSE); });
     frame.OnCommandId(kCmdAbout, [&frame] {
-        plat::MessageBox(&frame, std::string("qova ") + QOVA_VERSION + "\n证券分析终端（演示版，模拟主站尚未构建）",
+        plat::MessageBox(&frame, std::string("qova ") + QOVA_VERSION + "\n证券分析终端（演示版，尚未连接模拟主站）",
                          "关于 qova", MB_OK | MB_ICONINFORMATION);
     });
 
@@ -81,7 +83,7 @@ int RunDemo() {
     const UINT panes[] = {ID_SEPARATOR};
     if (!status.Create(&frame) || !status.SetIndicators(panes, 1)) return 1;
     status.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
-    status.SetPaneText(0, "演示版：模拟主站尚未构建");
+    status.SetPaneText(0, "演示版：尚未连接模拟主站");
 
     DemoView view;
     if (!view.CreateView(&frame)) return 1;
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--demo") == 0) demo = true;
     }
     PrintVersion();
+    InstallApplicationServices();
     if (demo) return RunDemo();
     return 0;
 }
