@@ -101,6 +101,18 @@ struct MeasureItemStruct {
     LPARAM itemData = 0;
 };
 
+// Registers a control's window class once, so dialogs and callers can create
+// it by class name.
+template <class T>
+void RegisterControlClassOnce(const char* name, UINT classStyle = CS_DBLCLKS) {
+    if (FindWindowClass(name)) return;
+    WindowClass wc;
+    wc.name = name;
+    wc.style = classStyle;
+    wc.factory = []() -> Window* { return new T; };
+    RegisterWindowClass(wc);
+}
+
 class Control : public Window {
     PLAT_DECLARE_DYNAMIC(Control)
 public:

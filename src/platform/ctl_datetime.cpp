@@ -41,14 +41,7 @@ DateTimePicker::~DateTimePicker() {
     if (IsWindow()) DestroyWindow();
 }
 
-void DateTimePicker::RegisterClass() {
-    if (FindWindowClass("SysDateTimePick32")) return;
-    WindowClass wc;
-    wc.name = "SysDateTimePick32";
-    wc.style = CS_DBLCLKS;
-    wc.factory = [] { return new DateTimePicker; };
-    RegisterWindowClass(wc);
-}
+void DateTimePicker::RegisterClass() { RegisterControlClassOnce<DateTimePicker>("SysDateTimePick32"); }
 
 bool DateTimePicker::Create(DWORD style, const Rect& rect, Window* parent, UINT id, DWORD exStyle) {
     RegisterClass();

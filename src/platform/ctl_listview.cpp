@@ -31,14 +31,7 @@ ListView::~ListView() {
     if (IsWindow()) DestroyWindow();
 }
 
-void ListView::RegisterClass() {
-    if (FindWindowClass("SysListView32")) return;
-    WindowClass wc;
-    wc.name = "SysListView32";
-    wc.style = CS_DBLCLKS;
-    wc.factory = [] { return new ListView; };
-    RegisterWindowClass(wc);
-}
+void ListView::RegisterClass() { RegisterControlClassOnce<ListView>("SysListView32"); }
 
 bool ListView::Create(DWORD style, const Rect& rect, Window* parent, UINT id, DWORD exStyle) {
     RegisterClass();

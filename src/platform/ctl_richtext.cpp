@@ -32,14 +32,7 @@ RichTextView::~RichTextView() {
     if (IsWindow()) DestroyWindow();
 }
 
-void RichTextView::RegisterClass() {
-    if (FindWindowClass("RichEdit20A")) return;
-    WindowClass wc;
-    wc.name = "RichEdit20A";
-    wc.style = CS_DBLCLKS;
-    wc.factory = [] { return new RichTextView; };
-    RegisterWindowClass(wc);
-}
+void RichTextView::RegisterClass() { RegisterControlClassOnce<RichTextView>("RichEdit20A"); }
 
 bool RichTextView::Create(DWORD style, const Rect& rect, Window* parent, UINT id, DWORD exStyle) {
     RegisterClass();

@@ -19,14 +19,7 @@ TabControl::~TabControl() {
     if (IsWindow()) DestroyWindow();
 }
 
-void TabControl::RegisterClass() {
-    if (FindWindowClass("SysTabControl32")) return;
-    WindowClass wc;
-    wc.name = "SysTabControl32";
-    wc.style = CS_DBLCLKS;
-    wc.factory = [] { return new TabControl; };
-    RegisterWindowClass(wc);
-}
+void TabControl::RegisterClass() { RegisterControlClassOnce<TabControl>("SysTabControl32"); }
 
 bool TabControl::Create(DWORD style, const Rect& rect, Window* parent, UINT id, DWORD exStyle) {
     RegisterClass();

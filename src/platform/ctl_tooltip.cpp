@@ -29,14 +29,7 @@ ToolTip::~ToolTip() {
     if (IsWindow()) DestroyWindow();
 }
 
-void ToolTip::RegisterClass() {
-    if (FindWindowClass("tooltips_class32")) return;
-    WindowClass wc;
-    wc.name = "tooltips_class32";
-    wc.style = 0;
-    wc.factory = [] { return new ToolTip; };
-    RegisterWindowClass(wc);
-}
+void ToolTip::RegisterClass() { RegisterControlClassOnce<ToolTip>("tooltips_class32", 0); }
 
 bool ToolTip::Create(Window* owner, DWORD style) {
     RegisterClass();

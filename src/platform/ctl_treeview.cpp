@@ -34,14 +34,7 @@ TreeView::~TreeView() {
     if (IsWindow()) DestroyWindow();
 }
 
-void TreeView::RegisterClass() {
-    if (FindWindowClass("SysTreeView32")) return;
-    WindowClass wc;
-    wc.name = "SysTreeView32";
-    wc.style = CS_DBLCLKS;
-    wc.factory = [] { return new TreeView; };
-    RegisterWindowClass(wc);
-}
+void TreeView::RegisterClass() { RegisterControlClassOnce<TreeView>("SysTreeView32"); }
 
 bool TreeView::Create(DWORD style, const Rect& rect, Window* parent, UINT id, DWORD exStyle) {
     RegisterClass();
