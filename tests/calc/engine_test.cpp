@@ -160,6 +160,43 @@ TEST_F(EngineObjectTest, UserFormulasPersistAndShippedFilesStayUntouched) {
     EXPECT_NE(user.find(plat::Utf8ToGbk("我的线")), std::string::npos);
 }
 
+// Values edited in the records survive a restart; the shipped files stay as they are.
+TEST_F(EngineObjectTest, EditedParameterValuesAreSavedAndReloaded) {
+    // The record is packed: read values as copies.
+    auto Value = [](const tag_INDEXINFO* r, int p, int set) { return float{r->params[p].value[set]}; };
+    const std::string shippedPath = std::string(QOVA_SOURCE_DIR) + "/src/res/formulas/indicators.qfm";
+    const std::string shipped = qtest::ReadFile(shippedPath);
+    tag_INDEXINFO* macd = engine_.GetIndexInfo(0, "MACD");
+    tag_INDEXINFO* kdj = engine_.GetIndexInfo(0, "KDJ");
+    ASSERT_NE(macd, nullptr);
+    ASSERT_NE(kdj, nullptr);
+    const float kdjDefault = Value(kdj, 0, 4);
+    macd->params[0].value[4] = 10;   // day set
+    macd->params[2].value[0] = 7.5f; // one-minute set
+    kdj->params[0].value[4] = 1e6f;  // beyond the maximum: not taken back
+    ASSERT_TRUE(engine_.SaveParamValues());
+    EXPECT_EQ(qtest::ReadFile(shippedPath), shipped);
+    EXPECT_FALSE(qtest::ReadFile(home_ / "formulas/params.txt").empty());
+
+    calc::CMainCalcInterface again;
+    const std::string formulas = std::string(QOVA_SOURCE_DIR) + "/src/res/formulas/";
+    ASSERT_NE(again.Init(home_.str().c_str(), home_.str().c_str(), "", formulas.c_str()), 0);
+    const tag_INDEXINFO* m = again.GetIndexInfo(0, "MACD");
+    EXPECT_EQ(Value(m, 0, 4), 10.0f);
+    EXPECT_EQ(Value(m, 2, 0), 7.5f);
+    EXPECT_EQ(Value(m, 1, 4), float{m->params[1].defValue});
+    EXPECT_EQ(Value(again.GetIndexInfo(0, "KDJ"), 0, 4), kdjDefault);
+
+    // Back to the defaults: nothing edited remains in the file.
+    macd->params[0].value[4] = macd->params[0].defValue;
+    macd->params[2].value[0] = macd->params[2].defValue;
+    kdj->params[0].value[4] = kdjDefault;
+    ASSERT_TRUE(engine_.SaveParamValues());
+    calc::CMainCalcInterface third;
+    ASSERT_NE(third.Init(home_.str().c_str(), home_.str().c_str(), "", formulas.c_str()), 0);
+    EXPECT_EQ(Value(third.GetIndexInfo(0, "MACD"), 0, 4), float{macd->params[0].defValue});
+}
+
 TEST_F(EngineObjectTest, BadFormulaFilesGiveClearErrorsAndLoseNothing) {
     qtest::TempDir dir;
     const std::string bad =

@@ -130,6 +130,10 @@ public:
     int AddFormulaText(const std::string& text, int* type = nullptr, std::string* error = nullptr);
     // Marks a formula deleted (0x20); its slot stays. Saves the user file.
     bool DeleteFormula(int type, int number);
+    // Writes the parameter values edited in the records (every set) to
+    // dataDir + "formulas/params.txt"; Init reads them back. The shipped files are
+    // never written. False when there is no user folder or the file cannot be written.
+    bool SaveParamValues();
     // Problems met while loading formula files, one text each ("file:line: ...").
     std::vector<std::string> LoadErrors() const;
     // The text-table number of a text (stable across runs), −1 when none can be given.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -127,7 +128,7 @@ bool SameName(const Slot& s, const tag_INDEXINFO& rec, const char* name) {
 struct EngineState {
     mutable std::shared_mutex mu;
     TypeTable tables[kTypeCount];
-    std::string programDir, dataDir, builtinDir, userFile;
+    std::string programDir, dataDir, builtinDir, userFile, paramFile;
     std::atomic<FormulaDataCallbackFn> data{nullptr};
     std::atomic<FormulaHostCallbackFn> host{nullptr};
     std::atomic<FormulaRemoteCallbackFn> remote{nullptr};
@@ -263,6 +264,90 @@ struct EngineState {
         }
     }
 
+    // ---- edited parameter values ("formulas/params.txt" of the user folder) ----
+    // One line per parameter whose values differ from its default in some set:
+    // type, acronym, parameter number and name, then the twelve per-set values.
+    // Callers edit the values in the records in place, so they are read from there.
+    static float ParamValue(const tag_INDEXINFO& rec, std::size_t p, int set) {
+        float v;
+        std::memcpy(&v, reinterpret_cast<const char*>(&rec) + offsetof(tag_INDEXINFO, params) +
+                            p * sizeof(tag_INDEXPARAM) + offsetof(tag_INDEXPARAM, value) +
+                            static_cast<std::size_t>(set) * sizeof(float),
+                    sizeof v);
+        return v;
+    }
+
+    bool SaveParamFile() const {
+        if (paramFile.empty()) return false;
+        std::string text = "# 指标参数 (由公式系统写入): 类型 名称 序号 参数名 各周期参数值\n";
+        char num[32];
+        for (int type = 0; type < kTypeCount; ++type) {
+            const TypeTable& t = tables[type];
+            for (std::size_t i = 0; i < t.slots.size(); ++i) {
+                const Slot& s = t.slots[i];
+                const tag_INDEXINFO& rec = t.records[static_cast<int>(i)];
+                for (std::size_t p = 0; p < s.def.params.size(); ++p) {
+                    bool edited = false;
+                    for (int k = 0; k < kParamSets; ++k)
+                        edited = edited || ParamValue(rec, p, k) != s.def.params[p].defValue;
+                    if (!edited) continue;
+                    text += std::to_string(type) + "\t" + s.def.acronym + "\t" + std::to_string(p + 1) + "\t" +
+                            s.def.params[p].name;
+                    for (int k = 0; k < kParamSets; ++k) {
+                        std::snprintf(num, sizeof num, "\t%.9g", static_cast<double>(ParamValue(rec, p, k)));
+                        text += num;
+                    }
+                    text += "\n";
+                }
+            }
+        }
+        plat::CreateFolders(plat::FolderOf(paramFile));
+        return plat::WriteFileReplace(paramFile, plat::Utf8ToGbk(text));
+    }
+
+    // Values outside the parameter's range, and lines of formulas or parameters
+    // that no longer exist, are ignored.
+    void LoadParamFile() {
+        std::string bytes;
+        if (paramFile.empty() || !plat::ReadWholeFile(paramFile, bytes)) return;
+        const std::string text = plat::GbkToUtf8(bytes);
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            std::size_t end = text.find('\n', pos);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(pos, end - pos);
+            pos = end + 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty() || line[0] == '#') continue;
+            std::vector<std::string> f;
+            for (std::size_t a = 0;;) {
+                const std::size_t b = line.find('\t', a);
+                f.push_back(line.substr(a, b == std::string::npos ? std::string::npos : b - a));
+                if (b == std::string::npos) break;
+                a = b + 1;
+            }
+            if (f.size() != 4 + static_cast<std::size_t>(kParamSets)) continue;
+            char* endp = nullptr;
+            const long type = std::strtol(f[0].c_str(), &endp, 10);
+            if (*endp || type < 0 || type >= kTypeCount) continue;
+            const int at = Find(static_cast<int>(type), f[1]);
+            if (at < 0) continue;
+            const Slot& s = tables[type].slots[static_cast<std::size_t>(at)];
+            const long p = std::strtol(f[2].c_str(), &endp, 10) - 1;
+            if (*endp || p < 0 || p >= static_cast<long>(s.def.params.size())) continue;
+            const FormulaParamDef& d = s.def.params[static_cast<std::size_t>(p)];
+            if (!plat::EqualsNoCase(d.name, f[3])) continue;
+            tag_INDEXPARAM& bp = tables[type].records[at].params[p];
+            for (int k = 0; k < kParamSets; ++k) {
+                const float v = std::strtof(f[4 + static_cast<std::size_t>(k)].c_str(), &endp);
+                if (*endp || !(v >= d.minValue && v <= d.maxValue)) continue;
+                std::memcpy(reinterpret_cast<char*>(&bp) + offsetof(tag_INDEXPARAM, value) +
+                                static_cast<std::size_t>(k) * sizeof(float),
+                            &v, sizeof v);
+            }
+        }
+    }
+
     bool SaveUserFile() const {
         if (userFile.empty()) return false;
         std::string text = "# 用户公式 (由公式系统写入)\n";
@@ -358,7 +443,7 @@ public:
         if (type < 0 || type >= kTypeCount) return Fail("公式类型不对");
         if (data_.n == 0) return Fail("没有数据");
         std::shared_ptr<const Program> prog;
-        std::vector<double> values;
+        std::vector<double>& values = values_;  // kept: no allocation per instrument when screening
         {
             std::shared_lock lock(st_.mu);
             const TypeTable& t = st_.tables[type];
@@ -444,6 +529,7 @@ private:
     CallbackSource source_;
     SeriesData data_;
     Evaluator eval_;
+    std::vector<double> values_;
     char code_[16] = {};
     short market_ = 0;
     short period_ = 4;
@@ -474,10 +560,12 @@ int CMainCalcInterface::Init(const char* programDir, const char* dataDir, const 
     st.dataDir = plat::WithTrailingSlash(dataDir ? dataDir : "");
     st.builtinDir = (text && *text) ? plat::WithTrailingSlash(text) : st.programDir + "formulas/";
     st.userFile = st.dataDir.empty() ? std::string() : st.dataDir + "formulas/user.qfm";
+    st.paramFile = st.dataDir.empty() ? std::string() : st.dataDir + "formulas/params.txt";
     st.pritext.Open(st.dataDir.empty() ? std::string() : st.dataDir + "PriText.dat");
     for (const auto& e : plat::FindFiles(st.builtinDir + "*.qfm"))
         st.LoadFile(st.builtinDir + e.name, false);
     if (!st.userFile.empty() && plat::FileExists(st.userFile)) st.LoadFile(st.userFile, true);
+    st.LoadParamFile();
     int total = 0;
     for (const auto& t : st.tables) total += static_cast<int>(t.slots.size());
     return total > 0 ? 1 : 0;
@@ -673,6 +761,11 @@ bool CMainCalcInterface::DeleteFormula(int type, int number) {
     t.records[number].state |= kStateDeleted;
     state_->SaveUserFile();
     return true;
+}
+
+bool CMainCalcInterface::SaveParamValues() {
+    std::shared_lock lock(state_->mu);
+    return state_->SaveParamFile();
 }
 
 std::vector<std::string> CMainCalcInterface::LoadErrors() const {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -99,11 +100,58 @@ public:
     // boolean: values become 1 or 0 (missing 0), for conditions and trading systems.
     void WriteLine(int k, float* line, bool boolean) const;
 
+    // The block-wise path is used whenever the program allows it; tests switch
+    // it off to compare against the node-by-node path.
+    void SetBlockwise(bool on) { blockwise_ = on; }
+    // Whether the last Run took the block-wise path.
+    bool LastRunBlockwise() const { return lastBlockwise_; }
+
 private:
     struct Out {
         int kind = 0;
         std::array<Val, 6> series;
     };
+    // How a node is computed on the block-wise path.
+    enum class Kind : std::uint8_t { Scalar, Whole, Stream };
+    // Running state of a stream node across blocks.
+    struct StreamState {
+        int op = 0;
+        double w = 0, keep = 0, y = 0, sum = 0, inv = 0, prevX = 0, prevY = 0;
+        long win = 0, bad = 0, cnt = 0;
+        bool started = false;
+        std::size_t lastBad = SIZE_MAX;
+        std::deque<std::size_t> q;
+        std::vector<double> t0, t1;  // short-window extremes
+    };
+    struct Operand {
+        const double* p;
+        double s;
+    };
+
+    void EvalNode(const Program& prog, std::size_t k, EvalCtx& ctx, const double* params, int paramCount);
+    bool Plan(const Program& prog);
+    void InitStream(const Program& prog, std::size_t k);
+    void StreamNode(const Program& prog, std::size_t k, std::size_t start, std::size_t len);
+    void RecursiveStep(const Program& prog, std::size_t first, std::size_t next, std::size_t step);
+    double* Dst(std::size_t k, std::size_t start);
+    Operand Arg(std::int32_t a, std::size_t start) const;
+    void BuildOutputs(const Program& prog);
+    template <bool High>
+    static void ExtremeBlock(StreamState& st, const double* x, std::size_t start, std::size_t end, double* o);
+
+    bool blockwise_ = true;
+    bool lastBlockwise_ = false;
+    std::vector<Kind> kind_;
+    std::vector<int> phase_;
+    std::vector<char> mat_;          // written into a full-length buffer
+    std::vector<std::int32_t> slot_; // block scratch slot of other stream nodes
+    std::vector<std::int32_t> order_;
+    std::vector<int> level_;
+    std::vector<int> lag_;           // blocks a stream node runs behind the first ones
+    std::size_t ring_ = 1;           // scratch blocks per slot
+    std::vector<double> scratch_;
+    std::vector<StreamState> state_;
+    int phases_ = 0;
     std::size_t n_ = 0;
     std::vector<Val> vals_;
     std::vector<std::vector<double>> bufs_;
