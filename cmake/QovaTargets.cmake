@@ -14,14 +14,16 @@ function(qova_folder_library name)
 endfunction()
 
 # One GoogleTest binary per tests/<folder>; every .cpp in it, plus the shared support code.
+# EXTRA names test sources of another folder that this suite shares (fixtures).
 function(qova_test_suite folder)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;EXTRA" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT _src)
     return()
   endif()
   set(_target test_${folder})
-  add_executable(${_target} ${_src})
+  list(TRANSFORM ARG_EXTRA PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  add_executable(${_target} ${_src} ${ARG_EXTRA})
   target_link_libraries(${_target} PRIVATE ${ARG_LINK} qova_testsupport GTest::gtest GTest::gmock GTest::gtest_main qova_warnings)
   gtest_discover_tests(${_target}
     DISCOVERY_MODE PRE_TEST

@@ -94,6 +94,32 @@ public:
     int ReqHisTicks(const InstrumentRecord* r, std::uint32_t date, int first, int count);
     int ReqAnalysisData(const InstrumentRecord* r, int first, int count, int period, int multiplier);
     int ReqFileInfo(const char* fileName);
+    // 1307, 1308, 1380, 1381, 1391..1393 (10 bytes) and 1385 (a and b follow); 0 for other codes.
+    int ReqIntradayStats(int code, const InstrumentRecord* r, std::uint32_t a = 0, std::uint32_t b = 0);
+    int ReqTickStats(const InstrumentRecord* r);
+    int ReqDetailTrades(const InstrumentRecord* r, int first, int count);
+    int ReqHisDetailTrades(const InstrumentRecord* r, std::uint32_t date, int first, int count);
+    int ReqTradeSeqHead(const InstrumentRecord* r, std::uint32_t value);
+    int ReqTradeSeq(const InstrumentRecord* r, std::uint32_t start, int count, bool form);
+    int ReqOrderSeqHead(const InstrumentRecord* r, std::uint32_t value);
+    int ReqOrderSeq(const InstrumentRecord* r, std::uint32_t start, int count, bool form);
+    int ReqDayQuotes(const std::uint8_t* keys7, int n);
+    int ReqDownloadBars(const InstrumentRecord* r, std::uint32_t startDate, std::uint32_t endDate, int kind);
+    int ReqDataPiece(std::uint32_t a, std::uint32_t b, std::uint32_t pieceSize, int kind);
+    int ReqPriceTable(const InstrumentRecord* r);
+    int ReqHisPriceTable(const InstrumentRecord* r, std::uint32_t date);
+    int ReqCdpData(const InstrumentRecord* r);
+    int ReqFilePiece(const char* fileName, std::uint32_t offset);
+    int ReqNewsTitles(int a, int b);
+    int ReqInfoList(int a, int b);
+    int ReqInfoItem(int a, int b, std::uint32_t c);
+    int ReqF10Info(const char* code, int market);
+    int ReqF10Catalog(const char* code, int a, std::uint32_t b);
+    int ReqF10Titles(const char* code, int market, int category);
+    int ReqF10Text(const char* code, int market, int category, const char* file, std::uint32_t offset,
+                   std::uint32_t length, int c);
+    int ReqMarketEvents(int kind, std::uint32_t fromId, std::uint32_t max);
+    int ReqPopularity();
 
     // Hands the body to the main connection: 1 sent or queued, 0 refused.
     int Send(std::size_t length);

@@ -392,6 +392,212 @@ bool DecodeBarRecords(const InstrumentRecord* r, const ReplySource& src, BarReco
     return Finish(c, src, pos);
 }
 
+bool DecodeMinuteCounts(const ReplySource& src, MinuteRecord* out, int count, int* pos) {
+    Cursor c{src.body, src.length, *pos};
+    for (int i = 0; i < count && c.ok; ++i) {
+        const std::uint32_t a = c.Int(), b = c.Int();
+        if (!c.ok) break;
+        MinuteRecord m;
+        std::memcpy(&m, out + i, sizeof m);
+        m.m14 = a;
+        m.m18 = b;
+        std::memcpy(out + i, &m, sizeof m);
+    }
+    return Finish(c, src, pos);
+}
+
+bool DecodeMinuteSeries(const ReplySource& src, float* out, const char* code, int market, int count, int* pos) {
+    Cursor c{src.body, src.length, *pos};
+    const bool index = code && IsIndexCode(code, market);
+    double sum = 0;
+    for (int i = 0; i < count && c.ok; ++i) {
+        const double n = c.Num();
+        if (!c.ok) break;
+        sum += n * 0.0001;
+        out[i] = static_cast<float>(index ? sum : n);
+    }
+    return Finish(c, src, pos);
+}
+
+bool DecodeDetailRecords(const ReplySource& src, DetailRecord* out, const InstrumentRecord* r, int count, int* pos) {
+    Cursor c{src.body, src.length, *pos};
+    const double D = PriceDivisor(r);
+    for (int i = 0; i < count && c.ok; ++i) {
+        DetailRecord d;
+        std::memcpy(&d, out + i, sizeof d);
+        std::uint16_t time = 0;
+        c.Raw(&time, 2);
+        d.time = time;
+        d.price = static_cast<float>(c.Num() / D);
+        d.volume = c.Int();
+        for (int k = 0; k < 5; ++k) {
+            d.bid[k] = static_cast<float>(c.Num() / D);
+            d.bidVol[k] = c.Int();
+            d.ask[k] = static_cast<float>(c.Num() / D);
+            d.askVol[k] = c.Int();
+        }
+        std::uint16_t flags = 0;
+        c.Raw(&flags, 2);
+        d.flags = flags;
+        if (c.ok) std::memcpy(out + i, &d, sizeof d);
+    }
+    return Finish(c, src, pos);
+}
+
+bool DecodePriceTableRows(const InstrumentRecord* r, const ReplySource& src, PriceTableRecord* out, int count,
+                          int* pos) {
+    Cursor c{src.body, src.length, *pos};
+    const bool scale = PriceDecimals(r) < 3;
+    std::int64_t price = 0;
+    for (int i = 0; i < count && c.ok; ++i) {
+        price += static_cast<std::int64_t>(c.Num());
+        PriceTableRecord t;
+        t.price = static_cast<std::int32_t>(scale ? price * 10 : price);
+        t.p4 = static_cast<std::int32_t>(c.Int());
+        t.p8 = static_cast<std::int32_t>(c.Int());
+        t.p12 = static_cast<std::int32_t>(c.Int());
+        if (c.ok) std::memcpy(out + i, &t, sizeof t);
+    }
+    return Finish(c, src, pos);
+}
+
+bool DecodeDayQuoteRow(const ReplySource& src, std::uint8_t* market, char code[7], DayQuoteRecord* out, int* pos) {
+    if (!g_pStockDataManager) return false;
+    Cursor c{src.body, src.length, *pos};
+    if (!ReadKey(c, market, code)) return Finish(c, src, pos);
+    const double D = PriceDivisor(g_pStockDataManager->GetStockByCode(code, *market));
+    DayQuoteRecord d{};
+    const double close = c.Num() / D;
+    d.close = static_cast<float>(close);
+    d.open = static_cast<float>(c.Num() / D + close);
+    d.high = static_cast<float>(c.Num() / D + close);
+    d.low = static_cast<float>(c.Num() / D + close);
+    d.volume = c.Int();
+    float amount = 0;
+    c.Raw(&amount, 4);
+    d.amount = amount;
+    if (c.ok) std::memcpy(out, &d, sizeof d);
+    return Finish(c, src, pos);
+}
+
+bool DecodeCdpValues(const ReplySource& src, const InstrumentRecord* r, CdpRecord* out) {
+    Cursor c{src.body, src.length, 0};
+    const double D = PriceDivisor(r);
+    float first[5], second[3];
+    std::uint8_t flag = 0;
+    for (float& f : first) f = static_cast<float>(c.Num() / D);
+    c.Raw(&flag, 1);
+    for (float& f : second) f = static_cast<float>(c.Num() / D);
+    if (!c.ok) return false;
+    std::uint8_t* o = reinterpret_cast<std::uint8_t*>(out);
+    std::memcpy(o + offsetof(CdpRecord, first), first, sizeof first);
+    o[offsetof(CdpRecord, flag)] = flag;
+    std::memcpy(o + offsetof(CdpRecord, second), second, sizeof second);
+    return true;
+}
+
+bool DecodeTradeSeqRecords(const ReplySource& src, TradeSeqRecord* out, int count, int* pos) {
+    Cursor c{src.body, src.length, *pos};
+    std::int64_t price = 0;
+    for (int i = 0; i < count && c.ok; ++i) {
+        TradeSeqRecord t{};
+        std::uint16_t time = 0;
+        c.Raw(&time, 2);
+        t.time = time;
+        price += static_cast<std::int64_t>(c.Num());
+        t.price = static_cast<std::int32_t>(price);
+        t.volume = c.Int();
+        t.kind = static_cast<std::uint16_t>(c.Int());
+        if (c.ok) std::memcpy(out + i, &t, sizeof t);
+    }
+    return Finish(c, src, pos);
+}
+
+bool DecodeOrderSeqRecords(const ReplySource& src, OrderSeqRecord* out, int count, int* pos) {
+    Cursor c{src.body, src.length, *pos};
+    std::int64_t price = 0;
+    for (int i = 0; i < count && c.ok; ++i) {
+        OrderSeqRecord t{};
+        std::uint16_t time = 0;
+        c.Raw(&time, 2);
+        t.time = time;
+        price += static_cast<std::int64_t>(c.Num());
+        t.price = static_cast<std::int32_t>(price);
+        t.volume = c.Int();
+        std::uint8_t b[3] = {};
+        c.Raw(b, 3);
+        t.b10 = b[0];
+        t.b11 = b[1];
+        t.b12 = b[2];
+        if (c.ok) std::memcpy(out + i, &t, sizeof t);
+    }
+    return Finish(c, src, pos);
+}
+
+namespace {
+std::int32_t Rounded(double n) { return static_cast<std::int32_t>(n + 0.5); }
+}  // namespace
+
+bool DecodeFlowRecordsA(const ReplySource& src, FlowRecord* out, int count, int* pos) {
+    Cursor c{src.body, src.length, *pos};
+    for (int i = 0; i < count && c.ok; ++i) {
+        FlowRecord f;
+        std::memcpy(&f, out + i, sizeof f);
+        std::uint32_t a = 0, b = 0;
+        c.Raw(&a, 4);
+        f.f6 = a;
+        f.f10 = Rounded(c.Num());
+        c.Raw(&b, 4);
+        f.f14 = b;
+        f.f18 = Rounded(c.Num());
+        if (c.ok) std::memcpy(out + i, &f, sizeof f);
+    }
+    return Finish(c, src, pos);
+}
+
+bool DecodeFlowRecordsB(const ReplySource& src, FlowRecord* out, int count, int* pos) {
+    Cursor c{src.body, src.length, *pos};
+    for (int i = 0; i < count && c.ok; ++i) {
+        std::uint8_t v[16];
+        if (!c.Raw(v, 16)) break;
+        std::memcpy(reinterpret_cast<std::uint8_t*>(out + i) + offsetof(FlowRecord, f22), v, 16);
+    }
+    return Finish(c, src, pos);
+}
+
+bool DecodeStatRows(const ReplySource& src, StatRow* out, int count, int* pos, int code) {
+    std::size_t head = 0, block = 0;
+    switch (code) {
+    case 1391: head = offsetof(StatRow, s10); block = offsetof(StatRow, s78); break;
+    case 1392: head = offsetof(StatRow, s6); block = offsetof(StatRow, s46); break;
+    case 1393: head = offsetof(StatRow, s2); block = offsetof(StatRow, s14); break;
+    default: return false;
+    }
+    Cursor c{src.body, src.length, *pos};
+    for (int i = 0; i < count && c.ok; ++i) {
+        std::uint8_t v[4 + 32];
+        if (!c.Raw(v, sizeof v)) break;
+        std::uint8_t* row = reinterpret_cast<std::uint8_t*>(out + i);
+        std::memcpy(row + head, v, 4);
+        std::memcpy(row + block, v + 4, 32);
+    }
+    return Finish(c, src, pos);
+}
+
+bool DecodeTickStatRecord(const ReplySource& src, StatRow* out, int* pos) {
+    Cursor c{src.body, src.length, *pos};
+    std::uint8_t v[8 + 64];
+    if (c.Raw(v, sizeof v)) {
+        std::uint8_t* row = reinterpret_cast<std::uint8_t*>(out);
+        std::memcpy(row + offsetof(StatRow, s2), v, 8);  // S2 and S6
+        for (int k = 0; k < 16; ++k) {
+            std::memcpy(row + offsetof(StatRow, s14) + 2 * k, v + 8 + 4 * k, 2);
+            std::memcpy(row + offsetof(StatRow, s46) + 2 * k, v + 10 + 4 * k, 2);
+        }
+    }
+    return Finish(c, src, pos);
+}
+
 void ConvertCodeTableRow(const CodeTableRow& row, InstrumentRecord* out) {
     std::uint8_t rec[sizeof(InstrumentRecord)] = {};
     std::memcpy(rec + 0, row.code, 6);

@@ -62,7 +62,83 @@ struct CodeTableRow {
     std::uint16_t r25;
     std::uint16_t r27;
 };
+struct DetailRecord {  // one trade with the five levels around it
+    std::uint16_t time;
+    float price;
+    std::uint32_t volume;
+    float bid[5];
+    std::uint32_t bidVol[5];
+    float ask[5];
+    std::uint32_t askVol[5];
+    std::uint8_t reserved[8];  // kept by the unit
+    std::uint16_t flags;
+};
+struct PriceTableRecord {
+    std::int32_t price;  // thousandths
+    std::int32_t p4;
+    std::int32_t p8;
+    std::int32_t p12;
+};
+struct DayQuoteRecord {
+    float open;
+    float high;
+    float low;
+    float close;
+    std::uint32_t volume;
+    float amount;
+};
+struct CdpRecord {  // the 1322 values in the order they travel
+    float first[5];
+    std::uint8_t flag;
+    float second[3];
+};
+struct TradeSeqRecord {
+    std::uint16_t time;
+    std::int32_t price;  // host units
+    std::uint32_t volume;
+    std::uint16_t kind;
+};
+struct OrderSeqRecord {
+    std::uint16_t time;
+    std::int32_t price;  // host units
+    std::uint32_t volume;
+    std::uint8_t b10;
+    std::uint8_t b11;
+    std::uint8_t b12;
+};
+struct FlowRecord {
+    std::uint8_t unit[6];  // kept by the unit
+    std::uint32_t f6;
+    std::int32_t f10;
+    std::uint32_t f14;
+    std::int32_t f18;
+    std::uint32_t f22;
+    std::uint32_t f26;
+    std::uint32_t f30;
+    std::uint32_t f34;
+};
+struct StatRow {
+    std::uint8_t unit[2];  // kept by the unit
+    std::uint32_t s2;
+    float s6;
+    std::uint32_t s10;
+    std::uint16_t s14[16];
+    std::uint16_t s46[16];
+    std::uint16_t s78[16];
+};
 #pragma pack(pop)
+static_assert(sizeof(DetailRecord) == 100);
+static_assert(offsetof(DetailRecord, bid) == 10 && offsetof(DetailRecord, askVol) == 70);
+static_assert(offsetof(DetailRecord, flags) == 98);
+static_assert(sizeof(PriceTableRecord) == 16);
+static_assert(sizeof(DayQuoteRecord) == 24);
+static_assert(sizeof(CdpRecord) == 33 && offsetof(CdpRecord, second) == 21);
+static_assert(sizeof(TradeSeqRecord) == 12);
+static_assert(sizeof(OrderSeqRecord) == 13);
+static_assert(sizeof(FlowRecord) == 38);
+static_assert(offsetof(FlowRecord, f6) == 6 && offsetof(FlowRecord, f22) == 22 && offsetof(FlowRecord, f34) == 34);
+static_assert(sizeof(StatRow) == 110);
+static_assert(offsetof(StatRow, s14) == 14 && offsetof(StatRow, s46) == 46 && offsetof(StatRow, s78) == 78);
 static_assert(sizeof(FullQuoteRow) == 254);
 static_assert(offsetof(FullQuoteRow, quote) == 8 && offsetof(FullQuoteRow, ext) == 158);
 static_assert(sizeof(ListQuoteRow) == 204);
@@ -105,4 +181,24 @@ bool DecodeTickRecords(const ReplySource& src, TickRecord* out, int decimals, in
 // absoluteOpens: Level-2 sessions of the main host send every open from 0.
 bool DecodeBarRecords(const InstrumentRecord* r, const ReplySource& src, BarRecord* out, int count, int* pos,
                       bool absoluteOpens);
+// 1307: two integers a minute to M14 and M18.
+bool DecodeMinuteCounts(const ReplySource& src, MinuteRecord* out, int count, int* pos);
+// 1308: one value a minute; index codes sum n x 0.0001 from 0.
+bool DecodeMinuteSeries(const ReplySource& src, float* out, const char* code, int market, int count, int* pos);
+bool DecodeDetailRecords(const ReplySource& src, DetailRecord* out, const InstrumentRecord* r, int count, int* pos);
+bool DecodePriceTableRows(const InstrumentRecord* r, const ReplySource& src, PriceTableRecord* out, int count,
+                          int* pos);
+// One 4029 row: key to market and code (7 bytes, terminated), the day's values to out.
+bool DecodeDayQuoteRow(const ReplySource& src, std::uint8_t* market, char code[7], DayQuoteRecord* out, int* pos);
+// The 1322 body from its start.
+bool DecodeCdpValues(const ReplySource& src, const InstrumentRecord* r, CdpRecord* out);
+bool DecodeTradeSeqRecords(const ReplySource& src, TradeSeqRecord* out, int count, int* pos);
+bool DecodeOrderSeqRecords(const ReplySource& src, OrderSeqRecord* out, int count, int* pos);
+// 1380 writes F6..F18, 1381 F22..F34; the rest of each row is left as it was.
+bool DecodeFlowRecordsA(const ReplySource& src, FlowRecord* out, int count, int* pos);
+bool DecodeFlowRecordsB(const ReplySource& src, FlowRecord* out, int count, int* pos);
+// 1391 (S10, S78), 1392 (S6, S46) or 1393 (S2, S14); false for other codes.
+bool DecodeStatRows(const ReplySource& src, StatRow* out, int count, int* pos, int code);
+// 1394: one row, S2, S6 and the sixteen pairs to S14 and S46.
+bool DecodeTickStatRecord(const ReplySource& src, StatRow* out, int* pos);
 void ConvertCodeTableRow(const CodeTableRow& row, InstrumentRecord* out);

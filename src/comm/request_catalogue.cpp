@@ -224,3 +224,226 @@ int RequestBuffer::ReqFileInfo(const char* fileName) {
     CopyLimited(buf_ + 2, fileName, 39);
     return Send(42);
 }
+
+namespace {
+
+// Code, instrument and the fields after it; size is the whole body.
+std::uint8_t* InstrumentBody(std::uint8_t* b, std::uint16_t code, const InstrumentRecord* r, std::size_t size) {
+    std::memset(b, 0, size);
+    wire::PutU16(b, code);
+    PutInstrument(b + 2, r);
+    return b;
+}
+
+void PutCodeOnly(std::uint8_t* p, const char* code) {
+    if (code) std::memcpy(p, code, strnlen(code, 6));
+}
+
+}  // namespace
+
+int RequestBuffer::ReqIntradayStats(int code, const InstrumentRecord* r, std::uint32_t a, std::uint32_t b) {
+    if (!r || !buf_) return 0;
+    switch (code) {
+    case reqcode::kMinuteCounts: case reqcode::kMinuteSeries: case reqcode::kFlowA: case reqcode::kFlowB:
+    case reqcode::kStats1: case reqcode::kStats2: case reqcode::kStats3:
+        InstrumentBody(buf_, static_cast<std::uint16_t>(code), r, 10);
+        return Send(10);
+    case reqcode::kIntradayWide:
+        InstrumentBody(buf_, reqcode::kIntradayWide, r, 18);
+        PutU32(buf_ + 10, a);
+        PutU32(buf_ + 14, b);
+        return Send(18);
+    default: return 0;
+    }
+}
+
+int RequestBuffer::ReqTickStats(const InstrumentRecord* r) {
+    if (!r || !buf_) return 0;
+    InstrumentBody(buf_, reqcode::kTickStats, r, 10);
+    return Send(10);
+}
+
+int RequestBuffer::ReqDetailTrades(const InstrumentRecord* r, int first, int count) {
+    if (!r || !buf_) return 0;
+    InstrumentBody(buf_, reqcode::kDetails, r, 14);
+    wire::PutU16(buf_ + 10, static_cast<std::uint16_t>(first));
+    wire::PutU16(buf_ + 12, static_cast<std::uint16_t>(count));
+    return Send(14);
+}
+
+int RequestBuffer::ReqHisDetailTrades(const InstrumentRecord* r, std::uint32_t date, int first, int count) {
+    if (!r || !buf_) return 0;
+    wire::PutU16(buf_, reqcode::kHisDetails);
+    PutU32(buf_ + 2, date);
+    PutInstrument(buf_ + 6, r);
+    wire::PutU16(buf_ + 14, static_cast<std::uint16_t>(first));
+    wire::PutU16(buf_ + 16, static_cast<std::uint16_t>(count));
+    return Send(18);
+}
+
+int RequestBuffer::ReqTradeSeqHead(const InstrumentRecord* r, std::uint32_t value) {
+    if (!r || !buf_) return 0;
+    InstrumentBody(buf_, reqcode::kTradeSeqHead, r, 16);
+    PutU32(buf_ + 10, value);
+    buf_[14] = r->market == 0 ? 1 : 0;
+    return Send(16);
+}
+
+int RequestBuffer::ReqTradeSeq(const InstrumentRecord* r, std::uint32_t start, int count, bool form) {
+    if (!r || !buf_) return 0;
+    InstrumentBody(buf_, form ? reqcode::kTradeSeqForm : reqcode::kTradeSeq, r, 16);
+    PutU32(buf_ + 10, start);
+    wire::PutU16(buf_ + 14, static_cast<std::uint16_t>(count));
+    return Send(16);
+}
+
+int RequestBuffer::ReqOrderSeqHead(const InstrumentRecord* r, std::uint32_t value) {
+    if (!r || !buf_) return 0;
+    InstrumentBody(buf_, reqcode::kOrderSeqHead, r, 16);
+    PutU32(buf_ + 10, value);
+    buf_[14] = g_SessionXorTable[5];
+    return Send(16);
+}
+
+int RequestBuffer::ReqOrderSeq(const InstrumentRecord* r, std::uint32_t start, int count, bool form) {
+    if (!r || !buf_) return 0;
+    InstrumentBody(buf_, form ? reqcode::kOrderSeqForm : reqcode::kOrderSeq, r, 16);
+    PutU32(buf_ + 10, start);
+    wire::PutU16(buf_ + 14, static_cast<std::uint16_t>(count));
+    return Send(16);
+}
+
+int RequestBuffer::ReqDayQuotes(const std::uint8_t* keys7, int n) { return SendKeyList(*this, reqcode::kDayQuotes, n, keys7); }
+
+int RequestBuffer::ReqDownloadBars(const InstrumentRecord* r, std::uint32_t startDate, std::uint32_t endDate,
+                                   int kind) {
+    if (!r || !buf_) return 0;
+    InstrumentBody(buf_, reqcode::kDownloadBars, r, 20);
+    PutU32(buf_ + 10, startDate);
+    PutU32(buf_ + 14, endDate);
+    wire::PutU16(buf_ + 18, static_cast<std::uint16_t>(kind));
+    return Send(20);
+}
+
+int RequestBuffer::ReqDataPiece(std::uint32_t a, std::uint32_t b, std::uint32_t pieceSize, int kind) {
+    if (!buf_) return 0;
+    wire::PutU16(buf_, reqcode::kDataPiece);
+    wire::PutU16(buf_ + 2, static_cast<std::uint16_t>(kind));
+    PutU32(buf_ + 4, a);
+    PutU32(buf_ + 8, b);
+    PutU32(buf_ + 12, pieceSize);
+    return Send(16);
+}
+
+int RequestBuffer::ReqPriceTable(const InstrumentRecord* r) {
+    if (!r || !buf_) return 0;
+    InstrumentBody(buf_, reqcode::kPriceTable, r, 10);
+    return Send(10);
+}
+
+int RequestBuffer::ReqHisPriceTable(const InstrumentRecord* r, std::uint32_t date) {
+    if (!r || !buf_) return 0;
+    wire::PutU16(buf_, reqcode::kHisPriceTable);
+    PutU32(buf_ + 2, date);
+    PutInstrument(buf_ + 6, r);
+    return Send(14);
+}
+
+int RequestBuffer::ReqCdpData(const InstrumentRecord* r) {
+    if (!r || !buf_) return 0;
+    InstrumentBody(buf_, reqcode::kCdp, r, 10);
+    return Send(10);
+}
+
+int RequestBuffer::ReqFilePiece(const char* fileName, std::uint32_t offset) {
+    if (!buf_) return 0;
+    std::memset(buf_, 0, 110);
+    wire::PutU16(buf_, reqcode::kFilePiece);
+    PutU32(buf_ + 2, offset);
+    PutU32(buf_ + 6, 30000);
+    CopyLimited(buf_ + 10, fileName, 99);
+    return Send(110);
+}
+
+namespace {
+int SendTwoU16(RequestBuffer& rb, std::uint16_t code, int a, int b) {
+    std::uint8_t* p = rb.data();
+    if (!p) return 0;
+    wire::PutU16(p, code);
+    wire::PutU16(p + 2, static_cast<std::uint16_t>(a));
+    wire::PutU16(p + 4, static_cast<std::uint16_t>(b));
+    return rb.Send(6);
+}
+}  // namespace
+
+int RequestBuffer::ReqNewsTitles(int a, int b) { return SendTwoU16(*this, reqcode::kNewsTitles, a, b); }
+int RequestBuffer::ReqInfoList(int a, int b) { return SendTwoU16(*this, reqcode::kInfoList, a, b); }
+
+int RequestBuffer::ReqInfoItem(int a, int b, std::uint32_t c) {
+    if (!buf_) return 0;
+    wire::PutU16(buf_, reqcode::kInfoItem);
+    wire::PutU16(buf_ + 2, static_cast<std::uint16_t>(a));
+    wire::PutU16(buf_ + 4, static_cast<std::uint16_t>(b));
+    PutU32(buf_ + 6, c);
+    return Send(10);
+}
+
+int RequestBuffer::ReqF10Info(const char* code, int market) {
+    if (!code || !buf_) return 0;
+    std::memset(buf_, 0, 10);
+    wire::PutU16(buf_, reqcode::kF10Info);
+    wire::PutU16(buf_ + 2, static_cast<std::uint16_t>(market));
+    PutCodeOnly(buf_ + 4, code);
+    return Send(10);
+}
+
+int RequestBuffer::ReqF10Catalog(const char* code, int a, std::uint32_t b) {
+    if (!code || !buf_) return 0;
+    std::memset(buf_, 0, 14);
+    wire::PutU16(buf_, reqcode::kF10Catalog);
+    PutU32(buf_ + 2, b);
+    wire::PutU16(buf_ + 6, static_cast<std::uint16_t>(a));
+    PutCodeOnly(buf_ + 8, code);
+    return Send(14);
+}
+
+int RequestBuffer::ReqF10Titles(const char* code, int market, int category) {
+    if (!code || !buf_) return 0;
+    std::memset(buf_, 0, 14);
+    wire::PutU16(buf_, reqcode::kF10Titles);
+    wire::PutU16(buf_ + 2, static_cast<std::uint16_t>(market));
+    PutCodeOnly(buf_ + 4, code);
+    wire::PutU16(buf_ + 10, static_cast<std::uint16_t>(category));
+    return Send(14);
+}
+
+int RequestBuffer::ReqF10Text(const char* code, int market, int category, const char* file, std::uint32_t offset,
+                              std::uint32_t length, int c) {
+    if (!code || !buf_) return 0;
+    std::memset(buf_, 0, 104);
+    wire::PutU16(buf_, reqcode::kF10Text);
+    wire::PutU16(buf_ + 2, static_cast<std::uint16_t>(market));
+    PutCodeOnly(buf_ + 4, code);
+    wire::PutU16(buf_ + 10, static_cast<std::uint16_t>(category));
+    CopyLimited(buf_ + 12, file, 78);
+    PutU32(buf_ + 92, offset);
+    PutU32(buf_ + 96, length);
+    wire::PutU16(buf_ + 100, static_cast<std::uint16_t>(c));
+    return Send(104);
+}
+
+int RequestBuffer::ReqMarketEvents(int kind, std::uint32_t fromId, std::uint32_t max) {
+    if (!buf_) return 0;
+    wire::PutU16(buf_, reqcode::kMarketEvents);
+    wire::PutU16(buf_ + 2, static_cast<std::uint16_t>(kind));
+    PutU32(buf_ + 4, fromId);
+    PutU32(buf_ + 8, max);
+    return Send(12);
+}
+
+int RequestBuffer::ReqPopularity() {
+    if (!buf_) return 0;
+    wire::PutU16(buf_, reqcode::kPopularity);
+    wire::PutU16(buf_ + 2, 0);
+    return Send(4);
+}

@@ -14,7 +14,16 @@ inline constexpr std::uint16_t kQuoteList = 1318, kOrderQueue = 1319, kSortedOld
 inline constexpr std::uint16_t kMinutesOld = 1309, kMinutesNew = 1335, kMinutesFund = 1326, kHisMinOld = 4020,
                                kHisMinNew = 4075, kHisMinFund = 4036;
 inline constexpr std::uint16_t kTicks = 1327, kTicksForm = 4037, kHisTicks = 4021, kHisTicksFund = 4038;
-inline constexpr std::uint16_t kBars = 1321, kBarsDelisted = 1323;
+inline constexpr std::uint16_t kBars = 1321, kBarsDelisted = 1323, kDownloadBars = 4045, kDataPiece = 4043;
+inline constexpr std::uint16_t kMinuteCounts = 1307, kMinuteSeries = 1308, kFlowA = 1380, kFlowB = 1381,
+                               kStats1 = 1391, kStats2 = 1392, kStats3 = 1393, kIntradayWide = 1385,
+                               kTickStats = 1394;
+inline constexpr std::uint16_t kDetails = 4013, kHisDetails = 4023, kTradeSeqHead = 1360, kTradeSeqForm = 1361,
+                               kTradeSeq = 1362, kOrderSeqHead = 1365, kOrderSeqForm = 1366, kOrderSeq = 1367;
+inline constexpr std::uint16_t kPriceTable = 1306, kHisPriceTable = 4024, kCdp = 1322, kDayQuotes = 4029;
+inline constexpr std::uint16_t kFilePiece = 1721, kNewsTitles = 702, kInfoList = 710, kInfoItem = 706,
+                               kF10Info = 711, kF10Catalog = 715, kF10Titles = 719, kF10Text = 720;
+inline constexpr std::uint16_t kMarketEvents = 1379, kPopularity = 4051;
 }  // namespace reqcode
 
 // Rows one code-table page carries at most.

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,15 +74,42 @@ InstrumentRecord* StockDataManager::GetExtStockByIndex(int index) {
     return &extRecords_[i];
 }
 
+namespace {
+std::string UpperCodeKey(const char* code) {
+    std::string k(code, ::strnlen(code, 7));
+    for (char& c : k)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return k;
+}
+}  // namespace
+
+int StockDataManager::IndexedPosition(const Exchange& e, const char* key) {
+    const int n = std::min<int>(e.count, static_cast<int>(e.records.size()));
+    if (e.byCodeData != e.records.data() || e.byCodeCount != n) {
+        e.byCode.clear();
+        e.byCode.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) e.byCode.emplace(UpperCodeKey(e.records[i].code), i);  // first wins
+        e.byCodeData = e.records.data();
+        e.byCodeCount = n;
+    }
+    auto it = e.byCode.find(UpperCodeKey(key));
+    return it == e.byCode.end() ? -1 : it->second;
+}
+
 InstrumentRecord* StockDataManager::GetStockByCode(const char* code, int market) {
     if (!code)
         return nullptr;
     if (market == 0 || market == 1) {
         const Code6 key(code);
         Exchange& e = ex_[market];
+        const int hit = IndexedPosition(e, key.text);
+        if (hit >= 0 && ::strncasecmp(e.records[hit].code, key.text, 7) == 0)
+            return &e.records[hit];
         for (int i = 0; i < e.count; ++i) {
-            if (::strncasecmp(e.records[i].code, key.text, 7) == 0)
+            if (::strncasecmp(e.records[i].code, key.text, 7) == 0) {
+                e.byCodeCount = -1;  // a code changed in place: index again next time
                 return &e.records[i];
+            }
         }
         return nullptr;
     }
@@ -121,9 +149,14 @@ int StockDataManager::GetIndexByCode(const char* code, int market) {
     if (market == 0 || market == 1) {
         const Code6 key(code);
         const Exchange& e = ex_[market];
+        const int hit = IndexedPosition(e, key.text);
+        if (hit >= 0 && std::strncmp(e.records[hit].code, key.text, 7) == 0)
+            return market == 0 ? hit : ex_[0].count + hit;
         for (int i = 0; i < e.count; ++i) {
-            if (std::strncmp(e.records[i].code, key.text, 7) == 0)
+            if (std::strncmp(e.records[i].code, key.text, 7) == 0) {
+                e.byCodeCount = -1;
                 return market == 0 ? i : ex_[0].count + i;
+            }
         }
         return -1;
     }

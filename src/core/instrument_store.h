@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/core_hooks.h"
@@ -142,7 +143,14 @@ private:
         int count = 0;
         int fileCount = 0;
         int indexCount = 0;
+        // Upper-cased code -> first position, rebuilt when the table changes size or
+        // place; a hit is checked against the record, so codes written in place
+        // since are still found by the scan behind it.
+        mutable std::unordered_map<std::string, int> byCode;
+        mutable const InstrumentRecord* byCodeData = nullptr;
+        mutable int byCodeCount = -1;
     };
+    static int IndexedPosition(const Exchange& e, const char* key);
 
     bool InExchange(int market, int position) const {
         return (market == 0 || market == 1) && position >= 0 && position < ex_[market].count;

@@ -27,18 +27,6 @@ PLAT_IMPLEMENT_DYNCREATE(MdiChildWnd, FrameWnd)
 
 namespace internal {
 
-QWidget* NativeWidgetOf(Window* w) {
-    Window* t = w ? w->GetTopLevel() : nullptr;
-    if (!t || !QApplication::instance()) return nullptr;
-    // The widget shows the window at its rectangle under its title.
-    const Rect r = t->GetWindowRect();
-    const QRect want(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height()));
-    const QString title = QString::fromStdString(t->GetWindowText());
-    for (QWidget* q : QApplication::topLevelWidgets())
-        if (q->isWindow() && q->geometry() == want && q->windowTitle() == title) return q;
-    return nullptr;
-}
-
 bool RealDisplay() {
     const QString p = QGuiApplication::platformName();
     return !p.isEmpty() && p != QLatin1String("offscreen") && p != QLatin1String("minimal");

@@ -1,4 +1,5 @@
 #include "platform/window.h"
+#include "platform/native_internal.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -480,6 +481,11 @@ struct WindowInternals {
 void MarkSelfOwned(Window* w) { WindowInternals::SetSelfOwned(w); }
 
 namespace internal {
+
+QWidget* NativeWidgetOf(Window* w) {
+    Window* t = w ? w->GetTopLevel() : nullptr;
+    return WindowInternals::WidgetOf(t);
+}
 
 bool PaintPass() {
     for (Window* t : Ui().tops)

@@ -95,6 +95,22 @@ TEST_F(StoreTest, CodeLookupsCaseRules) {
     EXPECT_EQ(s->GetStockByCode(nullptr, 0), nullptr);
 }
 
+// Callers hold record pointers and may rewrite a code in place (a code-table page
+// from the host); lookups by code must follow at once.
+TEST_F(StoreTest, CodeLookupsFollowACodeRewrittenInPlace) {
+    InstrumentRecord* r = s->GetStockByCode("600000", 1);
+    ASSERT_NE(r, nullptr);
+    const int index = s->GetIndexByCode("600000", 1);
+    std::memcpy(r->code, "600999", 7);
+    EXPECT_EQ(s->GetStockByCode("600000", 1), nullptr);
+    EXPECT_EQ(s->GetStockByCode("600999", 1), r);
+    EXPECT_EQ(s->GetIndexByCode("600999", 1), index);
+    EXPECT_EQ(s->GetIndexByCode("600000", 1), -1);
+    std::memcpy(r->code, "600000", 7);
+    EXPECT_EQ(s->GetStockByCode("600000", 1), r);
+    EXPECT_EQ(s->GetStockByCode("600999", 1), nullptr);
+}
+
 TEST_F(StoreTest, CountsByKind) {
     const struct {
         int kind, expect;
