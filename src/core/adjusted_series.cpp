@@ -180,11 +180,16 @@ int AdjustBars(StockDataManager& store, InstrumentRecord* r, BarRecord* bars, in
 
     if (IsMinutePeriod(period)) {
         const int j1 = YearStart(bars, first, last);
-        h->AdjustMinuteBars(r, bars, j1, last, count, mode, 0);
-        if (j1 - 1 >= first) {
-            const int j2 = YearStart(bars, first, j1 - 1);
+        const int j2 = j1 - 1 >= first ? YearStart(bars, first, j1 - 1) : -1;
+        // Events compose in time: forward adjustment takes the older year's events
+        // first (a December dividend comes off before a January split halves the
+        // prices), backward adjustment undoes the newer year's first.
+        const bool forward = mode == 1 || mode == 3;
+        if (forward && j2 >= 0)
             h->AdjustMinuteBars(r, bars, j2, j1 - 1, count, mode, 1);
-        }
+        h->AdjustMinuteBars(r, bars, j1, last, count, mode, 0);
+        if (!forward && j2 >= 0)
+            h->AdjustMinuteBars(r, bars, j2, j1 - 1, count, mode, 1);
         return count;
     }
     if (period == 4) {

@@ -264,6 +264,33 @@ TEST_F(Gbbq, MinuteBarsAcrossTheYearTurnAreTwoSpans) {
     EXPECT_PRICES(bars, {20, 10, 10, 10});
 }
 
+// A December cash dividend and a January bonus issue: forward, the dividend comes
+// off in the old share units before the bonus halves the price; backward, the bonus
+// is undone before the dividend is added back.
+TEST_F(Gbbq, MinuteSpansComposeEventsInTimeOrder) {
+    plat::clock_control::SetVirtualLocal(2013, 1, 3, 15, 0);
+    Holder({{0, "000001", 20121231, 1, 3}, {0, "000001", 20130103, 1, 0, 0, 10}});
+    GetCoreHooks().createReferenceData = [](StockDataManager& s) -> std::unique_ptr<ReferenceData> {
+        return std::make_unique<HqCacheDataStore>(&s);
+    };
+    ASSERT_NE(env.Load(), nullptr);
+    InstrumentRecord* r = env.store->GetStockByCode("000001", 0);
+    auto mk = [](int y, int m, int d, float p) { return Flat(datatest::MinuteDate(y, m, d, 600), p); };
+    std::vector<BarRecord> bars = {mk(2012, 12, 29, 20.3f), mk(2012, 12, 31, 20), mk(2013, 1, 2, 20),
+                                   mk(2013, 1, 3, 10)};
+    AdjustBars(*env.store, r, bars.data(), 0, 3, 4, 1, 0);
+    EXPECT_NEAR(bars[0].close, (20.3f - 0.3f) / 2, 1e-4);
+    EXPECT_NEAR(bars[1].close, 10, 1e-4);
+    EXPECT_NEAR(bars[2].close, 10, 1e-4);
+    EXPECT_NEAR(bars[3].close, 10, 1e-4);
+
+    bars = {mk(2012, 12, 29, 20.3f), mk(2012, 12, 31, 20), mk(2013, 1, 2, 20), mk(2013, 1, 3, 10)};
+    AdjustBars(*env.store, r, bars.data(), 0, 3, 4, 2, 0);
+    EXPECT_NEAR(bars[0].close, 20.3f, 1e-4);
+    EXPECT_NEAR(bars[1].close, 20 + 0.3f, 1e-4);
+    EXPECT_NEAR(bars[3].close, 10 * 2 + 0.3f, 1e-4);
+}
+
 TEST_F(Gbbq, SharesAtDatesFollowTheCapitalChanges) {
     HqCacheDataStore& h = Holder({{0, "000001", 20120105, 2, 100, 200, 150, 300},
                                   {0, "000001", 20120110, 3, 150, 300, 180, 360}});
