@@ -1265,7 +1265,10 @@ LRESULT Window::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
             if (int cap = CaptionHeight(style_, exStyle_)) {
                 const bool act = Ui().active == GetTopLevel();
                 Rect cr{f, f, all.right - f, f + cap};
-                dc->FillSolidRect(cr, GetSysColor(act ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+                // The classic two-colour caption: buttons drawn into its light right end stay readable.
+                dc->GradientFillRect(cr, GetSysColor(act ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION),
+                                     GetSysColor(act ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION),
+                                     true);
                 dc->SetBkMode(TRANSPARENT);
                 dc->SetTextColor(GetSysColor(act ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
                 cr.left += 4;
