@@ -4,6 +4,7 @@
 
 #include "comm/supervision.h"
 #include "controls/small_dialogs.h"
+#include "options/options_services.h"
 #include "platform/window.h"
 
 void InstallTimedMessageService() {
@@ -18,4 +19,7 @@ void InstallTimedMessageService() {
     SetFrameServices(std::move(services));
 }
 
-void InstallApplicationServices() { InstallTimedMessageService(); }
+void InstallApplicationServices() {
+    InstallTimedMessageService();
+    InstallOptionsServices();
+}

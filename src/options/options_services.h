@@ -1,0 +1,3 @@
+#pragma once
+// Registers the services that lower layers reach in this subsystem.
+void InstallOptionsServices();
