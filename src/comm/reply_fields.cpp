@@ -535,7 +535,15 @@ bool DecodeOrderSeqRecords(const ReplySource& src, OrderSeqRecord* out, int coun
 }
 
 namespace {
-std::int32_t Rounded(double n) { return static_cast<std::int32_t>(n + 0.5); }
+// Nearest whole number, halves away from zero (outflows are negative); values the
+// field cannot hold are clamped rather than converted out of range.
+std::int32_t Rounded(double n) {
+    if (!(n == n)) return 0;
+    const double r = n < 0 ? -std::floor(-n + 0.5) : std::floor(n + 0.5);
+    if (r >= 2147483647.0) return 2147483647;
+    if (r <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<std::int32_t>(r);
+}
 }  // namespace
 
 bool DecodeFlowRecordsA(const ReplySource& src, FlowRecord* out, int count, int* pos) {

@@ -87,7 +87,8 @@ TEST(TickByTick, RunningPricesInHostUnits) {
 }
 
 TEST(FlowRecords, TwoFormsFillTheirOwnFields) {
-    // 1380: raw 7, varnum 5 (0x0A), raw 9, varnum -3 (0x05): the second rounds as n + 0.5.
+    // 1380: raw 7, varnum 5 (0x0A), raw 9, varnum -3 (0x05): an outflow keeps its value
+    // (adding 0.5 and truncating would make it -2).
     const Bytes a = {7, 0, 0, 0, 0x0A, 9, 0, 0, 0, 0x05};
     FlowRecord f[1];
     std::memset(f, 0x11, sizeof f);
@@ -96,7 +97,7 @@ TEST(FlowRecords, TwoFormsFillTheirOwnFields) {
     EXPECT_EQ(+f[0].f6, 7u);
     EXPECT_EQ(+f[0].f10, 5);
     EXPECT_EQ(+f[0].f14, 9u);
-    EXPECT_EQ(+f[0].f18, -2);
+    EXPECT_EQ(+f[0].f18, -3);
     EXPECT_EQ(+f[0].unit[0], 0x11);
     EXPECT_EQ(+f[0].f22, 0x11111111u);
     const Bytes b = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0};

@@ -320,8 +320,15 @@ TEST_F(SpeedProbeTest, EqualScoresKeepTheEarlierHostAndTheExtendedKindUsesItsPro
     ProbeHost& h2 = NewHost(o);
     g_HostLists.Kind(2).hosts = {Host("x", h1.Port()), Host("y", h2.Port())};
     DriveHeld({&h1, &h2}, {&h1, &h2}, 0);
-    EXPECT_EQ(SpeedTestHosts(2), 0);
+    const int best = SpeedTestHosts(2);
     JoinDriver();
+    // The first answer closes the other probe; on a loaded machine the other may not
+    // have read its answer by then. When both were taken, the tie keeps the earlier.
+    const bool bothTaken = g_ProbeResults[0].load >= 0 && g_ProbeResults[1].load >= 0;
+    if (bothTaken)
+        EXPECT_EQ(best, 0);
+    else
+        EXPECT_EQ(best, g_ProbeResults[0].load >= 0 ? 0 : 1);
     ASSERT_EQ(h2.ProbeCount(), 1);
     EXPECT_EQ(h2.Received()[0][0], 0x01);  // the extended probe
     EXPECT_EQ(h2.Received()[0].size(), kProbeMainBytes);
