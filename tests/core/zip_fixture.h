@@ -127,8 +127,8 @@ inline bool PythonZip(const std::filesystem::path& zipPath, const std::filesyste
         "import sys, zipfile, os\n"
         "out, src = sys.argv[1], sys.argv[2]\n"
         "with zipfile.ZipFile(out, 'w') as z:\n"
-        "    for spec in sys.argv[3:]:\n"
-        "        name, how = spec.rsplit(':', 1)\n"
+        "    for member in sys.argv[3:]:\n"
+        "        name, how = member.rsplit(':', 1)\n"
         "        c = zipfile.ZIP_DEFLATED if how == 'd' else zipfile.ZIP_STORED\n"
         "        z.write(os.path.join(src, name), name, compress_type=c)\n";
     std::vector<std::string> args = {zipPath.string(), srcFolder.string()};
