@@ -10,8 +10,20 @@
 #include "libs/gear/number_codec.h"
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "hostsim/answer_chain.h"
+#include "hostsim/reply_writer.h"
 
 namespace hostsim {
+
+int MinutesSoFar() {
+    const plat::SystemTime t = plat::Now();
+    const int m = t.wHour * 60 + t.wMinute;
+    if (m < 570) return 0;
+    if (m < 690) return m - 570 + 1;
+    if (m < 780) return 120;
+    if (m < 900) return 120 + (m - 780) + 1;
+    return 240;
+}
 
 namespace {
 
@@ -22,28 +34,6 @@ std::uint32_t Mix(std::uint32_t x) {
     x *= 0x846ca68bU;
     x ^= x >> 16;
     return x;
-}
-
-struct Out {
-    std::vector<std::uint8_t> b;
-    void U8(std::uint8_t v) { b.push_back(v); }
-    void U16(std::uint16_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); }
-    void U32(std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i))); }
-    void F32(float f) { std::uint32_t v; std::memcpy(&v, &f, 4); U32(v); }
-    void Raw(const void* p, std::size_t n) { auto* c = static_cast<const std::uint8_t*>(p); b.insert(b.end(), c, c + n); }
-    void Zero(std::size_t n) { b.insert(b.end(), n, 0); }
-    void N(std::int64_t v) { gear::AppendVarnum(b, v); }
-};
-
-// Minute index of the day now (0 before the open, 240 after the close).
-int MinutesSoFar() {
-    const plat::SystemTime t = plat::Now();
-    const int m = t.wHour * 60 + t.wMinute;
-    if (m < 570) return 0;
-    if (m < 690) return m - 570 + 1;
-    if (m < 780) return 120;
-    if (m < 900) return 120 + (m - 780) + 1;
-    return 240;
 }
 
 void AddInst(std::vector<SynthInstrument>& v, int market, const char* code, const char* nameUtf8, int decimals,
@@ -294,7 +284,11 @@ std::optional<std::vector<std::uint8_t>> SyntheticMarket::Answer(HostSession& se
         }
         break;
     }
-    default: return std::nullopt;
+    default:
+        for (Answerer a : ExtraAnswerers())
+            if (a)
+                if (auto body = a(*this, session, rq)) return body;
+        return std::nullopt;
     }
     return o.b;
 }
