@@ -2,12 +2,19 @@
 
 #include <array>
 
+#include "hostsim/file_answers.h"
+#include "hostsim/market_data_answers.h"
+#include "hostsim/third_answers.h"
+
 namespace hostsim {
 
 namespace {
 // One line per family.
 const Answerer kAnswerers[] = {
     nullptr,
+    AnswerFiles,
+    AnswerMarketData,
+    AnswerThird,
 };
 }  // namespace
 

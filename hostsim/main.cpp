@@ -1,5 +1,7 @@
 // qova-demohost: the simulated quote host on loopback.
 //   qova-demohost [--seed N] [--size M] [--port P] [--relay-port R]
+//                 [--ext-port E] [--ext-version V]
+// --ext-port also starts the extended-market host (version V, default 2.18).
 // Port 0 (the default) picks a free port. Prints the ports, then serves until
 // SIGINT or SIGTERM.
 #include <csignal>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "hostsim/demo_host.h"
+#include "hostsim/ext_host.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ bool ParsePort(const char* text, std::uint16_t& out) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: qova-demohost [--seed N] [--size M] [--port P] [--relay-port R]\n");
+    std::fprintf(stderr, "usage: qova-demohost [--seed N] [--size M] [--port P] [--relay-port R] [--ext-port E] [--ext-version V]\n");
     return 2;
 }
 
@@ -31,6 +34,9 @@ int main(int argc, char** argv) {
     std::uint16_t port = 0;
     std::uint16_t relayPort = 0;
     bool relay = false;
+    std::uint16_t extPort = 0;
+    bool ext = false;
+    float extVersion = 2.18f;
     unsigned long seed = 1;
     long size = 120;
     for (int i = 1; i < argc; ++i) {
@@ -41,6 +47,14 @@ int main(int argc, char** argv) {
             if (!end || *end != '\0' || v < 0 || (a == "--size" && (v < 100 || v > 20000))) return Usage();
             if (a == "--seed") seed = static_cast<unsigned long>(v);
             else size = v;
+        } else if (a == "--ext-port" && i + 1 < argc) {
+            if (!ParsePort(argv[++i], extPort)) return Usage();
+            ext = true;
+        } else if (a == "--ext-version" && i + 1 < argc) {
+            char* end = nullptr;
+            const float v = std::strtof(argv[++i], &end);
+            if (!end || *end != '\0' || !(v >= 2.0f && v < 3.0f)) return Usage();
+            extVersion = v;
         } else if ((a == "--port" || a == "--relay-port") && i + 1 < argc) {
             std::uint16_t v = 0;
             if (!ParsePort(argv[++i], v)) return Usage();
@@ -72,12 +86,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qova-demohost: cannot listen on 127.0.0.1:%u for the relay\n", relayPort);
         return 1;
     }
+    hostsim::ExtHostOptions extOptions;
+    extOptions.seed = static_cast<std::uint32_t>(seed);
+    extOptions.hostVersion = extVersion;
+    hostsim::ExtHost extHost(extOptions);
+    if (ext && !extHost.Start(extPort)) {
+        std::fprintf(stderr, "qova-demohost: cannot listen on 127.0.0.1:%u for the extended host\n", extPort);
+        return 1;
+    }
     std::printf("qova-demohost: host 127.0.0.1:%u\n", host.port());
     if (relay) std::printf("qova-demohost: relay 127.0.0.1:%u\n", relayEmu.port());
+    if (ext) std::printf("qova-demohost: extended host 127.0.0.1:%u\n", extHost.port());
     std::fflush(stdout);
 
     int sig = 0;
     sigwait(&stopSignals, &sig);
+    extHost.Stop();
     relayEmu.Stop();
     host.Stop();
     return 0;

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "hostsim/answer_chain.h"
+#include "hostsim/file_answers.h"
 #include "hostsim/reply_writer.h"
 
 namespace hostsim {
@@ -210,12 +211,11 @@ std::optional<std::vector<std::uint8_t>> SyntheticMarket::Answer(HostSession& se
             o.U32(0);
             o.U8(s.decimals);
             o.F32(static_cast<float>(s.prevClose));
-            o.U16(0);
-            o.U16(0);
+            o.U16(static_cast<std::uint16_t>(BaseChangeFlag(s)));
+            o.U16(static_cast<std::uint16_t>(GbbqChangeFlag(s)));
         }
         break;
     }
-    case 709: o.Zero(37); break;  // no such file (yet)
     case 1318: {
         const int n = u16(2);
         std::vector<const SynthInstrument*> rows;

@@ -2,9 +2,20 @@
 
 #include <string>
 
+#include "blocks/blocks_services.h"
 #include "comm/supervision.h"
 #include "controls/small_dialogs.h"
+#include "core/bar_files.h"
+#include "core/base_data.h"
+#include "core/category_manager.h"
+#include "core/day_stats.h"
+#include "core/ext_code_tables.h"
+#include "core/globals.h"
+#include "core/hq_cache_store.h"
+#include "core/instrument_events.h"
+#include "core/market_categories.h"
 #include "options/options_services.h"
+#include "platform/paths.h"
 #include "platform/window.h"
 
 void InstallTimedMessageService() {
@@ -19,7 +30,29 @@ void InstallTimedMessageService() {
     SetFrameServices(std::move(services));
 }
 
+void InstallCoreServices() {
+    if (!g_pCategoryManager)
+        g_pCategoryManager = new CategoryManager();
+    ResetStockEventTable();
+    InstallBaseData();
+    InstallReferenceData();
+    InstallBarReaders();
+    InstallDayStatReader();
+    InstallExtMarketHooks();
+    InstallCategoryManager();
+    InstallMarketCategories();
+    GetExtTableHooks().loadMarketGroups = [] { LoadExtMarketGroups(plat::JoinPath(g_AppPath, "dsmarket.dat")); };
+}
+
+void ReleaseCoreServices() {
+    delete g_pCategoryManager;
+    g_pCategoryManager = nullptr;
+    DestroyStockEventTable();
+}
+
 void InstallApplicationServices() {
+    InstallCoreServices();
     InstallTimedMessageService();
     InstallOptionsServices();
+    InstallBlocksServices();
 }

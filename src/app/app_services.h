@@ -5,5 +5,13 @@
 // The communication layer's self-closing message becomes the controls' TimedMessageDlg.
 void InstallTimedMessageService();
 
+// The core's program-wide holders (an empty classification manager, an empty
+// event table) and the core services its hooks reach: base data, reference data,
+// bar and day-statistics readers, extended-market tables and groups, the
+// classification manager and the market categories.
+void InstallCoreServices();
+// Frees the holders InstallCoreServices created (exit).
+void ReleaseCoreServices();
+
 // Everything above, in start-up order.
 void InstallApplicationServices();

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     }
     PrintVersion();
     InstallApplicationServices();
-    if (demo) return RunDemo();
-    return 0;
+    const int rc = demo ? RunDemo() : 0;
+    ReleaseCoreServices();
+    return rc;
 }

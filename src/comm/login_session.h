@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "core/bar_records.h"
 #include "core/records.h"
 #include "core/session_clock.h"
 
@@ -92,7 +93,11 @@ public:
     int ReqHisMinuteData(const InstrumentRecord* r, std::uint32_t date);
     int ReqTicks(const InstrumentRecord* r, int first, int count, bool form);
     int ReqHisTicks(const InstrumentRecord* r, std::uint32_t date, int first, int count);
-    int ReqAnalysisData(const InstrumentRecord* r, int first, int count, int period, int multiplier);
+    // Bars answered locally: their number (> 0) in outBars; 0 sent, or nothing sent
+    // for a delisted instrument outside day bars or without its record; -1 refused
+    // or nothing to serve.
+    int ReqAnalysisData(const InstrumentRecord* r, int first, int count, int period, int multiplier,
+                        BarRecord* outBars = nullptr);
     int ReqFileInfo(const char* fileName);
     // 1307, 1308, 1380, 1381, 1391..1393 (10 bytes) and 1385 (a and b follow); 0 for other codes.
     int ReqIntradayStats(int code, const InstrumentRecord* r, std::uint32_t a = 0, std::uint32_t b = 0);
@@ -120,6 +125,49 @@ public:
                    std::uint32_t length, int c);
     int ReqMarketEvents(int kind, std::uint32_t fromId, std::uint32_t max);
     int ReqPopularity();
+    // 1390, 1395 (11-byte entries), 1398 (7-byte keys); 0 without the newer protocol.
+    int SendStockList(const std::uint8_t* entries, int n, int code, int entrySize);
+    // criteria: the 9-byte record of 1344 (null: 1343).
+    int ReqRankingBoards(int selA, int selB, const std::uint8_t* criteria);
+    // 1 without a request when the day statistics are current.
+    int ReqDayStats(const InstrumentRecord* r, int n);
+    int ReqModuleQuery(int a, std::uint32_t b, int c, int d, const char* name, const char* text1,
+                       const char* text2);
+    int ReqSignalTable(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+
+    // Extended host (ext_host.h, ext_host_requests.cpp); all go out on g_pExtHostConn.
+    int ExtReqMarkets();
+    int ExtReqStatus();
+    int ExtReqCodePage(std::uint32_t first, int count);
+    int ExtReqTimePage(std::uint32_t first, int count);
+    int ExtReqQuote(const InstrumentRecord* r);
+    // keys10: n 10-byte keys (market, char[9] code); newerForm: 9226 when the host has it.
+    int ExtReqQuoteList(const std::uint8_t* keys10, int n, int newerForm);
+    int ExtReqSortedQuotes(int a, int b, int c, int d, int e);
+    int ExtReqTicks(const InstrumentRecord* r, std::uint32_t first, int count);
+    int ExtReqHisTicks(const InstrumentRecord* r, std::uint32_t date, std::uint32_t first, int count);
+    int ExtReqTickChart(const InstrumentRecord* r, std::uint32_t date, std::uint32_t first, int count);
+    // 1 answered from the intraday cache; else *count = -1 and the send's 1/0.
+    int ExtReqTodayMinutes(const InstrumentRecord* r, int* count, void* outMinutes, const TradingSessions* sessions,
+                           int flag);
+    int ExtReqMinuteData(const InstrumentRecord* r, std::uint32_t date);
+    // Bars answered locally: their number (> 0) in out; 0 sent; -1 refused or none.
+    int ExtReqAnalysisData(const InstrumentRecord* r, int period, int multiplier, int first, int count,
+                           BarRecord* outBars);
+    int ExtReqDownloadBars(const InstrumentRecord* r, std::uint32_t startDate, std::uint32_t endDate, int kind);
+    int ExtReqPriceTable(const InstrumentRecord* r);
+    int ExtReqSeats(const InstrumentRecord* r, int a, int b);
+    int ExtReqSeatTrack(int seat);
+    int ExtReqRankingBoards(int a, int b);
+    int ExtReqF10Titles(const char* code, int market, int category);
+    int ExtReqF10Text(const char* code, int market, int category, const char* file, std::uint32_t offset,
+                      std::uint32_t length, int c);
+    int ExtReqFileInfo(const char* fileName);
+    int ExtReqFilePiece(const char* fileName, std::uint32_t offset, std::uint32_t c = 0);
+    int ExtReqModuleQuery(int a, std::uint32_t b, int c, int d, const char* text1, const char* text2,
+                          const char* text3);
+    // Hands the body to the extended connection: 1 sent or queued, 0 refused.
+    int SendExt(std::size_t length);
 
     // Hands the body to the main connection: 1 sent or queued, 0 refused.
     int Send(std::size_t length);

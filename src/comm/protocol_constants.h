@@ -60,4 +60,10 @@ inline constexpr std::size_t kNoticeConfigXorAt5 = 172;
 // Mask of the stock-list replies 1390, 1395, 1398.
 inline constexpr std::uint8_t kStockListMask = 0x6E;
 
+// ---- Extended host (ours) ----
+// Blowfish key of the 9300 login body (bytes 2..81); the terminal keeps it as a
+// setting whose default is this value, and the simulated host checks with it.
+inline constexpr char kExtLoginKey[] = "QOVAEXT62719485_LMZD";
+static_assert(sizeof(kExtLoginKey) - 1 == 20);
+
 }  // namespace proto

@@ -16,6 +16,8 @@
 #include "core/stock_kinds.h"
 #include "core/instrument_store.h"
 #include "core/ui_utils.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 
 std::uint8_t g_F10TitleTable[kF10Titles][kF10TitleSize] = {};
 int g_F10TitleCount = 0;
@@ -85,7 +87,11 @@ int DecodeQuoteList(FullQuoteRow* out, int max) {
     bool statusHit = false;
     int pos = 2;
     for (int i = 0; i < n; ++i) {
-        if (!DecodeFullQuoteRow(s, &out[i], &pos)) break;
+        if (!DecodeFullQuoteRow(s, &out[i], &pos)) {
+            // Callers index up to min(result, max): leave no stale rows there.
+            std::memset(static_cast<void*>(&out[i]), 0, static_cast<std::size_t>(n - i) * sizeof(FullQuoteRow));
+            break;
+        }
         char code[7];
         std::memcpy(code, out[i].code, 6);
         code[6] = '\0';
@@ -488,6 +494,41 @@ int DecodeRankingBoards(RankingBoard out[kRankingBoards]) {
     return inBody >= kRankingBoards * n ? 1 : 0;
 }
 
+std::string DayStatCachePath(int market, const char* code) {
+    if ((market != 0 && market != 1) || !code) return {};
+    const std::string c(code, strnlen(code, 6));
+    if (c.size() != 6 || !plat::IsPlainChildName(c)) return {};
+    const std::string p = market == 0 ? "sz" : "sh";
+    return DataFolder() + p + "/eday/" + p + c + ".cah";
+}
+
+int DecodeDayStats() {
+    constexpr int kHead = 24;
+    const ReplySource s = MainReply();
+    if (s.length < kHead || !g_pStockDataManager) return 0;
+    g_MainReplyBody[7] = 0;  // ends the code of the key
+    const int market = s.body[0];
+    const char* code = reinterpret_cast<const char*>(s.body + 1);
+    const int n = static_cast<std::int16_t>(wire::GetU16(s.body + 18));
+    const std::uint32_t length = GetU32(s.body + 20);
+    if (n < 0 || n > kDayStatCacheMax) return 0;
+    if (length != static_cast<std::uint32_t>(n) * kDayStatCacheRecord) return 0;
+    if (length > static_cast<std::uint32_t>(s.length - kHead)) return 0;
+    InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, market);
+    if (!r) return 0;
+    StockDetailRecord* d = g_pStockDataManager->GetStockDetail(market, r->position);
+    if (!d) return 0;
+    const std::string path = DayStatCachePath(market, r->code);
+    if (path.empty()) return 0;
+    const std::size_t slash = path.rfind('/');
+    plat::CreateFolders(path.substr(0, slash));
+    const std::string bytes(reinterpret_cast<const char*>(s.body + kHead), length);
+    if (!plat::WriteFileReplace(path, bytes)) return 0;
+    // Marked current only once the file holds the records.
+    reinterpret_cast<std::uint8_t*>(d)[204] = 1;
+    return 1;
+}
+
 std::uint32_t DecodeFileInfo(std::uint8_t* flag, char* md5) {
     const ReplySource s = MainReply();
     if (md5) md5[0] = '\0';
@@ -556,6 +597,42 @@ int DecodeMarketEvents(std::uint8_t* out, int max) {
     if (n <= 0) return 0;
     std::memcpy(out, s.body + 2, static_cast<std::size_t>(n) * kEventSize);
     return n;
+}
+
+int DecodePopularity(PopularityReply* out) {
+    if (!out) return 0;
+    *out = PopularityReply{};
+    constexpr int kEntry = 11;
+    constexpr int kTextLengthAt = 3561;
+    constexpr int kTextAt = 3565;
+    // List order first .. fourth: where its count and its entries sit.
+    constexpr int kCountAt[kPopularityLists] = {33, 37, 35, 39};
+    constexpr int kEntriesAt[kPopularityLists] = {41, 1801, 921, 2681};
+    const ReplySource s = MainReply();
+    if (s.length < kTextAt || !g_pStockDataManager) return 0;
+    for (int k = 0; k < 3; ++k) out->head[k] = GetU32(s.body + 4 * k);
+    out->hostName = plat::GbkToUtf8(std::string(reinterpret_cast<const char*>(s.body + 12), strnlen(reinterpret_cast<const char*>(s.body + 12), 21)));
+    for (int l = 0; l < kPopularityLists; ++l) {
+        const int n = std::clamp(static_cast<int>(static_cast<std::int16_t>(wire::GetU16(s.body + kCountAt[l]))), 0,
+                                 kPopularityRows);
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t* e = s.body + kEntriesAt[l] + i * kEntry;
+            char code[7] = {};
+            std::memcpy(code, e + 1, 6);
+            const int index = g_pStockDataManager->GetIndexByCode(code, e[0]);
+            if (index < 0) {
+                out->count[l] = 0;
+                return 0;
+            }
+            out->index[l][i] = static_cast<std::int16_t>(index);
+            out->value[l][i] = GetU32(e + 7);
+        }
+        out->count[l] = n;
+    }
+    const std::uint32_t length = GetU32(s.body + kTextLengthAt);
+    const std::size_t n = std::min<std::size_t>(length, static_cast<std::size_t>(s.length - kTextAt));
+    out->text = plat::GbkToUtf8(std::string(reinterpret_cast<const char*>(s.body + kTextAt), n));
+    return 1;
 }
 
 bool CompareModuleRecords(const std::uint8_t* a, const std::uint8_t* b) {

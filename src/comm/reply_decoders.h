@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "comm/reply_fields.h"
 
@@ -42,7 +43,8 @@ struct ReplyDecoderHooks {
 ReplyDecoderHooks& DecoderHooks();
 
 // 1318: rows to out (room for max); returns the reply's row count, which may be
-// above max: callers index only up to min(result, max).
+// above max: callers index only up to min(result, max). Rows of that range that
+// a cut body did not deliver are left zeroed.
 int DecodeQuoteList(FullQuoteRow* out, int max);
 // 1318 for one instrument: the stored quote and second record after the reply;
 // 0 for a null instrument.
@@ -102,6 +104,17 @@ int DecodePriceTable(const InstrumentRecord* r, PriceTableRecord* out, int max);
 int DecodeHisPriceTable(const InstrumentRecord* r, PriceTableRecord* out, int max, std::uint32_t* value);
 // 1322 into the CDP unit's record; 0 for a null record or a cut body.
 int DecodeCdpData(const InstrumentRecord* r, CdpRecord* out);
+// 4044: the instrument's day-statistics records (88 bytes each) replace its
+// ".cah" file and mark its detail record current. 1 when written; 0 when the
+// reply is dropped (length not count x 88, more than a file holds, unknown
+// instrument or detail record, file not writable).
+int DecodeDayStats();
+// The ".cah" file of an exchange instrument (market 0 or 1, six-character
+// code) under the data folder; empty for other markets or codes.
+std::string DayStatCachePath(int market, const char* code);
+inline constexpr int kDayStatCacheRecord = 88;
+inline constexpr int kDayStatCacheMax = 340;
+
 // Nine boards; per board only known instruments with a previous close, at most
 // 20. Returns 1, 0 when the body is shorter than the rows it announces (the
 // boards then hold what arrived whole).
@@ -123,6 +136,23 @@ int DecodeF10Text(char* out, std::size_t capacity);
 // 1379: without out the announced count; else up to min(max, 100) 32-byte
 // event records copied, and their number.
 int DecodeMarketEvents(std::uint8_t* out, int max);
+// 4051: four lists of up to 80 instruments with a value each, a host name and
+// a text. Counts are given in list order (first .. fourth).
+inline constexpr int kPopularityLists = 4;
+inline constexpr int kPopularityRows = 80;
+struct PopularityReply {
+    std::uint32_t head[3] = {};
+    std::string hostName;  // UTF-8
+    int count[kPopularityLists] = {};
+    std::int16_t index[kPopularityLists][kPopularityRows] = {};
+    std::uint32_t value[kPopularityLists][kPopularityRows] = {};
+    std::string text;  // UTF-8
+};
+// 1 when every entry is known; an unknown instrument empties its list, leaves the
+// later lists and the text empty and gives 0, as does a body shorter than the
+// fixed layout. A text longer than the body is cut to what arrived.
+int DecodePopularity(PopularityReply* out);
+
 // 4080: 372-byte records (room for max), sorted by CompareModuleRecords; the
 // i16 at +0 to *total. Returns the records copied.
 int DecodeModuleQuery(std::uint8_t* out, int max, int* total);

@@ -1,14 +1,24 @@
 #include "comm/request_catalogue.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include "comm/reply_decoders.h"
 #include "comm/reply_fields.h"
 #include "comm/wire.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "core/local_cache.h"
+#include "core/bar_files.h"
+#include "core/core_hooks.h"
+#include "core/data_hooks.h"
+#include "core/dates.h"
+#include "core/session_clock.h"
 #include "core/stock_kinds.h"
+#include "comm/comm_globals.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -45,6 +55,19 @@ int RequestBuffer::ReqVersionCheck(const char* clientId, float version, int auto
     CopyLimited(buf_ + 2, clientId, 10);
     std::memcpy(buf_ + 13, &version, 4);
     buf_[17] = static_cast<std::uint8_t>(autoUpOption - 1);
+    if (g_Level2Mode) {
+        buf_[18] = 'T';
+        UserCommLogin who;
+        const auto& hook = GetCatalogueHooks().userCommLogin;
+        if (hook && hook(who)) {
+            buf_[19] = who.level[1];
+            const std::string account = plat::Utf8ToGbk(who.account);
+            CopyLimited(buf_ + 20, account.c_str(), 11);
+        }
+    } else if (g_BrokerEdition || g_BrokerEdition2) {
+        const std::string name = plat::Utf8ToGbk(kBrokerProductName);
+        CopyLimited(buf_ + 20, name.c_str(), 11);
+    }
     buf_[31] = 2;
     return Send(32);
 }
@@ -206,8 +229,87 @@ int RequestBuffer::ReqHisTicks(const InstrumentRecord* r, std::uint32_t date, in
     return Send(18);
 }
 
-int RequestBuffer::ReqAnalysisData(const InstrumentRecord* r, int first, int count, int period, int multiplier) {
-    if (!r || !buf_) return 0;
+namespace {
+
+// The K-line chart's StoreBarVolume when it is not there: volume and amount as
+// the bar files keep them, index counts from the quote.
+void DefaultStoreBarVolume(const InstrumentRecord* r, BarRecord* bar, const QuoteRecord& q, double volume) {
+    bar->volume = static_cast<std::uint32_t>(std::max(volume, 0.0));
+    const float factor = r->amountFactor > 0 ? r->amountFactor : 1.0f;
+    bar->amount = q.amount * factor;
+    if (IsIndexStock(r)) {
+        std::uint16_t up, down;
+        std::memcpy(&up, reinterpret_cast<const std::uint8_t*>(&q) + 80, 2);
+        std::memcpy(&down, reinterpret_cast<const std::uint8_t*>(&q) + 120, 2);
+        bar->count1 = up;
+        bar->count2 = down;
+    }
+}
+
+// Today's bar of a cache read brought up to the stored quote.
+void RefreshTodayBar(InstrumentRecord* r, BarRecord* bar) {
+    if (!g_pStockDataManager || static_cast<int>(bar->date) != g_DataDate) return;
+    QuoteRecord q{};
+    if (!g_pStockDataManager->GetCurrentQuote(r, &q)) return;
+    const float last = q.last;
+    if (!(last > 0.0001f)) return;
+    auto orLast = [last](float v) { return v < 0.0003f ? last : v; };
+    bar->open = orLast(q.open);
+    bar->high = orLast(q.high);
+    bar->low = orLast(q.low);
+    bar->close = last;
+    const auto& hook = GetCatalogueHooks().storeBarVolume;
+    if (hook) hook(r, bar, q, static_cast<double>(q.volume), 0);
+    else DefaultStoreBarVolume(r, bar, q, static_cast<double>(q.volume));
+}
+
+}  // namespace
+
+int RequestBuffer::ReqAnalysisData(const InstrumentRecord* r, int first, int count, int period, int multiplier,
+                                   BarRecord* outBars) {
+    if (!r) return 0;
+    const bool delisted = IsDelistedStockCode(r);
+    if (delisted && period != 4) return 0;
+    InstrumentRecord* stored = nullptr;
+    if (g_pStockDataManager) {
+        char key[7] = {};
+        std::memcpy(key, r->code, 6);
+        stored = g_pStockDataManager->GetStockByCode(key, r->market);
+    }
+    if (outBars && count > 0 && stored) {
+        if (!g_MainHostOnline) {
+            // Off line no request goes out: no bars must not read as "sent".
+            const int n = ReadRecentBars(*g_pStockDataManager, stored, outBars, count, period, std::max(first, 0),
+                                         GetPeriodUnit(period));
+            return n > 0 ? n : -1;
+        }
+        if (period == 4 && g_NetBatchSize > 0) {
+            const int block = std::max((first + count) / g_NetBatchSize, 1);
+            char key[7] = {};
+            std::memcpy(key, r->code, 6);
+            const int n = ReadBarCache(key, r->market, outBars, count, 4, block);
+            if (n > 0) {
+                RefreshTodayBar(stored, &outBars[n - 1]);
+                return n;
+            }
+        }
+    }
+    if (!buf_) return -1;
+    if (delisted) {
+        // The host knows the instrument under its former market and code.
+        const auto& find = GetCoreHooks().findDelisted;
+        char key[7] = {};
+        std::memcpy(key, r->code, 6);
+        const std::uint8_t* rec = find ? find(key) : nullptr;
+        if (!rec) return 0;
+        std::memset(buf_, 0, 14);
+        wire::PutU16(buf_, reqcode::kBarsDelisted);
+        std::memcpy(buf_ + 2, rec + 16, 2);
+        std::memcpy(buf_ + 4, rec + 18, 6);
+        wire::PutU16(buf_ + 10, static_cast<std::uint16_t>(first));
+        wire::PutU16(buf_ + 12, static_cast<std::uint16_t>(count));
+        return Send(14) ? 0 : -1;
+    }
     wire::PutU16(buf_, reqcode::kBars);
     PutInstrument(buf_ + 2, r);
     wire::PutU16(buf_ + 10, static_cast<std::uint16_t>(period));
@@ -446,4 +548,119 @@ int RequestBuffer::ReqPopularity() {
     wire::PutU16(buf_, reqcode::kPopularity);
     wire::PutU16(buf_ + 2, 0);
     return Send(4);
+}
+
+// ---------------------------------------------------------------------------
+
+int g_BrokerEdition = 0;
+int g_BrokerEdition2 = 0;
+
+CatalogueHooks& GetCatalogueHooks() {
+    static CatalogueHooks hooks;
+    return hooks;
+}
+
+void ResetCatalogueHooks() { GetCatalogueHooks() = CatalogueHooks{}; }
+
+int RequestBuffer::SendStockList(const std::uint8_t* entries, int n, int code, int entrySize) {
+    if (!g_HostNewProtocol || !buf_ || !entries || n < 0 || entrySize < 1) return 0;
+    if (code != reqcode::kStockListOrders && code != reqcode::kStockListStats && code != reqcode::kStockListExtra)
+        return 0;
+    const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(entrySize);
+    if (4 + bytes > proto::kMaxRequestBody) return 0;
+    wire::PutU16(buf_, static_cast<std::uint16_t>(code));
+    wire::PutU16(buf_ + 2, static_cast<std::uint16_t>(n));
+    std::memcpy(buf_ + 4, entries, bytes);
+    return Send(4 + bytes);
+}
+
+int RequestBuffer::ReqRankingBoards(int selA, int selB, const std::uint8_t* criteria) {
+    if (!buf_) return 0;
+    const bool newer = g_HostNewProtocol && criteria;
+    const std::size_t size = newer ? 28 : 12;
+    std::memset(buf_, 0, size);
+    wire::PutU16(buf_, newer ? reqcode::kRankingNew : reqcode::kRankingOld);
+    buf_[2] = static_cast<std::uint8_t>(selA);
+    wire::PutU16(buf_ + 3, static_cast<std::uint16_t>(g_ZFPeriod));
+    if (newer) {
+        wire::PutU16(buf_ + 5, 2);
+        std::memcpy(buf_ + 7, criteria, kRankingCriteriaSize);
+    }
+    buf_[size - 1] = static_cast<std::uint8_t>(selB);
+    return Send(size);
+}
+
+namespace {
+
+// The ".cah" file reaches the data date: its last record's next weekday is not before it.
+bool DayStatFileCurrent(const InstrumentRecord* r) {
+    constexpr std::size_t kRecord = kDayStatCacheRecord;
+    const std::string path = DayStatCachePath(r->market, r->code);
+    if (path.empty() || g_DataDate <= 0) return false;  // no data date: nothing proves it current
+    std::string bytes;
+    if (!plat::ReadWholeFile(path, bytes) || bytes.size() < kRecord) return false;
+    std::uint32_t last = 0;
+    std::memcpy(&last, bytes.data() + (bytes.size() / kRecord - 1) * kRecord, 4);
+    return GetNextWeekday(static_cast<int>(last)) >= g_DataDate;
+}
+
+}  // namespace
+
+int RequestBuffer::ReqDayStats(const InstrumentRecord* r, int n) {
+    if (!r) return 0;
+    StockDetailRecord* detail = g_pStockDataManager ? g_pStockDataManager->GetStockDetail(r->market, r->position)
+                                                    : nullptr;
+    if (detail && detail->pad204) return 1;
+    if (DayStatFileCurrent(r)) {
+        if (detail) detail->pad204 = 1;
+        return 1;
+    }
+    if (!buf_) return 0;
+    std::memset(buf_, 0, 22);
+    wire::PutU16(buf_, reqcode::kDayStats);
+    buf_[2] = r->market;
+    std::memcpy(buf_ + 3, r->code, strnlen(r->code, 6));
+    wire::PutU16(buf_ + 10, static_cast<std::uint16_t>(n));
+    return Send(22);
+}
+
+namespace {
+std::uint32_t DecimalOf(const char* text) {
+    if (!text) return 0;
+    return static_cast<std::uint32_t>(std::strtoll(text, nullptr, 10));
+}
+}  // namespace
+
+int RequestBuffer::ReqModuleQuery(int a, std::uint32_t b, int c, int d, const char* name, const char* text1,
+                                  const char* text2) {
+    if (!buf_) return 0;
+    std::memset(buf_, 0, 60);
+    wire::PutU16(buf_, reqcode::kModuleQuery);
+    buf_[2] = static_cast<std::uint8_t>(a);
+    PutU32(buf_ + 3, b);
+    wire::PutU16(buf_ + 7, static_cast<std::uint16_t>(c));
+    wire::PutU16(buf_ + 9, static_cast<std::uint16_t>(d));
+    CopyLimited(buf_ + 11, name, 10);
+    PutU32(buf_ + 22, DecimalOf(text1));
+    PutU32(buf_ + 26, DecimalOf(text2));
+    if (g_Level2Mode) {
+        UserCommLogin who;
+        const auto& hook = GetCatalogueHooks().userCommLogin;
+        if (hook && hook(who)) {
+            wire::PutU16(buf_ + 30, who.moduleWord);
+            const std::string account = plat::Utf8ToGbk(who.account);
+            CopyLimited(buf_ + 32, account.c_str(), 19);
+        }
+    }
+    return Send(60);
+}
+
+int RequestBuffer::ReqSignalTable(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    if (!buf_) return 0;
+    std::memset(buf_, 0, 46);
+    wire::PutU16(buf_, reqcode::kSignalTable);
+    PutU32(buf_ + 2, a);
+    PutU32(buf_ + 6, b);
+    PutU32(buf_ + 10, c);
+    return Send(46);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The main-host request catalogue: builders are members of RequestBuffer
 // (login_session.h); this header adds the codes the replies are read by.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "comm/login_session.h"
 
@@ -24,7 +27,38 @@ inline constexpr std::uint16_t kPriceTable = 1306, kHisPriceTable = 4024, kCdp =
 inline constexpr std::uint16_t kFilePiece = 1721, kNewsTitles = 702, kInfoList = 710, kInfoItem = 706,
                                kF10Info = 711, kF10Catalog = 715, kF10Titles = 719, kF10Text = 720;
 inline constexpr std::uint16_t kMarketEvents = 1379, kPopularity = 4051;
+inline constexpr std::uint16_t kStockListOrders = 1390, kStockListStats = 1395, kStockListExtra = 1398;
+inline constexpr std::uint16_t kRankingOld = 1343, kRankingNew = 1344, kDayStats = 4044, kModuleQuery = 4080,
+                               kSignalTable = 4093;
 }  // namespace reqcode
 
 // Rows one code-table page carries at most.
 inline constexpr int kCodeTablePageRows = 1000;
+
+// Bytes of a request the host reads as fixed fields.
+inline constexpr std::size_t kRankingCriteriaSize = 9;  // u32, u32, u8
+
+// Either broker-edition switch puts the broker product name into 4059.
+extern int g_BrokerEdition;
+extern int g_BrokerEdition2;
+inline constexpr char kBrokerProductName[] = "屿汀金晶";
+
+// What the user-data communication module says of a Level-2 login.
+struct UserCommLogin {
+    std::uint8_t level[2] = {1, 0};  // the two values of its login-level query
+    std::uint16_t moduleWord = 0;    // carried by 4080
+    std::string account;             // the Level-2 account text (UTF-8)
+};
+
+// Services of higher subsystems the builders reach; any may be empty.
+struct CatalogueHooks {
+    // The user-data module's answer; false when it has none (the fields stay 0).
+    std::function<bool(UserCommLogin&)> userCommLogin;
+    // StoreBarVolume of the K-line chart: volume, amount and index counts of a bar
+    // from the current quote. Empty: the quote's volume, its amount times the
+    // amount factor and the index counts, without the volume-factor form.
+    std::function<void(const InstrumentRecord*, BarRecord*, const QuoteRecord&, double volume, int flags)>
+        storeBarVolume;
+};
+CatalogueHooks& GetCatalogueHooks();
+void ResetCatalogueHooks();

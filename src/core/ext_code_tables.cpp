@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/instrument_store.h"
 #include "libs/gear/pinyin.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 
 ExtMarketRecord g_ExtMarkets[kExtMarketRows];
@@ -312,6 +314,70 @@ void ClearExtMarketGroups() {
     g_ExtGroupCount = 0;
     g_OtherGroup = -1;
     std::memset(g_ExtGroups, 0, sizeof(g_ExtGroups));
+}
+
+namespace {
+
+// The fields of a ","-separated list, at most `max`, empty ones kept in place.
+std::vector<std::string> SplitList(const std::string& text, std::size_t max) {
+    std::vector<std::string> out;
+    if (text.empty())
+        return out;
+    std::size_t p = 0;
+    while (out.size() < max) {
+        const std::size_t q = text.find(',', p);
+        out.push_back(text.substr(p, q == std::string::npos ? std::string::npos : q - p));
+        if (q == std::string::npos)
+            break;
+        p = q + 1;
+    }
+    return out;
+}
+
+// A market id of the list; 0 (an empty entry) for anything but a number 1..255.
+std::uint32_t ParseMarketId(const std::string& field) {
+    const std::size_t b = field.find_first_not_of(" \t");
+    const std::size_t e = field.find_last_not_of(" \t");
+    if (b == std::string::npos || e - b + 1 > 3)
+        return 0;
+    std::uint32_t v = 0;
+    for (std::size_t i = b; i <= e; ++i) {
+        if (field[i] < '0' || field[i] > '9')
+            return 0;
+        v = v * 10 + static_cast<std::uint32_t>(field[i] - '0');
+    }
+    return v <= 255 ? v : 0;
+}
+
+void CopyGbkCut(char* field, std::size_t maxBytes, const std::string& utf8) {
+    const std::string gbk = plat::Utf8ToGbkCut(utf8, maxBytes);
+    std::memcpy(field, gbk.data(), gbk.size());
+}
+
+}  // namespace
+
+int LoadExtMarketGroups(const std::string& path) {
+    ClearExtMarketGroups();
+    char key[32];
+    for (int n = 1; n <= kExtMaxGroups; ++n) {
+        std::snprintf(key, sizeof(key), "GUIMarket%02d", n);
+        const std::optional<std::string> name = plat::FindProfileString(path, "GUISet", key);
+        if (!name)
+            break;
+        ExtMarketGroup& g = g_ExtGroups[g_ExtGroupCount];
+        CopyGbkCut(g.name, 30, *name);
+        std::snprintf(key, sizeof(key), "GUIMarketSet%02d", n);
+        const std::vector<std::string> ids = SplitList(plat::FindProfileString(path, "GUISet", key).value_or(""), 64);
+        std::snprintf(key, sizeof(key), "GUIMarketName%02d", n);
+        const std::vector<std::string> names =
+            SplitList(plat::FindProfileString(path, "GUISet", key).value_or(""), 64);
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            g.ids[i] = ParseMarketId(ids[i]);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            CopyGbkCut(g.names[i], sizeof(g.names[i]) - 1, names[i]);
+        ++g_ExtGroupCount;
+    }
+    return g_ExtGroupCount;
 }
 
 namespace {

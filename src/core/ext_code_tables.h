@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "core/records.h"
 #include "core/session_clock.h"
@@ -119,6 +120,10 @@ extern int g_ExtGroupsConfigured;  // [OEM] MustInGUI: only grouped markets are 
 
 // Empties the groups; the group loader calls it before filling them.
 void ClearExtMarketGroups();
+// Reads the groups of [GUISet] of "dsmarket.dat" (full path): "GUIMarket%02d"
+// names a group, "GUIMarketSet%02d" its market ids and "GUIMarketName%02d" their
+// names, both separated by ","; at most 64 groups of 64 entries. Returns the count.
+int LoadExtMarketGroups(const std::string& path);
 int GetNthExtMarketSlot(int n);
 const char* GetExtMarketName(int slot);  // GBK group entry name; "" when none
 int GetExtMarketEntryValue(int slot);

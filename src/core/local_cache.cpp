@@ -112,7 +112,7 @@ int ReadBarCache(const char* code, int market, BarRecord* out, int max, int peri
         long from = -1;
         if (b == kBarCacheComplete && block == static_cast<int>(kBarCacheComplete))
             from = 4;
-        else if (block > 0 && static_cast<std::uint32_t>(block) <= b && b != kBarCacheComplete)
+        else if (block > 0 && static_cast<std::uint32_t>(block) <= b)
             from = 4 + static_cast<long>(block - 1) * g_NetBatchSize * 32;
         if (from >= 4 && from < len) {
             const long avail = (len - from) / 32;

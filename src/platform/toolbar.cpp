@@ -14,8 +14,6 @@ namespace {
 constexpr int kSeparator = 8;
 constexpr int kArrow = 14;       // the split arrow part of a drop-down button
 constexpr int kWholeArrow = 8;   // the arrow inside a whole-drop-down button
-constexpr int kPadX = 2;
-constexpr int kPadY = 2;
 constexpr int kTextLine = 14;
 
 Font& ToolFont() {
@@ -131,7 +129,7 @@ std::vector<Rect> ToolBar::Layout(bool vertical, std::vector<int>* rowOf) const 
     if (rowOf) rowOf->assign(buttons_.size(), -1);
     const Rect in = BorderInsets();
     const int bh = GetButtonSize().cy;
-    const int x0 = in.left + kPadX, y0 = in.top + kPadY;
+    const int x0 = in.left + pad_.left, y0 = in.top + pad_.top;
     int x = x0, y = y0, row = 0;
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         const ToolButton& b = buttons_[i];
@@ -184,9 +182,9 @@ Size ToolBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
     for (std::size_t i = 0; i < rs.size(); ++i)
         if (!IsHidden(buttons_[i])) box = box.Union(rs[i]);
     const Rect in = BorderInsets();
-    Size s{box.right + kPadX + in.right, box.bottom + kPadY + in.bottom};
-    if (buttons_.empty()) s = Size{in.left + in.right + 2 * kPadX + GetButtonSize().cx,
-                                   in.top + in.bottom + 2 * kPadY + GetButtonSize().cy};
+    Size s{box.right + pad_.right + in.right, box.bottom + pad_.bottom + in.bottom};
+    if (buttons_.empty()) s = Size{in.left + in.right + pad_.left + pad_.right + GetButtonSize().cx,
+                                   in.top + in.bottom + pad_.top + pad_.bottom + GetButtonSize().cy};
     if (stretch) {
         if (horz)
             s.cx = 32767;
@@ -289,6 +287,11 @@ void ToolBar::SetDisabledImageList(const ImageList& list) {
 void ToolBar::SetSizes(Size button, Size image) {
     image_ = image;
     button_ = Size{std::max(button.cx, image.cx + 7), std::max(button.cy, image.cy + 7)};
+    Changed();
+}
+
+void ToolBar::SetBorders(int left, int top, int right, int bottom) {
+    pad_ = Rect{std::max(0, left), std::max(0, top), std::max(0, right), std::max(0, bottom)};
     Changed();
 }
 

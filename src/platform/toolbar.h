@@ -107,6 +107,9 @@ public:
     // Button and image sizes; the button is at least the image plus 7 x 7.
     void SetSizes(Size button, Size image);
     Size GetButtonSize() const;
+    // Room between the bar's edges and its buttons (2 on every side unless set).
+    void SetBorders(int left, int top, int right, int bottom);
+    Rect GetBorders() const { return pad_; }
 
     // A line break after every button whose 1-based position is a multiple of
     // columns (the others lose theirs); the frame lays out again.
@@ -149,6 +152,7 @@ private:
     ImageList disabled_;
     Size button_{23, 22};
     Size image_{16, 15};
+    Rect pad_{2, 2, 2, 2};
     int columns_ = 0;
     int hot_index_ = -1;
     int pressed_ = -1;

@@ -3,6 +3,7 @@
 // into the main reply area as the receive thread would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "core/local_cache.h"
 #include "core/store_fixture.h"
 #include "core/ui_utils.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -960,6 +963,155 @@ TEST_F(ReplyDecoderTest, SignalTableBoundedByCapacityAndBody) {
         EXPECT_EQ(ga, 11u);
         EXPECT_EQ(gb, 22u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReplyDecoderTest, QuoteListLeavesNoStaleRowsWithinTheCount) {
+    Bytes b = U16(3);
+    Append(b, FullRow(0, "000001", 1.0f));
+    Append(b, {0x00, '0', '0'});  // the second row cut inside its key
+    SetMainReply(b);
+    FullQuoteRow rows[3];
+    std::memset(static_cast<void*>(rows), 0xEE, sizeof rows);
+    ASSERT_EQ(DecodeQuoteList(rows, 3), 3);
+    const float amount = rows[0].quote.amount;
+    EXPECT_FLOAT_EQ(amount, 1.0f);
+    const auto* rest = reinterpret_cast<const std::uint8_t*>(&rows[1]);
+    EXPECT_TRUE(std::all_of(rest, rest + 2 * sizeof(FullQuoteRow), [](std::uint8_t c) { return c == 0; }));
+}
+
+// A 4044 reply: key with a stray byte at +7, ten bytes, i16 count, u32 length, records.
+Bytes DayStatsBytes(std::uint8_t market, const char* code, int count, std::uint32_t length, int records) {
+    Bytes b = Key(market, code);
+    b.push_back('X');
+    AppendZeros(b, 10);
+    Append(b, U16(count));
+    Append(b, Raw(&length, 4));
+    for (int i = 0; i < records; ++i) {
+        Bytes r(88, static_cast<std::uint8_t>(0x40 + i));
+        const std::uint32_t date = 20261201 + static_cast<std::uint32_t>(i);
+        std::memcpy(r.data(), &date, 4);
+        Append(b, r);
+    }
+    return b;
+}
+
+TEST_F(ReplyDecoderTest, DayStatsReplaceTheCahFileOnlyWhenTheLengthMatches) {
+    const std::string path = env.home() + "vipdoc/sz/eday/sz000001.cah";
+    EXPECT_EQ(DayStatCachePath(0, "000001"), path);
+    EXPECT_EQ(DayStatCachePath(1, "600000"), env.home() + "vipdoc/sh/eday/sh600000.cah");
+    EXPECT_EQ(DayStatCachePath(2, "600000"), "");
+    EXPECT_EQ(DayStatCachePath(0, "../../"), "");
+
+    const struct { const char* name; int count; std::uint32_t length; int records; const char* code; int result; } cases[] = {
+        {"two records", 2, 176, 2, "000001", 1},
+        {"no records", 0, 0, 0, "000001", 1},
+        {"length not count x 88", 2, 175, 2, "000001", 0},
+        {"records beyond the body", 3, 264, 2, "000001", 0},
+        {"negative count", -1, 0xFFFFFFA8u, 0, "000001", 0},
+        {"more than a file holds", 341, 341 * 88, 341, "000001", 0},
+        {"unknown instrument", 1, 88, 1, "123456", 0},
+    };
+    for (const auto& c : cases) {
+        env.Load();
+        env.WriteRaw("vipdoc/sz/eday/sz000001.cah", std::string(500, 'o'));  // an older, longer file
+        SetMainReply(DayStatsBytes(0, c.code, c.count, c.length, c.records));
+        EXPECT_EQ(DecodeDayStats(), c.result) << c.name;
+        std::string file;
+        ASSERT_TRUE(plat::ReadWholeFile(path, file)) << c.name;
+        const auto* detail = reinterpret_cast<const std::uint8_t*>(env.store->GetStockDetail(0, 0));
+        EXPECT_EQ(detail[204], c.result) << c.name;
+        if (c.result) {
+            ASSERT_EQ(file.size(), static_cast<std::size_t>(c.count) * 88) << c.name;
+            if (c.count > 0) {
+                std::uint32_t date = 0;
+                std::memcpy(&date, file.data(), 4);
+                EXPECT_EQ(date, 20261201u);
+                EXPECT_EQ(static_cast<std::uint8_t>(file[88 + 87]), 0x41);
+            }
+        } else {
+            EXPECT_EQ(file, std::string(500, 'o')) << c.name;
+        }
+    }
+    // A new file in a folder that does not exist yet.
+    env.Load();
+    SetMainReply(DayStatsBytes(1, "600000", 1, 88, 1));
+    EXPECT_EQ(DecodeDayStats(), 1);
+    EXPECT_TRUE(plat::FileExists(env.home() + "vipdoc/sh/eday/sh600000.cah"));
+    SetMainReply(Bytes(23, 0));
+    EXPECT_EQ(DecodeDayStats(), 0);
+}
+
+// A 4051 reply laid out by offsets: counts at 33 (first), 35 (third), 37
+// (second), 39 (fourth); entries at 41, 921, 1801 and 2681.
+struct PopEntry { std::uint8_t market; const char* code; std::uint32_t value; };
+Bytes PopularityBytes(const std::vector<PopEntry> lists[4], int announced0, const std::string& textGbk,
+                      std::uint32_t textLength) {
+    Bytes b(3565, 0);
+    const std::uint32_t head[3] = {20261223, 181, 7};
+    std::memcpy(b.data(), head, 12);
+    std::memcpy(b.data() + 12, "host-a", 6);
+    const int countAt[4] = {33, 37, 35, 39}, entriesAt[4] = {41, 1801, 921, 2681};
+    for (int l = 0; l < 4; ++l) {
+        const std::int16_t n = static_cast<std::int16_t>(l == 0 && announced0 >= 0 ? announced0 : static_cast<int>(lists[l].size()));
+        std::memcpy(b.data() + countAt[l], &n, 2);
+        for (std::size_t i = 0; i < lists[l].size(); ++i) {
+            std::uint8_t* e = b.data() + entriesAt[l] + 11 * i;
+            e[0] = lists[l][i].market;
+            std::memcpy(e + 1, lists[l][i].code, 6);
+            std::memcpy(e + 7, &lists[l][i].value, 4);
+        }
+    }
+    std::memcpy(b.data() + 3561, &textLength, 4);
+    b.insert(b.end(), textGbk.begin(), textGbk.end());
+    return b;
+}
+
+TEST_F(ReplyDecoderTest, PopularityListsByTheirOffsets) {
+    const std::string text = plat::Utf8ToGbk("人气榜");
+    const int i1 = env.store->GetIndexByCode("000001", 0), i2 = env.store->GetIndexByCode("000002", 0);
+    const int i3 = env.store->GetIndexByCode("600000", 1);
+    std::vector<PopEntry> lists[4] = {{{0, "000001", 5}, {0, "000002", 6}}, {{1, "600000", 7}}, {}, {{0, "000002", 8}}};
+    SetMainReply(PopularityBytes(lists, -1, text, static_cast<std::uint32_t>(text.size())));
+    PopularityReply p;
+    ASSERT_EQ(DecodePopularity(&p), 1);
+    EXPECT_EQ(p.head[0], 20261223u);
+    EXPECT_EQ(p.head[2], 7u);
+    EXPECT_EQ(p.hostName, "host-a");
+    EXPECT_EQ(std::vector<int>(p.count, p.count + 4), (std::vector<int>{2, 1, 0, 1}));
+    EXPECT_EQ(p.index[0][0], i1);
+    EXPECT_EQ(p.index[0][1], i2);
+    EXPECT_EQ(p.value[0][1], 6u);
+    EXPECT_EQ(p.index[1][0], i3);
+    EXPECT_EQ(p.value[1][0], 7u);
+    EXPECT_EQ(p.index[3][0], i2);
+    EXPECT_EQ(p.value[3][0], 8u);
+    EXPECT_EQ(p.text, "人气榜");
+
+    // A text longer than the body keeps what arrived.
+    SetMainReply(PopularityBytes(lists, -1, text, 5000));
+    ASSERT_EQ(DecodePopularity(&p), 1);
+    EXPECT_EQ(p.text, "人气榜");
+
+    // More than 80 announced: 80 kept.
+    std::vector<PopEntry> many[4];
+    many[0].assign(80, PopEntry{0, "000001", 1});
+    SetMainReply(PopularityBytes(many, 300, "", 0));
+    ASSERT_EQ(DecodePopularity(&p), 1);
+    EXPECT_EQ(p.count[0], 80);
+
+    // An unknown instrument in the second list: that list empty, decoding ends.
+    lists[1] = {{1, "600000", 7}, {1, "699999", 9}};
+    SetMainReply(PopularityBytes(lists, -1, text, static_cast<std::uint32_t>(text.size())));
+    ASSERT_EQ(DecodePopularity(&p), 0);
+    EXPECT_EQ(std::vector<int>(p.count, p.count + 4), (std::vector<int>{2, 0, 0, 0}));
+    EXPECT_EQ(p.text, "");
+
+    SetMainReply(Bytes(3564, 0));
+    EXPECT_EQ(DecodePopularity(&p), 0);
 }
 
 }  // namespace

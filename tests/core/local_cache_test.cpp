@@ -78,7 +78,9 @@ TEST(BarCache, ReadsBlockByBlock) {
     EXPECT_EQ(ReadBarCache("600000", 1, out.data(), 200, 4, 0), 0);
     env.WriteRaw("cache/sh600000.day", CacheBytes(1000, 20));
     ASSERT_EQ(ReadBarCache("600000", 1, out.data(), 200, 4, 1000), 20);
-    EXPECT_EQ(ReadBarCache("600000", 1, out.data(), 200, 4, 1), 0);
+    // A complete history still answers block reads (the day-bar merge asks for block 1).
+    EXPECT_EQ(ReadBarCache("600000", 1, out.data(), 200, 4, 1), 20);
+    EXPECT_EQ(ReadBarCache("600000", 1, out.data(), 200, 4, 2), 0);
     EXPECT_EQ(ReadBarCache("../x", 1, out.data(), 200, 4, 1), 0);
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 
+#include "core/debian_zip.h"
 #include "core/zip_fixture.h"
 #include "platform/clock.h"
 #include "support/testutil.h"
@@ -148,6 +150,114 @@ TEST(ZipReader, BrokenArchives) {
 
 TEST(ZipReader, MissingFile) {
     EXPECT_EQ(ErrorOf([] { ZipReader z("/nonexistent/q.zip"); }), kZipErrFile);
+}
+
+
+// ---- Archives made by Debian's zip -------------------------------------------------
+
+struct DebianCase {
+    const char* label;
+    std::vector<std::string> options;  // before the archive name
+    bool toStdout;                     // written by zip to a pipe: data descriptors
+    std::string comment;               // given on zip's input with -z
+    std::string prefix;                // bytes put in front of the archive
+    bool adjust;                       // then "zip -A" fixes the offsets
+};
+
+std::string LongComment() {
+    std::string s;
+    for (int i = 0; i < 16; ++i) s += std::string(70, char('a' + i)) + "\n";
+    return s;
+}
+
+void PrintTo(const DebianCase& c, std::ostream* os) { *os << c.label; }
+
+class DebianZipTest : public ::testing::TestWithParam<DebianCase> {};
+
+std::map<std::string, std::string> ReadEverything(ZipReader& z, std::vector<std::uint16_t>* flags) {
+    std::map<std::string, std::string> out;
+    z.GoToFirstFile();
+    do {
+        if (flags) flags->push_back(z.CurrentInfo()->flags);
+        out[z.CurrentFileName()] = ReadAll(z, 7000);
+    } while (z.GoToNextFile());
+    return out;
+}
+
+TEST_P(DebianZipTest, ReadsWhatZipWrote) {
+    if (!ziptest::HaveDebianZip()) GTEST_SKIP() << "Debian's zip is not installed (scripts/setup)";
+    const DebianCase& c = GetParam();
+    qtest::TempDir dir;
+    std::string noise(40000, '\0');
+    for (std::size_t i = 0, x = 7; i < noise.size(); ++i) noise[i] = char((x = x * 1103515245 + 12345) >> 23);
+    dir.write("src/text.txt", Content());
+    dir.write("src/sub/noise.bin", noise);
+    dir.write("src/empty.dat", "");
+    const std::string zipPath = (dir / "a.zip").string();
+    std::vector<std::string> args = c.options;
+    args.insert(args.begin(), {"-q", "-X"});
+    args.push_back(c.toStdout ? "-" : zipPath);
+    for (const char* m : {"text.txt", "sub/noise.bin", "empty.dat"}) args.push_back(m);
+    std::string input;
+    if (!c.comment.empty()) {
+        input = dir.write("comment.txt", c.comment).string();
+    }
+    ASSERT_TRUE(ziptest::RunZip(args, dir / "src", input, c.toStdout ? zipPath : ""));
+    std::string archive = zipPath;
+    if (!c.prefix.empty()) {
+        archive = dir.write("b.zip", c.prefix + qtest::ReadFile(zipPath)).string();
+        if (c.adjust) {
+            ASSERT_TRUE(ziptest::RunZip({"-q", "-A", archive}, dir.path()));
+        }
+    }
+
+    ZipReader z(archive);
+    EXPECT_EQ(z.EntryCount(), 3u);
+    EXPECT_EQ(z.BytesBeforeArchive(), c.adjust ? 0 : std::int64_t(c.prefix.size()));
+    std::vector<std::uint16_t> flags;
+    const auto members = ReadEverything(z, &flags);
+    EXPECT_EQ(members.size(), 3u);
+    EXPECT_TRUE(members.count("text.txt") && members.at("text.txt") == Content());
+    if (!c.comment.empty()) {
+        // The end record really sits before a comment of more than 1000 bytes.
+        const std::string bytes = qtest::ReadFile(archive);
+        const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+        ASSERT_NE(end, std::string::npos);
+        const std::size_t len = std::uint8_t(bytes[end + 20]) | std::uint8_t(bytes[end + 21]) << 8;
+        EXPECT_EQ(end + 22 + len, bytes.size());
+        EXPECT_GT(len, 1000u);
+    }
+    EXPECT_TRUE(members.count("sub/noise.bin") && members.at("sub/noise.bin") == noise);
+    EXPECT_TRUE(members.count("empty.dat") && members.at("empty.dat").empty());
+    // The case is what it claims: streamed members carry their sizes after the data.
+    for (std::uint16_t f : flags) EXPECT_EQ((f & kZipFlagDataDescriptor) != 0, c.toStdout);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, DebianZipTest,
+    ::testing::Values(DebianCase{"stored", {"-0"}, false, "", "", false},
+                      DebianCase{"deflated", {"-9"}, false, "", "", false},
+                      DebianCase{"descriptors", {"-fz-"}, true, "", "", false},
+                      DebianCase{"longComment", {"-z"}, false, LongComment(), "", false},
+                      DebianCase{"prepended", {}, false, "", std::string(4321, 'P'), false},
+                      DebianCase{"prependedAdjusted", {}, false, "", std::string(4321, 'P'), true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(DebianZip, FlippedStoredByteFailsTheCrc) {
+    if (!ziptest::HaveDebianZip()) GTEST_SKIP() << "Debian's zip is not installed (scripts/setup)";
+    qtest::TempDir dir;
+    dir.write("src/x.txt", "hello world, stored as it is");
+    const std::string zipPath = (dir / "a.zip").string();
+    ASSERT_TRUE(ziptest::RunZip({"-q", "-X", "-0", zipPath, "x.txt"}, dir / "src"));
+    std::string bytes = qtest::ReadFile(zipPath);
+    ASSERT_GT(bytes.size(), 30u);
+    // The data start after the local header, its name and its extra field.
+    const std::size_t nameLen = std::uint8_t(bytes[26]) | std::uint8_t(bytes[27]) << 8;
+    const std::size_t extraLen = std::uint8_t(bytes[28]) | std::uint8_t(bytes[29]) << 8;
+    bytes[30 + nameLen + extraLen + 4] ^= 0x20;
+    auto path = dir.write("flipped.zip", bytes);
+    ZipReader z(path.string());
+    EXPECT_EQ(ErrorOf([&] { ReadAll(z, 5); }), kZipErrCrc);
 }
 
 }  // namespace
