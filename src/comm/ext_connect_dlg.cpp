@@ -129,17 +129,6 @@ std::string Percent(const char* fmt, const std::string& title, long long part, l
     return buf;
 }
 
-// The final header goes over the reset one at the start of the file, the rows
-// after it stay.
-bool PatchExtCodeHeader(const ExtCodeHeader& h) {
-    const std::string path = plat::ResolveExisting(plat::JoinPath(g_HomePath, "hq_cache/ds_code.dat"));
-    if (path.empty()) return false;
-    std::FILE* f = plat::OpenFile(path, "r+b");
-    if (!f) return false;
-    const bool ok = std::fwrite(&h, 1, sizeof h, f) == sizeof h;
-    return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 void SetExtConnectServices(ExtConnectServices services) { Services() = WithDefaults(std::move(services)); }
@@ -428,7 +417,7 @@ void ExtMarketConnectDlg::OnCodePage() {
         Send(kTagCodePage, [rb, first] { return rb->ExtReqCodePage(static_cast<std::uint32_t>(first), kExtPageRows); });
         return;
     }
-    if (!PatchExtCodeHeader(g_ExtStatusRecord)) {
+    if (!WriteExtCodeHeader(0)) {  // the status record, over the reset header
         CloseLink();
         Idle("商品信息文件写入失败!");
         DataLog("扩展行情: ds_code.dat 的文件头写入失败");

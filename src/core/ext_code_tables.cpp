@@ -469,9 +469,13 @@ int WriteExtCodeHeader(int reset) {
     if (reset) {
         h.codeStamp = 0xFFFFFFFFu;
         h.timeStamp = 0xFFFFFFFFu;
-    } else {
-        h = g_ExtCodeHeader;
+        return WriteBytes("ds_code.dat", "wb", &h, sizeof(h));
     }
+    // The final header goes over the reset one in place: the rows downloaded
+    // after it must stay.
+    h = g_ExtCodeHeader;
+    if (WriteBytes("ds_code.dat", "r+b", &h, sizeof(h)))
+        return 1;
     return WriteBytes("ds_code.dat", "wb", &h, sizeof(h));
 }
 

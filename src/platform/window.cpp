@@ -2084,12 +2084,16 @@ void RouteMouse(UINT kind, Point screen, WPARAM extra) {
     LRESULT hit = HTCLIENT;
     if (!target) {
         target = WindowFromPoint(screen);
-        if (target) {
+        // A transparent window passes the point on to the window beneath, which
+        // answers the hit test itself.
+        for (int depth = 0; target && depth < 64; ++depth) {
             HWND th = target->GetSafeHwnd();
             hit = target->SendMessage(WM_NCHITTEST, 0, LParamOf(screen));
             target = Window::FromHandle(th);
-            if (hit == HTTRANSPARENT && target) target = target->GetParent();
+            if (hit != HTTRANSPARENT || !target) break;
+            target = target->GetParent();
         }
+        if (hit == HTTRANSPARENT) hit = HTCLIENT;
     }
     // Leaving: the tracked window no longer under the pointer (or outside its shape).
     if (ui.hover && ui.hover != target) {

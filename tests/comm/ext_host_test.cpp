@@ -415,9 +415,10 @@ TEST_F(ExtHostLoopbackTest, TablesArriveInPagesOfFiveHundred) {
             ASSERT_LT(got.size(), 10u);
         }
         EXPECT_EQ(got, c.pages);
-        // The header writer starts the file afresh: the rows follow it.
-        ASSERT_EQ(WriteExtCodeHeader(0), 1);
+        // Reset header, the rows, then the final header written in place.
+        ASSERT_EQ(WriteExtCodeHeader(1), 1);
         ASSERT_EQ(AppendExtCodeRecords(static_cast<int>(rows.size()), rows.data()), 1);
+        ASSERT_EQ(WriteExtCodeHeader(0), 1);
 
         std::vector<TradingTimeRecord> times(kExtPageRows);
         ASSERT_NE(Exchange([&] { return rb.ExtReqTimePage(0, kExtPageRows); }), nullptr);

@@ -444,26 +444,39 @@ TEST_F(RefreshWorkerTest, WatchdogDropsASilentJobAndTheNextOneRuns) {
     EXPECT_EQ(sink.Count(kDoneMsg, 2), 1);
 }
 
-TEST_F(RefreshWorkerTest, ModuleQueryFillsItsKindsTable) {
-    host.SetScript({});
-    RefreshJobExtra extra{};
-    extra.a = 2;
-    extra.b = 5;
-    std::strcpy(extra.text1, "TEST");
-    ASSERT_EQ(Queue(8, {0}, 1, nullptr, &extra), 1);
-    ASSERT_TRUE(RunJob());
-    EXPECT_EQ(sink.Count(kDoneMsg, 1), 1);
-    ASSERT_EQ(Main(4080), 1u);
-    const ModuleQueryResult& res = g_ModuleQueryResults[8 - kJobModuleFirst];
-    EXPECT_GE(res.count, 0);
-    EXPECT_LE(res.count, kModuleQueryRecords);
-    // The request carried the job's parameters.
-    for (const hostsim::ReceivedRequest& r : host.Requests())
-        if (r.code() == 4080) {
-            EXPECT_EQ(r.body[2], 2);
-            EXPECT_EQ(U32(r.body.data() + 3), 5u);
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.body.data()) + 11, 4), "TEST");
-        }
+TEST_F(RefreshWorkerTest, ModuleQueriesGoToTheirHostAndFillTheirKindsTable) {
+    ConnectExt(2.18f);
+    struct Case {
+        int kind;
+        bool extended;
+    };
+    for (const Case c : {Case{8, false}, Case{11, true}}) {
+        SCOPED_TRACE(c.kind);
+        RefreshJobExtra extra{};
+        extra.a = 2;
+        extra.b = 5;
+        std::strcpy(extra.text1, "TEST");
+        const std::size_t main0 = Main(4080), ext0 = ext->CountCode(9402);
+        sink.got.clear();
+        g_ModuleQueryResults[c.kind - kJobModuleFirst].count = -1;
+        ASSERT_EQ(Queue(c.kind, {0}, 1, nullptr, &extra), 1);
+        ASSERT_TRUE(RunJob());
+        EXPECT_EQ(sink.Count(kDoneMsg, 1), 1);
+        EXPECT_EQ(Main(4080) - main0, c.extended ? 0u : 1u);
+        EXPECT_EQ(ext->CountCode(9402) - ext0, c.extended ? 1u : 0u);
+        const ModuleQueryResult& res = g_ModuleQueryResults[c.kind - kJobModuleFirst];
+        EXPECT_GE(res.count, 0);
+        EXPECT_LE(res.count, kModuleQueryRecords);
+        // The request carried the job's parameters.
+        const std::vector<hostsim::ReceivedRequest> sent = c.extended ? ext->Requests() : host.Requests();
+        const std::uint16_t code = c.extended ? 9402 : 4080;
+        for (const hostsim::ReceivedRequest& r : sent)
+            if (r.code() == code) {
+                EXPECT_EQ(r.body[2], 2);
+                EXPECT_EQ(U32(r.body.data() + 3), 5u);
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.body.data()) + 11, 4), "TEST");
+            }
+    }
 }
 
 TEST_F(RefreshWorkerTest, OrderStatisticsOnlyForStaleEligibleInstruments) {

@@ -312,11 +312,20 @@ TEST_F(ExtTablesTest, WritersAndCacheCheck) {
     std::string rec = CodeRow({31, "00700", "腾讯控股", 100, 0});
     ASSERT_EQ(AppendExtCodeRecords(1, rec.data()), 1);
     EXPECT_EQ(AppendExtCodeRecords(-1, rec.data()), 0);
-    const std::string bytes = qtest::ReadFile(env.dir / "hq_cache/ds_code.dat");
+    std::string bytes = qtest::ReadFile(env.dir / "hq_cache/ds_code.dat");
     ASSERT_EQ(bytes.size(), 31u + 64u);
     std::uint32_t stamp;
     std::memcpy(&stamp, bytes.data() + 11, 4);
     EXPECT_EQ(stamp, 0xFFFFFFFFu);
+    // The final header replaces the reset one and keeps the rows.
+    const ExtCodeHeader saved = g_ExtCodeHeader;
+    std::memcpy(&g_ExtCodeHeader, CodeFile({}, 1).data(), sizeof(g_ExtCodeHeader));
+    ASSERT_EQ(WriteExtCodeHeader(0), 1);
+    bytes = qtest::ReadFile(env.dir / "hq_cache/ds_code.dat");
+    ASSERT_EQ(bytes.size(), 31u + 64u);
+    EXPECT_EQ(bytes.substr(0, 31), CodeFile({}, 1).substr(0, 31));
+    EXPECT_EQ(bytes.substr(31), rec);
+    g_ExtCodeHeader = saved;
     const std::string row = MarketRow(31, "香港主板", "KH");
     EXPECT_EQ(WriteExtMarketTable(row.data(), 65), 0);
     ASSERT_EQ(WriteExtMarketTable(row.data(), 1), 1);

@@ -26,8 +26,11 @@ TEST(NetUtilTest, DirectConnectAndSend) {
     plat::Socket sock;
     DWORD tick = 0;
     std::string status;
+    const DWORD before = plat::GetTickCount();
     EXPECT_EQ(gear::DirectConnect(&sock, NoProxy(), "127.0.0.1", l.port(), &tick, &status), 1);
-    EXPECT_EQ(tick, plat::GetTickCount());
+    const DWORD after = plat::GetTickCount();
+    EXPECT_GE(tick, before);  // the connect time is stamped while connecting
+    EXPECT_LE(tick, after);
     EXPECT_TRUE(sock.IsOpen());
     EXPECT_EQ(gear::SendToSocket(sock, "hello", 5), 5);
     server.join();

@@ -351,6 +351,29 @@ TEST_F(WindowTest, MouseGoesToTheChildUnderThePointerOrToTheCapture) {
     plat::ReleaseCapture();
 }
 
+// A child that answers HTTRANSPARENT hands the click to its parent as a client click.
+class SeeThrough : public Logged {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_NCHITTEST) return HTTRANSPARENT;
+        return Logged::WindowProc(msg, wp, lp);
+    }
+};
+
+TEST_F(WindowTest, TransparentChildPassesTheClickToItsParent) {
+    Logged top;
+    SeeThrough child;
+    ASSERT_TRUE(top.CreateEx(0, "QOVA_Test", "", WS_POPUP | WS_VISIBLE, Rect{300, 300, 400, 400}, nullptr));
+    ASSERT_TRUE(child.CreateEx(0, "QOVA_Test", "", WS_CHILD | WS_VISIBLE, Rect{10, 10, 30, 30}, &top, 1));
+    Pump();
+    plat::input::Click(VK_LBUTTON, Point{315, 312});
+    Pump();
+    EXPECT_EQ(child.Count(WM_LBUTTONDOWN), 0u);
+    EXPECT_EQ(top.Count(WM_NCLBUTTONDOWN), 0u);
+    ASSERT_FALSE(top.mouse.empty());
+    EXPECT_EQ(top.mouse.back(), (std::pair<UINT, Point>{WM_LBUTTONDOWN, {15, 12}}));
+}
+
 TEST_F(WindowTest, LeavingThroughATransparentCornerCountsAsLeaving) {
     Logged w;
     ASSERT_TRUE(w.CreateEx(0, "QOVA_Test", "", WS_POPUP | WS_VISIBLE, Rect{500, 500, 600, 600}, nullptr));
