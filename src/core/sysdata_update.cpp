@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/base_data.h"
+#include "core/data_hooks.h"
 #include "core/globals.h"
 #include "libs/dbf/dbf.h"
 #include "libs/gear/md5.h"
@@ -86,6 +87,10 @@ int Unpack(const std::string& package, const std::string& dest, SysDataFinish* o
     int p = 0, h = 0;
     plat::CreateFolders(dest);
     const int ok = CallUnzipPackage(package, dest, &p, &h, &report);
+    // Members that would leave the folder or could not be written are reported, never silently lost.
+    const std::string pkg = plat::NameOf(package);
+    for (const std::string& m : report.refused) DataLog("系统数据包 " + pkg + ": 拒绝解压越出目录的文件 " + m);
+    for (const std::string& m : report.failed) DataLog("系统数据包 " + pkg + ": 解压失败 " + m);
     if (pages) *pages = p;
     if (hosts) *hosts = h;
     if (out) {

@@ -538,12 +538,21 @@ TEST_F(SysDataStartUp, PackagesAreFetchedOnlyWhenLengthOrMd5Differ) {
 TEST_F(SysDataStartUp, MembersLeavingTheFolderAreRefusedAndReported) {
     served.write("zd.zip", ziptest::Build({{"..\\x", "escape"}, {"/x", "absolute"}, {"ok.ini", "fine"},
                                            {"logo_zd.bmp", "BM.."}}));
+    std::vector<std::string> log;
+    GetDataHooks().log = [&log](const std::string& line) { log.push_back(line); };
     ASSERT_TRUE(RunStartUp(SysDataOptions{.interfaceSwitch = true}));
+    GetDataHooks().log = nullptr;
     const auto* step6 = DoneOf(6);
     ASSERT_NE(step6, nullptr);
     EXPECT_EQ(step6->outcome, SysFileTransfer::kWritten);
     EXPECT_EQ(step6->finished, 0);
     EXPECT_EQ(step6->finish.unzip.refused, (std::vector<std::string>{"..\\x", "/x"}));
+    // Each refused member is reported in the log by its name.
+    for (const char* name : {"..\\x", "/x"})
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [&](const std::string& l) { return l.find("zd.zip") != std::string::npos && l.ends_with(name); }),
+                  1)
+            << name;
     EXPECT_EQ(qtest::ReadFile(Home("hq_cache/ok.ini")), "fine");
     EXPECT_FALSE(plat::FileExists(Home("x")));
     EXPECT_FALSE(plat::FileExists(g_HomePath + "../x"));

@@ -33,21 +33,41 @@ TEST(Global, RegisteredMessagesCarryTheirNames) {
     EXPECT_NE(plat::RegisterWindowMessage("HqMineInfoMessage"), g_msgHqMineInfo);
 }
 
+// The values as the program starts, taken before any test can change them, so that
+// the check holds in any test order.
+struct LoadValues {
+    std::string appTitle, productTitle, curStockName, columnSetStem, columnSetFile, infoIniName;
+    bool pathsEmpty = false, userBlockEmpty = false, schemesEmpty = false;
+    bool noStore = false;
+    int dataDate = 0;
+};
+LoadValues g_atLoad;
+
+class LoadValuesSnapshot : public ::testing::Environment {
+public:
+    void SetUp() override {
+        g_atLoad = LoadValues{g_AppTitle, g_ProductTitle, g_CurStockName, g_ColumnSetStem, g_ColumnSetFile,
+                              g_InfoIniName,
+                              g_AppPath.empty() && g_HomePath.empty() && g_SysModulePath.empty() &&
+                                  g_UserModulePath.empty(),
+                              g_CurUserBlockName.empty(), true, g_pStockDataManager == nullptr, g_DataDate};
+        for (const auto& n : g_ColorSchemeNames) g_atLoad.schemesEmpty = g_atLoad.schemesEmpty && n.empty();
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kSnapshot = ::testing::AddGlobalTestEnvironment(new LoadValuesSnapshot);
+
 TEST(Global, TextsHaveTheirLoadValues) {
-    EXPECT_EQ(g_AppTitle, "穹岱汐集成版");
-    EXPECT_EQ(g_ProductTitle, "穹岱汐证券分析交易系统");
-    EXPECT_EQ(g_CurStockName, "601398");
-    EXPECT_EQ(g_ColumnSetStem, "olvu_std");
-    EXPECT_EQ(g_ColumnSetFile, "olvu_std.cfg");
-    EXPECT_EQ(g_InfoIniName, "vyninfo.ini");
-    EXPECT_TRUE(g_AppPath.empty());
-    EXPECT_TRUE(g_HomePath.empty());
-    EXPECT_TRUE(g_SysModulePath.empty());
-    EXPECT_TRUE(g_UserModulePath.empty());
-    EXPECT_TRUE(g_CurUserBlockName.empty());
-    EXPECT_EQ(g_pStockDataManager, nullptr);
-    EXPECT_EQ(g_DataDate, -1);
-    for (const auto& n : g_ColorSchemeNames) EXPECT_TRUE(n.empty());
+    EXPECT_EQ(g_atLoad.appTitle, "穹岱汐集成版");
+    EXPECT_EQ(g_atLoad.productTitle, "穹岱汐证券分析交易系统");
+    EXPECT_EQ(g_atLoad.curStockName, "601398");
+    EXPECT_EQ(g_atLoad.columnSetStem, "olvu_std");
+    EXPECT_EQ(g_atLoad.columnSetFile, "olvu_std.cfg");
+    EXPECT_EQ(g_atLoad.infoIniName, "vyninfo.ini");
+    EXPECT_TRUE(g_atLoad.pathsEmpty);
+    EXPECT_TRUE(g_atLoad.userBlockEmpty);
+    EXPECT_TRUE(g_atLoad.noStore);
+    EXPECT_EQ(g_atLoad.dataDate, -1);
+    EXPECT_TRUE(g_atLoad.schemesEmpty);
 }
 
 }  // namespace
