@@ -1,7 +1,8 @@
 // qova-demohost: the simulated quote host on loopback.
 //   qova-demohost [--seed N] [--size M] [--port P] [--relay-port R]
-//                 [--ext-port E] [--ext-version V]
+//                 [--ext-port E] [--ext-version V] [--files DIR]
 // --ext-port also starts the extended-market host (version V, default 2.18).
+// --files serves the system data files of DIR (length, MD5 and pieces).
 // Port 0 (the default) picks a free port. Prints the ports, then serves until
 // SIGINT or SIGTERM.
 #include <csignal>
@@ -12,6 +13,7 @@
 
 #include "hostsim/demo_host.h"
 #include "hostsim/ext_host.h"
+#include "hostsim/file_answers.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ bool ParsePort(const char* text, std::uint16_t& out) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: qova-demohost [--seed N] [--size M] [--port P] [--relay-port R] [--ext-port E] [--ext-version V]\n");
+    std::fprintf(stderr, "usage: qova-demohost [--seed N] [--size M] [--port P] [--relay-port R] [--ext-port E] [--ext-version V] [--files DIR]\n");
     return 2;
 }
 
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     float extVersion = 2.18f;
     unsigned long seed = 1;
     long size = 120;
+    std::string files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if ((a == "--seed" || a == "--size") && i + 1 < argc) {
@@ -47,6 +50,8 @@ int main(int argc, char** argv) {
             if (!end || *end != '\0' || v < 0 || (a == "--size" && (v < 100 || v > 20000))) return Usage();
             if (a == "--seed") seed = static_cast<unsigned long>(v);
             else size = v;
+        } else if (a == "--files" && i + 1 < argc) {
+            files = argv[++i];
         } else if (a == "--ext-port" && i + 1 < argc) {
             if (!ParsePort(argv[++i], extPort)) return Usage();
             ext = true;
@@ -75,6 +80,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    if (!files.empty()) hostsim::SetFileFolder(files);
     hostsim::DemoHost host;
     host.SetMarket(std::make_shared<hostsim::SyntheticMarket>(static_cast<std::uint32_t>(seed), static_cast<int>(size)));
     if (!host.Start(port)) {

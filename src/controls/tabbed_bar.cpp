@@ -164,7 +164,7 @@ void TabControlBar::LayoutPages(int cx, int cy) {
         s = Place{1, cy - 21, cx - 1, 23};
         p = Place{1, 1, cx - 1, strip ? cy - 22 : cy - 1};
         if (!caption)
-            if (plat::Window* mini = GetParent(); mini && (mini->GetStyle() & WS_SYSMENU))
+            if (auto* mini = dynamic_cast<plat::MiniDockFrame*>(GetParent()); mini && (mini->GetStyle() & WS_SYSMENU))
                 mini->ModifyStyle(WS_SYSMENU, 0, SWP_FRAMECHANGED);
     } else if (IsHorzDocked() && !captionAtRight_) {
         s = caption ? Place{11, cy - 25, cx - 10, 23} : Place{1, cy - 25, cx - 1, 23};

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include "platform/menu.h"
+#include "platform/modal.h"
 #include "platform/profile.h"
 #include "sidebar_fixture.h"
 
@@ -53,7 +55,9 @@ TEST_F(ControlBarTest, SizeCommandsSetTheDockedSizeFromTheFrame) {
         EXPECT_EQ(horz ? r.Height() : r.Width(), c.size);
         const Rect doc = host->GetDocumentRect();
         EXPECT_EQ(horz ? doc.Height() : doc.Width(), (horz ? 600 : 800) - c.size);
-        if (c.command == ID_BAR_THIRD && horz) EXPECT_EQ(GetSideBarSettings().defaultRestHeight, c.size);
+        if (c.command == ID_BAR_THIRD && horz) {
+            EXPECT_EQ(GetSideBarSettings().defaultRestHeight, c.size);  // the option takes the clamped value
+        }
         host->DestroyWindow();
     }
 }
@@ -122,6 +126,8 @@ void DragEdge(CMyControlBar& bar, plat::EventLoop* loop, int dx, int dy, bool re
         other.CreateEx(0, "QOVA_H19Other", "", WS_POPUP | WS_VISIBLE, Rect{900, 900, 950, 950}, nullptr);
         other.SetCapture();
         plat::ReleaseCapture();
+        loop->PumpMessages();
+        plat::input::MouseUp(VK_LBUTTON, Point{at.x + dx, at.y + dy});  // the button comes up elsewhere
     }
     loop->PumpMessages();
     EXPECT_FALSE(bar.IsTracking());
@@ -352,6 +358,31 @@ TEST_F(ControlBarTest, CaptionCommandsStayEnabledOnIdle) {
     // Navigation belongs to the pages of a tabbed bar; a plain bar has none.
     for (UINT id : {ID_BAR_BACK, ID_BAR_FORWARD, ID_BAR_HOME})
         EXPECT_FALSE(bar.CaptionButton(id)->IsWindowEnabled()) << id;
+}
+
+TEST_F(ControlBarTest, ContextMenuOnlyWithAMenuId) {
+    plat::modal::Scope scope;
+    std::vector<UINT> loaded;
+    GetSideBarHooks().loadMenu = [&](UINT id, plat::Menu& menu) {
+        loaded.push_back(id);
+        return menu.LoadFromText("popup \"侧栏\" {\n item \"停靠在左边\" 501\n item \"停靠在右边\" 502\n}\n");
+    };
+    CMyControlBar bar;
+    ASSERT_TRUE(MakeBar(bar, IDW_DOCKBAR_LEFT));
+    const Point at = ScreenOf(bar, Point{60, 80});
+    bar.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(bar.hwnd()), MAKELPARAM(at.x, at.y));
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_TRUE(plat::modal::Records().empty());
+
+    bar.SetContextMenuId(3001);
+    plat::modal::Answer(0);  // dismissed
+    bar.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(bar.hwnd()), MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(loaded, std::vector<UINT>{3001});
+    const auto records = plat::modal::Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].kind, plat::ModalKind::PopupMenu);
+    EXPECT_NE(records[0].text.find("停靠在右边"), std::string::npos);
+    EXPECT_TRUE(records[0].style & TPM_RIGHTBUTTON);
 }
 
 }  // namespace

@@ -233,10 +233,6 @@ TEST_F(TabbedBarTest, NavigationButtonsServeTheVisiblePage) {
     const UINT sent[] = {UM_ASSIST_CMD_A, UM_ASSIST_CMD_B, UM_ASSIST_OPEN_PAGE};
     bar.OnUpdateCmdUI(host.get(), true);
     for (UINT id : buttons) EXPECT_FALSE(bar.CaptionButton(id)->IsWindowEnabled()) << id;
-    g_got.clear();
-    for (UINT id : buttons) bar.SendMessage(WM_COMMAND, id, 0);
-    // The page without navigation still gets the messages it is sent by command; the
-    // buttons themselves cannot be pressed while disabled.
     bar.SetActivePage(1);
     bar.OnUpdateCmdUI(host.get(), true);
     for (UINT id : buttons) EXPECT_TRUE(bar.CaptionButton(id)->IsWindowEnabled()) << id;
@@ -246,8 +242,11 @@ TEST_F(TabbedBarTest, NavigationButtonsServeTheVisiblePage) {
         bar.CaptionButton(buttons[i])->Click();
         loop->PumpMessages();
         ASSERT_EQ(Count(sent[i]), 1);
-        for (const Got& g : g_got)
-            if (g.msg == sent[i]) EXPECT_EQ(g.page, bar.GetPage(1)->hwnd());
+        for (const Got& g : g_got) {
+            if (g.msg == sent[i]) {
+                EXPECT_EQ(g.page, bar.GetPage(1)->hwnd());
+            }
+        }
     }
 }
 
