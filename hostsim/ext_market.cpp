@@ -22,15 +22,6 @@ namespace hostsim {
 
 namespace {
 
-std::uint32_t Mix(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
 // Serial codes of each market; every code fits the six characters of a ranking entry.
 void MakeCode(const ExtMarketDef& m, int serial, char out[9]) {
     switch (m.id) {

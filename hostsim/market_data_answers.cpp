@@ -25,19 +25,10 @@ std::uint32_t GetU32(const std::uint8_t* p) {
     return v;
 }
 
-std::uint32_t Hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
 std::uint32_t Salt(const SyntheticMarket& mk, const SynthInstrument& s) {
     std::uint32_t h = mk.StampA(0) ^ (mk.StampB(1) * 31u);
     for (int i = 0; i < 6; ++i) h = h * 131u + static_cast<std::uint8_t>(s.code[i]);
-    return Hash(h + s.market);
+    return Mix(h + s.market);
 }
 
 int MinuteOfDay(int index) { return index < 120 ? 570 + index : 780 + (index - 120); }
@@ -114,7 +105,7 @@ SynthBar DayBar(const SyntheticMarket& mk, const SynthInstrument& s, int k, int 
     b.high = Thousandths(s, hi);
     b.low = Thousandths(s, lo);
     const std::uint32_t salt = Salt(mk, s);
-    b.volume = 20000 + (Hash(salt + static_cast<std::uint32_t>(date)) % 80000);
+    b.volume = 20000 + (Mix(salt + static_cast<std::uint32_t>(date)) % 80000);
     b.amount = static_cast<float>(static_cast<double>(b.close) / 1000.0 * b.volume * 100.0);
     if (s.index) {
         b.up = static_cast<std::uint16_t>(300 + date % 500);
@@ -189,27 +180,16 @@ void ListRow(Out& o, const SyntheticMarket& mk, const SynthInstrument& s, bool n
     o.U8(s.market);
     o.Raw(s.code, 6);
     o.U16(1);
-    o.N(p);
-    o.N(pc - p);
-    o.N(mk.PriceUnits(s, 0) - p);
-    o.N(std::max(p, pc) + 2 - p);
-    o.N(std::min(p, pc) - 2 - p);
-    o.N(0);
-    o.N(0);
-    o.N(2000 + now * 10);
-    o.N(0);
-    o.F32(static_cast<float>(static_cast<double>(p) * 2000));
-    o.N(0);
-    o.N(0);
-    o.N(0);
-    o.N(0);
-    const int levels = newer ? 1 : 5;
-    for (int i = 0; i < levels; ++i) {
-        o.N(s.index ? 0 : -(i + 1));
-        o.N(s.index ? 0 : (i + 1));
-        o.N(300 * (i + 1));
-        o.N(400 * (i + 1));
-    }
+    QuoteFigures q;
+    q.last = p;
+    q.prevClose = pc;
+    q.open = mk.PriceUnits(s, 0);
+    q.high = std::max(p, pc) + 2;
+    q.low = std::min(p, pc) - 2;
+    q.volume = 2000 + now * 10;
+    q.amount = static_cast<float>(static_cast<double>(p) * 2000);
+    WriteQuoteHead(o, q);
+    WriteQuoteLevels(o, s.index, newer ? 1 : 5, true, 300, 400);
     o.U16(0);
     if (newer) {
         o.U32(static_cast<std::uint32_t>(now));
@@ -359,21 +339,7 @@ std::optional<std::vector<std::uint8_t>> HisMinutes(const SyntheticMarket& mk, c
     const int minutes = MinutesOfDay(k);
     o.U16(static_cast<std::uint16_t>(minutes));
     o.F32(static_cast<float>(static_cast<double>(PastPrice(mk, *s, k + 1, 239)) / SyntheticMarket::Divisor(*s)));
-    const std::int64_t p0 = PastPrice(mk, *s, k, 0);
-    std::int64_t prev = 0;
-    for (int i = 0; i < minutes; ++i) {
-        const std::int64_t p = PastPrice(mk, *s, k, i);
-        if (code == 4075) {
-            o.N(i == 0 ? p : p - p0);
-            o.N(i == 0 ? p * 100 : (p - p0) * 100);
-        } else {
-            o.N(p - prev);
-            o.N(i == 0 ? 0 : (p - prev) * 100);
-        }
-        o.N(100 + i);
-        if (code == 4036) o.N(0);
-        prev = p;
-    }
+    WriteMinuteRows(o, minutes, code == 4075, code == 4036, [&](int i) { return PastPrice(mk, *s, k, i); });
     return o.b;
 }
 
@@ -433,7 +399,7 @@ std::vector<SynthTick> DayTicks(const SyntheticMarket& mk, const SynthInstrument
             SynthTick t;
             t.minute = static_cast<std::uint16_t>(MinuteOfDay(i));
             t.price = std::max<std::int64_t>(1, p + (j - 1));
-            t.volume = 1 + Hash(salt + static_cast<std::uint32_t>(i * kTicksPerMinute + j)) % 500;
+            t.volume = 1 + Mix(salt + static_cast<std::uint32_t>(i * kTicksPerMinute + j)) % 500;
             t.trades = 1 + static_cast<std::uint32_t>(j);
             t.flags = static_cast<std::uint16_t>((i + j) % 3);
             out.push_back(t);

@@ -21,6 +21,73 @@ struct Out {
     void N(std::int64_t v) { gear::AppendVarnum(b, v); }
 };
 
+// The packed quote block up to its level slots, prices in price units.
+struct QuoteFigures {
+    std::int64_t last = 0, prevClose = 0, open = 0, high = 0, low = 0;
+    std::int64_t volume = 0;
+    float amount = 0;
+    bool rawStamp = false;  // full rows carry a raw u32 stamp where others carry a number
+    std::uint32_t stamp = 0;
+};
+inline void WriteQuoteHead(Out& o, const QuoteFigures& q) {
+    o.N(q.last);
+    o.N(q.prevClose - q.last);
+    o.N(q.open - q.last);
+    o.N(q.high - q.last);
+    o.N(q.low - q.last);
+    if (q.rawStamp) o.U32(q.stamp); else o.N(0);
+    o.N(0);
+    o.N(q.volume);
+    o.N(0);
+    o.F32(q.amount);
+    for (int i = 0; i < 4; ++i) o.N(0);
+}
+// Level slots: bid and ask one unit further from the last per level (none for
+// an index), then volumes in steps of bidStep and askStep unless withVolumes is false.
+inline void WriteQuoteLevels(Out& o, bool index, int levels, bool withVolumes, int bidStep, int askStep) {
+    for (int i = 0; i < levels; ++i) {
+        o.N(index ? 0 : -(i + 1));
+        o.N(index ? 0 : (i + 1));
+        if (withVolumes) {
+            o.N(bidStep * (i + 1));
+            o.N(askStep * (i + 1));
+        }
+    }
+}
+
+// Minute rows of a day, priceAt(i) in price units: the price and its x100
+// figure, chained from the minute before or (anchored) from the first; the
+// volume; a zero fund value where asked.
+template <class PriceAt>
+void WriteMinuteRows(Out& o, int minutes, bool anchored, bool fundValue, PriceAt priceAt) {
+    const std::int64_t p0 = priceAt(0);
+    std::int64_t prev = 0;
+    for (int i = 0; i < minutes; ++i) {
+        const std::int64_t p = priceAt(i);
+        if (anchored) {
+            o.N(i == 0 ? p : p - p0);
+            o.N(i == 0 ? p * 100 : (p - p0) * 100);
+        } else {
+            o.N(p - prev);
+            o.N(i == 0 ? 0 : (p - prev) * 100);
+        }
+        o.N(100 + i);
+        if (fundValue) o.N(0);
+        prev = p;
+    }
+}
+
+// Integer hash for the synthetic prices and stamps: the same input gives the
+// same value in every answerer.
+inline std::uint32_t Mix(std::uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
 // Minute index of the day now (0 before the open, 240 after the close).
 int MinutesSoFar();
 

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "comm/protocol_constants.h"
+#include "comm/reply_fields.h"
 #include "comm/wire.h"
+#include "core/instrument_store.h"
 #include "libs/gear/number_codec.h"
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -27,15 +29,6 @@ int MinutesSoFar() {
 }
 
 namespace {
-
-std::uint32_t Mix(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 
 void AddInst(std::vector<SynthInstrument>& v, int market, const char* code, const char* nameUtf8, int decimals,
              double prevClose, bool index) {
@@ -106,31 +99,21 @@ void QuoteHead(Out& o, const SyntheticMarket& mk, const SynthInstrument& s, int 
     o.U16(1);
     const std::int64_t p = mk.PriceUnits(s, std::max(now - 1, 0));
     const std::int64_t pc = static_cast<std::int64_t>(std::llround(s.prevClose * SyntheticMarket::Divisor(s)));
-    o.N(p);
-    o.N(pc - p);
-    o.N(mk.PriceUnits(s, 0) - p);
-    o.N(std::max(p, pc) + 3 - p);
-    o.N(std::min(p, pc) - 3 - p);
-    if (fullRow) o.U32(static_cast<std::uint32_t>(now)); else o.N(0);
-    o.N(0);
-    o.N(1000 + now * 10);
-    o.N(0);
-    o.F32(static_cast<float>(static_cast<double>(p) * 1000));
-    o.N(0);
-    o.N(0);
-    o.N(0);
-    o.N(0);
+    QuoteFigures q;
+    q.last = p;
+    q.prevClose = pc;
+    q.open = mk.PriceUnits(s, 0);
+    q.high = std::max(p, pc) + 3;
+    q.low = std::min(p, pc) - 3;
+    q.rawStamp = fullRow;
+    q.stamp = static_cast<std::uint32_t>(now);
+    q.volume = 1000 + now * 10;
+    q.amount = static_cast<float>(static_cast<double>(p) * 1000);
+    WriteQuoteHead(o, q);
 }
 
 void Levels(Out& o, const SynthInstrument& s, int levels, bool volumes) {
-    for (int i = 0; i < levels; ++i) {
-        o.N(s.index ? 0 : -(i + 1));
-        o.N(s.index ? 0 : (i + 1));
-        if (volumes) {
-            o.N(100 * (i + 1));
-            o.N(200 * (i + 1));
-        }
-    }
+    WriteQuoteLevels(o, s.index, levels, volumes, 100, 200);
 }
 
 }  // namespace
@@ -267,21 +250,7 @@ std::optional<std::vector<std::uint8_t>> SyntheticMarket::Answer(HostSession& se
         if (!s || rq.size() < 10) { o.U16(0); o.U16(0); break; }
         o.U16(static_cast<std::uint16_t>(now));
         o.U16(0);
-        const std::int64_t p0 = PriceUnits(*s, 0);
-        std::int64_t prev = 0;
-        for (int i = 0; i < now; ++i) {
-            const std::int64_t p = PriceUnits(*s, i);
-            if (code == 1335) {
-                o.N(i == 0 ? p : p - p0);
-                o.N(i == 0 ? p * 100 : (p - p0) * 100);
-            } else {
-                o.N(p - prev);
-                o.N(i == 0 ? 0 : (p - prev) * 100);
-            }
-            o.N(100 + i);
-            if (code == 1326) o.N(0);
-            prev = p;
-        }
+        WriteMinuteRows(o, now, code == 1335, code == 1326, [&](int i) { return PriceUnits(*s, i); });
         break;
     }
     default:
@@ -291,6 +260,23 @@ std::optional<std::vector<std::uint8_t>> SyntheticMarket::Answer(HostSession& se
         return std::nullopt;
     }
     return o.b;
+}
+
+std::string CodeTableFile(const SyntheticMarket& market, int exchange) {
+    std::string file(kCodeTableHeaderSize, '\0');
+    for (const SynthInstrument& s : market.Exchange(exchange)) {
+        CodeTableRow row{};
+        std::memcpy(row.code, s.code, 6);
+        row.lotSize = s.lot;
+        std::memcpy(row.name, s.nameGbk.data(), std::min<std::size_t>(8, s.nameGbk.size()));
+        row.decimals = s.decimals;
+        InstrumentRecord r{};
+        ConvertCodeTableRow(row, &r);
+        r.market = static_cast<std::uint8_t>(exchange);
+        r.kind = 1;
+        file.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    return file;
 }
 
 }  // namespace hostsim

@@ -51,4 +51,8 @@ private:
     std::vector<SynthInstrument> ex_[2];
 };
 
+// The code-table cache file of one exchange (szex.tnf / shex.tnf) as a terminal
+// keeps it after a login to this market's host.
+std::string CodeTableFile(const SyntheticMarket& market, int exchange);
+
 }  // namespace hostsim

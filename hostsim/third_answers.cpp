@@ -40,18 +40,10 @@ const SynthInstrument* Lookup(const SyntheticMarket& mk, int market, const char*
     return code ? mk.Find(market, code) : nullptr;
 }
 
-std::uint32_t Hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 std::uint32_t CodeHash(const SynthInstrument& s) {
     std::uint32_t h = s.market;
     for (int i = 0; i < 6; ++i) h = h * 31 + static_cast<std::uint8_t>(s.code[i]);
-    return Hash(h);
+    return Mix(h);
 }
 
 void Key(Out& o, const SynthInstrument& s) {
@@ -353,7 +345,7 @@ Bytes DayStats(const SyntheticMarket& mk, const Req& rq) {
     o.U16(static_cast<std::uint16_t>(dates.size()));
     o.U32(static_cast<std::uint32_t>(dates.size() * 88));
     for (int date : dates) {
-        const std::uint32_t h = Hash(static_cast<std::uint32_t>(date) ^ CodeHash(*s));
+        const std::uint32_t h = Mix(static_cast<std::uint32_t>(date) ^ CodeHash(*s));
         o.U32(static_cast<std::uint32_t>(date));
         o.F32(1.0f + static_cast<float>(h % 7));
         o.F32(2.0f + static_cast<float>(h % 5));
@@ -371,7 +363,7 @@ void PriceRows(Out& o, const SynthInstrument& s, const Ohlc& d) {
     for (std::int64_t p = d.low; p <= d.high; ++p) {
         o.N(p - running);
         running = p;
-        const std::uint32_t h = Hash(static_cast<std::uint32_t>(p) ^ CodeHash(s));
+        const std::uint32_t h = Mix(static_cast<std::uint32_t>(p) ^ CodeHash(s));
         o.N(100 + h % 900);
         o.N(h % 100);
         o.N((h >> 8) % 100);
@@ -397,26 +389,16 @@ Bytes PriceTable(const SyntheticMarket& mk, const Req& rq) {
     const std::int64_t p = Units(mk, *s, Today(), now - 1);
     Key(o, *s);
     o.U16(1);
-    o.N(p);
-    o.N(PrevCloseUnits(*s) - p);
-    o.N(d.open - p);
-    o.N(d.high - p);
-    o.N(d.low - p);
-    o.N(0);
-    o.N(0);
-    o.N(1000 + now * 10);
-    o.N(0);
-    o.F32(static_cast<float>(static_cast<double>(p) * 1000));
-    o.N(0);
-    o.N(0);
-    o.N(0);
-    o.N(0);
-    for (int i = 0; i < 3; ++i) {
-        o.N(s->index ? 0 : -(i + 1));
-        o.N(s->index ? 0 : (i + 1));
-        o.N(100 * (i + 1));
-        o.N(200 * (i + 1));
-    }
+    QuoteFigures q;
+    q.last = p;
+    q.prevClose = PrevCloseUnits(*s);
+    q.open = d.open;
+    q.high = d.high;
+    q.low = d.low;
+    q.volume = 1000 + now * 10;
+    q.amount = static_cast<float>(static_cast<double>(p) * 1000);
+    WriteQuoteHead(o, q);
+    WriteQuoteLevels(o, s->index, 3, true, 100, 200);
     o.U16(0);
     PriceRows(o, *s, d);
     return o.b;
@@ -472,7 +454,7 @@ Bytes RankingBoards(const SyntheticMarket& mk, const Req& rq) {
         auto value = [&](const SynthInstrument* s) -> std::int64_t {
             const std::int64_t p = Units(mk, *s, Today(), now - 1), pc = PrevCloseUnits(*s);
             if (board < 2) return pc > 0 ? (p - pc) * 10000 / pc : 0;
-            return static_cast<std::int64_t>(Hash(CodeHash(*s) + static_cast<std::uint32_t>(board)) % 100000);
+            return static_cast<std::int64_t>(Mix(CodeHash(*s) + static_cast<std::uint32_t>(board)) % 100000);
         };
         std::vector<const SynthInstrument*> order = stocks;
         std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) {
@@ -632,7 +614,7 @@ Bytes ModuleQuery(const SyntheticMarket& mk, const Req& rq) {
         std::uint8_t r[372] = {};
         const std::uint32_t number = static_cast<std::uint32_t>(i);
         const std::uint32_t score = CodeHash(s) % 50;  // ties happen: the second score decides
-        const std::uint32_t second = Hash(static_cast<std::uint32_t>(i)) % 1000;
+        const std::uint32_t second = Mix(static_cast<std::uint32_t>(i)) % 1000;
         std::memcpy(r, &number, 4);
         std::memcpy(r + 4, &score, 4);
         std::memcpy(r + 8, &second, 4);

@@ -34,19 +34,7 @@ struct Fixture {
         g_HomePath = dir + "/";
         std::filesystem::create_directories(dir + "/hq_cache");
         for (int m = 0; m < 2; ++m) {
-            std::string file(kCodeTableHeaderSize, '\0');
-            for (const hostsim::SynthInstrument& s : market.Exchange(m)) {
-                CodeTableRow row{};
-                std::memcpy(row.code, s.code, 6);
-                row.lotSize = s.lot;
-                std::memcpy(row.name, s.nameGbk.data(), std::min<std::size_t>(8, s.nameGbk.size()));
-                row.decimals = s.decimals;
-                InstrumentRecord r{};
-                ConvertCodeTableRow(row, &r);
-                r.market = static_cast<std::uint8_t>(m);
-                r.kind = 1;
-                file.append(reinterpret_cast<const char*>(&r), sizeof r);
-            }
+            const std::string file = hostsim::CodeTableFile(market, m);
             plat::WriteFileReplace(dir + (m ? "/hq_cache/shex.tnf" : "/hq_cache/szex.tnf"), file);
         }
         store = std::make_unique<StockDataManager>();

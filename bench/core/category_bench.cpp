@@ -23,6 +23,8 @@
 #include "core/market_categories.h"
 #include "platform/paths.h"
 
+#include "bench_store.h"
+
 namespace {
 
 constexpr int kPerExchange = 3500;
@@ -61,12 +63,7 @@ std::string MarketRows(const std::vector<int>& ids) {
 
 struct Market {
     Market() {
-        char tmpl[] = "/tmp/qova-bench-XXXXXX";
-        dir = mkdtemp(tmpl);
-        g_HomePath = dir + "/";
-        std::filesystem::create_directories(dir + "/hq_cache");
-        plat::WriteFileReplace(dir + "/hq_cache/szex.tnf", Table(0));
-        plat::WriteFileReplace(dir + "/hq_cache/shex.tnf", Table(1));
+        dir = benchstore::MakeStoreHome(Table(0), Table(1));
         for (int id = 10; id <= 50; ++id)
             ids.push_back(id);
         plat::WriteFileReplace(dir + "/hq_cache/ds_mrk.dat", MarketRows(ids));

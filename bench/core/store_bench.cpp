@@ -17,6 +17,8 @@
 #include "core/message_box.h"
 #include "platform/paths.h"
 
+#include "bench_store.h"
+
 namespace {
 
 constexpr int kPerExchange = 4000;
@@ -35,12 +37,7 @@ std::string Table(int market) {
 
 struct Market {
     Market() {
-        char tmpl[] = "/tmp/qova-bench-XXXXXX";
-        dir = mkdtemp(tmpl);
-        g_HomePath = dir + "/";
-        std::filesystem::create_directories(dir + "/hq_cache");
-        plat::WriteFileReplace(dir + "/hq_cache/szex.tnf", Table(0));
-        plat::WriteFileReplace(dir + "/hq_cache/shex.tnf", Table(1));
+        dir = benchstore::MakeStoreHome(Table(0), Table(1));
         store = std::make_unique<StockDataManager>();
         g_pStockDataManager = store.get();
         if (!store->LoadCodeTables(1))

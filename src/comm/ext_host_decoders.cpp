@@ -21,14 +21,6 @@ ReplySource ExtReply() {
     return ReplySource{g_ExtReplyBody, std::min<int>(h.unpackedLength, static_cast<int>(proto::kReplyBodyArea))};
 }
 
-std::uint16_t U16(const ReplySource& s, int at) {
-    return (at >= 0 && at + 2 <= s.length) ? wire::GetU16(s.body + at) : 0;
-}
-std::uint32_t U32(const ReplySource& s, int at) {
-    std::uint32_t v = 0;
-    if (at >= 0 && at + 4 <= s.length) std::memcpy(&v, s.body + at, 4);
-    return v;
-}
 
 // Whole records of `size` bytes from `at` that the body holds.
 int RecordsInBody(const ReplySource& s, int at, int size) {
@@ -115,7 +107,7 @@ void CacheDay(const InstrumentRecord* r, const MinuteRecord* minutes, int n, int
 
 int DecodeExtMarkets() {
     const ReplySource s = ExtReply();
-    int n = static_cast<std::int16_t>(U16(s, 0));
+    int n = static_cast<std::int16_t>(BodyU16(s, 0));
     if (n <= 0) return 0;
     n = std::min({n, kExtMarketRows, RecordsInBody(s, 2, sizeof(ExtMarketRecord))});
     if (n <= 0) return 0;
@@ -132,12 +124,12 @@ int DecodeExtStatus(ExtCodeHeader* out) {
 
 int DecodeExtCodePage(ExtCodeRecord* out, int max) {
     const ReplySource s = ExtReply();
-    return CopyRecords(s, 6, sizeof(ExtCodeRecord), U16(s, 4), out, max);
+    return CopyRecords(s, 6, sizeof(ExtCodeRecord), BodyU16(s, 4), out, max);
 }
 
 int DecodeExtTimePage(TradingTimeRecord* out, int max) {
     const ReplySource s = ExtReply();
-    return CopyRecords(s, 6, sizeof(TradingTimeRecord), U16(s, 4), out, max);
+    return CopyRecords(s, 6, sizeof(TradingTimeRecord), BodyU16(s, 4), out, max);
 }
 
 // ---- Quotes ----
@@ -145,7 +137,7 @@ int DecodeExtTimePage(TradingTimeRecord* out, int max) {
 int DecodeExtQuoteRows(ExtListKey* outKeys, int maxKeys) {
     const ReplySource s = ExtReply();
     if (s.length < 2) return 0;
-    const int head = U16(s, 0);
+    const int head = BodyU16(s, 0);
     const int form = head / 1000;
     const int count = head % 1000;
     if (form > 3) return 0;  // not a form we know: nothing is stored
@@ -223,14 +215,14 @@ int DecodeExtQuote(QuoteRecord* out, ExtQuoteExtra* outExtra) {
 
 int DecodeExtTicks(TickRecord* out, int max) {
     const ReplySource s = ExtReply();
-    return CopyRecords(s, 16, sizeof(TickRecord), U16(s, 14), out, max);
+    return CopyRecords(s, 16, sizeof(TickRecord), BodyU16(s, 14), out, max);
 }
 
 int DecodeExtTickChart(TickRecord* out, int max, std::uint32_t* a, std::uint32_t* b) {
     const ReplySource s = ExtReply();
-    if (a) *a = U32(s, 14);
-    if (b) *b = U32(s, 18);
-    return CopyRecords(s, 28, sizeof(TickRecord), U16(s, 26), out, max);
+    if (a) *a = BodyU32(s, 14);
+    if (b) *b = BodyU32(s, 18);
+    return CopyRecords(s, 28, sizeof(TickRecord), BodyU16(s, 26), out, max);
 }
 
 // ---- Minutes ----
@@ -241,7 +233,7 @@ int DecodeExtTodayMinutes(const InstrumentRecord* r, MinuteRecord* out, const Tr
     if (!out || s.length < 12) return 0;
     max = std::clamp(max, 0, kExtMaxMinutes);
     const int numbered = sessions ? std::clamp(wanted, 0, max) : 0;
-    const int n = ReadMinuteRows(s, 12, U16(s, 10), out, max);
+    const int n = ReadMinuteRows(s, 12, BodyU16(s, 10), out, max);
     for (int i = n; i < numbered; ++i) out[i] = MinuteRecord{};
     for (int i = 0; i < numbered; ++i) out[i].minute = static_cast<std::uint16_t>(MinuteIndexToTime(i, 1, sessions));
     if (r) CacheDay(r, out, std::max(n, numbered), 0, nullptr, static_cast<std::uint32_t>(flag));
@@ -253,9 +245,9 @@ int DecodeExtMinuteData(const InstrumentRecord* r, MinuteRecord* out, std::uint3
     const ReplySource s = ExtReply();
     if (!out || s.length < 20) return 0;
     max = std::clamp(max, 0, kExtMaxMinutes);
-    const std::uint32_t value = U32(s, 14);
+    const std::uint32_t value = BodyU32(s, 14);
     if (dayValue) *dayValue = value;
-    const int n = ReadMinuteRows(s, 20, U16(s, 18), out, max);
+    const int n = ReadMinuteRows(s, 20, BodyU16(s, 18), out, max);
     if (!sessions) {
         if (r) CacheDay(r, out, n, date, &value, value);
         return n;
@@ -300,7 +292,7 @@ int DecodeExtMinuteData(const InstrumentRecord* r, MinuteRecord* out, std::uint3
 int DecodeExtAnalysisData(const InstrumentRecord* r, BarRecord* out, int period, int first, int max) {
     const ReplySource s = ExtReply();
     if (!out || max <= 0) return 0;
-    const int announced = U16(s, 18);
+    const int announced = BodyU16(s, 18);
     if (announced < 1) return 0;
     const int n = CopyRecords(s, 20, sizeof(BarRecord), announced, out, max);
     for (int i = 0; i < n; ++i) {
@@ -334,8 +326,8 @@ int DecodeExtDownloadBars(const InstrumentRecord* r) {
     char code[10] = {};
     std::memcpy(code, s.body + 1, 9);
     if (s.body[0] != r->market || std::strncmp(code, r->code, 9) != 0) return 0;
-    const int kind = U16(s, 10);
-    const int count = U16(s, 12);
+    const int kind = BodyU16(s, 10);
+    const int count = BodyU16(s, 12);
     if (count > RecordsInBody(s, 14, sizeof(BarRecord))) return 0;
     if (kind != 4 || count < 1) return 1;
     if (!plat::IsPlainChildName(r->code)) return 0;  // names a file: never outside its folder
@@ -348,7 +340,7 @@ int DecodeExtDownloadBars(const InstrumentRecord* r) {
 
 int DecodeExtPriceTable(PriceTableRecord* out, int max) {
     const ReplySource s = ExtReply();
-    return CopyRecords(s, 12, sizeof(PriceTableRecord), static_cast<std::int16_t>(U16(s, 10)), out, max);
+    return CopyRecords(s, 12, sizeof(PriceTableRecord), static_cast<std::int16_t>(BodyU16(s, 10)), out, max);
 }
 
 int DecodeExtSeats(std::uint8_t* bidSeats, std::uint8_t* askSeats, int max, int* bidCount, int* askCount) {
@@ -369,84 +361,33 @@ int DecodeExtSeats(std::uint8_t* bidSeats, std::uint8_t* askSeats, int max, int*
 
 int DecodeExtSeatTrack(std::uint8_t* out18, int max) {
     const ReplySource s = ExtReply();
-    const std::int32_t announced = static_cast<std::int32_t>(U32(s, 0));
+    const std::int32_t announced = static_cast<std::int32_t>(BodyU32(s, 0));
     return CopyRecords(s, 4, kExtSeatTrackSize, std::max(0, announced), out18, max);
 }
 
 int DecodeExtRankingBoards(RankingBoard out[kRankingBoards]) {
-    std::memset(out, 0, sizeof(RankingBoard) * kRankingBoards);
-    const ReplySource s = ExtReply();
-    if (s.length < 1 || !g_pStockDataManager) return 0;
-    const int n = std::max(0, static_cast<int>(static_cast<std::int8_t>(s.body[0])));
-    constexpr int kEntry = 15;
-    const int inBody = (s.length - 1) / kEntry;
-    for (int b = 0; b < kRankingBoards; ++b) {
-        RankingBoard& board = out[b];
-        int kept = 0;
-        for (int row = 0; row < n && kept < kRankingRowsKept; ++row) {
-            const int index = b * n + row;
-            if (index >= inBody) break;
-            const std::uint8_t* e = s.body + 1 + index * kEntry;
-            char code[7] = {};
-            std::memcpy(code, e + 1, 6);
-            if (!g_pStockDataManager->FindExtStock(e[0], code)) continue;
-            board.market[kept] = e[0];
-            std::memcpy(board.code[kept], code, 7);
-            std::uint32_t a, v;
-            std::memcpy(&a, e + 7, 4);
-            std::memcpy(&v, e + 11, 4);
-            std::memcpy(reinterpret_cast<std::uint8_t*>(&board) + offsetof(RankingBoard, a) + 4 * kept, &a, 4);
-            std::memcpy(reinterpret_cast<std::uint8_t*>(&board) + offsetof(RankingBoard, b) + 4 * kept, &v, 4);
-            ++kept;
-        }
-        board.count = static_cast<std::uint32_t>(kept);
+    if (!g_pStockDataManager) {
+        std::memset(out, 0, sizeof(RankingBoard) * kRankingBoards);
+        return 0;
     }
-    return inBody >= kRankingBoards * n ? 1 : 0;
+    return DecodeRankingBody(ExtReply(), out, [](std::uint8_t market, const char* code) {
+        return g_pStockDataManager->FindExtStock(market, code) != nullptr;
+    });
 }
 
-int DecodeExtF10Titles() {
-    const ReplySource s = ExtReply();
-    int n = s.length >= 1 ? static_cast<std::int8_t>(s.body[0]) : 0;
-    n = std::clamp(n, 0, kF10Titles);
-    n = std::min(n, RecordsInBody(s, 2, kF10TitleSize));
-    if (n > 0) std::memcpy(g_F10TitleTable, s.body + 2, static_cast<std::size_t>(n) * kF10TitleSize);
-    g_F10TitleCount = n;
-    return n;
-}
+int DecodeExtF10Titles() { return DecodeF10TitleBody(ExtReply()); }
 
-int DecodeExtF10Text(char* out, std::size_t capacity) {
-    const ReplySource s = ExtReply();
-    if (!out || capacity == 0) return 0;
-    out[0] = '\0';
-    if (s.length < 12) return 0;
-    const int length = U16(s, 0);
-    if (length < 1 || length > kF10TextMax || length > s.length - 12) return 0;
-    if (static_cast<std::size_t>(length) + 1 > capacity) return 0;
-    std::memcpy(out, s.body + 12, static_cast<std::size_t>(length));
-    out[length] = '\0';
-    return length;
-}
+int DecodeExtF10Text(char* out, std::size_t capacity) { return DecodeF10TextBody(ExtReply(), 0, out, capacity); }
 
-std::uint32_t DecodeExtFileInfo(std::uint8_t* flag, char* md5) {
-    const ReplySource s = ExtReply();
-    if (md5) md5[0] = '\0';
-    if (flag) *flag = 0;
-    if (s.length < 5) return 0;
-    if (flag) *flag = s.body[4];
-    if (md5 && s.body[4] == 1 && s.length >= 37) {
-        std::memcpy(md5, s.body + 5, 32);
-        md5[32] = '\0';
-    }
-    return U32(s, 0);
-}
+std::uint32_t DecodeExtFileInfo(std::uint8_t* flag, char* md5) { return DecodeFileInfoBody(ExtReply(), flag, md5); }
 
 int DecodeExtFilePiece(std::uint8_t* out, std::size_t capacity, std::uint32_t* total) {
     const ReplySource s = ExtReply();
-    if (total) *total = U32(s, 0);
+    if (total) *total = BodyU32(s, 0);
     if (!out || capacity == 0) return 0;
     out[0] = 0;
     if (s.length < 6) return 0;
-    const int length = static_cast<std::int16_t>(U16(s, 4));
+    const int length = static_cast<std::int16_t>(BodyU16(s, 4));
     if (length < 0 || length > s.length - 6 || static_cast<std::size_t>(length) + 1 > capacity) return 0;
     std::memcpy(out, s.body + 6, static_cast<std::size_t>(length));
     out[length] = 0;
@@ -455,6 +396,6 @@ int DecodeExtFilePiece(std::uint8_t* out, std::size_t capacity, std::uint32_t* t
 
 int DecodeExtModuleQuery(std::uint8_t* out, int max, int* total) {
     const ReplySource s = ExtReply();
-    if (total) *total = static_cast<int>(U32(s, 0));
-    return CopyRecords(s, 10, kExtModuleRecordSize, static_cast<std::int16_t>(U16(s, 8)), out, max);
+    if (total) *total = static_cast<int>(BodyU32(s, 0));
+    return CopyRecords(s, 10, kExtModuleRecordSize, static_cast<std::int16_t>(BodyU16(s, 8)), out, max);
 }

@@ -44,16 +44,6 @@ namespace {
 OpenPageFn g_openPage;
 int g_pageOpenedDate = 0;  // the host may ask at every login: at most once a day
 
-std::uint16_t U16(const ReplySource& s, int at) {
-    return (at >= 0 && at + 2 <= s.length) ? wire::GetU16(s.body + at) : 0;
-}
-std::uint32_t U32(const ReplySource& s, int at) {
-    std::uint32_t v = 0;
-    if (at >= 0 && at + 4 <= s.length) std::memcpy(&v, s.body + at, 4);
-    return v;
-}
-std::uint8_t U8(const ReplySource& s, int at) { return (at >= 0 && at < s.length) ? s.body[at] : 0; }
-
 // Copies at most n bytes of a text at `at`, stopping at a zero or the body end.
 void CopyText(const ReplySource& s, int at, char* out, std::size_t n) {
     std::size_t i = 0;
@@ -187,8 +177,8 @@ int MainHostLogin(const char* account, const char* second) {
 int DecodeLoginReply(std::uint32_t stamps[4], std::uint8_t* status) {
     const ReplySource s = MainReply();
     if (s.length < 68) return 0;  // shorter than the fixed fields: not a login reply
-    const int year = U16(s, 1);
-    const int day = U8(s, 3), month = U8(s, 4), minute = U8(s, 5), hour = U8(s, 6), second = U8(s, 8);
+    const int year = BodyU16(s, 1);
+    const int day = BodyU8(s, 3), month = BodyU8(s, 4), minute = BodyU8(s, 5), hour = BodyU8(s, 6), second = BodyU8(s, 8);
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return 0;
 
     const plat::SystemTime now = plat::Now();
@@ -209,19 +199,19 @@ int DecodeLoginReply(std::uint32_t stamps[4], std::uint8_t* status) {
 
     std::memcpy(&g_SessionTimesSZ, s.body + 9, sizeof(TradingSessions));
     std::memcpy(&g_SessionTimesSH, s.body + 25, sizeof(TradingSessions));
-    g_CodeTablesStale = static_cast<std::int8_t>(U8(s, 41));
-    stamps[0] = U32(s, 42);
-    stamps[2] = U32(s, 46);
-    stamps[1] = U32(s, 50);
-    stamps[3] = U32(s, 54);
-    g_HostOptionFlag = U8(s, 58) & 1;
-    const int caps = U8(s, 60);
+    g_CodeTablesStale = static_cast<std::int8_t>(BodyU8(s, 41));
+    stamps[0] = BodyU32(s, 42);
+    stamps[2] = BodyU32(s, 46);
+    stamps[1] = BodyU32(s, 50);
+    stamps[3] = BodyU32(s, 54);
+    g_HostOptionFlag = BodyU8(s, 58) & 1;
+    const int caps = BodyU8(s, 60);
     g_HostNewProtocol = ((caps & 0x10) && (caps & 0x20)) ? 1 : 0;
-    g_HostNewProtocol2 = (g_HostNewProtocol && (U8(s, 59) & 1)) ? 1 : 0;
+    g_HostNewProtocol2 = (g_HostNewProtocol && (BodyU8(s, 59) & 1)) ? 1 : 0;
     g_HostNewMinuteProtocol = (caps & 0x20) ? 1 : 0;
-    g_NoticeVersion = U8(s, 61);
-    g_NoticeForm = static_cast<std::int8_t>(U8(s, 65));
-    *status = U8(s, 0);
+    g_NoticeVersion = BodyU8(s, 61);
+    g_NoticeForm = static_cast<std::int8_t>(BodyU8(s, 65));
+    *status = BodyU8(s, 0);
     CopyText(s, 68, g_HostServerName, 20);
     if (s.length >= 169 && s.body[159] == '#') {
         g_TradeSessionCount = 1;
@@ -229,7 +219,7 @@ int DecodeLoginReply(std::uint32_t stamps[4], std::uint8_t* status) {
     }
     char page[70];
     CopyText(s, 89, page, 69);
-    if (U8(s, 67) && IsWebAddress(page) && g_pageOpenedDate != g_TodayDate) {
+    if (BodyU8(s, 67) && IsWebAddress(page) && g_pageOpenedDate != g_TodayDate) {
         g_pageOpenedDate = g_TodayDate;
         if (g_openPage) g_openPage(page);
     }
@@ -238,7 +228,7 @@ int DecodeLoginReply(std::uint32_t stamps[4], std::uint8_t* status) {
 
 int DecodeRemoteMsgConfig() {
     const ReplySource s = MainReply();
-    const int n = U16(s, 0);
+    const int n = BodyU16(s, 0);
     int kept = 0;
     for (int i = 0; i < n && kept < kMaxRemoteMsgEntries; ++i) {
         const int nameAt = 2 + 22 * i;
@@ -247,7 +237,7 @@ int DecodeRemoteMsgConfig() {
         RemoteMsgEntry e{};
         CopyText(s, nameAt, e.name, 17);
         for (int k = static_cast<int>(std::strlen(e.name)) - 1; k >= 0 && e.name[k] == ' '; --k) e.name[k] = '\0';
-        e.kind = U16(s, kindAt) == 'u' ? 'u' : '|';
+        e.kind = BodyU16(s, kindAt) == 'u' ? 'u' : '|';
         g_RemoteMsgEntries[kept++] = e;
     }
     g_RemoteMsgCount = kept;
@@ -259,12 +249,12 @@ void DecodeKeepAlive(int* result) {
     const ReplySource s = MainReply();
     *result = 0;
     if (s.length < 4) return;
-    if (g_PushNoticesEnabled && U16(s, 2) > g_NoticeVersion2) {
-        g_NoticeVersion2 = U8(s, 2);
-        g_NoticeVersion = U8(s, 0);
+    if (g_PushNoticesEnabled && BodyU16(s, 2) > g_NoticeVersion2) {
+        g_NoticeVersion2 = BodyU8(s, 2);
+        g_NoticeVersion = BodyU8(s, 0);
         *result = 2;
-    } else if (U16(s, 0) > g_NoticeVersion) {
-        g_NoticeVersion = U8(s, 0);
+    } else if (BodyU16(s, 0) > g_NoticeVersion) {
+        g_NoticeVersion = BodyU8(s, 0);
         *result = 1;
     }
 }
@@ -275,12 +265,12 @@ int DecodeUrgentNotice() {
     const ReplySource s = MainReply();
     std::FILE* f = std::fopen(UrgentNoticePath().c_str(), "wb");
     if (!f) return 1;
-    if (U8(s, 0) == 1 && s.length >= 11) {
+    if (BodyU8(s, 0) == 1 && s.length >= 11) {
         std::uint8_t rec[kUrgentNoticeSize] = {};
         std::memcpy(rec + 122, s.body + 1, 4);
-        const int titleSkip = static_cast<std::int16_t>(U16(s, 5));
-        const int titleLen = static_cast<std::int16_t>(U16(s, 7));
-        const int textLen = static_cast<std::int16_t>(U16(s, 9));
+        const int titleSkip = static_cast<std::int16_t>(BodyU16(s, 5));
+        const int titleLen = static_cast<std::int16_t>(BodyU16(s, 7));
+        const int textLen = static_cast<std::int16_t>(BodyU16(s, 9));
         const int titleAt = 11 + std::max(0, titleSkip);
         const int titleFull = std::max(0, titleLen);
         const int titleCopy = std::clamp(std::min(titleFull, 26), 0, std::max(0, s.length - titleAt));
@@ -296,17 +286,17 @@ int DecodeUrgentNotice() {
 
 int DecodeNoticeConfig() {
     const ReplySource s = MainReply();
-    if (g_PushNoticesEnabled && s.length >= 170 && U32(s, 0) == 0 && U8(s, 4) == 1) {
-        g_NoticeVersion2 = U8(s, 5);
+    if (g_PushNoticesEnabled && s.length >= 170 && BodyU32(s, 0) == 0 && BodyU8(s, 4) == 1) {
+        g_NoticeVersion2 = BodyU8(s, 5);
         CopyText(s, 39, g_PushNoticeText, 30);
         CopyText(s, 6, g_PushNoticeId, 32);
         CopyText(s, 70, g_HostExtraText, 100);
     }
-    g_SessionXorTable[2] = U8(s, static_cast<int>(proto::kNoticeConfigXorAt2));
-    g_SessionXorTable[5] = U8(s, static_cast<int>(proto::kNoticeConfigXorAt5));
+    g_SessionXorTable[2] = BodyU8(s, static_cast<int>(proto::kNoticeConfigXorAt2));
+    g_SessionXorTable[5] = BodyU8(s, static_cast<int>(proto::kNoticeConfigXorAt5));
     g_SessionXorTable[3] = proto::kSessionXor3;
     g_SessionXorTable[4] = proto::kSessionXor4;
     return 1;
 }
 
-std::int16_t DecodeMarketCount() { return static_cast<std::int16_t>(U16(MainReply(), 0)); }
+std::int16_t DecodeMarketCount() { return static_cast<std::int16_t>(BodyU16(MainReply(), 0)); }

@@ -462,10 +462,10 @@ int DecodeCdpData(const InstrumentRecord* r, CdpRecord* out) {
     return DecodeCdpValues(MainReply(), r, out) ? 1 : 0;
 }
 
-int DecodeRankingBoards(RankingBoard out[kRankingBoards]) {
+int DecodeRankingBody(const ReplySource& s, RankingBoard out[kRankingBoards],
+                      const std::function<bool(std::uint8_t market, const char* code)>& keep) {
     std::memset(out, 0, sizeof(RankingBoard) * kRankingBoards);
-    const ReplySource s = MainReply();
-    if (s.length < 1 || !g_pStockDataManager) return 0;
+    if (s.length < 1) return 0;
     const int n = std::max(0, static_cast<int>(static_cast<std::int8_t>(s.body[0])));
     constexpr int kEntry = 15;
     const int inBody = (s.length - 1) / kEntry;
@@ -478,10 +478,7 @@ int DecodeRankingBoards(RankingBoard out[kRankingBoards]) {
             const std::uint8_t* e = s.body + 1 + index * kEntry;
             char code[7] = {};
             std::memcpy(code, e + 1, 6);
-            const InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, e[0]);
-            if (!r) continue;
-            const float prevClose = r->prevClose;
-            if (prevClose < 0.0001f) continue;
+            if (!keep(e[0], code)) continue;
             board.market[kept] = e[0];
             std::memcpy(board.code[kept], code, 7);
             const std::uint32_t a = GetU32(e + 7), v = GetU32(e + 11);
@@ -492,6 +489,17 @@ int DecodeRankingBoards(RankingBoard out[kRankingBoards]) {
         board.count = static_cast<std::uint32_t>(kept);
     }
     return inBody >= kRankingBoards * n ? 1 : 0;
+}
+
+int DecodeRankingBoards(RankingBoard out[kRankingBoards]) {
+    if (!g_pStockDataManager) {
+        std::memset(out, 0, sizeof(RankingBoard) * kRankingBoards);
+        return 0;
+    }
+    return DecodeRankingBody(MainReply(), out, [](std::uint8_t market, const char* code) {
+        const InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, market);
+        return r && !(r->prevClose < 0.0001f);
+    });
 }
 
 std::string DayStatCachePath(int market, const char* code) {
@@ -529,8 +537,7 @@ int DecodeDayStats() {
     return 1;
 }
 
-std::uint32_t DecodeFileInfo(std::uint8_t* flag, char* md5) {
-    const ReplySource s = MainReply();
+std::uint32_t DecodeFileInfoBody(const ReplySource& s, std::uint8_t* flag, char* md5) {
     if (md5) md5[0] = '\0';
     if (flag) *flag = 0;
     if (s.length < 5) return 0;
@@ -539,8 +546,10 @@ std::uint32_t DecodeFileInfo(std::uint8_t* flag, char* md5) {
         std::memcpy(md5, s.body + 5, 32);
         md5[32] = '\0';
     }
-    return GetU32(s.body);
+    return BodyU32(s, 0);
 }
+
+std::uint32_t DecodeFileInfo(std::uint8_t* flag, char* md5) { return DecodeFileInfoBody(MainReply(), flag, md5); }
 
 std::uint32_t DecodeFilePiece(std::uint8_t* out, std::size_t capacity) {
     const ReplySource s = MainReply();
@@ -565,28 +574,31 @@ int DecodeF10Catalog(char* out, std::size_t capacity) {
     return static_cast<std::int16_t>(wire::GetU16(s.body));
 }
 
-int DecodeF10Titles() {
-    const ReplySource s = MainReply();
+int DecodeF10TitleBody(const ReplySource& s) {
     int n = s.length >= 1 ? static_cast<std::int8_t>(s.body[0]) : 0;
     n = std::clamp(n, 0, kF10Titles);
     n = std::min(n, std::max(0, (s.length - 2) / kF10TitleSize));
-    std::memcpy(g_F10TitleTable, s.body + 2, static_cast<std::size_t>(n) * kF10TitleSize);
+    if (n > 0) std::memcpy(g_F10TitleTable, s.body + 2, static_cast<std::size_t>(n) * kF10TitleSize);
     g_F10TitleCount = n;
     return n;
 }
 
-int DecodeF10Text(char* out, std::size_t capacity) {
-    const ReplySource s = MainReply();
+int DecodeF10Titles() { return DecodeF10TitleBody(MainReply()); }
+
+int DecodeF10TextBody(const ReplySource& s, int lengthAt, char* out, std::size_t capacity) {
     if (!out || capacity == 0) return 0;
     out[0] = '\0';
     if (s.length < 12) return 0;
-    const int length = static_cast<std::int16_t>(wire::GetU16(s.body + 10));
+    // Read as u16: a length with the top bit set is over the limit either way.
+    const int length = BodyU16(s, lengthAt);
     if (length < 1 || length > kF10TextMax || length > s.length - 12) return 0;
     if (static_cast<std::size_t>(length) + 1 > capacity) return 0;
     std::memcpy(out, s.body + 12, static_cast<std::size_t>(length));
     out[length] = '\0';
     return length;
 }
+
+int DecodeF10Text(char* out, std::size_t capacity) { return DecodeF10TextBody(MainReply(), 10, out, capacity); }
 
 int DecodeMarketEvents(std::uint8_t* out, int max) {
     constexpr int kEventSize = 32;

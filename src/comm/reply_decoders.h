@@ -119,10 +119,15 @@ inline constexpr int kDayStatCacheMax = 340;
 // 20. Returns 1, 0 when the body is shorter than the rows it announces (the
 // boards then hold what arrived whole).
 int DecodeRankingBoards(RankingBoard out[kRankingBoards]);
+// The board rows of a ranking body s; `keep` says which instruments stay (the
+// hosts differ in what they know). Returns 1 when the body holds every board.
+int DecodeRankingBody(const ReplySource& s, RankingBoard out[kRankingBoards],
+                      const std::function<bool(std::uint8_t market, const char* code)>& keep);
 
 // File length (u32 at +0); flag = byte at +4, md5 (33 bytes) the 32 characters
 // at +5 when the flag is 1, else empty. 0 for a body too short.
 std::uint32_t DecodeFileInfo(std::uint8_t* flag, char* md5);
+std::uint32_t DecodeFileInfoBody(const ReplySource& s, std::uint8_t* flag, char* md5);
 // The piece's bytes after +4 to out (capacity bytes, a zero after them); returns
 // the u32 at +0, 0 with an empty out when the piece does not fit.
 std::uint32_t DecodeFilePiece(std::uint8_t* out, std::size_t capacity);
@@ -132,6 +137,10 @@ int DecodeF10Catalog(char* out, std::size_t capacity);
 int DecodeF10Titles();
 // Text of 1..30720 bytes to out (capacity bytes, zero-ended); its length, else 0.
 int DecodeF10Text(char* out, std::size_t capacity);
+// The same from a given body: title count byte at 0, rows from +2; text from +12,
+// its length the u16 at lengthAt.
+int DecodeF10TitleBody(const ReplySource& s);
+int DecodeF10TextBody(const ReplySource& s, int lengthAt, char* out, std::size_t capacity);
 
 // 1379: without out the announced count; else up to min(max, 100) 32-byte
 // event records copied, and their number.

@@ -6,6 +6,7 @@
 // UI thread only.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/bar_records.h"
 #include "core/records.h"
@@ -157,6 +158,18 @@ struct ReplySource {
     const std::uint8_t* body = nullptr;
     int length = 0;
 };
+// Bounded reads: a field that runs past the body reads as 0.
+inline std::uint8_t BodyU8(const ReplySource& s, int at) { return (at >= 0 && at < s.length) ? s.body[at] : 0; }
+inline std::uint16_t BodyU16(const ReplySource& s, int at) {
+    std::uint16_t v = 0;
+    if (at >= 0 && at + 2 <= s.length) std::memcpy(&v, s.body + at, 2);
+    return v;
+}
+inline std::uint32_t BodyU32(const ReplySource& s, int at) {
+    std::uint32_t v = 0;
+    if (at >= 0 && at + 4 <= s.length) std::memcpy(&v, s.body + at, 4);
+    return v;
+}
 // The main host's reply in hand: g_MainReplyBody and its unpacked length.
 ReplySource MainReply();
 

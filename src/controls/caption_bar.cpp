@@ -384,15 +384,24 @@ void CaptionBar::ShowMenuButtonMenu(int index) {
         b->SetCheck(FALSE);
         return;
     }
+    if (!TrackSubmenu(sub, r.left, r.bottom, main)) return;
+    AfterPopup(index);
+}
+
+bool CaptionBar::TrackSubmenu(plat::Menu* sub, int x, int y, plat::Window* owner) {
     openPopup_ = sub;
     tracking_ = true;
     const HWND self = hwnd();
-    sub->TrackPopupMenu(TPM_LEFTALIGN, r.left, r.bottom, main);
-    if (!plat::IsWindow(self)) return;
+    sub->TrackPopupMenu(TPM_LEFTALIGN, x, y, owner);
+    if (!plat::IsWindow(self)) return false;
     tracking_ = false;
     // The record ends with the popup, so that a frame that never posts the reopen
     // message does not leave the menu buttons dead.
     openPopup_ = nullptr;
+    return true;
+}
+
+void CaptionBar::AfterPopup(int index) {
     if (BitmapButton* again = MenuButton(index)) again->SetCheck(FALSE);
     if (lastLatched_ != index && MenuButton(lastLatched_) && MenuButton(lastLatched_)->IsLatched())
         PostMessage(UM_CAPTIONBAR_REOPEN_MENU, 0, 0);
@@ -409,18 +418,8 @@ void CaptionBar::Reopen() {
     ClientToScreen(at);
     PrepareSubmenu(index);
     plat::Menu* sub = menu_.GetSubMenu(index);
-    if (sub) {
-        openPopup_ = sub;
-        tracking_ = true;
-        const HWND self = hwnd();
-        sub->TrackPopupMenu(TPM_LEFTALIGN, at.x, at.y, MainWindow());
-        if (!plat::IsWindow(self)) return;
-        tracking_ = false;
-        openPopup_ = nullptr;
-    }
-    if (BitmapButton* again = MenuButton(index)) again->SetCheck(FALSE);
-    if (lastLatched_ != index && MenuButton(lastLatched_) && MenuButton(lastLatched_)->IsLatched())
-        PostMessage(UM_CAPTIONBAR_REOPEN_MENU, 0, 0);
+    if (sub && !TrackSubmenu(sub, at.x, at.y, MainWindow())) return;
+    AfterPopup(index);
 }
 
 void CaptionBar::OnButtonDown(UINT id) {

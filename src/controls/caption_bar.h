@@ -87,6 +87,10 @@ private:
     void LayoutMenuButtons();
     void PlaceButtons();
     void PrepareSubmenu(int index);
+    // Tracks sub at screen (x, y); false when the bar went away meanwhile.
+    bool TrackSubmenu(plat::Menu* sub, int x, int y, plat::Window* owner);
+    // The button of a closed popup comes up; a latch that moved on opens its own menu.
+    void AfterPopup(int index);
     void OnButtonClick(UINT id);
     void OnButtonDown(UINT id);
     void Reopen();

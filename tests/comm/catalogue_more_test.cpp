@@ -27,23 +27,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct B {
-    Bytes v;
-    B& u8(std::uint8_t x) { v.push_back(x); return *this; }
-    B& u16(std::uint16_t x) { u8(x & 0xFF); return u8(x >> 8); }
-    B& u32(std::uint32_t x) { u16(x & 0xFFFF); return u16(x >> 16); }
-    B& f32(float f) { std::uint32_t x; std::memcpy(&x, &f, 4); return u32(x); }
-    B& txt(const std::string& s) { v.insert(v.end(), s.begin(), s.end()); return *this; }
-    B& zero(std::size_t n) { v.insert(v.end(), n, 0); return *this; }
-    B& bytes(const Bytes& b) { v.insert(v.end(), b.begin(), b.end()); return *this; }
-};
+using B = commtest::BodyBuilder;
 
-InstrumentRecord Inst(const char* code, int market) {
-    InstrumentRecord r{};
-    std::memcpy(r.code, code, 6);
-    r.market = static_cast<std::uint8_t>(market);
-    return r;
-}
+InstrumentRecord Inst(const char* code, int market) { return commtest::KeyRecord(code, market); }
 
 // A local delisted instrument "394001" whose host record names Shanghai 600123.
 const LocalStockEntry kLocalList[1] = {{2, {'3', '9', '4', '0', '0', '1'}, 0, {}, 0, 1, 0}};

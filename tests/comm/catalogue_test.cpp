@@ -15,21 +15,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct B {
-    Bytes v;
-    B& u8(std::uint8_t x) { v.push_back(x); return *this; }
-    B& u16(std::uint16_t x) { u8(x & 0xFF); return u8(x >> 8); }
-    B& u32(std::uint32_t x) { u16(x & 0xFFFF); return u16(x >> 16); }
-    B& txt(const char* s) { v.insert(v.end(), s, s + std::strlen(s)); return *this; }
-    B& zero(std::size_t n) { v.insert(v.end(), n, 0); return *this; }
-};
+using B = commtest::BodyBuilder;
 
-InstrumentRecord Inst(const char* code, int market) {
-    InstrumentRecord r{};
-    std::memcpy(r.code, code, 6);
-    r.market = static_cast<std::uint8_t>(market);
-    return r;
-}
+InstrumentRecord Inst(const char* code, int market) { return commtest::KeyRecord(code, market); }
 
 class CatalogueTest : public commtest::CommTest {
 protected:

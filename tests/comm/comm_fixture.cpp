@@ -8,8 +8,45 @@
 #include "comm/supervision.h"
 #include "core/globals.h"
 #include "core/message_box.h"
+#include "core/store_fixture.h"
+#include "hostsim/synthetic_market.h"
+#include "platform/text.h"
 
 namespace commtest {
+
+InstrumentRecord KeyRecord(const char* code, int market) {
+    InstrumentRecord r{};
+    std::memcpy(r.code, code, 6);
+    r.market = static_cast<std::uint8_t>(market);
+    return r;
+}
+
+void SetMainReply(const std::vector<std::uint8_t>& body, std::uint8_t mask) {
+    ReplyHeader h{};
+    h.unpackedLength = static_cast<std::uint16_t>(body.size());
+    std::memcpy(ReplyHeaderArea(0), &h, sizeof h);
+    for (std::size_t i = 0; i < body.size(); ++i) g_MainReplyBody[i] = body[i] ^ mask;
+}
+
+std::vector<std::uint8_t> FullQuoteRowBytes(std::uint8_t market, const char* code, float amount) {
+    std::vector<std::uint8_t> b{market};
+    b.insert(b.end(), code, code + 6);
+    b.insert(b.end(), {0x00, 0x00, 0xD0, 0x0F});  // u16 1, then last as a varnum
+    b.insert(b.end(), 4 + 4 + 3, 0);               // four prices from it, the raw stamp, three numbers
+    const auto* a = reinterpret_cast<const std::uint8_t*>(&amount);
+    b.insert(b.end(), a, a + 4);
+    b.insert(b.end(), 4 + 10 + 10 + 24, 0);  // four numbers, five level pairs, flags and words, the second record
+    return b;
+}
+
+void WriteMarketTables(storetest::StoreEnv& env, const hostsim::SyntheticMarket& market) {
+    for (int m = 0; m < 2; ++m) {
+        std::vector<storetest::Inst> list;
+        for (const hostsim::SynthInstrument& s : market.Exchange(m))
+            list.push_back({std::string(s.code, 6), plat::GbkToUtf8(s.nameGbk), static_cast<float>(s.prevClose)});
+        env.WriteTable(m, list);
+    }
+}
 
 LRESULT FakeFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,11 +14,42 @@
 #include "comm/comm_globals.h"
 #include "comm/host_connection.h"
 #include "comm/wire.h"
+#include "core/records.h"
 #include "hostsim/demo_host.h"
 #include "platform/eventloop.h"
 #include "platform/window.h"
 
+namespace hostsim {
+class SyntheticMarket;
+}
+namespace storetest {
+class StoreEnv;
+}
+
 namespace commtest {
+
+// A request or reply body laid out field by field, little-endian.
+struct BodyBuilder {
+    std::vector<std::uint8_t> v;
+    BodyBuilder& u8(std::uint8_t x) { v.push_back(x); return *this; }
+    BodyBuilder& u16(std::uint16_t x) { u8(x & 0xFF); return u8(x >> 8); }
+    BodyBuilder& u32(std::uint32_t x) { u16(x & 0xFFFF); return u16(x >> 16); }
+    BodyBuilder& f32(float f) { std::uint32_t x; std::memcpy(&x, &f, 4); return u32(x); }
+    BodyBuilder& txt(const std::string& s) { v.insert(v.end(), s.begin(), s.end()); return *this; }
+    BodyBuilder& zero(std::size_t n) { v.insert(v.end(), n, 0); return *this; }
+    BodyBuilder& bytes(const std::vector<std::uint8_t>& b) { v.insert(v.end(), b.begin(), b.end()); return *this; }
+};
+
+// An instrument record holding only its six-character code and market.
+InstrumentRecord KeyRecord(const char* code, int market);
+
+// Puts a body (XORed with mask) into the main reply area, as an arrived reply leaves it.
+void SetMainReply(const std::vector<std::uint8_t>& body, std::uint8_t mask = 0);
+// One 1318 row before the version reply: last 10.00, the amount raw, every other number 0.
+std::vector<std::uint8_t> FullQuoteRowBytes(std::uint8_t market, const char* code, float amount);
+
+// Writes both exchanges' code tables of env from the simulated market's instruments.
+void WriteMarketTables(storetest::StoreEnv& env, const hostsim::SyntheticMarket& market);
 
 struct ArrivedReply {
     int connection = 0;

@@ -13,6 +13,7 @@
 #include "comm/protocol_constants.h"
 #include "comm/reply_decoders.h"
 #include "comm/wire.h"
+#include "comm_fixture.h"
 #include "core/globals.h"
 #include "core/store_fixture.h"
 #include "core/ui_utils.h"
@@ -32,24 +33,10 @@ Bytes Key(std::uint8_t market, const char* code) {
     return b;
 }
 
-void SetMainReply(const Bytes& body, std::uint8_t mask = 0) {
-    ReplyHeader h{};
-    h.unpackedLength = static_cast<std::uint16_t>(body.size());
-    std::memcpy(ReplyHeaderArea(0), &h, sizeof h);
-    for (std::size_t i = 0; i < body.size(); ++i) g_MainReplyBody[i] = body[i] ^ mask;
-}
+using commtest::SetMainReply;
 
-// One 1318 row before the version reply: last 10.00 (varnum 2000 zig-zag), the
-// amount raw, every other number 0.
 Bytes FullRow(std::uint8_t market, const char* code, float amount) {
-    Bytes b = Key(market, code);
-    Append(b, {0x00, 0x00, 0xD0, 0x0F});
-    AppendZeros(b, 4 + 4 + 3);  // four prices from P, the raw stamp, three numbers
-    Bytes a(4);
-    std::memcpy(a.data(), &amount, 4);
-    Append(b, a);
-    AppendZeros(b, 4 + 10 + 10 + 24);
-    return b;
+    return commtest::FullQuoteRowBytes(market, code, amount);
 }
 
 // One older-form list row (1342): a 5-level quote block, then 1 byte, 3 varnums, i16, u16.

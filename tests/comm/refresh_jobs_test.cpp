@@ -157,12 +157,7 @@ protected:
         plat::clock_control::SetVirtualLocal(2026, 12, 23, 10, 30, 0);
         loop->UseVirtualTime();
         market = std::make_shared<hostsim::SyntheticMarket>(5, 100);
-        for (int m = 0; m < 2; ++m) {
-            std::vector<storetest::Inst> list;
-            for (const hostsim::SynthInstrument& s : market->Exchange(m))
-                list.push_back({std::string(s.code, 6), plat::GbkToUtf8(s.nameGbk), static_cast<float>(s.prevClose)});
-            env.WriteTable(m, list);
-        }
+        commtest::WriteMarketTables(env, *market);
         ASSERT_NE(env.Load(), nullptr);
         ResetLoginSession();
         g_SessionXorTable[1] = proto::kSessionXor1;

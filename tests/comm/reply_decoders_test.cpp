@@ -12,6 +12,7 @@
 #include "comm/protocol_constants.h"
 #include "comm/reply_decoders.h"
 #include "comm/wire.h"
+#include "comm_fixture.h"
 #include "core/data_hooks.h"
 #include "core/globals.h"
 #include "core/local_cache.h"
@@ -37,28 +38,10 @@ Bytes Raw(const void* p, std::size_t n) {
     return Bytes(c, c + n);
 }
 
-// Puts a body (XORed with mask) into the main reply area.
-void SetMainReply(const Bytes& body, std::uint8_t mask = 0) {
-    ReplyHeader h{};
-    h.unpackedLength = static_cast<std::uint16_t>(body.size());
-    std::memcpy(ReplyHeaderArea(0), &h, sizeof h);
-    for (std::size_t i = 0; i < body.size(); ++i) g_MainReplyBody[i] = body[i] ^ mask;
-}
+using commtest::SetMainReply;
 
-// One 1318 row before the version reply: last 10.00 (varnum 1000), raw amount,
-// every other number 0.
 Bytes FullRow(std::uint8_t market, const char* code, float amount) {
-    Bytes b = Key(market, code);
-    Append(b, {0x00, 0x00, 0xD0, 0x0F});
-    AppendZeros(b, 4);      // prevClose, open, high, low from P
-    AppendZeros(b, 4);      // raw stamp
-    AppendZeros(b, 3);      // f28, volume, u36
-    Append(b, Raw(&amount, 4));
-    AppendZeros(b, 4);      // u44, u48, f52, f56
-    AppendZeros(b, 10);     // five level pairs
-    AppendZeros(b, 10);     // flags and two raw words
-    AppendZeros(b, 24);     // the second record
-    return b;
+    return commtest::FullQuoteRowBytes(market, code, amount);
 }
 
 // A quote block of `levels` levels, no extra: last 10.00, raw amount, zeros.

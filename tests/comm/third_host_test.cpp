@@ -39,12 +39,7 @@ protected:
         plat::clock_control::SetVirtualLocal(2026, 12, 23, 14, 0, 0);
         loop->UseVirtualTime();
         market = std::make_shared<hostsim::SyntheticMarket>(7, 150);
-        for (int m = 0; m < 2; ++m) {
-            std::vector<storetest::Inst> list;
-            for (const hostsim::SynthInstrument& s : market->Exchange(m))
-                list.push_back({std::string(s.code, 6), plat::GbkToUtf8(s.nameGbk), static_cast<float>(s.prevClose)});
-            env.WriteTable(m, list);
-        }
+        commtest::WriteMarketTables(env, *market);
         ASSERT_NE(env.Load(), nullptr);
         for (int m = 0; m < 2; ++m)
             for (const hostsim::SynthInstrument& s : market->Exchange(m))

@@ -423,34 +423,7 @@ TEST_F(ExtTablesTest, ResetReloadsOrDeletesTheTables) {
     h = ExtTableHooks{};
 }
 
-// A reference-data holder that knows only relation rows.
-class RelationsOnly : public ReferenceData {
-public:
-    explicit RelationsOnly(std::vector<std::string> rows) : rows_(std::move(rows)) {}
-    int GetRelatedStocks(const InstrumentRecord*, void* out47, int max) override {
-        int n = 0;
-        for (const std::string& r : rows_)
-            if (n < max)
-                std::memcpy(static_cast<char*>(out47) + 47 * n++, r.data(), 47);
-        return n;
-    }
-    int GetSharesForDates(const InstrumentRecord*, const std::int32_t*, float*, float*, int, float, float) override {
-        return 0;
-    }
-    int GetSharesAtDate(const InstrumentRecord*, std::int32_t, float*, float*, float, float) override { return 0; }
-    int GetGbbqRecords(const InstrumentRecord*, GbbqRecord*, int, int) override { return 0; }
-    int GetRecentGbbqEvents(GbbqRecord*, int) override { return 0; }
-    int GetProfileTable(const void**) override { return 0; }
-    int GetProfiles(const InstrumentRecord*, void*, int) override { return 0; }
-    int GetFundRecords(const InstrumentRecord*, ExtDividendRecord*, int) override { return 0; }
-    int GetFundInfo(const InstrumentRecord*, void*) override { return 0; }
-    int GetFundExtra(const InstrumentRecord*, void*) override { return 0; }
-    int GetFuturesInfo(const char*, std::int16_t*, int) override { return 0; }
-    int LoadFundHoldings() override { return 0; }
-
-private:
-    std::vector<std::string> rows_;
-};
+using RelationsOnly = storetest::RelationsData;
 
 std::string RelationRow(int market, const std::string& code, const std::string& kind) {
     std::string b(47, '\0');

@@ -11,16 +11,8 @@
 
 namespace {
 
-// One 16-byte record laid out byte by byte.
 std::string Ev(int market, std::uint32_t number, std::int16_t type, std::uint32_t date, int kind, float value) {
-    std::string b(16, '\0');
-    b[0] = static_cast<char>(market);
-    std::memcpy(&b[1], &number, 4);
-    std::memcpy(&b[5], &type, 2);
-    std::memcpy(&b[7], &date, 4);
-    b[11] = static_cast<char>(kind);
-    std::memcpy(&b[12], &value, 4);
-    return b;
+    return storetest::EventRecordBytes(market, number, type, date, kind, value);
 }
 
 class EventTableTest : public ::testing::Test {

@@ -376,14 +376,8 @@ TEST_F(MarketCategoriesTest, EventCategoryListsTheSignalsOfTheExtraDate) {
     DestroyStockEventTable();
     EXPECT_TRUE(Resolve(0, 32, 8, 20120217).empty());  // no table yet
     ResetStockEventTable();
-    auto record = [](int market, std::uint32_t number, std::int16_t type, std::uint32_t date, std::uint8_t kind) {
-        std::string b(16, '\0');
-        b[0] = static_cast<char>(market);
-        std::memcpy(&b[1], &number, 4);
-        std::memcpy(&b[5], &type, 2);
-        std::memcpy(&b[7], &date, 4);
-        b[11] = static_cast<char>(kind);
-        return b;
+    const auto record = [](int market, std::uint32_t number, std::int16_t type, std::uint32_t date, int kind) {
+        return storetest::EventRecordBytes(market, number, type, date, kind);
     };
     const std::string bytes = record(1, 600000, 1, 20120217, 1) + record(0, 2001, 1, 20120217, 2) +
                               record(0, 1, 1, 20120216, 1) + record(0, 300001, 2, 20120217, 1);
@@ -535,17 +529,10 @@ TEST_F(MarketCategoriesTest, LinkTableLinksHongKongAndMarket32) {
 
 // What the related list reads of the reference data: relation rows and the
 // futures list.
-class RelationsAndFutures : public ReferenceData {
+class RelationsAndFutures : public storetest::RelationsData {
 public:
     RelationsAndFutures(std::vector<std::string> rows, std::vector<std::int16_t> futures)
-        : rows_(std::move(rows)), futures_(std::move(futures)) {}
-    int GetRelatedStocks(const InstrumentRecord*, void* out47, int max) override {
-        int n = 0;
-        for (const std::string& r : rows_)
-            if (n < max)
-                std::memcpy(static_cast<char*>(out47) + 47 * n++, r.data(), 47);
-        return n;
-    }
+        : RelationsData(std::move(rows)), futures_(std::move(futures)) {}
     int GetFuturesInfo(const char* code, std::int16_t* out, int max) override {
         lastFutures = code;
         int n = 0;
@@ -554,23 +541,10 @@ public:
                 out[n++] = v;
         return n;
     }
-    int GetSharesForDates(const InstrumentRecord*, const std::int32_t*, float*, float*, int, float, float) override {
-        return 0;
-    }
-    int GetSharesAtDate(const InstrumentRecord*, std::int32_t, float*, float*, float, float) override { return 0; }
-    int GetGbbqRecords(const InstrumentRecord*, GbbqRecord*, int, int) override { return 0; }
-    int GetRecentGbbqEvents(GbbqRecord*, int) override { return 0; }
-    int GetProfileTable(const void**) override { return 0; }
-    int GetProfiles(const InstrumentRecord*, void*, int) override { return 0; }
-    int GetFundRecords(const InstrumentRecord*, ExtDividendRecord*, int) override { return 0; }
-    int GetFundInfo(const InstrumentRecord*, void*) override { return 0; }
-    int GetFundExtra(const InstrumentRecord*, void*) override { return 0; }
-    int LoadFundHoldings() override { return 0; }
 
     std::string lastFutures;
 
 private:
-    std::vector<std::string> rows_;
     std::vector<std::int16_t> futures_;
 };
 

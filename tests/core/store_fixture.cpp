@@ -9,6 +9,26 @@
 
 namespace storetest {
 
+std::string EventRecordBytes(int market, std::uint32_t number, std::int16_t type, std::uint32_t date, int kind,
+                             float value) {
+    std::string b(16, '\0');
+    b[0] = static_cast<char>(market);
+    std::memcpy(&b[1], &number, 4);
+    std::memcpy(&b[5], &type, 2);
+    std::memcpy(&b[7], &date, 4);
+    b[11] = static_cast<char>(kind);
+    std::memcpy(&b[12], &value, 4);
+    return b;
+}
+
+int RelationsData::GetRelatedStocks(const InstrumentRecord*, void* out47, int max) {
+    int n = 0;
+    for (const std::string& r : rows_)
+        if (n < max)
+            std::memcpy(static_cast<char*>(out47) + 47 * n++, r.data(), 47);
+    return n;
+}
+
 namespace {
 
 void Put(std::string& b, std::size_t off, const void* v, std::size_t n) { std::memcpy(&b[off], v, n); }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/core_hooks.h"
 #include "core/instrument_store.h"
 #include "support/testutil.h"
 
@@ -56,6 +58,34 @@ public:
     std::unique_ptr<StockDataManager> store;
     std::vector<Message> messages;
     int answer = 1;
+};
+
+// One 16-byte signal record of the event table, laid out byte by byte.
+std::string EventRecordBytes(int market, std::uint32_t number, std::int16_t type, std::uint32_t date, int kind,
+                             float value = 0);
+
+// Reference data that knows only relation rows (47 bytes each); everything
+// else reads as nothing.
+class RelationsData : public ReferenceData {
+public:
+    explicit RelationsData(std::vector<std::string> rows) : rows_(std::move(rows)) {}
+    int GetRelatedStocks(const InstrumentRecord*, void* out47, int max) override;
+    int GetSharesForDates(const InstrumentRecord*, const std::int32_t*, float*, float*, int, float, float) override {
+        return 0;
+    }
+    int GetSharesAtDate(const InstrumentRecord*, std::int32_t, float*, float*, float, float) override { return 0; }
+    int GetGbbqRecords(const InstrumentRecord*, GbbqRecord*, int, int) override { return 0; }
+    int GetRecentGbbqEvents(GbbqRecord*, int) override { return 0; }
+    int GetProfileTable(const void**) override { return 0; }
+    int GetProfiles(const InstrumentRecord*, void*, int) override { return 0; }
+    int GetFundRecords(const InstrumentRecord*, ExtDividendRecord*, int) override { return 0; }
+    int GetFundInfo(const InstrumentRecord*, void*) override { return 0; }
+    int GetFundExtra(const InstrumentRecord*, void*) override { return 0; }
+    int GetFuturesInfo(const char*, std::int16_t*, int) override { return 0; }
+    int LoadFundHoldings() override { return 0; }
+
+private:
+    std::vector<std::string> rows_;
 };
 
 // The small standard market of the tests.
