@@ -24,7 +24,8 @@ void ReadSlots(std::vector<T>& slots, const std::string& bytes, std::size_t offs
     if (offset >= bytes.size())
         return;
     const std::size_t want = sizeof(T) * static_cast<std::size_t>(n);
-    const std::size_t have = std::min(want, bytes.size() - offset);
+    // Whole records only: a cut cache must not leave a half-filled slot.
+    const std::size_t have = std::min(want, (bytes.size() - offset) / sizeof(T) * sizeof(T));
     std::memcpy(slots.data(), bytes.data() + offset, have);
 }
 
@@ -107,7 +108,9 @@ int StockDataManager::LoadExchange(int m, int offline) {
     const std::string th2 = QuoteCachePath(m, "th2");
     if (plat::ReadWholeFile(th2, cache)) {
         ReadSlots(e.quoteExt, cache, 0, cnt);
-        ReadSlots(e.orderQueue, cache, sizeof(QuoteExtRecord) * cnt, cnt);
+        // The queues follow cnt extension records: elsewhere they would be out of step.
+        if (cache.size() == (sizeof(QuoteExtRecord) + sizeof(OrderQueueRecord)) * static_cast<std::size_t>(cnt))
+            ReadSlots(e.orderQueue, cache, sizeof(QuoteExtRecord) * cnt, cnt);
     } else if (!plat::WriteFileReplace(th2, std::string((sizeof(QuoteExtRecord) + sizeof(OrderQueueRecord)) * cnt, '\0'))) {
         ShowMessage(nullptr, "文件创建错误!", MB_ICONEXCLAMATION);
         return 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 
@@ -47,7 +48,8 @@ public:
     virtual int GetSharesAtDate(const InstrumentRecord* r, std::int32_t date, float* outFloat, float* outTotal,
                                 float defFloat, float defTotal) = 0;
     virtual int GetGbbqRecords(const InstrumentRecord* r, GbbqRecord* out, int max, int priceOnly) = 0;
-    virtual int GetRecentGbbqEvents(GbbqRecord* out, int mode) = 0;
+    // The records come back in a list the callee sizes (any number of them).
+    virtual int GetRecentGbbqEvents(std::vector<GbbqRecord>& out, int mode) = 0;
     virtual int GetRelatedStocks(const InstrumentRecord* r, void* out47, int max) = 0;
     virtual int GetProfileTable(const void** out) = 0;
     virtual int GetProfiles(const InstrumentRecord* r, void* out64, int max) = 0;

@@ -165,8 +165,7 @@ public:
     int GetGbbqRecords(const InstrumentRecord* r, GbbqRecord* out, int max, int priceOnly) override;
     // Recent events of all stocks. Null `out`: the number there are; else `out`
     // has room for that many.
-    int GetRecentGbbqEvents(GbbqRecord* out, int mode) override;
-    int GetRecentGbbqEvents(std::vector<GbbqRecord>& out, int mode);
+    int GetRecentGbbqEvents(std::vector<GbbqRecord>& out, int mode) override;
     int GetSharesForDates(const InstrumentRecord* r, const std::int32_t* dates, float* outFloat, float* outTotal,
                           int count, float defFloat, float defTotal) override;
     int GetSharesAtDate(const InstrumentRecord* r, std::int32_t date, float* outFloat, float* outTotal,

@@ -441,7 +441,7 @@ int StockDataManager::GetSharesForBars(const InstrumentRecord* r, const BarRecor
 int StockDataManager::GetGbbqRecords(const InstrumentRecord* r, GbbqRecord* out, int max, int priceOnly) {
     return (cacheStore_ && r) ? cacheStore_->GetGbbqRecords(r, out, max, priceOnly) : 0;
 }
-int StockDataManager::GetRecentGbbqEvents(GbbqRecord* out, int mode) {
+int StockDataManager::GetRecentGbbqEvents(std::vector<GbbqRecord>& out, int mode) {
     return cacheStore_ ? cacheStore_->GetRecentGbbqEvents(out, mode) : 0;
 }
 int StockDataManager::GetRelatedStocks(const InstrumentRecord* r, void* out47, int max) {

@@ -113,7 +113,7 @@ public:
     int GetSharesForBars(const InstrumentRecord* r, const BarRecord* bars, float* outFloat, int count,
                          float defFloat);
     int GetGbbqRecords(const InstrumentRecord* r, GbbqRecord* out, int max, int priceOnly);
-    int GetRecentGbbqEvents(GbbqRecord* out, int mode);
+    int GetRecentGbbqEvents(std::vector<GbbqRecord>& out, int mode);
     int GetRelatedStocks(const InstrumentRecord* r, void* out47, int max);
     int GetProfileTable(const void** out);
     int GetProfiles(const InstrumentRecord* r, void* out64, int max);

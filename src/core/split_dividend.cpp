@@ -182,14 +182,6 @@ int HqCacheDataStore::GetRecentGbbqEvents(std::vector<GbbqRecord>& out, int mode
     return static_cast<int>(out.size());
 }
 
-int HqCacheDataStore::GetRecentGbbqEvents(GbbqRecord* out, int mode) {
-    std::vector<GbbqRecord> list;
-    const int n = GetRecentGbbqEvents(list, mode);
-    if (out && n > 0)
-        std::memcpy(static_cast<void*>(out), list.data(), list.size() * sizeof(GbbqRecord));
-    return n;
-}
-
 int HqCacheDataStore::GetSharesForDates(const InstrumentRecord* r, const std::int32_t* dates, float* outFloat,
                                         float* outTotal, int count, float defFloat, float defTotal) {
     if (count < 1 || !r || !dates || !outFloat || !outTotal || (r->market != 0 && r->market != 1) ||

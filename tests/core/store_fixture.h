@@ -75,7 +75,7 @@ public:
     }
     int GetSharesAtDate(const InstrumentRecord*, std::int32_t, float*, float*, float, float) override { return 0; }
     int GetGbbqRecords(const InstrumentRecord*, GbbqRecord*, int, int) override { return 0; }
-    int GetRecentGbbqEvents(GbbqRecord*, int) override { return 0; }
+    int GetRecentGbbqEvents(std::vector<GbbqRecord>&, int) override { return 0; }
     int GetProfileTable(const void**) override { return 0; }
     int GetProfiles(const InstrumentRecord*, void*, int) override { return 0; }
     int GetFundRecords(const InstrumentRecord*, ExtDividendRecord*, int) override { return 0; }
