@@ -114,7 +114,7 @@ std::string MakeGbbqImage(const std::vector<std::uint8_t>& records) {
     const std::uint32_t count = static_cast<std::uint32_t>(records.size() / kGbbqRecordSize);
     std::string out(4 + static_cast<std::size_t>(count) * kGbbqRecordSize, '\0');
     std::memcpy(out.data(), &count, 4);
-    std::memcpy(out.data() + 4, records.data(), static_cast<std::size_t>(count) * kGbbqRecordSize);
+    if (count > 0) std::memcpy(out.data() + 4, records.data(), static_cast<std::size_t>(count) * kGbbqRecordSize);
     const BlowfishCipher cipher = GbbqCipher();
     for (std::size_t at = 4; at < out.size(); at += kGbbqRecordSize) cipher.Encrypt(out.data() + at, kEncipheredBytes);
     return out;

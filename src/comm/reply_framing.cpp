@@ -13,7 +13,7 @@ void ReplyAssembler::Commit(std::size_t n) {
 
 bool ReplyAssembler::Append(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > Free()) return false;
-    std::memcpy(WritePtr(), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(WritePtr(), bytes.data(), bytes.size());
     held_ += bytes.size();
     return true;
 }
