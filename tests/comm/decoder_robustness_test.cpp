@@ -79,13 +79,6 @@ protected:
 };
 
 // Seeds shaped like the replies: small counts at the usual places, rows after.
-Bytes Counted(int countAt, int count, std::size_t rows, std::uint32_t seed) {
-    Bytes b = sweep::RandomBytes(static_cast<std::size_t>(countAt) + 2 + rows, seed);
-    for (int i = 0; i < countAt; ++i) b[static_cast<std::size_t>(i)] = 0;
-    b[static_cast<std::size_t>(countAt)] = static_cast<std::uint8_t>(count);
-    b[static_cast<std::size_t>(countAt) + 1] = 0;
-    return b;
-}
 Bytes FullRows(int n) {
     Bytes b{static_cast<std::uint8_t>(n), 0};
     const char* codes[] = {"000001", "600000", "000002"};
@@ -103,13 +96,7 @@ Bytes DayStatBody(std::uint8_t market, const char* code, int count, std::uint32_
     return b.v;
 }
 std::vector<Bytes> CountSeeds(std::initializer_list<int> at, std::size_t rows = 300) {
-    std::vector<Bytes> seeds;
-    std::uint32_t s = 11;
-    for (int a : at) {
-        seeds.push_back(Counted(a, 2, rows, s++));
-        seeds.push_back(Counted(a, 5, rows, s++));
-    }
-    return seeds;
+    return sweep::CountSeeds(at, rows, 11, 5);
 }
 
 TEST_F(DecoderRobustnessTest, QuoteFamilyDecodersStayInsideBodyAndRoom) {
@@ -170,14 +157,14 @@ TEST_F(DecoderRobustnessTest, QuoteFamilyDecodersStayInsideBodyAndRoom) {
              o.Check(n == 0 || n == 1, n);
              o.Add(&c, sizeof c);
          }},
-        {"1343 ranking", {Counted(0, 3, 3000, 5), Counted(0, 20, 600, 6)}, [](Outcome& o) {
+        {"1343 ranking", {sweep::Counted(0, 3, 3000, 5), sweep::Counted(0, 20, 600, 6)}, [](Outcome& o) {
              RankingBoard boards[kRankingBoards] = {};
              const int n = DecodeRankingBoards(boards);
              o.Check(n == 0 || n == 1, n);
              for (const auto& b : boards) o.Check(b.count <= kRankingRowsKept, static_cast<int>(b.count));
              o.Add(boards, sizeof boards);
          }},
-        {"4051 popularity", {Counted(12, 3, 500, 7), Counted(40, 3, 500, 8)}, [](Outcome& o) {
+        {"4051 popularity", {sweep::Counted(12, 3, 500, 7), sweep::Counted(40, 3, 500, 8)}, [](Outcome& o) {
              PopularityReply p;
              const int n = DecodePopularity(&p);
              o.Check(n == 0 || n == 1, n);
@@ -353,7 +340,7 @@ TEST_F(DecoderRobustnessTest, LoginAndFrameDecodersStayInsideBodyAndRoom) {
              o.Add(message, sizeof message);
              o.Add(g_UserEntries.data(), g_UserEntries.size());
          }},
-        {"version check", {sweep::RandomBytes(2300, 32), Counted(1, 40, 300, 33)}, [](Outcome& o) {
+        {"version check", {sweep::RandomBytes(2300, 32), sweep::Counted(1, 40, 300, 33)}, [](Outcome& o) {
              for (bool skip : {false, true}) {
                  char message[64];
                  std::memset(message, 1, sizeof message);
@@ -376,7 +363,7 @@ TEST_F(DecoderRobustnessTest, LoginAndFrameDecodersStayInsideBodyAndRoom) {
                      g_BigOrderEvents.count);
              ResetMarketEvents();
          }},
-        {"base blocks and gbbq", {Counted(0, 2, 2 * 143 + 20, 34)}, [](Outcome& o) {
+        {"base blocks and gbbq", {sweep::Counted(0, 2, 2 * 143 + 20, 34)}, [](Outcome& o) {
              std::vector<InstrumentRecord> sz = {commtest::KeyRecord("000001", 0), commtest::KeyRecord("000002", 0)};
              std::vector<InstrumentRecord> sh = {commtest::KeyRecord("600000", 1)};
              const int n = MergeBaseBlocks(2, 1, sz.data(), sh.data());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,6 +105,26 @@ inline void Run(const Decoder& d, const std::function<void(const Bytes&, std::ui
             reportedTail = true;
         }
     }
+}
+
+// Seeds shaped like the replies: zeros up to a small count at countAt, random rows after.
+inline Bytes Counted(int countAt, int count, std::size_t rows, std::uint32_t seed) {
+    Bytes b = RandomBytes(static_cast<std::size_t>(countAt) + 2 + rows, seed);
+    for (int i = 0; i < countAt; ++i) b[static_cast<std::size_t>(i)] = 0;
+    b[static_cast<std::size_t>(countAt)] = static_cast<std::uint8_t>(count);
+    b[static_cast<std::size_t>(countAt) + 1] = 0;
+    return b;
+}
+// Two counted seeds (counts 2 and `second`) for each count position.
+inline std::vector<Bytes> CountSeeds(std::initializer_list<int> at, std::size_t rows, std::uint32_t firstSeed,
+                                     int second) {
+    std::vector<Bytes> seeds;
+    std::uint32_t s = firstSeed;
+    for (int a : at) {
+        seeds.push_back(Counted(a, 2, rows, s++));
+        seeds.push_back(Counted(a, second, rows, s++));
+    }
+    return seeds;
 }
 
 }  // namespace sweep

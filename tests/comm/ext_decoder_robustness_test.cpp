@@ -67,21 +67,8 @@ protected:
     InstrumentRecord* fut = nullptr;
 };
 
-Bytes Counted(int countAt, int count, std::size_t rows, std::uint32_t seed) {
-    Bytes b = sweep::RandomBytes(static_cast<std::size_t>(countAt) + 2 + rows, seed);
-    for (int i = 0; i < countAt; ++i) b[static_cast<std::size_t>(i)] = 0;
-    b[static_cast<std::size_t>(countAt)] = static_cast<std::uint8_t>(count);
-    b[static_cast<std::size_t>(countAt) + 1] = 0;
-    return b;
-}
 std::vector<Bytes> CountSeeds(std::initializer_list<int> at, std::size_t rows = 300) {
-    std::vector<Bytes> seeds;
-    std::uint32_t s = 101;
-    for (int a : at) {
-        seeds.push_back(Counted(a, 2, rows, s++));
-        seeds.push_back(Counted(a, 4, rows, s++));
-    }
-    return seeds;
+    return sweep::CountSeeds(at, rows, 101, 4);
 }
 // A quote-list seed: count, then rows keyed by known instruments.
 Bytes KeyedRows(std::uint32_t seed) {
@@ -99,14 +86,14 @@ Bytes KeyedRows(std::uint32_t seed) {
 
 TEST_F(ExtDecoderRobustnessTest, TableAndQuoteDecodersStayInsideBodyAndRoom) {
     std::vector<sweep::Decoder> table = {
-        {"login reply", {sweep::RandomBytes(120, 1), Counted(0, 1, 100, 2)}, [](Outcome& o) {
+        {"login reply", {sweep::RandomBytes(120, 1), sweep::Counted(0, 1, 100, 2)}, [](Outcome& o) {
              std::string message;
              const int n = ExtHostLoginReply(&message);
              o.Check(n == 0 || n == 1, n);
              o.Add(message.data(), message.size());
              o.Add(&g_ExtLoginWord, sizeof g_ExtLoginWord);
          }},
-        {"markets", {Counted(0, 3, 160, 12)}, [](Outcome& o) {
+        {"markets", {sweep::Counted(0, 3, 160, 12)}, [](Outcome& o) {
              const int n = DecodeExtMarkets();
              o.Check(n == 0 || n == 1, n);
          }},
@@ -138,7 +125,7 @@ TEST_F(ExtDecoderRobustnessTest, TableAndQuoteDecodersStayInsideBodyAndRoom) {
              o.Check(n == 0 || n == 1, n);
              o.Add(&q, sizeof q);
          }},
-        {"ranking", {Counted(0, 3, 2000, 7)}, [](Outcome& o) {
+        {"ranking", {sweep::Counted(0, 3, 2000, 7)}, [](Outcome& o) {
              RankingBoard boards[kRankingBoards] = {};
              const int n = DecodeExtRankingBoards(boards);
              o.Check(n == 0 || n == 1, n);
@@ -161,7 +148,7 @@ TEST_F(ExtDecoderRobustnessTest, ChartDecodersStayInsideBodyAndRoom) {
              o.Check(sweep::Within(DecodeExtTickChart(c, 4, &a, &b), 4), 1);
              o.Add(c, sizeof c);
          }},
-        {"minutes", {Counted(0, 3, 80, 13), Counted(4, 3, 80, 14)}, [this, &sessions](Outcome& o) {
+        {"minutes", {sweep::Counted(0, 3, 80, 13), sweep::Counted(4, 3, 80, 14)}, [this, &sessions](Outcome& o) {
              for (int wanted : {240, 5000}) {
                  std::vector<MinuteRecord> out(300);
                  o.Check(sweep::Within(DecodeExtTodayMinutes(fut, out.data(), &sessions, wanted, 0, 300), 300),
