@@ -27,6 +27,30 @@ bool PollFor(Pred pred, int timeoutMs) {
     }
 }
 
+// Listens on loopback and starts the accept thread; a running listener is left as it is.
+template <class Loop>
+bool ListenAndAccept(plat::Listener& listener, plat::Thread& acceptThread, std::uint16_t port, Loop loop,
+                     const char* threadName) {
+    if (listener.IsOpen()) return true;
+    if (!listener.Listen(port, 64, "127.0.0.1").ok()) return false;
+    return acceptThread.Start(std::move(loop), threadName);
+}
+
+// Takes the live connections out under the lock, shuts each down, then joins their threads.
+template <class Conn>
+void CloseConnections(std::mutex& mu, std::vector<std::shared_ptr<Conn>>& live, plat::Socket Conn::*sock) {
+    std::vector<std::shared_ptr<Conn>> taken;
+    {
+        std::lock_guard<std::mutex> g(mu);
+        taken.swap(live);
+    }
+    for (auto& c : taken) {
+        ((*c).*sock).Shutdown(plat::ShutdownHow::kBoth);
+        c->thread.RequestStop();
+    }
+    for (auto& c : taken) c->thread.Join();
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> BuildReply(std::uint16_t seq, std::uint16_t tag, std::span<const std::uint8_t> body,
@@ -90,25 +114,15 @@ DemoHost::DemoHost() = default;
 DemoHost::~DemoHost() { Stop(); }
 
 bool DemoHost::Start(std::uint16_t port) {
-    if (listener_.IsOpen()) return true;
-    if (!listener_.Listen(port, 64, "127.0.0.1").ok()) return false;
-    return acceptThread_.Start([this](std::stop_token st) { AcceptLoop(st); }, "hostsim-accept");
+    return ListenAndAccept(listener_, acceptThread_, port, [this](std::stop_token st) { AcceptLoop(st); },
+                           "hostsim-accept");
 }
 
 void DemoHost::Stop() {
     acceptThread_.RequestStop();
     acceptThread_.Join();
     listener_.Close();
-    std::vector<std::shared_ptr<Client>> clients;
-    {
-        std::lock_guard<std::mutex> g(mu_);
-        clients.swap(clients_);
-    }
-    for (auto& c : clients) {
-        c->sock.Shutdown(plat::ShutdownHow::kBoth);
-        c->thread.RequestStop();
-    }
-    for (auto& c : clients) c->thread.Join();
+    DropClients();
 }
 
 void DemoHost::SetMarket(std::shared_ptr<const SyntheticMarket> market) {
@@ -155,18 +169,7 @@ bool DemoHost::Push(std::span<const std::uint8_t> bytes) {
     return c->WriteAll(bytes);
 }
 
-void DemoHost::DropClients() {
-    std::vector<std::shared_ptr<Client>> clients;
-    {
-        std::lock_guard<std::mutex> g(mu_);
-        clients.swap(clients_);
-    }
-    for (auto& c : clients) {
-        c->sock.Shutdown(plat::ShutdownHow::kBoth);
-        c->thread.RequestStop();
-    }
-    for (auto& c : clients) c->thread.Join();
-}
+void DemoHost::DropClients() { CloseConnections(mu_, clients_, &Client::sock); }
 
 void DemoHost::AcceptLoop(std::stop_token st) {
     while (!st.stop_requested()) {
@@ -264,25 +267,15 @@ RelayEmulator::RelayEmulator() = default;
 RelayEmulator::~RelayEmulator() { Stop(); }
 
 bool RelayEmulator::Start(std::uint16_t port) {
-    if (listener_.IsOpen()) return true;
-    if (!listener_.Listen(port, 64, "127.0.0.1").ok()) return false;
-    return acceptThread_.Start([this](std::stop_token st) { AcceptLoop(st); }, "relay-accept");
+    return ListenAndAccept(listener_, acceptThread_, port, [this](std::stop_token st) { AcceptLoop(st); },
+                           "relay-accept");
 }
 
 void RelayEmulator::Stop() {
     acceptThread_.RequestStop();
     acceptThread_.Join();
     listener_.Close();
-    std::vector<std::shared_ptr<Session>> sessions;
-    {
-        std::lock_guard<std::mutex> g(mu_);
-        sessions.swap(sessions_);
-    }
-    for (auto& s : sessions) {
-        s->client.Shutdown(plat::ShutdownHow::kBoth);
-        s->thread.RequestStop();
-    }
-    for (auto& s : sessions) s->thread.Join();
+    CloseConnections(mu_, sessions_, &Session::client);
 }
 
 std::vector<std::string> RelayEmulator::Connects() const {

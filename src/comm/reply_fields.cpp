@@ -90,6 +90,18 @@ bool Finish(const Cursor& c, const ReplySource& src, int* pos) {
     return c.ok;
 }
 
+// Clears a keyed row and reads its key into it. False when there is no store
+// (pos untouched) or the key is cut short (pos settled at the end).
+template <class Row>
+bool StartKeyedRow(Cursor& c, const ReplySource& src, Row* out, int* pos, std::uint8_t* market, char code[7]) {
+    std::memset(out, 0, sizeof *out);
+    if (!g_pStockDataManager) return false;
+    if (!ReadKey(c, market, code)) return Finish(c, src, pos);
+    out->market = *market;
+    std::memcpy(out->code, code, 6);
+    return true;
+}
+
 bool StartsWith880(const char* code) { return code[0] == '8' && code[1] == '8' && code[2] == '0'; }
 
 }  // namespace
@@ -145,14 +157,10 @@ bool DecodeQuoteBlock(const ReplySource& src, QuoteRecord* out, int* pos, int le
 }
 
 bool DecodeFullQuoteRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
-    std::memset(out, 0, sizeof *out);
-    if (!g_pStockDataManager) return false;
     Cursor c{src.body, src.length, *pos};
     std::uint8_t market = 0;
     char code[7];
-    if (!ReadKey(c, &market, code)) return Finish(c, src, pos);
-    out->market = market;
-    std::memcpy(out->code, code, 6);
+    if (!StartKeyedRow(c, src, out, pos, &market, code)) return false;
     InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, market);
     const double D = PriceDivisor(r);
     const bool isIndex = IsIndexCode(code, market);
@@ -257,14 +265,10 @@ bool DecodeListRowNew(const ReplySource& src, ListQuoteRow* out, int* pos) {
 }
 
 bool DecodeOrderQueueRow(const ReplySource& src, OrderQueueRow* out, int* pos) {
-    std::memset(out, 0, sizeof *out);
-    if (!g_pStockDataManager) return false;
     Cursor c{src.body, src.length, *pos};
     std::uint8_t market = 0;
     char code[7];
-    if (!ReadKey(c, &market, code)) return Finish(c, src, pos);
-    out->market = market;
-    std::memcpy(out->code, code, 6);
+    if (!StartKeyedRow(c, src, out, pos, &market, code)) return false;
     // Before the version reply the host sends the key alone.
     if (!g_HostVersionChecked) return Finish(c, src, pos);
     const InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, market);
@@ -496,42 +500,41 @@ bool DecodeCdpValues(const ReplySource& src, const InstrumentRecord* r, CdpRecor
     return true;
 }
 
-bool DecodeTradeSeqRecords(const ReplySource& src, TradeSeqRecord* out, int count, int* pos) {
+namespace {
+// Each record holds a time, the price as a step from the one before and a volume;
+// tail reads what follows, which differs by record kind.
+template <class Rec, class Tail>
+bool DecodeSeqRecords(const ReplySource& src, Rec* out, int count, int* pos, Tail tail) {
     Cursor c{src.body, src.length, *pos};
     std::int64_t price = 0;
     for (int i = 0; i < count && c.ok; ++i) {
-        TradeSeqRecord t{};
+        Rec t{};
         std::uint16_t time = 0;
         c.Raw(&time, 2);
         t.time = time;
         price += static_cast<std::int64_t>(c.Num());
         t.price = static_cast<std::int32_t>(price);
         t.volume = c.Int();
-        t.kind = static_cast<std::uint16_t>(c.Int());
+        tail(c, t);
         if (c.ok) std::memcpy(out + i, &t, sizeof t);
     }
     return Finish(c, src, pos);
 }
+}  // namespace
+
+bool DecodeTradeSeqRecords(const ReplySource& src, TradeSeqRecord* out, int count, int* pos) {
+    return DecodeSeqRecords(src, out, count, pos,
+                            [](Cursor& c, TradeSeqRecord& t) { t.kind = static_cast<std::uint16_t>(c.Int()); });
+}
 
 bool DecodeOrderSeqRecords(const ReplySource& src, OrderSeqRecord* out, int count, int* pos) {
-    Cursor c{src.body, src.length, *pos};
-    std::int64_t price = 0;
-    for (int i = 0; i < count && c.ok; ++i) {
-        OrderSeqRecord t{};
-        std::uint16_t time = 0;
-        c.Raw(&time, 2);
-        t.time = time;
-        price += static_cast<std::int64_t>(c.Num());
-        t.price = static_cast<std::int32_t>(price);
-        t.volume = c.Int();
+    return DecodeSeqRecords(src, out, count, pos, [](Cursor& c, OrderSeqRecord& t) {
         std::uint8_t b[3] = {};
         c.Raw(b, 3);
         t.b10 = b[0];
         t.b11 = b[1];
         t.b12 = b[2];
-        if (c.ok) std::memcpy(out + i, &t, sizeof t);
-    }
-    return Finish(c, src, pos);
+    });
 }
 
 namespace {

@@ -116,6 +116,17 @@ int ToInt(const char* s) {
 
 float ToFloat(const char* s) { return static_cast<float>(std::strtod(s, nullptr)); }
 
+
+// A "code|name" line of a category list; false when the name field is missing.
+bool ReadCodeName(char* line, CategoryRecord* rec) {
+    char* f[2] = {};
+    if (SplitFields(line, f, 2, "|") < 2)
+        return false;
+    CopyCut(rec->code, sizeof(rec->code), f[0], 9);
+    CopyCutTrimmed(rec->name, sizeof(rec->name), f[1], 49);
+    return true;
+}
+
 }  // namespace
 
 CategoryManager::CategoryManager() = default;
@@ -179,12 +190,9 @@ void CategoryManager::LoadVynnhy(const std::string& text) {
     list1_.clear();
     list2_.clear();
     ForEachSectionLine(text, "VYNNHY", [&](char* line) {
-        char* f[2] = {};
-        if (SplitFields(line, f, 2, "|") < 2)
-            return;
         CategoryRecord rec{};
-        CopyCut(rec.code, sizeof(rec.code), f[0], 9);
-        CopyCutTrimmed(rec.name, sizeof(rec.name), f[1], 49);
+        if (!ReadCodeName(line, &rec))
+            return;
         const std::size_t len = std::strlen(rec.code);
         if (len == 3) {
             rec.level = 1;
@@ -208,12 +216,9 @@ void CategoryManager::LoadSecondScheme(const std::string& text, const char* sect
     list3_.clear();
     list4_.clear();
     ForEachSectionLine(text, section, [&](char* line) {
-        char* f[2] = {};
-        if (SplitFields(line, f, 2, "|") < 2)
-            return;
         CategoryRecord rec{};
-        CopyCut(rec.code, sizeof(rec.code), f[0], 9);
-        CopyCutTrimmed(rec.name, sizeof(rec.name), f[1], 49);
+        if (!ReadCodeName(line, &rec))
+            return;
         const std::size_t len = std::strlen(rec.code);
         if (len >= 6 && std::strncmp(rec.code + 2, "0000", 4) == 0) {
             rec.level = 1;
