@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,9 +17,9 @@
 #include "platform/secret.h"
 #include "platform/socket.h"
 #include "platform/text.h"
+#include "proxy_server.h"
 #include "support/testutil.h"
 
-extern char** environ;
 
 namespace {
 
@@ -302,15 +299,11 @@ TEST_F(CommSettingsTest, OnlyHostsOfTheCurrentAreaAreListed) {
 
 // ---- 测试代理 through a real proxy ----
 
-std::uint16_t FreePort() {
-    plat::Listener l;
-    if (!l.Listen(0).ok()) return 0;
-    return l.port();
-}
+using commtest::FreePort;
 
+// tinyproxy on a loopback port, configured in the test's folder.
 class Tinyproxy {
 public:
-    ~Tinyproxy() { Stop(); }
     bool Start(const qtest::TempDir& dir, std::uint16_t port) {
         const std::string conf = dir.write("tinyproxy.conf", "Port " + std::to_string(port) +
                                                                   "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
@@ -318,47 +311,11 @@ public:
                                                                   "\"\nPidFile \"" + (dir / "tp.pid").string() +
                                                                   "\"\nAllow 127.0.0.1\n")
                                      .string();
-        std::vector<std::string> argv = {"/usr/bin/tinyproxy", "-d", "-c", conf};
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attr, 0);
-        const int rc = posix_spawn(&pid_, args[0], nullptr, &attr, args.data(), environ);
-        posix_spawnattr_destroy(&attr);
-        if (rc != 0) {
-            pid_ = -1;
-            return false;
-        }
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                return false;
-            }
-            plat::Socket probe;
-            if (probe.Connect("127.0.0.1", port, 30).ok()) return true;
-            plat::SleepUnlessStopped(30);
-        }
-        return false;
-    }
-    void Stop() {
-        if (pid_ <= 0) return;
-        kill(-pid_, SIGTERM);
-        bool reaped = false;
-        for (int i = 0; i < 300; ++i) {
-            if (!reaped && waitpid(pid_, nullptr, WNOHANG) == pid_) reaped = true;
-            if (reaped && kill(-pid_, 0) != 0) break;
-            plat::SleepUnlessStopped(10);
-        }
-        kill(-pid_, SIGKILL);
-        if (!reaped) waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        return server_.Start({"/usr/bin/tinyproxy", "-d", "-c", conf}, port);
     }
 
 private:
-    pid_t pid_ = -1;
+    commtest::ProxyServer server_;
 };
 
 TEST_F(CommSettingsTest, TestProxyThroughTinyproxy) {

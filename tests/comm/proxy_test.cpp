@@ -1,9 +1,6 @@
 // The connect paths: byte-exact handshakes against scripted peers, their failure
 // texts, and the real proxy servers of Debian started on loopback ports.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -11,11 +8,11 @@
 
 #include "comm/supervision.h"
 #include "comm_fixture.h"
+#include "proxy_server.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "support/testutil.h"
 
-extern char** environ;
 
 using namespace commtest;
 
@@ -97,63 +94,6 @@ private:
     plat::Thread thread_;
     std::mutex mu_;
     std::vector<std::string> received_;
-};
-
-std::uint16_t FreePort() {
-    plat::Listener l;
-    if (!l.Listen(0).ok()) return 0;
-    return l.port();
-}
-
-// A proxy server program that this test starts and stops (by its own pid).
-class ProxyServer {
-public:
-    ~ProxyServer() { Stop(); }
-    bool Start(const std::vector<std::string>& argv, std::uint16_t port) {
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        // Its own process group, so that the helpers it forks go with it.
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attr, 0);
-        const int rc = posix_spawn(&pid_, args[0], nullptr, &attr, args.data(), environ);
-        posix_spawnattr_destroy(&attr);
-        if (rc != 0) {
-            pid_ = -1;
-            return false;
-        }
-        for (int i = 0; i < 100; ++i) {  // up to about 3 s for it to listen
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return false;
-            }
-            plat::Socket probe;
-            if (probe.Connect("127.0.0.1", port, 30).ok()) return true;
-            plat::SleepUnlessStopped(30);
-        }
-        return false;
-    }
-    // Ends the server and every process of its group; returns when none is left.
-    void Stop() {
-        if (pid_ <= 0) return;
-        const pid_t group = pid_;
-        kill(-group, SIGTERM);
-        bool reaped = false;
-        for (int i = 0; i < 300; ++i) {
-            if (!reaped && waitpid(pid_, nullptr, WNOHANG) == pid_) reaped = true;
-            if (reaped && kill(-group, 0) != 0) break;  // the group is empty
-            plat::SleepUnlessStopped(10);
-        }
-        kill(-group, SIGKILL);
-        if (!reaped) waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
 };
 
 void Field(char* f, std::size_t n, const std::string& v) {
