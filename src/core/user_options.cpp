@@ -1,0 +1,3 @@
+#include "core/user_options.h"
+
+int g_LeftHQInfo = 0;
