@@ -55,15 +55,15 @@ void PaintMeasure(const LinePaintJob& j) {
     const int w = x + ext.cx + 2 > j.clip.right ? j.clip.right - x - 2 : ext.cx;
     const int h = top + ext.cy + 2 > j.clip.bottom ? j.clip.bottom - top - 2 : ext.cy;
     if (w > 0 && h > 0) {
-        // The covered area keeps both its ends, so a label that moved left and
-        // back is still wiped where it first stood.
+        // The area always covers the label just drawn, so the next painting wipes it.
         if (r.labelWidth <= 0) {
             r.labelLeft = x;
             r.labelWidth = w + 2;
         } else {
-            const int right = std::max(r.labelLeft + r.labelWidth, x + w + 2);
-            r.labelLeft = std::min(r.labelLeft, x);
-            r.labelWidth = right - r.labelLeft;
+            const int oldLeft = r.labelLeft, oldWidth = r.labelWidth;  // packed: copied out
+            const int left = std::min(oldLeft, x);
+            r.labelLeft = left;
+            r.labelWidth = std::max(oldWidth, x + w + 2 - left);
         }
         plat::Bitmap label(w + 2, h + 2);
         label.Fill(bg);

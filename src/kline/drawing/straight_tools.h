@@ -28,5 +28,6 @@ void PaintGannFan(const LinePaintJob& j);        // 4117 江恩角度线
 int HitGannFan(const LineHitJob& j);
 // 4137 测量距离: extra.values holds the values at both anchors, points[4] and
 // points[6] the anchors' bar indices. Writes the text and the label area into
-// the record. No hit test.
+// the record. The text covers the record's style fields, so once written the
+// line has the tool's default style. No hit test.
 void PaintMeasure(const LinePaintJob& j);
