@@ -198,6 +198,7 @@ TEST(LineHitTest, GannFan) {
     // Falling fan: the vertical goes down.
     RunTable({"falling", 4117, {40, 40, 120, 100}, 2, {{44, 130, 10}, {45, 130, 20}, {44, 10, 20}}});
     RunTable({"level", 4117, {40, 80, 120, 80}, 2, {{150, 82, 10}, {40, 30, 20}, {40, 130, 20}}});
+    RunTable({"level and narrow", 4117, {40, 80, 46, 80}, 2, {{150, 82, 10}, {41, 130, 20}}});
     RunTable({"second anchor left of the first", 4117, {120, 100, 40, 40}, 2, {{120, 100, 20}, {150, 100, 20}}});
 }
 

@@ -184,6 +184,10 @@ TEST_F(LinePaintTest, GannFanLevelHasNoVerticalAndNoLabels) {
     Draw(rec, {40, 80, 120, 80}, 2);
     AllInk([](int x, int y) { return y == 80 && x >= 40; });
     EXPECT_TRUE(Ink(199, 80));
+    // Narrower than 8 pixels too (its 1:8 point falls on p1).
+    bmp_.Fill(bg_);
+    Draw(rec, {40, 80, 46, 80}, 2);
+    AllInk([](int x, int y) { return y == 80 && x >= 40; });
 
     // Falling to the right (d > 0): a vertical down from p1, and labels raised
     // by their height + 2 above each ray's point; 1:1 stands at (160, 120).

@@ -330,6 +330,10 @@ void GannRays(int x1, int y1, int x2, int y2, GannRay (&rays)[9]) {
 
 constexpr int kGannSolidRay = 4;  // 1:1
 
+// A level fan narrower than 8 pixels puts the 1:8 point on p1: that ray has no
+// direction (prolonged it would turn vertical), so it is left out.
+bool GannRayHasDirection(int x1, int y1, const GannRay& r) { return r.x != x1 || r.y != y1; }
+
 }  // namespace
 
 void PaintGannFan(const LinePaintJob& j) {
@@ -338,7 +342,8 @@ void PaintGannFan(const LinePaintJob& j) {
     GannRay rays[9];
     GannRays(x1, y1, x2, y2, rays);
     for (int i = 0; i < 9; ++i)
-        j.Stretched(x1, y1, rays[i].x, rays[i].y, kStretchRay, i == kGannSolidRay ? PS_SOLID : PS_DOT);
+        if (GannRayHasDirection(x1, y1, rays[i]))
+            j.Stretched(x1, y1, rays[i].x, rays[i].y, kStretchRay, i == kGannSolidRay ? PS_SOLID : PS_DOT);
     const bool down = y2 > y1;
     j.Segment(x1, y1, j.clip.right, y1, PS_SOLID);
     if (y2 != y1) j.Segment(x1, y1, x1, down ? j.clip.bottom : j.clip.top, PS_SOLID);
@@ -366,7 +371,8 @@ int HitGannFan(const LineHitJob& j) {
     GannRay rays[9];
     GannRays(x1, y1, x2, y2, rays);
     for (const GannRay& r : rays)
-        if (Near(PointToLineDistance(j.mx, j.my, x1, y1, r.x, r.y))) return kLineHitBody;
+        if (GannRayHasDirection(x1, y1, r) && Near(PointToLineDistance(j.mx, j.my, x1, y1, r.x, r.y)))
+            return kLineHitBody;
     if (Near(PointToLineDistance(j.mx, j.my, x1, y1, j.clip.right, y1))) return kLineHitBody;
     if (y2 > y1 && Near(PointToLineDistance(j.mx, j.my, x1, y1, x1, j.clip.bottom))) return kLineHitBody;
     if (y2 < y1 && Near(PointToLineDistance(j.mx, j.my, x1, y1, x1, j.clip.top))) return kLineHitBody;
