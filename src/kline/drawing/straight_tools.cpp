@@ -70,6 +70,15 @@ bool BehindFan(const LineHitJob& j) {
     return below * d < 0 && above * d < 0;
 }
 
+// What both fans' hit tests decide before their rays: a miss unless x1 < x2, the
+// anchors, then a miss left of p1 or behind it; -1 when the rays decide.
+int FanPrelude(const LineHitJob& j) {
+    if (j.X(0) >= j.X(1)) return kLineHitMiss;
+    if (int a = Anchors(j, 2); a >= 0) return a;
+    if (j.mx <= j.X(0) - 5 || BehindFan(j)) return kLineHitMiss;
+    return -1;
+}
+
 }  // namespace
 
 // ---- 4106 线段, 4129 箭头 ---------------------------------------------------------------
@@ -294,9 +303,7 @@ void PaintSpeedFan(const LinePaintJob& j) {
 
 int HitSpeedFan(const LineHitJob& j) {
     const int x1 = j.X(0), y1 = j.Y(0), x2 = j.X(1), y2 = j.Y(1);
-    if (x1 >= x2) return kLineHitMiss;
-    if (int a = Anchors(j, 2); a >= 0) return a;
-    if (j.mx <= x1 - 5 || BehindFan(j)) return kLineHitMiss;
+    if (int early = FanPrelude(j); early >= 0) return early;
     int px[3], py[3];
     SpeedFanPoints(y1, x2, y2, px, py);
     for (int i = 0; i < 3; ++i)
@@ -365,9 +372,7 @@ void PaintGannFan(const LinePaintJob& j) {
 
 int HitGannFan(const LineHitJob& j) {
     const int x1 = j.X(0), y1 = j.Y(0), x2 = j.X(1), y2 = j.Y(1);
-    if (x1 >= x2) return kLineHitMiss;
-    if (int a = Anchors(j, 2); a >= 0) return a;
-    if (j.mx <= x1 - 5 || BehindFan(j)) return kLineHitMiss;
+    if (int early = FanPrelude(j); early >= 0) return early;
     GannRay rays[9];
     GannRays(x1, y1, x2, y2, rays);
     for (const GannRay& r : rays)
