@@ -19,6 +19,7 @@
 #include "platform/eventloop.h"
 #include "platform/modal.h"
 #include "units/base/unit_factory.h"
+#include "units/base/unit_messages.h"
 
 namespace unittest {
 
@@ -132,9 +133,15 @@ bool TestHost::IsUnitLocked(const UnitBase* unit) const {
 }
 
 LRESULT TestHost::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg >= WM_USER) {
+    if (msg == 0x1530) {
+        // The record lives only while the sender waits.
+        groupRecords.push_back(*reinterpret_cast<const UnitGroupMessage*>(wp));
         sent.push_back({msg, wp, lp});
-        return msg == 0x1530 ? groupAnswer : 0;
+        return groupAnswer;
+    }
+    if (msg >= WM_USER || msg == WM_COMMAND) {
+        sent.push_back({msg, wp, lp});
+        return 0;
     }
     return plat::Window::WindowProc(msg, wp, lp);
 }

@@ -14,6 +14,7 @@
 #include "platform/window.h"
 #include "units/base/unit_base.h"
 #include "units/base/unit_host.h"
+#include "units/base/unit_messages.h"
 
 namespace unittest {
 
@@ -77,7 +78,8 @@ public:
     int periodCode = -1;
     int indicatorCode = -1;
     bool settingMode = false;
-    std::vector<Sent> sent;
+    std::vector<Sent> sent;  // messages of the user range and WM_COMMAND
+    std::vector<UnitGroupMessage> groupRecords;
     LRESULT groupAnswer = 0;
 };
 
