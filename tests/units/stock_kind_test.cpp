@@ -80,7 +80,9 @@ TEST_F(StockKindTest, FindExtMarketTab) {
         int group = -7;
         EXPECT_EQ(FindExtMarketTab(c.category, c.parameter, &group), c.row);
         EXPECT_EQ(group, c.group);
-        if (c.name) EXPECT_EQ(ExtMarketTabName(GetExtMarketTabTable(c.group)[c.row]), c.name);
+        if (c.name) {
+            EXPECT_EQ(ExtMarketTabName(GetExtMarketTabTable(c.group)[c.row]), c.name);
+        }
     }
 }
 

@@ -24,15 +24,18 @@ const InstrumentRecord* Lookup(int runningIndex) {
 
 bool IsExchange(const InstrumentRecord& r) { return r.market <= 1; }
 
+// Futures (kind 3) and Hong Kong (kind 2) records come first in every classification.
+int FuturesOrHongKongKind(const InstrumentRecord& r) { return r.kind == 3 ? 5 : r.kind == 2 ? 6 : -1; }
+
 }  // namespace
 
 int GetExtAreaStockKind(int runningIndex) {
     const InstrumentRecord* r = Lookup(runningIndex);
     if (!r)
         return kUnknown;
-    if (r->kind == 3)
-        return 5;
-    if (r->kind == 2 || r->market == 27)
+    if (const int k = FuturesOrHongKongKind(*r); k >= 0)
+        return k;
+    if (r->market == 27)
         return 6;
     if (!IsExchange(*r))
         return IsOpenFund(r) ? 7 : kUnknown;
@@ -45,13 +48,12 @@ int GetUnitStockKind(int runningIndex) {
     const InstrumentRecord* r = Lookup(runningIndex);
     if (!r)
         return kUnknown;
-    switch (r->kind) {
-    case 3: return 5;
-    case 2: return 6;
-    case 5: return 9;
-    case 4: return 10;
-    default: break;
-    }
+    if (const int k = FuturesOrHongKongKind(*r); k >= 0)
+        return k;
+    if (r->kind == 5)
+        return 9;
+    if (r->kind == 4)
+        return 10;
     if (!IsExchange(*r)) {
         if (!IsOpenFundOrHG(r))
             return kUnknown;
@@ -64,10 +66,8 @@ int GetPlainStockKind(int runningIndex) {
     const InstrumentRecord* r = Lookup(runningIndex);
     if (!r)
         return kUnknown;
-    if (r->kind == 3)
-        return 5;
-    if (r->kind == 2)
-        return 6;
+    if (const int k = FuturesOrHongKongKind(*r); k >= 0)
+        return k;
     if (!IsExchange(*r) || IsIndexStock(r))
         return kUnknown;
     return 0;
@@ -77,10 +77,8 @@ int GetStockClass(int runningIndex) {
     const InstrumentRecord* r = Lookup(runningIndex);
     if (!r)
         return kUnknown;
-    if (r->kind == 3)
-        return 5;
-    if (r->kind == 2)
-        return 6;
+    if (const int k = FuturesOrHongKongKind(*r); k >= 0)
+        return k;
     if (!IsExchange(*r))
         return kUnknown;
     if (g_HostNewProtocol)

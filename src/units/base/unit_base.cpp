@@ -149,20 +149,30 @@ void UnitBase::SetStock(UINT wParam) {
         SetExtendedStock(stockIndex);
 }
 
-void UnitBase::SetExchangeStock(int index) {
+InstrumentRecord* UnitBase::AdoptRecord(int index, int fallback, InstrumentRecord* (StockDataManager::*get)(int)) {
     StockDataManager* store = g_pStockDataManager;
-    InstrumentRecord* r = store && index >= 0 ? store->GetStockByIndex(index) : nullptr;
+    if (!store)
+        return nullptr;
+    InstrumentRecord* r = (store->*get)(index);
     if (!r) {
         // An index that no longer exists shows a real instrument instead of nothing.
-        stockIndex = kFallbackStock;
-        r = store ? store->GetStockByIndex(kFallbackStock) : nullptr;
+        stockIndex = static_cast<std::int16_t>(fallback);
+        r = (store->*get)(fallback);
         if (!r)
-            return;
+            return nullptr;
     }
     stockRecord = r;
     market = r->market;
     priceDecimals = GetPriceDecimals(r);
     kindCode = GetUnitStockKind(stockIndex);
+    return r;
+}
+
+void UnitBase::SetExchangeStock(int index) {
+    StockDataManager* store = g_pStockDataManager;
+    InstrumentRecord* r = AdoptRecord(index, kFallbackStock, &StockDataManager::GetStockByIndex);
+    if (!r)
+        return;
     isEquity = IsEquityCode(r->market, r->code) ? 1 : 0;
     isIndex = IsIndexStock(r) ? 1 : 0;
     isBlockIndex = IsBlockIndexCode(r->code, 1) ? 1 : 0;
@@ -199,7 +209,7 @@ void UnitBase::SetExchangeStock(int index) {
 
     if (r->name[0] == 'N') {
         noPriceLimit = 1;  // first trading day: no daily limit
-    } else if (r->prevClose > 0.0001f && store) {
+    } else if (r->prevClose > 0.0001f) {
         QuoteRecord q{};
         store->GetCurrentQuote(r, &q);
         const float prev = q.prevClose > 0.0001f ? q.prevClose : r->prevClose;
@@ -223,17 +233,9 @@ void UnitBase::SetExtendedStock(int index) {
             extHostDeclined = 1;
     }
     StockDataManager* store = g_pStockDataManager;
-    InstrumentRecord* r = store ? store->GetExtStockByIndex(index) : nullptr;
-    if (!r) {
-        stockIndex = StockDataManager::kExtBase;
-        r = store ? store->GetExtStockByIndex(StockDataManager::kExtBase) : nullptr;
-        if (!r)
-            return;
-    }
-    stockRecord = r;
-    market = r->market;
-    priceDecimals = GetPriceDecimals(r);
-    kindCode = GetUnitStockKind(stockIndex);
+    InstrumentRecord* r = AdoptRecord(index, StockDataManager::kExtBase, &StockDataManager::GetExtStockByIndex);
+    if (!r)
+        return;
     isExtended = 1;
     isEquity = 1;
     const int kind = r->kind;

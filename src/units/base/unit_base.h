@@ -27,6 +27,7 @@ namespace plat {
 class Window;
 }
 
+class StockDataManager;
 class UnitBase;
 
 inline constexpr int kMaxUnitSlots = 50;
@@ -143,6 +144,9 @@ private:
     void SetRect(UINT wParam, int lParam);
     void SetStock(UINT wParam);
     void ClearStockFlags();
+    // Takes the record of `index`, else of `fallback` (the unit then shows that
+    // index), with its market, decimals and kind code; null when neither exists.
+    InstrumentRecord* AdoptRecord(int index, int fallback, InstrumentRecord* (StockDataManager::*get)(int));
     void SetExchangeStock(int index);
     void SetExtendedStock(int index);
     void SetHistoryDate(std::uint32_t date);
