@@ -66,7 +66,8 @@ TEST_F(FactoryTest, WhatEachTypeBuilds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << "/" << c.style);
-        host.table.units[1] = new UnitBase(nullptr);  // whatever the slot held goes
+        delete host.table.units[1];
+        host.table.units[1] = new UnitBase(nullptr);  // the factory deletes what the slot held
         UnitBase* u = Create(c.type, c.style, 1);
         EXPECT_EQ(host.table.units[1], u);
         const std::string built = c.built;
