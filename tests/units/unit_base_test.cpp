@@ -7,6 +7,7 @@
 
 #include "blocks/margin_list.h"
 #include "comm/comm_globals.h"
+#include "controls/tooltips.h"
 #include "core/core_hooks.h"
 #include "core/globals.h"
 #include "core/market_category_hooks.h"
@@ -311,6 +312,20 @@ TEST_F(UnitBaseTest, EachInstrumentClearsTheFlagsOfTheOther) {
     EXPECT_EQ(unit.isKind3Plain, 0);
     EXPECT_EQ(unit.isMarket23To26Or47, 0);
     EXPECT_EQ(unit.hasDeepData, 1);
+}
+
+TEST_F(UnitBaseTest, NewInstrumentHidesTheTooltip) {
+    Set(idx::kPuFa);  // without a tooltip manager nothing is touched
+    plat::Window owner;
+    ASSERT_TRUE(owner.CreateEx(0, "QOVA_UnitTipOwner", "", WS_POPUP, plat::Rect{0, 0, 100, 100}, nullptr));
+    ToolTipManager manager(&owner);
+    ASSERT_EQ(manager.Create(), 1);
+    g_pToolTipManager = &manager;
+    manager.Tip().Activate(TRUE);
+    Set(idx::kSme);
+    EXPECT_EQ(manager.Tip().IsActivated(), FALSE);
+    g_pToolTipManager = nullptr;
+    owner.DestroyWindow();
 }
 
 TEST_F(UnitBaseTest, HostOnlineFollowsTheInstrumentsHost) {
