@@ -9,6 +9,7 @@
 #include "comm/comm_globals.h"
 #include "controls/tooltips.h"
 #include "core/core_hooks.h"
+#include "core/ext_code_tables.h"
 #include "core/globals.h"
 #include "core/market_category_hooks.h"
 #include "core/session_clock.h"
@@ -287,6 +288,26 @@ TEST_F(UnitBaseTest, ExtendedInstruments) {
     EXPECT_EQ(unit.kindCode, 8);
     EXPECT_EQ(unit.isOpenFund, 0);
     EXPECT_EQ(unit.isOpenFundOrHG, 1);
+
+    // Fund kinds: 4 and 8 .. 11, and 5 outside the "FH" market.
+    g_ExtMarkets[g_ExtMarketCount].id = 45;
+    std::strcpy(g_ExtMarkets[g_ExtMarketCount].shortName, "FH");
+    ++g_ExtMarketCount;
+    struct FundCase {
+        const char* code;
+        int market, kind, fh, fund;
+    };
+    for (const FundCase& c : {FundCase{"F8", 33, 8, 0, 1}, FundCase{"F11", 33, 11, 0, 1}, FundCase{"F4", 31, 4, 0, 1},
+                              FundCase{"F5", 31, 5, 0, 1}, FundCase{"F5H", 45, 5, 1, 0}, FundCase{"F7", 33, 7, 0, 0}}) {
+        SCOPED_TRACE(c.code);
+        const InstrumentRecord* r = env.AddExt(c.code, c.market, c.kind);
+        ASSERT_NE(r, nullptr);
+        Set(r->position);
+        EXPECT_EQ(unit.isFHMarket, c.fh);
+        EXPECT_EQ(unit.isFundKind, c.fund);
+    }
+    Set(idx::kTencent);
+    EXPECT_EQ(unit.isFundKind, 0);
 }
 
 TEST_F(UnitBaseTest, EachInstrumentClearsTheFlagsOfTheOther) {
