@@ -17,6 +17,7 @@
 #include "options/options_services.h"
 #include "platform/paths.h"
 #include "platform/window.h"
+#include "units/base/unit_services.h"
 
 void InstallTimedMessageService() {
     // Keep whatever else the frame registered; only the timed message changes.
@@ -55,4 +56,5 @@ void InstallApplicationServices() {
     InstallTimedMessageService();
     InstallOptionsServices();
     InstallBlocksServices();
+    InstallUnitServices();
 }

@@ -13,5 +13,6 @@ void InstallCoreServices();
 // Frees the holders InstallCoreServices created (exit).
 void ReleaseCoreServices();
 
-// Everything above, in start-up order.
+// Everything above, in start-up order, then the services of the blocks and the
+// analysis-unit framework.
 void InstallApplicationServices();

@@ -1,9 +1,15 @@
 #include "comm/supervision.h"
 
 #include "comm/comm_globals.h"
+#include "comm/comm_settings_dlg.h"
+#include "comm/ext_connect_dlg.h"
 #include "comm/host_connection.h"
+#include "comm/refresh_jobs.h"
 #include "comm/timed_message.h"
+#include "core/core_hooks.h"
+#include "core/ext_code_tables.h"
 #include "core/globals.h"
+#include "core/instrument_store.h"
 #include "core/message_box.h"
 #include "core/session_clock.h"
 #include "platform/eventloop.h"
@@ -34,6 +40,7 @@ FrameServices WithDefaults(FrameServices s) {
         s.showTimedMessage = [](HWND parent, const std::string& text, int seconds) {
             ShowTimedMessage(parent, text, seconds);
         };
+    if (!s.reloadGridTabs) s.reloadGridTabs = [] {};
     return s;
 }
 
@@ -46,10 +53,38 @@ void Post(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (h) plat::PostMessage(h, msg, wp, lp);
 }
 
+bool g_ExtConnectedOnDemand = false;  // the first on-demand connect of the run is behind us
+
 }  // namespace
 
 void SetFrameServices(FrameServices services) { Services() = WithDefaults(std::move(services)); }
 const FrameServices& GetFrameServices() { return Services(); }
+
+int EnsureExtMarketConnected(int autoConnect, int* ok) {
+    if (ok) *ok = 1;
+    if (!g_HasDS || !g_MainHostOnline || g_ExtHostOnline.load() || g_pExtConnectDlg.load()) return 0;
+    INT_PTR result = IDCANCEL;
+    {
+        // The dialog registers itself in g_pConnectDlg and g_pExtConnectDlg while it runs.
+        ExtMarketConnectDlg dlg(plat::Window::FromHandle(g_pMainFrame.load()), autoConnect != 0);
+        result = dlg.DoModal();
+    }
+    if (result != IDOK) {
+        if (ok) *ok = 0;
+        return 0;
+    }
+    g_ExtHostOnline = 1;
+    if (g_pStockDataManager) ResetExtMarketCache(*g_pStockDataManager);
+    Services().reloadGridTabs();
+    g_MarketRefreshTime = 0;
+    if (!g_ExtConnectedOnDemand) {
+        g_ExtConnectedOnDemand = true;
+        if (g_CommSettingsConfig.extDataVersion) Post(g_pMainFrame.load(), WM_COMMAND, kCmdExtDataVersion, 0);
+    }
+    return 1;
+}
+
+void ResetExtConnectOnDemand() { g_ExtConnectedOnDemand = false; }
 
 void ConnectionLost(int hostId) {
     if (g_RestartOnExit) return;

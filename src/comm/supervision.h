@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/types.h"
+
 struct HWND__;
 using HWND = HWND__*;
 
@@ -25,9 +27,26 @@ struct FrameServices {
     std::function<void()> resetReconnectFailures;
     // Shows a message that closes itself after `seconds`. Default: TimedMessageDlg over the frame.
     std::function<void(HWND parent, const std::string& text, int seconds)> showTimedMessage;
+    // ReloadGridTabsInViews: re-reads the grid tabs and has every open grid view and
+    // custom-layout view rebuild its tabs. Default: nothing (no such view is open).
+    std::function<void()> reloadGridTabs;
 };
 void SetFrameServices(FrameServices services);  // empty members take the defaults
 const FrameServices& GetFrameServices();
+
+// Connects the extended-market host on demand. Only while extended markets are
+// in use (g_HasDS), the main host is online, the extended host is not and no
+// extended connect dialog is open, the connect dialog runs modally over the main
+// frame (autoConnect: it starts connecting at once). When it ends with OK the
+// extended caches are reset, the grid tabs reloaded, the frame's last quote
+// refresh forgotten and, on the program's first such connect with the
+// extended-data version option set, the frame gets command 9351; answers 1.
+// Otherwise answers 0; *ok (may be null) is 0 only when the dialog ran and did
+// not connect.
+int EnsureExtMarketConnected(int autoConnect, int* ok);
+inline constexpr UINT kCmdExtDataVersion = 9351;
+// Forgets that the extended host was ever connected on demand (tests, re-start).
+void ResetExtConnectOnDemand();
 
 // A link was lost (close notice or link watch): reconnect, re-login later or tell the user.
 void ConnectionLost(int hostId);
