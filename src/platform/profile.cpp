@@ -632,19 +632,107 @@ bool ProfileWriteSession::DeleteSection(std::string_view section) {
     return true;
 }
 
+namespace {
+
+// New keys of a batch, inserted in one pass where one SetValue after the other
+// would put them: after the last key of the section's first header, or in a new
+// section at the end, in the order they were written.
+class PendingKeys {
+public:
+    void Add(Doc& d, std::string_view section, std::string_view key, const std::string& gbkValue) {
+        const std::string fs = Fold(section), fk = Fold(key);
+        const std::string k = KeyIndex(fs, fk);
+        if (auto it = index_.find(k); it != index_.end()) {
+            groups_[it->second.first].keys[it->second.second].gbkValue = gbkValue;
+            return;
+        }
+        std::size_t g = 0;
+        while (g < groups_.size() && groups_[g].folded != fs) ++g;
+        if (g == groups_.size()) {
+            auto sit = d.sections.find(fs);
+            groups_.push_back(Group{fs, std::string(section), {},
+                                    sit == d.sections.end() ? std::nullopt
+                                                            : std::optional<std::size_t>(sit->second.front())});
+        }
+        groups_[g].keys.push_back(Entry{std::string(key), gbkValue});
+        index_[k] = {g, groups_[g].keys.size() - 1};
+    }
+    bool Empty() const { return groups_.empty(); }
+
+    void Flush(Doc& d) {
+        if (groups_.empty()) return;
+        // Insertion points of the sections that exist, in the lines as they are now.
+        std::unordered_map<std::size_t, std::vector<const Group*>> at;
+        std::vector<const Group*> appended;
+        for (const Group& g : groups_) {
+            if (g.header) at[InsertPoint(d, *g.header)].push_back(&g);
+            else appended.push_back(&g);
+        }
+        std::vector<Line> lines;
+        lines.reserve(d.lines.size() + Count());
+        auto emit = [&](const Group& g) {
+            for (const Entry& e : g.keys) lines.push_back(MakeLine(Utf8ToGbk(e.key) + "=" + e.gbkValue, d.eol));
+        };
+        for (std::size_t i = 0; i <= d.lines.size(); ++i) {
+            if (auto it = at.find(i); it != at.end()) {
+                if (i == d.lines.size() && !lines.empty() && lines.back().eol.empty()) lines.back().eol = d.eol;
+                for (const Group* g : it->second) emit(*g);
+            }
+            if (i < d.lines.size()) lines.push_back(std::move(d.lines[i]));
+        }
+        for (const Group* g : appended) {
+            if (!lines.empty() && lines.back().eol.empty()) lines.back().eol = d.eol;
+            lines.push_back(MakeLine("[" + Utf8ToGbk(g->section) + "]", d.eol));
+            emit(*g);
+        }
+        d.lines = std::move(lines);
+        BuildIndex(d);
+        groups_.clear();
+        index_.clear();
+    }
+
+private:
+    struct Entry {
+        std::string key;
+        std::string gbkValue;
+    };
+    struct Group {
+        std::string folded;
+        std::string section;
+        std::vector<Entry> keys;
+        std::optional<std::size_t> header = std::nullopt;
+    };
+    std::size_t Count() const {
+        std::size_t n = 0;
+        for (const Group& g : groups_) n += g.keys.size();
+        return n;
+    }
+    std::vector<Group> groups_;
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> index_;  // group, entry
+};
+
+}  // namespace
+
 bool ProfileWriteSession::Commit(std::string* error) {
     std::vector<Op> ops;
     ops.swap(ops_);
     if (ops.empty()) return true;
     const bool creates = std::any_of(ops.begin(), ops.end(), [](const Op& o) { return o.kind == Op::kSet; });
     const bool ok = Modify(file_, creates, [&](Doc& d) {
+        PendingKeys pending;
         for (const Op& o : ops) {
-            switch (o.kind) {
-                case Op::kSet: SetValue(d, o.section, o.key, o.gbkValue); break;
-                case Op::kDeleteKey: RemoveKey(d, o.section, o.key); break;
-                case Op::kDeleteSection: RemoveSection(d, o.section); break;
+            if (o.kind == Op::kSet) {
+                // A key that is there is changed in place; new ones wait for one insertion pass.
+                auto kit = d.keys.find(KeyIndex(Fold(o.section), Fold(o.key)));
+                if (kit != d.keys.end()) SetValue(d, o.section, o.key, o.gbkValue);
+                else pending.Add(d, o.section, o.key, o.gbkValue);
+                continue;
             }
+            pending.Flush(d);
+            if (o.kind == Op::kDeleteKey) RemoveKey(d, o.section, o.key);
+            else RemoveSection(d, o.section);
         }
+        pending.Flush(d);
         return true;
     });
     if (!ok && error) *error = "cannot write " + file_ + ": " + std::strerror(errno);

@@ -461,4 +461,34 @@ TEST_F(Profile, WriteSessionRulesMatchSingleWrites) {
     EXPECT_NE(why.find("x.ini"), std::string::npos);
 }
 
+TEST_F(Profile, WriteSessionGivesTheBytesOfTheSameWritesOneByOne) {
+    struct Write {
+        const char* section;
+        const char* key;
+        const char* value;  // null deletes
+    };
+    const std::vector<Write> writes = {
+        {"A", "new1", "1"},  {"B", "x", "2"},     {"新", "k", "v"},    {"a", "new2", "3"}, {"C", "only", "4"},
+        {"A", "new1", "5"},  {"B", "gone", nullptr}, {"A", "new3", "6"}, {"新", "k2", "w"}, {"b", "y", "7"},
+    };
+    const std::vector<std::string> files = {
+        "",
+        "[A]\r\n[B]\r\nx=1\r\ngone=1",
+        "; head\n[A]\n; no keys yet\n\n[B]\ngone=0\nx=0\n[a]\nlater=1\n",
+        "[B]\r\nx=1\r\n[A]\r\nk=1\r\n; tail comment",
+        "stray\r\n[C]\r\nonly=0\r\n[新]\r\nk=old\r\n",
+    };
+    for (const std::string& content : files) {
+        SCOPED_TRACE(content);
+        const std::string one = Ini(content), batch = Ini(content);
+        ProfileWriteSession s(batch);
+        for (const Write& w : writes) {
+            ASSERT_TRUE(WriteProfileString(one, w.section, w.key, w.value));
+            ASSERT_TRUE(s.WriteString(w.section, w.key, w.value));
+        }
+        ASSERT_TRUE(s.Commit());
+        EXPECT_EQ(qtest::ReadFile(batch), qtest::ReadFile(one));
+    }
+}
+
 }  // namespace
