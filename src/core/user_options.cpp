@@ -260,14 +260,7 @@ using Range = UserOptionKey::Range;
 
 // Rows whose default is the variable's start value above.
 Key Int(const char* section, const char* key, int& var, Kind kind = Kind::kInt) {
-    Key k;
-    k.file = "user.ini";
-    k.section = section;
-    k.key = key;
-    k.kind = kind;
-    k.i32 = &var;
-    k.def = var;
-    return k;
+    return Key::Int(section, key, var, var, kind);
 }
 Key Flag(const char* section, const char* key, int& var) { return Int(section, key, var, Kind::kFlag); }
 Key Word(const char* section, const char* key, std::uint16_t& var) {
@@ -294,21 +287,11 @@ Key Other(Key k, int def) {
     return k;
 }
 Key Ranged(Key k, Range r, int lo, int hi) {
-    k.range = r;
-    k.lo = lo;
-    k.hi = hi;
+    k.InRange(r, lo, hi);
     return k;
 }
 Key Text(const char* section, const char* key, std::string& var, std::size_t maxBytes) {
-    Key k;
-    k.file = "user.ini";
-    k.section = section;
-    k.key = key;
-    k.kind = Kind::kText;
-    k.text = &var;
-    k.defText = var;
-    k.maxBytes = maxBytes;
-    return k;
+    return Key::Text(section, key, var, var, maxBytes);
 }
 Key Unsaved(Key k) {
     k.saved = false;
@@ -497,20 +480,11 @@ std::vector<Key> BuildKeys() {
 // default of its row).
 const std::vector<Key> kKeys = BuildKeys();
 
-constexpr const char* kFavouriteDefaults[kFavouriteIndicators] = {"VOL", "MACD", "DMI", "DMA", "FSL", "TRIX",
-                                                                  "BRAR", "CR", "VR", "OBV", "ASI"};
-
 void ResetTables() {
     for (int i = 0; i < kMaxOftenUseZb; ++i)
         g_OftenUseZb[i] = i < kBuiltinIndicatorCount ? std::string(kBuiltinIndicatorNames[static_cast<std::size_t>(i)])
                                                      : std::string();
-    for (int r = 0; r < kChartKinds; ++r) {
-        ChartKindSettings& s = g_ChartKindSettings[r];
-        s = ChartKindSettings{};
-        for (int f = 0; f < kFavouriteIndicators; ++f) s.favUseZb[f] = kFavouriteDefaults[f];
-        if (r == 5) s.bigVol = 50;
-        if (r == 6) s.bigVol = 50000;
-    }
+    for (int r = 0; r < kChartKinds; ++r) g_ChartKindSettings[r] = DefaultChartKindSettings(r);
     ResetGridColumns();
     std::fill(g_AlertStocks.begin(), g_AlertStocks.end(), AlertStockRecord{});
     g_AlertStockCount = 0;
@@ -562,6 +536,45 @@ void ResetGridColumns() {
     for (int i = 0; i < 5; ++i) g_GridPageLists[i + 1] = kPageLists[i];
     for (int i = 1; i < kSavedColumnOrders; ++i) g_savedOrders[i - 1] = kSavedOrders[i];
     for (int i = 0; i < kGridFixedLists; ++i) g_GridFixedLists[i] = kFixedLists[i];
+}
+
+UserOptionKey UserOptionKey::Int(std::string section, std::string key, int& var, int def, Kind kind) {
+    UserOptionKey k;
+    k.file = "user.ini";
+    k.section = std::move(section);
+    k.key = std::move(key);
+    k.kind = kind;
+    k.i32 = &var;
+    k.def = def;
+    return k;
+}
+
+UserOptionKey UserOptionKey::Text(std::string section, std::string key, std::string& var, std::string def,
+                                  std::size_t maxBytes) {
+    UserOptionKey k;
+    k.file = "user.ini";
+    k.section = std::move(section);
+    k.key = std::move(key);
+    k.kind = Kind::kText;
+    k.text = &var;
+    k.defText = std::move(def);
+    k.maxBytes = maxBytes;
+    return k;
+}
+
+UserOptionKey& UserOptionKey::InRange(Range r, int low, int high) {
+    range = r;
+    lo = low;
+    hi = high;
+    return *this;
+}
+
+ChartKindSettings DefaultChartKindSettings(int kind) {
+    ChartKindSettings s;
+    for (int f = 0; f < kFavouriteIndicators; ++f) s.favUseZb[f] = kDefaultFavouriteIndicators[f];
+    if (kind == 5) s.bigVol = 50;
+    if (kind == 6) s.bigVol = 50000;
+    return s;
 }
 
 int UserOptionKey::Get() const {

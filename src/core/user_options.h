@@ -112,6 +112,8 @@ extern std::string g_EmbedSaveZH[kMaxSavedAccounts];
 // Keys carry the kind: no suffix for kind 0, "_%02d" for 1..11.
 inline constexpr int kChartKinds = 12;
 inline constexpr int kFavouriteIndicators = 11;
+inline constexpr const char* kDefaultFavouriteIndicators[kFavouriteIndicators] = {
+    "VOL", "MACD", "DMI", "DMA", "FSL", "TRIX", "BRAR", "CR", "VR", "OBV", "ASI"};
 struct ChartKindSettings {
     std::string firstChartZb = "MA";               // FirstChartZb
     std::string lastKLine;                         // LastKLine
@@ -121,6 +123,8 @@ struct ChartKindSettings {
     int bigVol = 500;                              // BigVol: 50 for kind 5, 50000 for kind 6
 };
 extern ChartKindSettings g_ChartKindSettings[kChartKinds];
+// The row of a kind before the file is read.
+ChartKindSettings DefaultChartKindSettings(int kind);
 
 // Four per-kind switches, "MoreSel%02d" .. for 00..11.
 extern int g_MoreSel[kChartKinds];
@@ -194,6 +198,12 @@ struct UserOptionKey {
     void Set(int v) const;
     // Applies the range rule.
     int Fix(int v) const;
+
+    // Rows of "user.ini".
+    static UserOptionKey Int(std::string section, std::string key, int& var, int def, Kind kind = Kind::kInt);
+    static UserOptionKey Text(std::string section, std::string key, std::string& var, std::string def,
+                              std::size_t maxBytes);
+    UserOptionKey& InRange(Range r, int low, int high);
 };
 // Every plain key of the options above with its default (also the other core
 // options of user.ini: NetCondition, MinNNum, DayNNum, HligtNowVol, DBTQ, VOLTQ,

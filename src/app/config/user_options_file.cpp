@@ -38,77 +38,39 @@ constexpr const char* kOther = "Other";
 
 // ---- The options of the layers that the core does not hold -------------------------
 
-Key AppInt(const char* section, const char* key, int& var, int def, Kind kind = Kind::kInt) {
-    Key k;
-    k.file = "user.ini";
-    k.section = section;
-    k.key = key;
-    k.kind = kind;
-    k.i32 = &var;
-    k.def = def;
-    return k;
-}
-
-Key AppText(const char* section, std::string key, std::string& var, const char* def, std::size_t maxBytes) {
-    Key k;
-    k.file = "user.ini";
-    k.section = section;
-    k.key = std::move(key);
-    k.kind = Kind::kText;
-    k.text = &var;
-    k.defText = def;
-    k.maxBytes = maxBytes;
-    return k;
-}
-
-constexpr const char* kFontFaces[kFontSettings] = {"System", "Arial", "宋体", "System", "宋体", "System", "Tahoma", "Arial"};
-constexpr int kFontSizes[kFontSettings] = {16, 15, 14, 16, 14, 16, -16, 15};
-constexpr int kFontWeights[kFontSettings] = {400, 400, 400, 400, 400, 400, 700, 700};
-
 // Rows of the chrome, the side bar, the fonts and the communication layer. Built
 // at each use: the chrome's settings can be replaced as a whole.
 std::vector<Key> AppKeys() {
     ChromeSettings& s = GetChromeSettings();
     std::vector<Key> k;
-    Key zf = AppInt(kOther, "ZFPeriod", g_ZFPeriod, 5);
-    zf.range = Key::Range::kDefault;
-    zf.lo = 1;
-    zf.hi = 240;
-    k.push_back(zf);
-    k.push_back(AppInt(kOther, "WarnSwitch", g_WarnSwitch, 0, Kind::kFlag));
-    k.push_back(AppInt(kOther, "TjWarnSwitch", g_TjWarnSwitch, 0, Kind::kFlag));
-    k.push_back(AppInt(kOther, "BigFontGrid", g_BigFontGrid, 0, Kind::kFlag));
-    k.push_back(AppInt(kOther, "BoldZSTLine", g_BoldZSTLine, 0, Kind::kFlag));
-    k.push_back(AppInt(kOther, "BoldFXTLine", g_BoldFXTLine, 0, Kind::kFlag));
-    k.push_back(AppInt(kOther, "StatusBarShowZCJ", s.statusBarShowZcj, 0, Kind::kFlag));
-    Key top = AppInt(kOther, "ShowTopHomePage", s.showTopHomePage, 1);
+    k.push_back(Key::Int(kOther, "ZFPeriod", g_ZFPeriod, 5).InRange(Key::Range::kDefault, 1, 240));
+    k.push_back(Key::Int(kOther, "WarnSwitch", g_WarnSwitch, 0, Kind::kFlag));
+    k.push_back(Key::Int(kOther, "TjWarnSwitch", g_TjWarnSwitch, 0, Kind::kFlag));
+    k.push_back(Key::Int(kOther, "BigFontGrid", g_BigFontGrid, 0, Kind::kFlag));
+    k.push_back(Key::Int(kOther, "BoldZSTLine", g_BoldZSTLine, 0, Kind::kFlag));
+    k.push_back(Key::Int(kOther, "BoldFXTLine", g_BoldFXTLine, 0, Kind::kFlag));
+    k.push_back(Key::Int(kOther, "StatusBarShowZCJ", s.statusBarShowZcj, 0, Kind::kFlag));
+    Key top = Key::Int(kOther, "ShowTopHomePage", s.showTopHomePage, 1);
     top.saved = false;
     k.push_back(top);
-    Key rest = AppInt(kOther, "DefaultRestHeight", GetSideBarSettings().defaultRestHeight, 250);
-    rest.range = Key::Range::kClamp;
-    rest.lo = 50;
-    rest.hi = 0x7FFFFFFF;
-    k.push_back(rest);
+    k.push_back(Key::Int(kOther, "DefaultRestHeight", GetSideBarSettings().defaultRestHeight, 250)
+                    .InRange(Key::Range::kClamp, 50, 0x7FFFFFFF));
     for (int i = 0; i < kFontSettings; ++i) {
         const std::string n = std::to_string(i + 1);
-        k.push_back(AppText(kOther, "FONTNAME" + n, g_FontName[i], kFontFaces[i], 37));
-        Key size = AppInt(kOther, "", g_FontSize[i], kFontSizes[i]);
-        size.key = "FONTSIZE" + n;
-        k.push_back(size);
-        Key weight = AppInt(kOther, "", g_FontWeight[i], kFontWeights[i]);
-        weight.key = "FontWeigth" + n;
-        k.push_back(weight);
+        k.push_back(Key::Text(kOther, "FONTNAME" + n, g_FontName[i], kDefaultFontNames[i], 37));
+        k.push_back(Key::Int(kOther, "FONTSIZE" + n, g_FontSize[i], kDefaultFontSizes[i]));
+        k.push_back(Key::Int(kOther, "FontWeigth" + n, g_FontWeight[i], kDefaultFontWeights[i]));
     }
     const char* roll = "Roll";
-    k.push_back(AppInt(roll, "ScrollType", s.scrollType[0], 0));
-    k.push_back(AppInt(roll, "ScrollType_Slow", s.scrollType[1], 0));
-    k.push_back(AppInt(roll, "InfoType", s.infoType[0], 0));
-    k.push_back(AppInt(roll, "InfoType_Slow", s.infoType[1], 0));
-    k.push_back(AppInt(roll, "MovingSpaceTime_Slow", s.movingSpaceTime[1], 25));
-    k.push_back(AppInt(roll, "MovingStopTime", s.movingStopTime[0], 50));
-    k.push_back(AppInt(roll, "MovingStopTime_Slow", s.movingStopTime[1], 50));
-    Key c0 = AppInt(roll, "Color", *reinterpret_cast<int*>(&s.rollColour[0]), 16711680);
-    Key c1 = AppInt(roll, "Color_Slow", *reinterpret_cast<int*>(&s.rollColour[1]), 16711680);
+    k.push_back(Key::Int(roll, "ScrollType", s.scrollType[0], 0));
+    k.push_back(Key::Int(roll, "ScrollType_Slow", s.scrollType[1], 0));
+    k.push_back(Key::Int(roll, "InfoType", s.infoType[0], 0));
+    k.push_back(Key::Int(roll, "InfoType_Slow", s.infoType[1], 0));
+    k.push_back(Key::Int(roll, "MovingSpaceTime_Slow", s.movingSpaceTime[1], 25));
+    k.push_back(Key::Int(roll, "MovingStopTime", s.movingStopTime[0], 50));
+    k.push_back(Key::Int(roll, "MovingStopTime_Slow", s.movingStopTime[1], 50));
+    Key c0 = Key::Int(roll, "Color", *reinterpret_cast<int*>(&s.rollColour[0]), 16711680);
+    Key c1 = Key::Int(roll, "Color_Slow", *reinterpret_cast<int*>(&s.rollColour[1]), 16711680);
     k.push_back(c0);
     k.push_back(c1);
     return k;
@@ -167,20 +129,19 @@ void LoadStatusRows(const std::string& ini, bool hkOrDz) {
 }
 
 void LoadChartKinds(const std::string& ini) {
-    static constexpr const char* kFav[kFavouriteIndicators] = {"VOL", "MACD", "DMI", "DMA", "FSL", "TRIX",
-                                                               "BRAR", "CR", "VR", "OBV", "ASI"};
     for (int kind = 0; kind < kChartKinds; ++kind) {
         ChartKindSettings& r = g_ChartKindSettings[kind];
+        const ChartKindSettings def = DefaultChartKindSettings(kind);
         const std::string sfx = KindSuffix(kind);
-        auto text = [&](const std::string& key, const char* def) {
-            return plat::GetProfileString(ini, kOther, key + sfx, def, 14);
+        auto text = [&](const std::string& key, const std::string& d) {
+            return plat::GetProfileString(ini, kOther, key + sfx, d, 14);
         };
-        r.firstChartZb = text("FirstChartZb", "MA");
-        r.lastKLine = text("LastKLine", "");
-        r.lastExp = text("LastExp", "");
-        for (int f = 0; f < kFavouriteIndicators; ++f) r.favUseZb[f] = text(Numbered("FavUseZb", f), kFav[f]);
-        r.zbWinNum = plat::GetProfileInt(ini, kOther, "ZBWINNUM" + sfx, 3);
-        r.bigVol = plat::GetProfileInt(ini, kOther, "BigVol" + sfx, kind == 5 ? 50 : kind == 6 ? 50000 : 500);
+        r.firstChartZb = text("FirstChartZb", def.firstChartZb);
+        r.lastKLine = text("LastKLine", def.lastKLine);
+        r.lastExp = text("LastExp", def.lastExp);
+        for (int f = 0; f < kFavouriteIndicators; ++f) r.favUseZb[f] = text(Numbered("FavUseZb", f), def.favUseZb[f]);
+        r.zbWinNum = plat::GetProfileInt(ini, kOther, "ZBWINNUM" + sfx, def.zbWinNum);
+        r.bigVol = plat::GetProfileInt(ini, kOther, "BigVol" + sfx, def.bigVol);
         const bool otherMarkets = kind == 7 || kind == 8 || kind == 10;
         if (otherMarkets) r.zbWinNum = 2;
         if (r.favUseZb[0] == "VOL") {
