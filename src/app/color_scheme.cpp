@@ -113,37 +113,27 @@ void LoadColorSchemes() {
 
 bool SaveColorSchemes(std::string* error) {
     const std::string file = ColorSchemeFile();
-    const std::string temp = file + ".tmp";
     auto fail = [error](std::string why) {
         if (error) *error = std::move(why);
         return false;
     };
-    // The other lines of the file survive: the new form is made on a copy and renamed over it.
-    std::string old;
-    const bool exists = plat::FileExists(file);
-    if (exists && !plat::ReadWholeFile(file, old)) return fail("cannot read " + file);
-    if (exists && g_keepOldFile) {
+    if (plat::FileExists(file) && g_keepOldFile) {
         std::string why;
         if (!plat::CopyFile(file, file + ".bak", false, &why)) return fail("cannot keep " + file + ".bak: " + why);
     }
-    std::string why;
-    if (!plat::WriteFileReplace(temp, old, &why)) return fail("cannot write " + temp + ": " + why);
-    bool ok = plat::WriteProfileString(temp, kSection, "SchemeNum", std::to_string(g_ColorSchemeCount)) &&
-              plat::WriteProfileString(temp, kSection, "CurrentScheme", std::to_string(g_CurrentScheme));
+    // One replacement of the file; its other lines survive.
+    plat::ProfileWriteSession session(file);
+    bool ok = session.WriteString(kSection, "SchemeNum", std::to_string(g_ColorSchemeCount)) &&
+              session.WriteString(kSection, "CurrentScheme", std::to_string(g_CurrentScheme));
     const int count = g_ColorSchemeCount > kMaxColorSchemes ? kMaxColorSchemes : g_ColorSchemeCount;
     for (int i = 0; ok && i < count; ++i) {
         const ColorSchemeRecord rec = EncodeColorScheme(g_ColorSchemes[i]);
-        ok = plat::WriteProfileString(temp, kSection, Key("SchemeName", i), g_ColorSchemeNames[i]) &&
-             plat::WriteProfileStruct(temp, kSection, Key("Scheme", i), &rec, sizeof rec);
+        ok = session.WriteString(kSection, Key("SchemeName", i), g_ColorSchemeNames[i]) &&
+             session.WriteStruct(kSection, Key("Scheme", i), &rec, sizeof rec);
     }
-    if (!ok) {
-        plat::DeleteFile(temp);
-        return fail("cannot write the schemes into " + temp);
-    }
-    if (!plat::RenameFile(temp, file, true, &why)) {
-        plat::DeleteFile(temp);
-        return fail("cannot replace " + file + ": " + why);
-    }
+    if (!ok) return fail("a scheme name cannot be written into " + file);
+    std::string why;
+    if (!session.Commit(&why)) return fail(why);
     g_keepOldFile = false;
     return true;
 }

@@ -39,9 +39,10 @@ std::string ColorSchemeFile();
 void LoadColorSchemes();
 const std::vector<std::string>& ColorSchemeLoadProblems();
 
-// Writes count, current index, names and schemes. The file is rewritten as a
-// whole through a temporary file; a file whose entries could not be read at load
-// is first kept as "scheme.dat.bak". False (with the reason) when it fails.
+// Writes count, current index, names and schemes, replacing the file once
+// (through a temporary file; its other lines survive). A file whose entries could
+// not be read at load is first kept as "scheme.dat.bak". False (with the reason)
+// when it fails.
 bool SaveColorSchemes(std::string* error = nullptr);
 
 // Makes scheme n the active one: the active table, the drawing helper's objects,

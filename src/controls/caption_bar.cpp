@@ -7,6 +7,7 @@
 #include "controls/frame_hooks.h"
 #include "controls/gdi_helper.h"
 #include "controls/status_window.h"
+#include "core/core_hooks.h"
 #include "core/globals.h"
 #include "core/message_box.h"
 #include "platform/msgbox.h"
@@ -310,7 +311,7 @@ void CaptionBar::BuildMenuButtons() {
         if (plat::Menu* depth = menu_.InsertPopup(clampPos(2), MF_BYPOSITION | MF_POPUP, " 深度 "))
             if (h.buildDepthMenu) h.buildDepthMenu(depth);
         UINT p = 5;
-        if (s.hasDS) {
+        if (g_HasDS) {
             if (plat::Menu* ext = menu_.InsertPopup(clampPos(5), MF_BYPOSITION | MF_POPUP, s.extMarketMenuTitle))
                 if (h.buildExtMarketMenu) h.buildExtMarketMenu(ext);
             p = 6;
@@ -361,8 +362,8 @@ void CaptionBar::PrepareSubmenu(int index) {
         if (plat::Menu* ninth = sub->GetSubMenu(8)) h.fillFrameMenu(ninth, 2);
     }
     if (index == count - 3 && h.fillFrameMenu) h.fillFrameMenu(sub, 4);
-    if (index == 5 && s.hasDS && h.fillExtMarketMenu) h.fillExtMarketMenu(sub);
-    const int shift = (s.hasDS ? 1 : 0) + 1 + (s.webPages[0].empty() ? 0 : 1) + (s.webPages[1].empty() ? 0 : 1);
+    if (index == 5 && g_HasDS && h.fillExtMarketMenu) h.fillExtMarketMenu(sub);
+    const int shift = (g_HasDS ? 1 : 0) + 1 + (s.webPages[0].empty() ? 0 : 1) + (s.webPages[1].empty() ? 0 : 1);
     if (index == shift + 5 && h.fillFrameMenu) h.fillFrameMenu(sub, 5);
     if (index == shift + 6 && h.fillFrameMenu) h.fillFrameMenu(sub, 6);
 }

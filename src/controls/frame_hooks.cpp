@@ -86,21 +86,6 @@ struct Installer {
     Installer() { InstallDefaults(); }
 } g_installer;
 
-struct StatusRowDefault {
-    const char* key;
-    const char* name;
-    int market;
-    const char* code;
-};
-constexpr StatusRowDefault kStatusRows[kStatusStockRows] = {
-    {"StatusGP1", "上证", 1, "999999"}, {"StatusGP2", "深证", 0, "399001"}, {"StatusGP3", "中小", 0, "399005"},
-    {"StatusGP1_2", "", 0, ""},         {"StatusGP2_2", "沪深", 0, "399300"}, {"StatusGP3_2", "创业", 0, "399006"},
-};
-
-std::string Cut(const std::string& s, std::size_t maxChars) {
-    return plat::Utf8CutToGbkBytes(s, maxChars);
-}
-
 }  // namespace
 
 ChromeSettings& GetChromeSettings() { return g_settings; }
@@ -114,82 +99,4 @@ plat::Window* ChromeMainWindow(plat::Window* fallback) {
 void ResetFrameChrome() {
     InstallDefaults();
     g_hResDll = plat::kProgramModule;
-}
-
-void LoadStatusStocks(const std::string& userIni, bool hkOrDz) {
-    for (int i = 0; i < kStatusStockRows; ++i) {
-        const StatusRowDefault& d = kStatusRows[i];
-        const bool empty = hkOrDz && (i == 4 || i == 5);
-        const std::string key = d.key;
-        const std::string name = plat::GetProfileString(userIni, "Other", key + "_Script", empty ? "" : d.name);
-        int market = plat::GetProfileInt(userIni, "Other", key + "_SetCode", empty ? 0 : d.market);
-        if (market < 0 || market > 255) market = 0;
-        std::string code = plat::GetProfileString(userIni, "Other", key + "_Code", empty ? "" : d.code);
-        if (code.size() > 6) code.resize(6);
-        StatusBarInstrument& row = g_StatusStocks[i];
-        std::memset(&row, 0, sizeof row);
-        // The row keeps at most 8 bytes of name, as the options page writes it.
-        plat::CopyToGbkField(row.name, 9, name);
-        row.market = static_cast<std::uint8_t>(market);
-        std::memcpy(row.code, code.data(), code.size());
-    }
-}
-
-void LoadChromeOptions(const std::string& userIni, const std::string& connectCfg) {
-    ChromeSettings& s = g_settings;
-    auto uiInt = [&](const char* section, const char* key, int def) {
-        return plat::GetProfileInt(userIni, section, key, def);
-    };
-    auto cfgInt = [&](const char* key, int def) { return plat::GetProfileInt(connectCfg, "Other", key, def); };
-    s.hasDS = uiInt("Other", "HasDS", 0);
-    s.showTopHomePage = uiInt("Other", "ShowTopHomePage", 0);
-    s.bigStatusBar = uiInt("Other", "BigStatusBar", 0);
-    s.statusBarShowZcj = uiInt("Other", "StatusBarShowZCJ", 0);
-    s.warnSwitch = uiInt("Other", "WarnSwitch", 0);
-    s.tjWarnSwitch = uiInt("Other", "TjWarnSwitch", 0);
-    s.embedTabSel = uiInt("Other", "EmbedTabSel", 0);
-    s.rollOpen[0] = uiInt("Roll", "RollOpen", 0);
-    s.rollOpen[1] = uiInt("Roll", "RollOpen_Slow", 0);
-    s.scrollType[0] = uiInt("Roll", "ScrollType", 0);
-    s.scrollType[1] = uiInt("Roll", "ScrollType_Slow", 0);
-    s.infoType[0] = uiInt("Roll", "InfoType", 0);
-    s.infoType[1] = uiInt("Roll", "InfoType_Slow", 0);
-    s.movingSpaceTime[0] = uiInt("Roll", "MovingSpaceTime_Fast", 25);
-    s.movingSpaceTime[1] = uiInt("Roll", "MovingSpaceTime_Slow", 25);
-    s.movingStopTime[0] = uiInt("Roll", "MovingStopTime", 50);
-    s.movingStopTime[1] = uiInt("Roll", "MovingStopTime_Slow", 50);
-    s.rollColour[0] = static_cast<COLORREF>(uiInt("Roll", "Color", 0xFF0000));
-    s.rollColour[1] = static_cast<COLORREF>(uiInt("Roll", "Color_Slow", 0xFF0000));
-    s.newsToggle = (s.rollOpen[0] || s.rollOpen[1]) ? 1 : 0;
-
-    s.supportStatusRoll = cfgInt("SupportStatusRoll", 0);
-    s.supportSlowStatusRoll = s.supportStatusRoll ? cfgInt("SupportSlowStatusRoll", 0) : 0;
-    s.hasTopHomePage = cfgInt("HasTopHomePage", 0);
-    s.terminalMode = cfgInt("TerminalMode", 0);
-    s.whichScreen = cfgInt("WhichScreen", 0);
-
-    // Web-page lists: a list with an empty title holds nothing, and the second is
-    // read only when the first has entries.
-    const char* titleKey[2] = {"MainWebTitle", "MainWebTitle2"};
-    const char* numKey[2] = {"WebPageNum", "WebPageNum2"};
-    const char* strKey[2] = {"WebPageStr%02d", "WebPageStr2%02d"};
-    const char* urlKey[2] = {"WebPageURL%02d", "WebPageURL2%02d"};
-    const int maxEntries[2] = {40, 20};
-    for (int l = 0; l < 2; ++l) {
-        s.webTitle[l].clear();
-        s.webPages[l].clear();
-        if (l == 1 && s.webPages[0].empty()) break;
-        s.webTitle[l] = Cut(plat::GetProfileString(connectCfg, "Other", titleKey[l], ""), 98);
-        if (s.webTitle[l].empty()) continue;
-        const int n = std::clamp(cfgInt(numKey[l], 0), 0, maxEntries[l]);
-        for (int i = 0; i < n; ++i) {
-            char k[32];
-            ChromeWebPage page;
-            std::snprintf(k, sizeof k, strKey[l], i + 1);
-            page.name = Cut(plat::GetProfileString(connectCfg, "Other", k, ""), 48);
-            std::snprintf(k, sizeof k, urlKey[l], i + 1);
-            page.url = Cut(plat::GetProfileString(connectCfg, "Other", k, ""), 298);
-            s.webPages[l].push_back(page);
-        }
-    }
 }

@@ -21,8 +21,8 @@ class Window;
 extern plat::ResModule g_hResDll;
 
 struct ChromeWebPage {
-    std::string name;  // at most 48 characters
-    std::string url;   // at most 298 characters; empty gives a separator
+    std::string name;  // at most 47 bytes
+    std::string url;   // at most 297 bytes; empty gives a separator
 };
 
 // An entry of the table of specially coloured menu titles and items.
@@ -32,56 +32,56 @@ struct HighlightedMenuEntry {
     UINT command = 0;
 };
 
+// What the chrome reads of the settings. The extended-market switch, the start
+// mode and the two alert switches are g_HasDS, g_EmbedTabSel (core/core_hooks.h),
+// g_WarnSwitch and g_TjWarnSwitch (comm/main_frame_replies.h).
 struct ChromeSettings {
-    // ---- Program-wide (connect.cfg [Other]) ----
-    int terminalMode = 0;        // "TerminalMode": only the close system button
-    int whichScreen = 0;         // "WhichScreen": 2 or more is the extended-market screen
-    int hasTopHomePage = 0;      // "HasTopHomePage"
-    int supportStatusRoll = 0;   // "SupportStatusRoll"
-    int supportSlowStatusRoll = 0;
-    int interfaceStyle = 0;      // 4 is the alternative style
-    std::string styleSkinFile;   // resource pack of style 4, in the program folder
-    // Web-page lists of the caption menu ("MainWebTitle", "WebPageNum", ...).
+    // ---- Program-wide (connect.cfg) ----
+    int terminalMode = 0;        // [Other] TerminalMode: only the close system button
+    int whichScreen = 0;         // [Version] WhichScreen: 2 or more is the extended-market screen
+    int hasTopHomePage = 0;      // [Other] HasTopHomePage
+    int supportStatusRoll = 0;   // [Other] SupportStatusRoll
+    int supportSlowStatusRoll = 0;  // [Other] SupportSlowStatusRoll, read only with SupportStatusRoll
+    // Web-page lists of the caption menu ([Other] MainWebTitle, WebPageNum, ...).
     std::string webTitle[2];
     std::vector<ChromeWebPage> webPages[2];
-    // Caption command buttons 0-5: a web address, an internal address or a program path.
+    // ---- Keys of our own, connect.cfg [Interface] ----
+    int interfaceStyle = 0;      // InterfaceStyle: 4 is the alternative style
+    std::string styleSkinFile;   // StyleSkinFile: resource pack of style 4, in the program folder
+    // Caption command buttons 0-5 (ButtonTarget0..5): a web address, an internal address or a program path.
     std::string buttonTarget[6];
-    // A program target was read from the local installation's own configuration
-    // (not from files that host packages replace); only such targets may start.
+    // The target was read from [Interface] of the installation's own connect.cfg
+    // (not from files that host packages replace); only such program targets start.
     bool buttonTargetLocal[6] = {};
-    int button4Shown = 0;
-    int button5Shown = 0;
-    int buttons45NearSystem = 0;
-    int button4StartsRz = 0;
-    int button4ShowsSideBar = 0;  // a web target of button 4 first shows side-bar page 7
-    int tradeSwitchA = 0;         // trading buttons use the frame's own trading commands
-    int tradeSwitchB = 0;         // no popup of other trading programs
-    std::string tradePrograms[3];
-    int tradeBridgeEdition = 0;
-    int webOpenMode = 0;
+    int button4Shown = 0;         // Button4Shown
+    int button5Shown = 0;         // Button5Shown
+    int buttons45NearSystem = 0;  // Buttons45NearSystem
+    int button4StartsRz = 0;      // Button4StartsRz
+    int button4ShowsSideBar = 0;  // Button4ShowsSideBar: a web target of button 4 first shows side-bar page 7
+    int tradeSwitchA = 0;         // TradeSwitchA: trading buttons use the frame's own trading commands
+    int tradeSwitchB = 0;         // TradeSwitchB: no popup of other trading programs
+    std::string tradePrograms[3];  // TradeProgram1..3
+    int tradeBridgeEdition = 0;   // TradeBridgeEdition
+    int webOpenMode = 0;          // WebOpenMode
+    std::string statusLogoLink;   // StatusLogoLink: web address of the status-bar row logo
     std::vector<HighlightedMenuEntry> highlightedMenus;
     std::string extMarketMenuTitle = "扩展市场";
 
-    // ---- User options (user.ini [Other]) ----
-    int hasDS = 0;
-    int showTopHomePage = 0;
-    int bigStatusBar = 0;
-    int statusBarShowZcj = 0;
-    int warnSwitch = 0;
-    int tjWarnSwitch = 0;
-    int embedTabSel = 0;
+    // ---- User options (user.ini) ----
+    int showTopHomePage = 0;     // [Other] ShowTopHomePage
+    int bigStatusBar = 0;        // [Other] BigStatusBar (the copy in use)
+    int statusBarShowZcj = 0;    // [Other] StatusBarShowZCJ
     // [Roll]: index 0 the fast row, 1 the slow row.
-    int rollOpen[2] = {};
-    int scrollType[2] = {};
-    int infoType[2] = {};
-    int movingSpaceTime[2] = {25, 25};
-    int movingStopTime[2] = {50, 50};
-    COLORREF rollColour[2] = {0xFF0000, 0xFF0000};
+    int rollOpen[2] = {};        // RollOpen, RollOpen_Slow
+    int scrollType[2] = {};      // ScrollType, ScrollType_Slow
+    int infoType[2] = {};        // InfoType, InfoType_Slow
+    int movingSpaceTime[2] = {16, 25};  // MovingSpaceTime_Fast, MovingSpaceTime_Slow
+    int movingStopTime[2] = {50, 50};   // MovingStopTime, MovingStopTime_Slow
+    COLORREF rollColour[2] = {0xFF0000, 0xFF0000};  // Color, Color_Slow
     int newsToggle = 0;  // "滚动资讯栏": on when either row was open at load
 
     // ---- State the frame keeps ----
     int noticeFlag = 0;           // notices are to be shown
-    std::string statusLogoLink;   // web address of the status-bar row logo
     std::string chosenHostName;   // the main host chosen at login (host list name)
     int hostNameOnly = 0;         // any of the switches that show only the chosen host's name
     int addChosenHostName = 0;    // "%s %s" of the reply's host name and the chosen one
@@ -143,13 +143,3 @@ plat::Window* ChromeMainWindow(plat::Window* fallback);
 
 // Settings and hooks back to their start values.
 void ResetFrameChrome();
-
-// ---- The least of the options loader for the chrome ----
-// user.ini [Other]: the six status-bar instruments (StatusGP1.._Script, _SetCode,
-// _Code; rows StatusGP1, 2, 3, then StatusGP1_2, 2_2, 3_2) with their defaults;
-// hkOrDz empties the defaults of rows 5 and 6. Names are cut to 8 bytes of GBK,
-// codes to 6 characters; a market outside 0..255 reads as 0.
-void LoadStatusStocks(const std::string& userIni, bool hkOrDz);
-// user.ini [Other] and [Roll] switches of the chrome, and connect.cfg [Other]
-// program-wide switches and web-page lists, into GetChromeSettings().
-void LoadChromeOptions(const std::string& userIni, const std::string& connectCfg);

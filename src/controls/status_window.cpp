@@ -7,9 +7,11 @@
 
 #include "comm/comm_globals.h"
 #include "comm/login_session.h"
+#include "comm/main_frame_replies.h"
 #include "controls/draw_helper.h"
 #include "controls/frame_hooks.h"
 #include "controls/gdi_helper.h"
+#include "core/core_hooks.h"
 #include "core/data_hooks.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
@@ -212,7 +214,7 @@ plat::Rect QOVA_StatusWnd::ColumnRect(int column) const {
     return column >= 0 && column < 3 ? columns_[column] : plat::Rect{};
 }
 
-bool QOVA_StatusWnd::Hidden() const { return GetChromeSettings().embedTabSel == 2 && !g_MainHostOnline; }
+bool QOVA_StatusWnd::Hidden() const { return g_EmbedTabSel == 2 && !g_MainHostOnline; }
 
 plat::Window* QOVA_StatusWnd::MainWindow() { return ChromeMainWindow(GetTopLevel()); }
 
@@ -310,10 +312,10 @@ void QOVA_StatusWnd::Paint() {
         DrawTool(mem, 5, kSkinNames[5], pane.left, pane.top + textOffset_);
         const bool online = g_MainHostOnline != 0;
         GetPaneRect(5, &pane);
-        const int radar = s.warnSwitch && online ? 6 : 7;
+        const int radar = g_WarnSwitch && online ? 6 : 7;
         DrawTool(mem, radar, kSkinNames[radar], pane.left, pane.top + textOffset_);
         GetPaneRect(6, &pane);
-        const int alerts = s.tjWarnSwitch && online ? 8 : 9;
+        const int alerts = g_TjWarnSwitch && online ? 8 : 9;
         DrawTool(mem, alerts, kSkinNames[alerts], pane.left, pane.top + textOffset_);
     }
     GetPaneRect(7, &pane);
@@ -562,7 +564,7 @@ void QOVA_StatusWnd::DrawPane2(plat::Dc& dc, const plat::Rect& pane) {
             text = "已断开,点击此处连接行情主站";
             reconnect_ = 1;
         }
-    } else if (s.hasDS && !g_ExtHostOnline.load() && (g_ExtHostState == 1 || g_ExtHostState == 2)) {
+    } else if (g_HasDS && !g_ExtHostOnline.load() && (g_ExtHostState == 1 || g_ExtHostState == 2)) {
         if (g_ExtHostState == 1) {
             text = g_FundMarketName + "正在自动重连...";
         } else {

@@ -2,16 +2,18 @@
 
 namespace {
 
-constexpr const char* kFaces[kFontSettings] = {"System", "Arial", "宋体", "System", "宋体", "System", "Tahoma", "Arial"};
-constexpr int kSizes[kFontSettings] = {16, 15, 14, 16, 14, 16, -16, 15};
-constexpr int kWeights[kFontSettings] = {400, 400, 400, 400, 400, 400, 700, 700};
+constexpr const auto& kFaces = kDefaultFontNames;
+constexpr const auto& kSizes = kDefaultFontSizes;
+constexpr const auto& kWeights = kDefaultFontWeights;
 
 }  // namespace
 
 std::string g_FontName[kFontSettings] = {kFaces[0], kFaces[1], kFaces[2], kFaces[3],
                                          kFaces[4], kFaces[5], kFaces[6], kFaces[7]};
-int g_FontSize[kFontSettings] = {16, 15, 14, 16, 14, 16, -16, 15};
-int g_FontWeight[kFontSettings] = {400, 400, 400, 400, 400, 400, 700, 700};
+int g_FontSize[kFontSettings] = {kSizes[0], kSizes[1], kSizes[2], kSizes[3],
+                                 kSizes[4], kSizes[5], kSizes[6], kSizes[7]};
+int g_FontWeight[kFontSettings] = {kWeights[0], kWeights[1], kWeights[2], kWeights[3],
+                                   kWeights[4], kWeights[5], kWeights[6], kWeights[7]};
 int g_BigFontGrid = 0;
 int g_BoldFXTLine = 0;
 int g_BoldZSTLine = 0;

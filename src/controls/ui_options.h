@@ -5,6 +5,11 @@
 #include <string>
 
 inline constexpr int kFontSettings = 8;
+// The loader's defaults of the eight settings.
+inline constexpr const char* kDefaultFontNames[kFontSettings] = {"System", "Arial",  "宋体",  "System",
+                                                                 "宋体",   "System", "Tahoma", "Arial"};
+inline constexpr int kDefaultFontSizes[kFontSettings] = {16, 15, 14, 16, 14, 16, -16, 15};
+inline constexpr int kDefaultFontWeights[kFontSettings] = {400, 400, 400, 400, 400, 400, 700, 700};
 
 // Entry n-1 is font setting n ("FONTNAMEn", "FONTSIZEn", "FontWeigthn").
 extern std::string g_FontName[kFontSettings];

@@ -19,8 +19,8 @@ struct ExtDividendRecord;
 
 // ---- Options and program-wide state (filled by the options loader / login) ----
 
-extern int g_HasDS;              // extended markets in use (user.ini [Other] HasDS)
-extern int g_EmbedTabSel;        // start mode; 2 = independent trading
+extern int g_HasDS;              // extended markets in use (connect.cfg [Other] HasDS; the login may clear it)
+extern int g_EmbedTabSel;        // connect.cfg [Other] EmbedTabSel, the start mode; 2 = independent trading
 extern int g_HligtNowVol;        // large-trade volume (user.ini [Other] HligtNowVol)
 extern int g_HasTL;              // [Version] HasTL; 2 enables IsTLStock
 extern std::string g_NoLimitCodes;  // the main host's no-limit code text (login reply)

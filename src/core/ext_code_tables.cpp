@@ -365,7 +365,7 @@ int LoadExtMarketGroups(const std::string& path) {
         if (!name)
             break;
         ExtMarketGroup& g = g_ExtGroups[g_ExtGroupCount];
-        CopyGbkCut(g.name, 30, *name);
+        CopyGbkCut(g.name, sizeof(g.name) - 1, *name);
         std::snprintf(key, sizeof(key), "GUIMarketSet%02d", n);
         const std::vector<std::string> ids = SplitList(plat::FindProfileString(path, "GUISet", key).value_or(""), 64);
         std::snprintf(key, sizeof(key), "GUIMarketName%02d", n);

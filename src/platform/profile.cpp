@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -306,6 +307,8 @@ const Line* FindKey(const Doc& d, std::string_view section, std::string_view key
     return it == d.keys.end() ? nullptr : &d.lines[it->second];
 }
 
+std::atomic<std::uint64_t> g_replaceCount{0};
+
 // Writes the bytes to a temporary file next to `path` and renames it over.
 bool ReplaceFile(const std::string& path, const std::string& bytes, const struct stat* old) {
     static std::atomic<unsigned> counter{0};
@@ -326,6 +329,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, const struct
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) ::unlink(tmp.c_str());
+    else g_replaceCount.fetch_add(1, std::memory_order_relaxed);
     return ok;
 }
 
@@ -452,6 +456,35 @@ int HexDigit(char c) {
     return -1;
 }
 
+// The struct form: two upper-case hex digits a byte, then two of the checksum.
+std::string StructHex(const void* data, std::size_t size) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(size * 2 + 2);
+    const auto* p = static_cast<const unsigned char*>(data);
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        hex += kHex[p[i] >> 4];
+        hex += kHex[p[i] & 0xF];
+        sum += p[i];
+    }
+    hex += kHex[(sum >> 4) & 0xF];
+    hex += kHex[sum & 0xF];
+    return hex;
+}
+
+void RemoveSection(Doc& d, std::string_view section) {
+    std::string fs = Fold(section);
+    std::vector<Line> kept;
+    bool in = false;
+    for (auto& l : d.lines) {
+        if (l.kind == Line::kSection) in = Fold(l.name) == fs;
+        if (!in) kept.push_back(std::move(l));
+    }
+    d.lines = std::move(kept);
+    BuildIndex(d);
+}
+
 }  // namespace
 
 std::string GetProfileString(const std::string& file, std::string_view section, std::string_view key,
@@ -502,16 +535,8 @@ bool WriteProfileString(const std::string& file, std::string_view section, std::
 bool DeleteProfileSection(const std::string& file, std::string_view section) {
     section = Trim(section);
     if (!ValidSection(section)) return false;
-    std::string fs = Fold(section);
     return Modify(file, false, [&](Doc& d) {
-        std::vector<Line> kept;
-        bool in = false;
-        for (auto& l : d.lines) {
-            if (l.kind == Line::kSection) in = Fold(l.name) == fs;
-            if (!in) kept.push_back(std::move(l));
-        }
-        d.lines = std::move(kept);
-        BuildIndex(d);
+        RemoveSection(d, section);
         return true;
     });
 }
@@ -560,25 +585,158 @@ bool GetProfileStruct(const std::string& file, std::string_view section, std::st
 bool WriteProfileStruct(const std::string& file, std::string_view section, std::string_view key,
                         const void* data, std::size_t size) {
     if (!data) return WriteProfileString(file, section, key, nullptr);
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(size * 2 + 2);
-    const auto* p = static_cast<const unsigned char*>(data);
-    unsigned sum = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        hex += kHex[p[i] >> 4];
-        hex += kHex[p[i] & 0xF];
-        sum += p[i];
-    }
-    hex += kHex[(sum >> 4) & 0xF];
-    hex += kHex[sum & 0xF];
-    return WriteProfileString(file, section, key, hex.c_str());
+    return WriteProfileString(file, section, key, StructHex(data, size).c_str());
 }
 
 void ClearProfileCache() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_cache.clear();
     g_resolved.clear();
+}
+
+std::uint64_t ProfileReplaceCount() { return g_replaceCount.load(std::memory_order_relaxed); }
+
+// ---------------------------------------------------------------------------
+// Write sessions.
+
+ProfileWriteSession::ProfileWriteSession(std::string file) : file_(std::move(file)) {}
+
+bool ProfileWriteSession::WriteString(std::string_view section, std::string_view key, const char* valueOrNull) {
+    section = Trim(section);
+    key = Trim(key);
+    if (!ValidSection(section) || !ValidKey(key)) return false;
+    if (!valueOrNull) {
+        ops_.push_back(Op{Op::kDeleteKey, std::string(section), std::string(key), {}});
+        return true;
+    }
+    std::string_view value(valueOrNull);
+    if (HasLineBreakOrNul(value)) return false;
+    ops_.push_back(Op{Op::kSet, std::string(section), std::string(key), Utf8ToGbk(value)});
+    return true;
+}
+
+bool ProfileWriteSession::WriteInt(std::string_view section, std::string_view key, long long value) {
+    return WriteString(section, key, std::to_string(value));
+}
+
+bool ProfileWriteSession::WriteStruct(std::string_view section, std::string_view key, const void* data,
+                                      std::size_t size) {
+    if (!data) return WriteString(section, key, nullptr);
+    return WriteString(section, key, StructHex(data, size));
+}
+
+bool ProfileWriteSession::DeleteSection(std::string_view section) {
+    section = Trim(section);
+    if (!ValidSection(section)) return false;
+    ops_.push_back(Op{Op::kDeleteSection, std::string(section), {}, {}});
+    return true;
+}
+
+namespace {
+
+// New keys of a batch, inserted in one pass where one SetValue after the other
+// would put them: after the last key of the section's first header, or in a new
+// section at the end, in the order they were written.
+class PendingKeys {
+public:
+    void Add(Doc& d, std::string_view section, std::string_view key, const std::string& gbkValue) {
+        const std::string fs = Fold(section), fk = Fold(key);
+        const std::string k = KeyIndex(fs, fk);
+        if (auto it = index_.find(k); it != index_.end()) {
+            groups_[it->second.first].keys[it->second.second].gbkValue = gbkValue;
+            return;
+        }
+        std::size_t g = 0;
+        while (g < groups_.size() && groups_[g].folded != fs) ++g;
+        if (g == groups_.size()) {
+            auto sit = d.sections.find(fs);
+            groups_.push_back(Group{fs, std::string(section), {},
+                                    sit == d.sections.end() ? std::nullopt
+                                                            : std::optional<std::size_t>(sit->second.front())});
+        }
+        groups_[g].keys.push_back(Entry{std::string(key), gbkValue});
+        index_[k] = {g, groups_[g].keys.size() - 1};
+    }
+    bool Empty() const { return groups_.empty(); }
+
+    void Flush(Doc& d) {
+        if (groups_.empty()) return;
+        // Insertion points of the sections that exist, in the lines as they are now.
+        std::unordered_map<std::size_t, std::vector<const Group*>> at;
+        std::vector<const Group*> appended;
+        for (const Group& g : groups_) {
+            if (g.header) at[InsertPoint(d, *g.header)].push_back(&g);
+            else appended.push_back(&g);
+        }
+        std::vector<Line> lines;
+        lines.reserve(d.lines.size() + Count());
+        auto emit = [&](const Group& g) {
+            for (const Entry& e : g.keys) lines.push_back(MakeLine(Utf8ToGbk(e.key) + "=" + e.gbkValue, d.eol));
+        };
+        for (std::size_t i = 0; i <= d.lines.size(); ++i) {
+            if (auto it = at.find(i); it != at.end()) {
+                if (i == d.lines.size() && !lines.empty() && lines.back().eol.empty()) lines.back().eol = d.eol;
+                for (const Group* g : it->second) emit(*g);
+            }
+            if (i < d.lines.size()) lines.push_back(std::move(d.lines[i]));
+        }
+        for (const Group* g : appended) {
+            if (!lines.empty() && lines.back().eol.empty()) lines.back().eol = d.eol;
+            lines.push_back(MakeLine("[" + Utf8ToGbk(g->section) + "]", d.eol));
+            emit(*g);
+        }
+        d.lines = std::move(lines);
+        BuildIndex(d);
+        groups_.clear();
+        index_.clear();
+    }
+
+private:
+    struct Entry {
+        std::string key;
+        std::string gbkValue;
+    };
+    struct Group {
+        std::string folded;
+        std::string section;
+        std::vector<Entry> keys;
+        std::optional<std::size_t> header = std::nullopt;
+    };
+    std::size_t Count() const {
+        std::size_t n = 0;
+        for (const Group& g : groups_) n += g.keys.size();
+        return n;
+    }
+    std::vector<Group> groups_;
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> index_;  // group, entry
+};
+
+}  // namespace
+
+bool ProfileWriteSession::Commit(std::string* error) {
+    std::vector<Op> ops;
+    ops.swap(ops_);
+    if (ops.empty()) return true;
+    const bool creates = std::any_of(ops.begin(), ops.end(), [](const Op& o) { return o.kind == Op::kSet; });
+    const bool ok = Modify(file_, creates, [&](Doc& d) {
+        PendingKeys pending;
+        for (const Op& o : ops) {
+            if (o.kind == Op::kSet) {
+                // A key that is there is changed in place; new ones wait for one insertion pass.
+                auto kit = d.keys.find(KeyIndex(Fold(o.section), Fold(o.key)));
+                if (kit != d.keys.end()) SetValue(d, o.section, o.key, o.gbkValue);
+                else pending.Add(d, o.section, o.key, o.gbkValue);
+                continue;
+            }
+            pending.Flush(d);
+            if (o.kind == Op::kDeleteKey) RemoveKey(d, o.section, o.key);
+            else RemoveSection(d, o.section);
+        }
+        pending.Flush(d);
+        return true;
+    });
+    if (!ok && error) *error = "cannot write " + file_ + ": " + std::strerror(errno);
+    return ok;
 }
 
 }  // namespace plat

@@ -21,6 +21,7 @@
 //
 // All functions are thread-safe.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,5 +85,53 @@ bool WriteProfileStruct(const std::string& file, std::string_view section, std::
 
 // Drops every cached file (tests and benchmarks that want cold reads).
 void ClearProfileCache();
+
+// Number of times this process replaced a profile file (each write that changed a
+// file renames one temporary file over it). Tests and benchmarks count rewrites.
+std::uint64_t ProfileReplaceCount();
+
+// A batch of writes to one file that reaches the disk in one replacement. The
+// writes are checked as they are queued (the same rules as WriteProfileString:
+// a refused one returns false and is not queued) and applied in order by
+// Commit, to the file's content at that moment: keys that the batch does not
+// touch, comments and unknown lines survive as with single writes, also when
+// another writer changed them since the session began. Nothing is written
+// before Commit; a session destroyed without it writes nothing.
+class ProfileWriteSession {
+public:
+    explicit ProfileWriteSession(std::string file);
+    ProfileWriteSession(const ProfileWriteSession&) = delete;
+    ProfileWriteSession& operator=(const ProfileWriteSession&) = delete;
+
+    const std::string& file() const { return file_; }
+
+    // As WriteProfileString: a null value deletes the key.
+    bool WriteString(std::string_view section, std::string_view key, const char* valueOrNull);
+    bool WriteString(std::string_view section, std::string_view key, const std::string& value) {
+        return WriteString(section, key, value.c_str());
+    }
+    // Decimal text.
+    bool WriteInt(std::string_view section, std::string_view key, long long value);
+    // As WriteProfileStruct.
+    bool WriteStruct(std::string_view section, std::string_view key, const void* data, std::size_t size);
+    // As DeleteProfileSection.
+    bool DeleteSection(std::string_view section);
+
+    // Writes queued and not yet committed.
+    std::size_t Pending() const { return ops_.size(); }
+    // Applies the queued writes and replaces the file once (not at all when the
+    // content stays the same; a batch of deletions leaves a missing file missing).
+    // The queue is emptied either way. False, with the reason, when the file
+    // cannot be read or written.
+    bool Commit(std::string* error = nullptr);
+
+private:
+    struct Op {
+        enum Kind { kSet, kDeleteKey, kDeleteSection } kind;
+        std::string section, key, gbkValue;
+    };
+    std::string file_;
+    std::vector<Op> ops_;
+};
 
 }  // namespace plat

@@ -124,7 +124,9 @@ TEST_F(SchemeFileTest, SaveAndLoadRoundTripTheHexForm) {
     g_ColorSchemes[0][19] = 0x00ABCDEF;
     g_ColorSchemeNames[0] = "我的";
     g_CurrentScheme = 4;
+    const std::uint64_t replaced = plat::ProfileReplaceCount();
     ASSERT_TRUE(SaveColorSchemes());
+    EXPECT_EQ(plat::ProfileReplaceCount() - replaced, 1u);  // one rewrite for all the keys
 
     const std::string raw = plat::GbkToUtf8(qtest::ReadFile(dir_ / "scheme.dat"));
     COLORREF s0[kSchemeWords];

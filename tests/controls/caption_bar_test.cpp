@@ -12,6 +12,7 @@
 #include "controls/frame_hooks.h"
 #include "controls/gdi_helper.h"
 #include "comm/comm_globals.h"
+#include "core/core_hooks.h"
 #include "core/globals.h"
 #include "core/message_box.h"
 #include "platform/eventloop.h"
@@ -129,6 +130,7 @@ protected:
         loop->PumpMessages();
         SetMessageBoxSink({});
         ResetFrameChrome();
+        g_HasDS = 0;
         g_AppPath.clear();
         modalScope.reset();
     }
@@ -194,7 +196,7 @@ TEST_F(CaptionBarTest, MenuButtonsAreSevenPixelsPerTitleByteWithinSixAndTwelve) 
 
 TEST_F(CaptionBarTest, InsertedPopupsAndMenuButtonTexts) {
     ChromeSettings& s = GetChromeSettings();
-    s.hasDS = 1;
+    g_HasDS = 1;
     s.extMarketMenuTitle = "港股期货";
     s.webTitle[0] = "网站";
     s.webPages[0] = {{"首页", "http://a.example/"}, {"", ""}, {"论坛", "http://b.example/"}};

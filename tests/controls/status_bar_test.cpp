@@ -10,11 +10,13 @@
 #include "comm/comm_fixture.h"
 #include "comm/comm_globals.h"
 #include "comm/login_session.h"
+#include "comm/main_frame_replies.h"
 #include "comm/protocol_constants.h"
 #include "comm/reply_decoders.h"
 #include "comm/request_catalogue.h"
 #include "comm/request_ids.h"
 #include "controls/frame_hooks.h"
+#include "core/core_hooks.h"
 #include "core/data_hooks.h"
 #include "core/globals.h"
 #include "core/store_fixture.h"
@@ -65,6 +67,10 @@ void ResetLinkState() {
     g_ExtHostOnline = 0;
     std::memset(g_HostServerName, 0, sizeof g_HostServerName);
     g_FundMarketName.clear();
+    g_HasDS = 0;
+    g_EmbedTabSel = 0;
+    g_WarnSwitch = 0;
+    g_TjWarnSwitch = 0;
 }
 
 // Instruments of the hand-made store, quotes set directly in its slots.
@@ -309,7 +315,7 @@ TEST_F(StatusWindowTest, ConnectionTextOfPaneTwo) {
         ChromeSettings& s = GetChromeSettings();
         g_MainHostOnline = c.mainOnline;
         g_MainHostState = c.mainState;
-        s.hasDS = c.hasDS;
+        g_HasDS = c.hasDS;
         g_ExtHostOnline = c.extOnline;
         g_ExtHostState = c.extState;
         s.hostNameOnly = c.hostOnly;
@@ -328,7 +334,7 @@ TEST_F(StatusWindowTest, ConnectionTextOfPaneTwo) {
 TEST_F(StatusWindowTest, IndependentTradingWithoutTheMainHostHidesTheFigures) {
     SetRow(0, "上证", 1, "999999");
     Quote("999999", 1, 3200.0f, 3210.0f, 1e9f);
-    GetChromeSettings().embedTabSel = 2;
+    g_EmbedTabSel = 2;
     Make(1100);
     EXPECT_EQ(sw->PaintedColumn(0).name, "");
     EXPECT_EQ(sw->ReconnectTarget(), 1);
@@ -418,94 +424,6 @@ TEST_F(StatusWindowTest, NewsRowSwitchTogglesOrOffersItsMenu) {
     plat::input::MouseMove(Screen(sw0));
     loop->PumpMessages();
     EXPECT_EQ(sw->Tooltip().GetText(sw.get()), "关闭滚动资讯");
-}
-
-TEST_F(StatusWindowTest, OptionsLoaderReadsTheSixRows) {
-    qtest::TempDir dir;
-    const std::string ini = dir.str() + "user.ini";
-    struct Case {
-        const char* name;
-        std::string file;
-        bool hkOrDz;
-        std::vector<std::string> rows;  // name|market|code
-    };
-    const Case cases[] = {
-        {"defaults", "", false,
-         {"上证|1|999999", "深证|0|399001", "中小|0|399005", "|0|", "沪深|0|399300", "创业|0|399006"}},
-        {"defaults of an HK edition", "", true,
-         {"上证|1|999999", "深证|0|399001", "中小|0|399005", "|0|", "|0|", "|0|"}},
-        {"set rows, cut names and codes, bad market", "[Other]\nStatusGP1_Script=上证综合指数\nStatusGP1_SetCode=1\n"
-         "StatusGP1_Code=0000011234\nStatusGP2_2_Script=恒生\nStatusGP2_2_SetCode=999\nStatusGP2_2_Code=HSI\n", false,
-         {"上证综合|1|000001", "深证|0|399001", "中小|0|399005", "|0|", "恒生|0|HSI", "创业|0|399006"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        qtest::WriteFile(ini, plat::Utf8ToGbk(c.file));
-        plat::ClearProfileCache();
-        LoadStatusStocks(ini, c.hkOrDz);
-        for (int i = 0; i < kStatusStockRows; ++i) {
-            const StatusBarInstrument& r = g_StatusStocks[i];
-            char code[8] = {};
-            std::memcpy(code, r.code, 7);
-            EXPECT_EQ(plat::GbkFieldToUtf8(r.name) + "|" + std::to_string(r.market) + "|" + code,
-                      c.rows[static_cast<std::size_t>(i)])
-                << i;
-        }
-    }
-}
-
-TEST_F(StatusWindowTest, ChromeOptionsLoaderReadsSwitchesAndWebLists) {
-    qtest::TempDir dir;
-    const std::string user = dir.str() + "user.ini", cfg = dir.str() + "connect.cfg";
-    struct Case {
-        const char* name;
-        std::string cfg;
-        std::vector<std::string> list1, list2;  // entry names, "-" for a separator
-        int supportSlow;
-    };
-    std::string many = "[Other]\nMainWebTitle=网站\nWebPageNum=45\n";
-    for (int i = 1; i <= 45; ++i) many += "WebPageStr" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "=站" +
-                                           std::to_string(i) + "\nWebPageURL" + std::string(i < 10 ? "0" : "") +
-                                           std::to_string(i) + "=http://x/\n";
-    const Case cases[] = {
-        {"two lists", "[Other]\nSupportStatusRoll=1\nSupportSlowStatusRoll=1\nMainWebTitle=网站\nWebPageNum=2\n"
-         "WebPageStr01=首页\nWebPageURL01=http://a/\nWebPageStr02=空\nMainWebTitle2=资讯\nWebPageNum2=1\n"
-         "WebPageStr201=财经\nWebPageURL201=http://c/\n", {"首页", "空"}, {"财经"}, 1},
-        {"second list needs the first", "[Other]\nSupportSlowStatusRoll=1\nMainWebTitle=\nWebPageNum=2\n"
-         "WebPageStr01=首页\nMainWebTitle2=资讯\nWebPageNum2=1\nWebPageStr201=财经\n", {}, {}, 0},
-        {"negative count", "[Other]\nMainWebTitle=网站\nWebPageNum=-3\n", {}, {}, 0},
-        {"at most 40 entries", many, {}, {}, 0},
-    };
-    qtest::WriteFile(user, plat::Utf8ToGbk("[Roll]\nRollOpen_Slow=1\nMovingStopTime=70\nColor_Slow=255\n"
-                                          "[Other]\nBigStatusBar=1\nEmbedTabSel=2\n"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ResetFrameChrome();
-        qtest::WriteFile(cfg, plat::Utf8ToGbk(c.cfg));
-        plat::ClearProfileCache();
-        LoadChromeOptions(user, cfg);
-        const ChromeSettings& s = GetChromeSettings();
-        if (std::string(c.name) == "at most 40 entries") {
-            EXPECT_EQ(s.webPages[0].size(), 40u);
-        } else {
-            std::vector<std::string> got[2];
-            for (int l = 0; l < 2; ++l)
-                for (const ChromeWebPage& p : s.webPages[l]) got[l].push_back(p.name);
-            EXPECT_EQ(got[0], c.list1);
-            EXPECT_EQ(got[1], c.list2);
-        }
-        EXPECT_EQ(s.supportSlowStatusRoll, c.supportSlow);  // read only with the rows supported
-        EXPECT_EQ(s.newsToggle, 1);
-        EXPECT_EQ(s.rollOpen[1], 1);
-        EXPECT_EQ(s.movingStopTime[0], 70);
-        EXPECT_EQ(s.movingStopTime[1], 50);
-        EXPECT_EQ(s.movingSpaceTime[1], 25);
-        EXPECT_EQ(s.rollColour[0], 0xFF0000u);
-        EXPECT_EQ(s.rollColour[1], 255u);
-        EXPECT_EQ(s.bigStatusBar, 1);
-        EXPECT_EQ(s.embedTabSel, 2);
-    }
-    EXPECT_TRUE(GetChromeSettings().webPages[1].empty());
 }
 
 // ---- The status bar ---------------------------------------------------------

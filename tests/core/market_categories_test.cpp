@@ -758,7 +758,7 @@ TEST(ExtMarketGroupFile, ReadsTheGuiSetGroups) {
         EXPECT_EQ(hk.ids[i], wantIds[i]) << i;
     EXPECT_EQ(plat::GbkFieldToUtf8(hk.names[1]), "创业板");
     EXPECT_STREQ(GetGroupEntryName(48), Gbk("创业板").c_str());
-    // Names are cut to their field on a character boundary: 30 bytes of group name,
+    // Names are cut to their field on a character boundary: 31 bytes of group name,
     // entry names that keep their terminating NUL.
     EXPECT_EQ(plat::GbkFieldToUtf8(g_ExtGroups[1].name), "一二三四五六七八九十一二三四五");
     EXPECT_EQ(g_ExtGroups[1].ids[0], 0u);

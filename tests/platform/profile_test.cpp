@@ -376,3 +376,119 @@ TEST_F(Profile, FileNamesResolveCaseInsensitively) {
     EXPECT_EQ(qtest::ReadFile(dir / "Connect.cfg"), "[HQHOST]\r\nHostNum=4\r\n");
     EXPECT_FALSE(fs::exists(other));
 }
+
+namespace {
+
+TEST_F(Profile, WriteSessionReplacesTheFileOnceAndKeepsEveryOtherByte) {
+    const std::string original =
+        "; 用户设置\r\n"
+        "stray line\r\n"
+        "[Other]\r\n"
+        "  Mine = 1   ; spaced\r\n"
+        "Foreign=keep\r\n"
+        "; comment of Other\r\n"
+        "[Roll]\r\n"
+        "Color=255\r\n";
+    const std::string f = Ini(original);
+    const std::uint64_t before = ProfileReplaceCount();
+    ProfileWriteSession s(f);
+    EXPECT_TRUE(s.WriteString("other", "Mine", "上证"));
+    for (int i = 0; i < 50; ++i) EXPECT_TRUE(s.WriteInt("Other", "N" + std::to_string(i), i));
+    EXPECT_TRUE(s.WriteStruct("新", "S", "ab", 2));
+    EXPECT_TRUE(s.WriteString("Roll", "Color", nullptr));
+    EXPECT_EQ(s.Pending(), 53u);
+    // Nothing reaches the file before the commit.
+    EXPECT_EQ(qtest::ReadFile(f), Utf8ToGbk(original));
+    EXPECT_EQ(GetProfileString(f, "Other", "Mine", ""), "1   ; spaced");
+
+    // Another writer changes a key the batch does not touch meanwhile: it survives.
+    ASSERT_TRUE(WriteProfileString(f, "Other", "Foreign", "changed"));
+    const std::uint64_t afterForeign = ProfileReplaceCount();
+    ASSERT_TRUE(s.Commit());
+    EXPECT_EQ(ProfileReplaceCount() - afterForeign, 1u);
+    EXPECT_EQ(afterForeign - before, 1u);
+    EXPECT_EQ(s.Pending(), 0u);
+
+    std::string want = "; 用户设置\r\nstray line\r\n[Other]\r\n  Mine=上证\r\nForeign=changed\r\n";
+    for (int i = 0; i < 50; ++i) want += "N" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    want += "; comment of Other\r\n[Roll]\r\n[新]\r\nS=6162C3\r\n";  // checksum 0x61 + 0x62
+    EXPECT_EQ(Read(f), want);
+    char got[2] = {};
+    EXPECT_TRUE(GetProfileStruct(f, "新", "S", got, 2));
+    EXPECT_EQ(std::string(got, 2), "ab");
+
+    // A second commit with nothing queued, or one that changes nothing, replaces nothing.
+    const std::uint64_t settled = ProfileReplaceCount();
+    EXPECT_TRUE(s.Commit());
+    EXPECT_TRUE(s.WriteString("Other", "Mine", "上证"));
+    EXPECT_TRUE(s.Commit());
+    EXPECT_EQ(ProfileReplaceCount(), settled);
+}
+
+TEST_F(Profile, WriteSessionRulesMatchSingleWrites) {
+    const std::string original = "[S]\r\nk=v\r\n[T]\r\nx=1\r\n";
+    const std::string f = Ini(original);
+    {
+        ProfileWriteSession s(f);
+        // The same refusals as WriteProfileString; refused writes are not queued.
+        EXPECT_FALSE(s.WriteString("S", "a=b", "1"));
+        EXPECT_FALSE(s.WriteString("S]", "k", "1"));
+        EXPECT_FALSE(s.WriteString("S", "k", "a\r\nb=c"));
+        EXPECT_FALSE(s.DeleteSection(""));
+        EXPECT_EQ(s.Pending(), 0u);
+        EXPECT_TRUE(s.WriteString("S", "k", "lost"));
+        // Destroyed without a commit: nothing is written.
+    }
+    EXPECT_EQ(qtest::ReadFile(f), original);
+
+    ProfileWriteSession d(f);
+    EXPECT_TRUE(d.DeleteSection("t"));
+    EXPECT_TRUE(d.WriteString("S", "k", nullptr));
+    EXPECT_TRUE(d.WriteString("S", "n", "1"));
+    ASSERT_TRUE(d.Commit());
+    EXPECT_EQ(qtest::ReadFile(f), "[S]\r\nn=1\r\n");
+
+    // Deletions alone never create a missing file; a folder that is gone fails with a reason.
+    const std::string missing = (dir / "missing.ini").string();
+    ProfileWriteSession m(missing);
+    EXPECT_TRUE(m.WriteString("S", "k", nullptr));
+    EXPECT_TRUE(m.Commit());
+    EXPECT_FALSE(fs::exists(missing));
+    ProfileWriteSession gone((dir / "gone" / "x.ini").string());
+    EXPECT_TRUE(gone.WriteInt("S", "k", 1));
+    std::string why;
+    EXPECT_FALSE(gone.Commit(&why));
+    EXPECT_NE(why.find("x.ini"), std::string::npos);
+}
+
+TEST_F(Profile, WriteSessionGivesTheBytesOfTheSameWritesOneByOne) {
+    struct Write {
+        const char* section;
+        const char* key;
+        const char* value;  // null deletes
+    };
+    const std::vector<Write> writes = {
+        {"A", "new1", "1"},  {"B", "x", "2"},     {"新", "k", "v"},    {"a", "new2", "3"}, {"C", "only", "4"},
+        {"A", "new1", "5"},  {"B", "gone", nullptr}, {"A", "new3", "6"}, {"新", "k2", "w"}, {"b", "y", "7"},
+    };
+    const std::vector<std::string> files = {
+        "",
+        "[A]\r\n[B]\r\nx=1\r\ngone=1",
+        "; head\n[A]\n; no keys yet\n\n[B]\ngone=0\nx=0\n[a]\nlater=1\n",
+        "[B]\r\nx=1\r\n[A]\r\nk=1\r\n; tail comment",
+        "stray\r\n[C]\r\nonly=0\r\n[新]\r\nk=old\r\n",
+    };
+    for (const std::string& content : files) {
+        SCOPED_TRACE(content);
+        const std::string one = Ini(content), batch = Ini(content);
+        ProfileWriteSession s(batch);
+        for (const Write& w : writes) {
+            ASSERT_TRUE(WriteProfileString(one, w.section, w.key, w.value));
+            ASSERT_TRUE(s.WriteString(w.section, w.key, w.value));
+        }
+        ASSERT_TRUE(s.Commit());
+        EXPECT_EQ(qtest::ReadFile(batch), qtest::ReadFile(one));
+    }
+}
+
+}  // namespace
