@@ -89,6 +89,32 @@ int GoldenTargetY(const int* pt, double r) {
     return static_cast<int>((static_cast<double>(y2) - y1) * r + y3);
 }
 
+// Within 5 rows of any level of the tool.
+template <typename YOf>
+bool OnLevel(const LineHitJob& j, int tool, YOf yOf) {
+    int n = 0;
+    const RatioLevel* levels = RatioLevelsOf(tool, &n);
+    for (int i = 0; i < n; ++i)
+        if (std::abs(static_cast<long long>(yOf(levels[i].ratio)) - j.my) < 5) return true;
+    return false;
+}
+
+// The levels of 4127 and 4128: a line each, always in XOR, and a label outside
+// rubber bands; the level of baseRatio reads "Base".
+template <typename YOf, typename ValueOf>
+void PaintXorLevels(const LinePaintJob& j, int tool, double baseRatio, YOf yOf, ValueOf valueOf) {
+    int n = 0;
+    const RatioLevel* levels = RatioLevelsOf(tool, &n);
+    std::optional<LineLabelFont> font;
+    if (!j.xorMode && j.extra.values != nullptr) font.emplace(j);
+    for (int i = 0; i < n; ++i) {
+        const RatioLevel& l = levels[i];
+        const int y = yOf(l.ratio);
+        XorLevel(j, y, j.style.colour, l.penStyle);
+        if (font && LabelFits(j, y)) LevelLabel(j, y, l.ratio == baseRatio, l.ratio, valueOf(l.ratio));
+    }
+}
+
 }  // namespace
 
 const RatioLevel* RatioLevelsOf(int toolId, int* n) {
@@ -143,42 +169,26 @@ int HitRatioLevels(const LineHitJob& j) {
     const int y1 = j.Y(0), y2 = j.Y(1);
     if (j.OnPoint(mid, y1)) return kLineHitAnchor1;
     if (j.OnPoint(mid, y2)) return kLineHitAnchor2;
-    int n = 0;
-    const RatioLevel* levels = RatioLevelsOf(j.rec->toolId, &n);
-    for (int i = 0; i < n; ++i)
-        if (std::abs(static_cast<long long>(j.my) - RoundedLevelY(y1, y2, levels[i].ratio)) < 5) return kLineHitBody;
-    return kLineHitMiss;
+    return OnLevel(j, j.rec->toolId, [&](double r) { return RoundedLevelY(y1, y2, r); }) ? kLineHitBody : kLineHitMiss;
 }
 
-// ---- 4127 黄金价位线 -------------------------------------------------------------------------
+// ---- 4127 黄金价位线, 4128 黄金目标线 --------------------------------------------------------
 
 void PaintGoldenPrice(const LinePaintJob& j) {
-    int n = 0;
-    const RatioLevel* levels = RatioLevelsOf(kToolGoldenPrice, &n);
-    const float* v = j.extra.values;
-    std::optional<LineLabelFont> font;
-    if (!j.xorMode && v != nullptr) font.emplace(j);
     const bool log = j.LogValues();
-    for (int i = 0; i < n; ++i) {
-        const RatioLevel& l = levels[i];
-        const int y = GoldenPriceY(j.pt, l.ratio);
-        XorLevel(j, y, j.style.colour, l.penStyle);
-        if (font && LabelFits(j, y)) {
-            const double base = v[0];
-            const bool isBase = l.ratio == 1;
-            const double value = isBase ? base : log ? std::pow(10.0, l.ratio * Log10Floored(base)) : base * l.ratio;
-            LevelLabel(j, y, isBase, l.ratio, value);
-        }
-    }
+    PaintXorLevels(
+        j, kToolGoldenPrice, 1, [&](double r) { return GoldenPriceY(j.pt, r); },
+        [&](double r) {
+            const double base = j.extra.values[0];
+            if (r == 1) return base;
+            return log ? std::pow(10.0, r * Log10Floored(base)) : base * r;
+        });
     if (j.selected) DrawAnchorHandle(j.dc, HalfWidth(j.clip), j.Y(1), j.clip);
 }
 
 int HitGoldenPrice(const LineHitJob& j) {
-    int n = 0;
-    const RatioLevel* levels = RatioLevelsOf(kToolGoldenPrice, &n);
-    for (int i = 0; i < n; ++i)
-        if (std::abs(static_cast<long long>(GoldenPriceY(j.pt, levels[i].ratio)) - j.my) < 5) return kLineHitBody;
-    return kLineHitMiss;
+    return OnLevel(j, kToolGoldenPrice, [&](double r) { return GoldenPriceY(j.pt, r); }) ? kLineHitBody
+                                                                                         : kLineHitMiss;
 }
 
 // ---- 4128 黄金目标线 -------------------------------------------------------------------------
@@ -192,28 +202,15 @@ void PaintGoldenTarget(const LinePaintJob& j) {
     leg(0, 1);
     if (j.count > 2) {
         leg(1, 2);
-        int n = 0;
-        const RatioLevel* levels = RatioLevelsOf(kToolGoldenTarget, &n);
-        const float* v = j.extra.values;
-        std::optional<LineLabelFont> font;
-        if (!j.xorMode && v != nullptr) font.emplace(j);
         const bool log = j.LogValues();
-        for (int i = 0; i < n; ++i) {
-            const RatioLevel& l = levels[i];
-            const int y = GoldenTargetY(j.pt, l.ratio);
-            XorLevel(j, y, j.style.colour, l.penStyle);
-            if (font && LabelFits(j, y)) {
-                const bool isBase = l.ratio == 0;
-                double value;
-                if (isBase)
-                    value = v[2];
-                else if (log)
-                    value = std::pow(10.0, (Log10Floored(v[1]) - Log10Floored(v[0])) * l.ratio + Log10Floored(v[2]));
-                else
-                    value = (static_cast<double>(v[1]) - v[0]) * l.ratio + v[2];
-                LevelLabel(j, y, isBase, l.ratio, value);
-            }
-        }
+        PaintXorLevels(
+            j, kToolGoldenTarget, 0, [&](double r) { return GoldenTargetY(j.pt, r); },
+            [&](double r) {
+                const float* v = j.extra.values;
+                if (r == 0) return static_cast<double>(v[2]);
+                if (log) return std::pow(10.0, (Log10Floored(v[1]) - Log10Floored(v[0])) * r + Log10Floored(v[2]));
+                return (static_cast<double>(v[1]) - v[0]) * r + v[2];
+            });
     }
     j.Handles(3);
 }
@@ -223,10 +220,7 @@ int HitGoldenTarget(const LineHitJob& j) {
     if (j.OnSegment(j.X(0), j.Y(0), j.X(1), j.Y(1))) return kLineHitBody;
     if (j.count > 2) {
         if (j.OnSegment(j.X(1), j.Y(1), j.X(2), j.Y(2))) return kLineHitBody;
-        int n = 0;
-        const RatioLevel* levels = RatioLevelsOf(kToolGoldenTarget, &n);
-        for (int i = 0; i < n; ++i)
-            if (std::abs(static_cast<long long>(GoldenTargetY(j.pt, levels[i].ratio)) - j.my) < 5) return kLineHitBody;
+        if (OnLevel(j, kToolGoldenTarget, [&](double r) { return GoldenTargetY(j.pt, r); })) return kLineHitBody;
     }
     return kLineHitMiss;
 }
