@@ -474,4 +474,30 @@ TEST_F(CurvePaintTest, CircleThroughThreePoints) {
     EXPECT_GE(InkCount(), 80);
 }
 
+TEST_F(CurvePaintTest, FiguresFarOffThePaneStayInsideTheirCoordinates) {
+    // Anchors mapped from values far off the axis. A circle round a centre two
+    // billion rows down through (100, 75) has one sample a degree on the pane at
+    // most: nothing of it is drawn, and it is hit only where it passes.
+    const int far = 2000000000;
+    const int pts[16] = {100, far, 100, 75, -far, 75, 100, far};
+    const std::vector<int> p(std::begin(pts), std::end(pts));
+    DrawLineRecord circle = Rec(4131);
+    Draw(circle, p, 2);
+    EXPECT_EQ(InkCount(), 0);
+    EXPECT_EQ(g_DrawLineStore.HitTest(&circle, 10, pts, 2, 100, 71, kPane, 0, 0), kLineHitAnchor2);
+    EXPECT_EQ(g_DrawLineStore.HitTest(&circle, 10, pts, 2, 150, 20, kPane, 0, 0), kLineHitMiss);
+    // Levels from that far row up to row 75: the 100% level alone reaches the pane.
+    DrawLineRecord levels = Rec(4108);
+    const float values[3] = {1.0f, 2.0f, 3.0f};
+    Draw(levels, p, 2, true, false, LineExtras{values, nullptr, 0});
+    AllInk([](int, int y) { return y == 75; });
+    EXPECT_EQ(InkCount(), 200);
+    EXPECT_EQ(g_DrawLineStore.HitTest(&levels, 10, pts, 2, 150, 78, kPane, 0, 0), kLineHitBody);
+    // Three anchors of which two lie far off: the circumcircle is still computed.
+    bmp_.Fill(bg_);
+    DrawLineRecord circ = Rec(4132);
+    Draw(circ, p, 3);
+    EXPECT_EQ(g_DrawLineStore.HitTest(&circ, 10, pts, 3, 150, 20, kPane, 0, 0), kLineHitMiss);
+}
+
 }  // namespace

@@ -105,6 +105,20 @@ protected:
             for (int x = left; x < right; ++x) ink += want.GetPixel(x, y) != bg_;
         EXPECT_GT(ink, 0) << "the expected text has no pixels";
     }
+    // A sheet of n panes, four to a row, each painted by tile(i) on a clean pane.
+    void SaveGallery(const std::string& name, int n, const std::function<void(int)>& tile) {
+        const int cols = 4;
+        plat::Bitmap sheet(cols * 200, (n + cols - 1) / cols * 150);
+        sheet.Fill(RGB(60, 60, 60));
+        for (int i = 0; i < n; ++i) {
+            bmp_.Fill(bg_);
+            tile(i);
+            plat::Dc sheetDc(sheet);
+            plat::Dc tileDc(bmp_);
+            sheetDc.BitBlt(i % cols * 200, i / cols * 150, 199, 149, &tileDc, 0, 0, SRCCOPY);
+        }
+        EXPECT_TRUE(sheet.SavePng((qtest::ArtifactDir() / name).string()));
+    }
     void SaveArtifact(const std::string& name) const { bmp_.SavePng((qtest::ArtifactDir() / name).string()); }
 
     COLORREF bg_ = 0;

@@ -388,21 +388,12 @@ TEST_F(LinePaintTest, Gallery) {
         {4119, {40, 30, 150, 110}, 2},  {4116, {20, 130, 120, 40}, 2},  {4117, {20, 130, 120, 40}, 2},
         {4137, {30, 100, 150, 60, 3, 0, 15, 0}, 2},
     };
-    const int cols = 4;
-    const int n = static_cast<int>(std::size(tiles));
-    plat::Bitmap sheet(cols * 200, (n + cols - 1) / cols * 150);
-    sheet.Fill(RGB(60, 60, 60));
     const float values[3] = {10.0f, 11.5f, 0.0f};
-    for (int i = 0; i < n; ++i) {
-        bmp_.Fill(bg_);
+    SaveGallery("line_tools_gallery.png", static_cast<int>(std::size(tiles)), [&](int i) {
         DrawLineRecord rec = Rec(tiles[i].tool, RGB(255, 220, 0), 1);
         rec.value1 = 10.25f;
         Draw(rec, tiles[i].pts, tiles[i].count, false, true, LineExtras{values, nullptr, 0});
-        plat::Dc sheetDc(sheet);
-        plat::Dc tileDc(bmp_);
-        sheetDc.BitBlt(i % cols * 200, i / cols * 150, 199, 149, &tileDc, 0, 0, SRCCOPY);
-    }
-    EXPECT_TRUE(sheet.SavePng((qtest::ArtifactDir() / "line_tools_gallery.png").string()));
+    });
 }
 
 }  // namespace

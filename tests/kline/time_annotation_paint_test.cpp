@@ -88,7 +88,9 @@ protected:
             for (int y = 20; y < 150; ++y) ASSERT_EQ(bmp_.GetPixel(x, y), kRed) << x << "," << y;
         for (int y = 20; y < 150; ++y)
             for (int x = 0; x < width_; ++x)
-                if (!want.count(x)) ASSERT_EQ(bmp_.GetPixel(x, y), bg_) << x << "," << y;
+                if (!want.count(x)) {
+                    ASSERT_EQ(bmp_.GetPixel(x, y), bg_) << x << "," << y;
+                }
     }
     int width_ = 200;
 };
@@ -207,7 +209,9 @@ TEST_F(TimePaintTest, GannTimeLinesReachEightyBarsAndNoFurther) {
     ExpectLines(xs);
     for (int y = 0; y < 20; ++y)  // no labels
         for (int x = 0; x < 500; ++x)
-            if (std::find(xs.begin(), xs.end(), x) == xs.end()) ASSERT_EQ(bmp_.GetPixel(x, y), bg_) << x;
+            if (std::find(xs.begin(), xs.end(), x) == xs.end()) {
+                ASSERT_EQ(bmp_.GetPixel(x, y), bg_) << x;
+            }
     SaveArtifact("line_gann_time.png");
 
     // An anchor on the pane's left edge loses offset 0.
@@ -544,13 +548,8 @@ TEST_F(LinePaintTest, GalleryOfCurvesLevelsTimesAndAnnotations) {
         {4123, {130, 80, 0, 0}, 2, 4},
         {4118, {20, 40}, 1, 4},
     };
-    const int cols = 4;
-    const int n = static_cast<int>(std::size(tiles));
-    plat::Bitmap sheet(cols * 200, (n + cols - 1) / cols * 150);
-    sheet.Fill(RGB(60, 60, 60));
     const float values[3] = {10.0f, 12.5f, 11.0f};
-    for (int i = 0; i < n; ++i) {
-        bmp_.Fill(bg_);
+    SaveGallery("line_tools_gallery_2.png", static_cast<int>(std::size(tiles)), [&](int i) {
         g_DrawHelper.SelectFont(dc_.get(), 1);
         DrawLineRecord rec = Rec(tiles[i].tool, RGB(255, 220, 0), 1);
         rec.period = static_cast<std::int16_t>(tiles[i].period);
@@ -560,11 +559,7 @@ TEST_F(LinePaintTest, GalleryOfCurvesLevelsTimesAndAnnotations) {
             rec.textCustomColour = 0;
         }
         Draw(rec, tiles[i].pts, tiles[i].count, false, true, LineExtras{values, barX.data(), 40});
-        plat::Dc sheetDc(sheet);
-        plat::Dc tileDc(bmp_);
-        sheetDc.BitBlt(i % cols * 200, i / cols * 150, 199, 149, &tileDc, 0, 0, SRCCOPY);
-    }
-    EXPECT_TRUE(sheet.SavePng((qtest::ArtifactDir() / "line_tools_gallery_2.png").string()));
+    });
 }
 
 }  // namespace

@@ -4,12 +4,6 @@
 // that lie inside the pane, so a figure that leaves the pane shows no chords.
 #include "kline/drawing/line_tools.h"
 
-// The arcs of the ellipse round (cx, cy) with half axes a and b, sampled from
-// degree `from` to `to`: one arc per run of samples inside the clip (left and top
-// inclusive, right and bottom exclusive); a run on a single pixel is left out.
-// With lowerLastEnd the last run ends one pixel below its last sample.
-void DrawSampledArcs(const LinePaintJob& j, int cx, int cy, int a, int b, int from, int to, bool lowerLastEnd);
-
 void PaintHalfEllipse(const LinePaintJob& j);  // 4120 圆弧线
 int HitHalfEllipse(const LineHitJob& j);
 void PaintCircle(const LinePaintJob& j);       // 4131 圆

@@ -49,7 +49,7 @@ double Log10Floored(double v) { return std::log10(std::max(v, kValueFloor)); }
 int HalfWidth(const plat::Rect& c) { return (c.left + c.right) / 2; }
 
 int RoundedLevelY(int y1, int y2, double r) {
-    return static_cast<int>((static_cast<double>(y2) - y1) * r + y1 + 0.5);
+    return TruncCoord((static_cast<double>(y2) - y1) * r + y1 + 0.5);
 }
 
 // A level across the pane in XOR, width 1, whatever the line's mode.
@@ -80,13 +80,13 @@ void LevelLabel(const LinePaintJob& j, int y, bool base, double ratio, double va
 // Golden price levels from point 4 (value 0) up through point 3 (the base).
 int GoldenPriceY(const int* pt, double r) {
     const int y3 = pt[5], y4 = pt[7];
-    return static_cast<int>((static_cast<double>(y3) - y4) * r + y4);
+    return TruncCoord((static_cast<double>(y3) - y4) * r + y4);
 }
 
 // Golden target levels: the move from anchor 1 to 2 laid on anchor 3.
 int GoldenTargetY(const int* pt, double r) {
     const int y1 = pt[1], y2 = pt[3], y3 = pt[5];
-    return static_cast<int>((static_cast<double>(y2) - y1) * r + y3);
+    return TruncCoord((static_cast<double>(y2) - y1) * r + y3);
 }
 
 // Within 5 rows of any level of the tool.

@@ -75,6 +75,13 @@ plat::Rect Offset(plat::Rect r, int dx, int dy) { return plat::Rect{r.left + dx,
 
 }  // namespace
 
+int TruncCoord(double v) {
+    const double limit = static_cast<double>(kCoordLimit);
+    if (!(v > -limit)) return static_cast<int>(-kCoordLimit);  // NaN too
+    if (v > limit) return static_cast<int>(kCoordLimit);
+    return static_cast<int>(v);
+}
+
 const LineToolOps* FindLineToolOps(int toolId) {
     if (toolId < kLineToolFirst || toolId > kLineToolLast) return nullptr;
     return OpsIndex()[static_cast<std::size_t>(toolId - kLineToolFirst)];

@@ -24,6 +24,9 @@ inline constexpr int kStretchLine = 2;  // both ends move to the edges
 // vertical line goes to the top and bottom (a ray to the bottom when y1 <= y2,
 // else the top). FALSE for a mode other than 0, 1, 2.
 BOOL StretchLineToRect(int* x1, int* y1, int* x2, int* y2, int mode, plat::Rect clip);
+// A computed pixel coordinate truncated toward zero, kept within +-2^30 so that
+// figures far off the pane stay inside int.
+int TruncCoord(double v);
 // Distance to the infinite line through both points; to the point when they coincide.
 double PointToLineDistance(int px, int py, int x1, int y1, int x2, int y2);
 // The 7-pixel handle of scheme brush 3 round an anchor, unless the anchor lies

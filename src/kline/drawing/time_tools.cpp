@@ -29,7 +29,7 @@ public:
     bool X(long long i, int* x) const {
         if (intraday_) {
             const double w = static_cast<double>(clip_.right) - clip_.left;
-            *x = static_cast<int>(w * static_cast<double>(i) / barCount_ + 0.5) + clip_.left;
+            *x = TruncCoord(w * static_cast<double>(i) / barCount_ + 0.5) + clip_.left;
             return true;
         }
         if (i < 0 || i >= extra_.barXCount) return false;
