@@ -10,105 +10,19 @@
 #include <vector>
 
 #include "controls/color_table.h"
-#include "controls/controls_fixture.h"
 #include "controls/draw_helper.h"
 #include "controls/status_window.h"
-#include "controls/ui_options.h"
 #include "kline/drawing/draw_line_store.h"
 #include "kline/drawing/line_tools.h"
+#include "kline/line_paint_fixture.h"
 #include "platform/dc.h"
-#include "platform/eventloop.h"
-#include "support/testutil.h"
 
 namespace {
 
-constexpr plat::Rect kPane{0, 0, 200, 150};
-constexpr COLORREF kRed = RGB(255, 40, 40);
-
-DrawLineRecord Rec(int tool, COLORREF colour = kRed, int width = 1) {
-    DrawLineRecord r;
-    std::memset(&r, 0, sizeof r);
-    r.toolId = tool;
-    r.period = 4;
-    r.priceDecimals = 2;
-    r.customStyle = 1;
-    r.colour = colour;
-    r.penWidth = width;
-    return r;
-}
-
-class LinePaintTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        plat::EventLoop::Get();
-        ResetUiOptions();
-        ctltest::UseColorSet(1);
-        bg_ = SchemeColor(0);
-        bmp_.Create(200, 150);
-        bmp_.Fill(bg_);
-        dc_ = std::make_unique<plat::Dc>(bmp_);
-        dc_->SetBkMode(TRANSPARENT);
-    }
-    void TearDown() override {
-        dc_.reset();
-        ResetUiOptions();
-    }
-
-    void Draw(DrawLineRecord& rec, const std::vector<int>& pts, int count, bool xorMode = false,
-              bool selected = false, const LineExtras& extra = {}, plat::Rect clip = kPane, int dx = 0) {
-        std::vector<int> p = pts;
-        p.resize(8, 0);
-        g_DrawLineStore.DrawLine(dc_.get(), 0, 10, &rec, p.data(), count, clip, dx, 0, xorMode, selected, extra);
-    }
-    bool Ink(int x, int y) const { return bmp_.GetPixel(x, y) != bg_; }
-    // Every inked pixel, as a predicate over all of them.
-    bool AllInk(const std::function<bool(int, int)>& allowed) const {
-        for (int y = 0; y < 150; ++y)
-            for (int x = 0; x < 200; ++x)
-                if (Ink(x, y) && !allowed(x, y)) {
-                    ADD_FAILURE() << "ink at " << x << "," << y;
-                    return false;
-                }
-        return true;
-    }
-    int InkCount() const {
-        int n = 0;
-        for (int y = 0; y < 150; ++y)
-            for (int x = 0; x < 200; ++x) n += Ink(x, y);
-        return n;
-    }
-    plat::Size Extent(const char* text) {
-        plat::Dc m;
-        m.SelectObject(g_DrawLineStore.LineFont());
-        return m.GetTextExtent(text);
-    }
-    // The text as the label font writes it at (x, y) on a clean pane.
-    plat::Bitmap TextAlone(const char* text, int x, int y, COLORREF colour) {
-        plat::Bitmap b(200, 150);
-        b.Fill(bg_);
-        plat::Dc d(b);
-        d.SetBkMode(TRANSPARENT);
-        d.SelectObject(g_DrawLineStore.LineFont());
-        d.SetTextColor(colour);
-        d.TextOut(x, y, text);
-        return b;
-    }
-    void ExpectSameBox(const plat::Bitmap& want, int left, int top, int right, int bottom) {
-        int differ = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) differ += bmp_.GetPixel(x, y) != want.GetPixel(x, y);
-        EXPECT_EQ(differ, 0) << "box " << left << "," << top << " - " << right << "," << bottom;
-        int ink = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) ink += want.GetPixel(x, y) != bg_;
-        EXPECT_GT(ink, 0) << "the expected text has no pixels";
-    }
-    void SaveArtifact(const std::string& name) const { bmp_.SavePng((qtest::ArtifactDir() / name).string()); }
-
-    COLORREF bg_ = 0;
-    plat::Bitmap bmp_;
-    std::unique_ptr<plat::Dc> dc_;
-};
+using linetest::kPane;
+using linetest::kRed;
+using linetest::LinePaintTest;
+using linetest::Rec;
 
 // ---- Lines that run to the edges ------------------------------------------------------
 
@@ -333,25 +247,31 @@ TEST_F(LinePaintTest, TheClipIsOffsetAndNothingIsDrawnWithoutBars) {
 
 // ---- XOR drawing erases itself ---------------------------------------------------------------
 
-TEST_F(LinePaintTest, EveryToolButTheMeasureDrawnTwiceInXorLeavesTheImage) {
+TEST_F(LinePaintTest, EveryToolDrawnTwiceInXorLeavesTheImage) {
     // A background that is not one colour, so that XOR against it matters.
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 200; ++x)
             bmp_.SetPixel(x, y, RGB((x * 7) & 0xFF, (y * 5) & 0xFF, ((x + y) * 3) & 0xFF));
     const plat::Bitmap before = bmp_.Copy(plat::Rect{0, 0, 200, 150});
-    const std::vector<int> pts = {40, 110, 140, 40, 70, 130};
     const float values[3] = {10.0f, 12.0f, 11.0f};
-    const int painted[] = {4106, 4107, 4116, 4117, 4119, 4124, 4125, 4129, 4130, 4134, 4135, 4136, 4138, 4139};
+    std::vector<int> barX(20);
+    for (int i = 0; i < 20; ++i) barX[static_cast<std::size_t>(i)] = 10 * i;
+    const LineExtras extra{values, barX.data(), 20};
     for (int tool = 4106; tool <= 4139; ++tool) {
-        if (tool == 4137) continue;
+        // The measuring line wipes its label area, and the marks and texts are
+        // never drawn as rubber bands.
+        if (tool == 4126 || tool == 4137 || tool == 4118 || tool == 4122 || tool == 4123 || tool == 4133) continue;
         SCOPED_TRACE(tool);
+        std::vector<int> pts = {40, 110, 140, 40, 70, 130};
+        if (tool == 4114) pts = {20, 110, 70, 110, 2, 0, 7, 0};           // bars 2 and 7
+        if (tool == 4115 || tool == 4121) pts = {20, 110, 70, 110, 2, 0};  // from bar 2
+        if (tool >= 4111 && tool <= 4113)  // the regression line and its channel
+            pts = {40, 110, 140, 40, 40, 100, 140, 50, 40, 80, 140, 30, 40, 120, 140, 70};
+        if (tool == 4127) pts = {40, 110, 140, 40, 140, 40, 140, 140};  // anchor 2 and value 0 below it
         DrawLineRecord rec = Rec(tool, RGB(200, 220, 40), 4);
         rec.value1 = 12.5f;
-        const LineExtras extra{values, nullptr, 0};
         Draw(rec, pts, 3, true, false, extra);
-        if (std::find(std::begin(painted), std::end(painted), tool) != std::end(painted)) {
-            EXPECT_FALSE(bmp_.SamePixels(before)) << "nothing was drawn";
-        }
+        EXPECT_FALSE(bmp_.SamePixels(before)) << "nothing was drawn";
         Draw(rec, pts, 3, true, false, extra);
         EXPECT_TRUE(bmp_.SamePixels(before));
     }
@@ -468,21 +388,12 @@ TEST_F(LinePaintTest, Gallery) {
         {4119, {40, 30, 150, 110}, 2},  {4116, {20, 130, 120, 40}, 2},  {4117, {20, 130, 120, 40}, 2},
         {4137, {30, 100, 150, 60, 3, 0, 15, 0}, 2},
     };
-    const int cols = 4;
-    const int n = static_cast<int>(std::size(tiles));
-    plat::Bitmap sheet(cols * 200, (n + cols - 1) / cols * 150);
-    sheet.Fill(RGB(60, 60, 60));
     const float values[3] = {10.0f, 11.5f, 0.0f};
-    for (int i = 0; i < n; ++i) {
-        bmp_.Fill(bg_);
+    SaveGallery("line_tools_gallery.png", static_cast<int>(std::size(tiles)), [&](int i) {
         DrawLineRecord rec = Rec(tiles[i].tool, RGB(255, 220, 0), 1);
         rec.value1 = 10.25f;
         Draw(rec, tiles[i].pts, tiles[i].count, false, true, LineExtras{values, nullptr, 0});
-        plat::Dc sheetDc(sheet);
-        plat::Dc tileDc(bmp_);
-        sheetDc.BitBlt(i % cols * 200, i / cols * 150, 199, 149, &tileDc, 0, 0, SRCCOPY);
-    }
-    EXPECT_TRUE(sheet.SavePng((qtest::ArtifactDir() / "line_tools_gallery.png").string()));
+    });
 }
 
 }  // namespace

@@ -79,9 +79,11 @@ public:
     void SetShown(int shown) { shown_ = shown; }
 
     // Paints one record: the clip is offset by (dx, dy), then the tool's painter
-    // runs. Nothing for barCount < 1, a tool outside 4106..4139, 4126, a tool
-    // without a painter or too few anchors. The measuring tool writes its text and
-    // label area into the record.
+    // runs. Nothing for barCount < 1, a tool outside 4106..4139, 4126 or too few
+    // anchors. Points hold at least 16 ints for the regression tools (their
+    // points 3..8) and 8 for all others (prepared indices and points behind the
+    // anchors). The measuring tool writes its text and label area into the
+    // record, the text tools their box size (and their default text colour).
     void DrawLine(plat::Dc* dc, int valueAxisMode, int barCount, DrawLineRecord* rec, const int* points, int count,
                   plat::Rect clip, int dx, int dy, BOOL xorMode, BOOL selected, const LineExtras& extra = {});
     // 0, 1, 2 on anchor 1, 2, 3; 10 on the body; 20 a miss (also for barCount < 1,

@@ -4,15 +4,20 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
+#include "kline/drawing/annotation_tools.h"
+#include "kline/drawing/curve_tools.h"
+#include "kline/drawing/level_tools.h"
 #include "kline/drawing/straight_tools.h"
+#include "kline/drawing/time_tools.h"
 #include "platform/dc.h"
 
 namespace {
 
-// One row per tool with a painter; tools of other families add their rows here.
+// One row per tool with a painter.
 constexpr LineToolOps kToolOps[] = {
     {kToolSegment, 2, PaintSegment, HitSegment},
     {kToolArrow, 2, PaintSegment, HitSegment},
@@ -29,6 +34,24 @@ constexpr LineToolOps kToolOps[] = {
     {kToolSpeedFan, 2, PaintSpeedFan, HitSpeedFan},
     {kToolGannFan, 2, PaintGannFan, HitGannFan},
     {kToolMeasure, 2, PaintMeasure, nullptr},
+    {kToolArcs, 2, PaintHalfEllipse, HitHalfEllipse},
+    {kToolCircle, 2, PaintCircle, HitCircle},
+    {kToolCircumcircle, 2, PaintCircumcircle, HitCircumcircle},
+    {kToolGoldenSection, 2, PaintRatioLevels, HitRatioLevels},
+    {kToolPercentLines, 2, PaintRatioLevels, HitRatioLevels},
+    {kToolWaveLine, 2, PaintRatioLevels, HitRatioLevels},
+    {kToolGoldenPrice, 2, PaintGoldenPrice, HitGoldenPrice},
+    {kToolGoldenTarget, 2, PaintGoldenTarget, HitGoldenTarget},
+    {kToolCycleLines, 2, PaintCycleLines, HitCycleLines},
+    {kToolFibonacciLines, 2, PaintFibonacciTimeLines, HitFibonacciTimeLines},
+    {kToolGannTime, 2, PaintGannTimeLines, HitGannTimeLines},
+    {kToolRegressionBand, 2, PaintRegressionBand, HitRegressionBand},
+    {kToolExtRegressionBand, 2, PaintExtendedRegressionBand, HitExtendedRegressionBand},
+    {kToolRegressionLine, 2, PaintRegressionLine, HitRegressionLine},
+    {kToolUpMark, 2, PaintMark, HitMark},
+    {kToolDownMark, 2, PaintMark, HitMark},
+    {kToolText, 1, PaintTextBox, HitTextBox},
+    {kToolFixedText, 1, PaintTextBox, HitTextBox},
 };
 
 constexpr int kToolSlots = kLineToolLast - kLineToolFirst + 1;
@@ -51,6 +74,13 @@ int ClampCoord(long long v) { return static_cast<int>(std::clamp(v, -kCoordLimit
 plat::Rect Offset(plat::Rect r, int dx, int dy) { return plat::Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 }  // namespace
+
+int TruncCoord(double v) {
+    const double limit = static_cast<double>(kCoordLimit);
+    if (!(v > -limit)) return static_cast<int>(-kCoordLimit);  // NaN too
+    if (v > limit) return static_cast<int>(kCoordLimit);
+    return static_cast<int>(v);
+}
 
 const LineToolOps* FindLineToolOps(int toolId) {
     if (toolId < kLineToolFirst || toolId > kLineToolLast) return nullptr;
@@ -130,8 +160,33 @@ void LinePaintJob::Handles(int n) const {
     for (int i = 0; i < n && i < count; ++i) DrawAnchorHandle(dc, X(i), Y(i), clip);
 }
 
-bool LineHitJob::OnAnchor(int i) const {
-    return std::abs(static_cast<long long>(mx) - X(i)) < 5 && std::abs(static_cast<long long>(my) - Y(i)) < 5;
+bool LinePaintJob::LogValues() const {
+    return valueAxisMode == 4 && std::strncmp(rec->indicator, "STANDK", sizeof rec->indicator) == 0;
+}
+
+LineLabelFont::LineLabelFont(const LinePaintJob& j) : dc_(j.dc) {
+    old_ = dc_->SelectObject(j.store->LineFont());
+    oldBk_ = dc_->SetBkMode(TRANSPARENT);
+}
+
+LineLabelFont::~LineLabelFont() {
+    dc_->SetBkMode(oldBk_);
+    if (old_) dc_->SelectObject(old_);
+}
+
+bool LineHitJob::OnPoint(int x, int y) const {
+    return std::abs(static_cast<long long>(mx) - x) < 5 && std::abs(static_cast<long long>(my) - y) < 5;
+}
+
+bool LineHitJob::InClip() const { return mx >= clip.left && mx < clip.right && my >= clip.top && my < clip.bottom; }
+
+bool LineHitJob::InWidenedBox(int x1, int y1, int x2, int y2) const {
+    return std::min(x1, x2) - 5 < mx && mx < std::max(x1, x2) + 5 && std::min(y1, y2) - 5 < my &&
+           my < std::max(y1, y2) + 5;
+}
+
+bool LineHitJob::OnSegment(int x1, int y1, int x2, int y2) const {
+    return InWidenedBox(x1, y1, x2, y2) && PointToLineDistance(mx, my, x1, y1, x2, y2) < 5.0;
 }
 
 int LineHitJob::AnchorHit(int n) const {

@@ -8,6 +8,7 @@
 // first; some tools get prepared points behind them).
 #include "kline/drawing/draw_line_record.h"
 #include "kline/drawing/draw_line_store.h"
+#include "platform/gdi.h"
 #include "platform/types.h"
 
 namespace plat {
@@ -23,6 +24,9 @@ inline constexpr int kStretchLine = 2;  // both ends move to the edges
 // vertical line goes to the top and bottom (a ray to the bottom when y1 <= y2,
 // else the top). FALSE for a mode other than 0, 1, 2.
 BOOL StretchLineToRect(int* x1, int* y1, int* x2, int* y2, int mode, plat::Rect clip);
+// A computed pixel coordinate truncated toward zero, kept within +-2^30 so that
+// figures far off the pane stay inside int.
+int TruncCoord(double v);
 // Distance to the infinite line through both points; to the point when they coincide.
 double PointToLineDistance(int px, int py, int x1, int y1, int x2, int y2);
 // The 7-pixel handle of scheme brush 3 round an anchor, unless the anchor lies
@@ -65,6 +69,22 @@ struct LinePaintJob {
     void Stretched(int x1, int y1, int x2, int y2, int mode, int penStyle) const;
     // Handles at the first n anchors, when selected.
     void Handles(int n) const;
+    // A main-chart line on a logarithmic value axis: its levels are geometric.
+    bool LogValues() const;
+};
+
+// Selects the store's label font with a transparent background for a scope.
+class LineLabelFont {
+public:
+    explicit LineLabelFont(const LinePaintJob& j);
+    ~LineLabelFont();
+    LineLabelFont(const LineLabelFont&) = delete;
+    LineLabelFont& operator=(const LineLabelFont&) = delete;
+
+private:
+    plat::Dc* dc_;
+    plat::Font* old_;
+    int oldBk_;
 };
 
 struct LineHitJob {
@@ -78,8 +98,16 @@ struct LineHitJob {
 
     int X(int i) const { return pt[2 * i]; }
     int Y(int i) const { return pt[2 * i + 1]; }
+    // Both distances to (x, y) below 5 pixels.
+    bool OnPoint(int x, int y) const;
     // Both distances to anchor i below 5 pixels.
-    bool OnAnchor(int i) const;
+    bool OnAnchor(int i) const { return OnPoint(X(i), Y(i)); }
+    // Left and top inclusive, right and bottom exclusive.
+    bool InClip() const;
+    // Strictly inside the box of both points widened by 5 pixels.
+    bool InWidenedBox(int x1, int y1, int x2, int y2) const;
+    // Inside that box and nearer than 5 pixels to the line through both points.
+    bool OnSegment(int x1, int y1, int x2, int y2) const;
     // The first of the first n anchors the mouse is on, or -1.
     int AnchorHit(int n) const;
     // Distance to the line through (x1, y1) and (x2, y2) prolonged (mode) to the clip.
@@ -95,5 +123,5 @@ struct LineToolOps {
     LinePainter paint;
     LineHitTester hit;  // null: never hit
 };
-// The painter and hit test of a tool, or null (4126, tools without a painter yet).
+// The painter and hit test of a tool, or null (4126 and ids outside the table).
 const LineToolOps* FindLineToolOps(int toolId);

@@ -16,12 +16,6 @@ constexpr int kAlertLineImage = 8;
 
 bool Near(double distance) { return distance < kHitDistance; }
 
-// Strictly inside the box of the two points widened by 5 pixels.
-bool InWidenedBox(const LineHitJob& j, int x1, int y1, int x2, int y2) {
-    return std::min(x1, x2) - 5 < j.mx && j.mx < std::max(x1, x2) + 5 && std::min(y1, y2) - 5 < j.my &&
-           j.my < std::max(y1, y2) + 5;
-}
-
 // Inside the box from a ray's start to its end, bounds included.
 bool InExtent(const LineHitJob& j, int x1, int y1, int x2, int y2) {
     return j.mx >= std::min(x1, x2) && j.mx <= std::max(x1, x2) && j.my >= std::min(y1, y2) &&
@@ -39,26 +33,6 @@ Seg LineA(const int* p) { return {p[4], p[5], p[4] + (p[2] - p[0]), p[5] + (p[3]
 Seg LineB(const int* p) { return {2 * p[0] - p[4], 2 * p[1] - p[5], p[2] + (p[0] - p[4]), p[3] + (p[1] - p[5])}; }
 
 int Anchors(const LineHitJob& j, int n) { return j.AnchorHit(std::min(n, j.count)); }
-
-// Selects the label font with a transparent background for the call.
-class LabelFont {
-public:
-    explicit LabelFont(const LinePaintJob& j) : dc_(j.dc) {
-        old_ = dc_->SelectObject(j.store->LineFont());
-        oldBk_ = dc_->SetBkMode(TRANSPARENT);
-    }
-    ~LabelFont() {
-        dc_->SetBkMode(oldBk_);
-        if (old_) dc_->SelectObject(old_);
-    }
-    LabelFont(const LabelFont&) = delete;
-    LabelFont& operator=(const LabelFont&) = delete;
-
-private:
-    plat::Dc* dc_;
-    plat::Font* old_;
-    int oldBk_;
-};
 
 // The far-side test of the fans: more than 5 pixels beyond p1 against the fan's
 // direction, (my - y1 + 5)·d < 0 and (my - y1 - 5)·d < 0, by signs.
@@ -101,9 +75,7 @@ void PaintSegment(const LinePaintJob& j) {
 
 int HitSegment(const LineHitJob& j) {
     if (int a = Anchors(j, 2); a >= 0) return a;
-    const int x1 = j.X(0), y1 = j.Y(0), x2 = j.X(1), y2 = j.Y(1);
-    if (!InWidenedBox(j, x1, y1, x2, y2)) return kLineHitMiss;
-    return Near(PointToLineDistance(j.mx, j.my, x1, y1, x2, y2)) ? kLineHitBody : kLineHitMiss;
+    return j.OnSegment(j.X(0), j.Y(0), j.X(1), j.Y(1)) ? kLineHitBody : kLineHitMiss;
 }
 
 // ---- 4107 直线, 4139 预警线 -------------------------------------------------------------
@@ -168,7 +140,7 @@ void PaintPriceLine(const LinePaintJob& j) {
     const int x1 = j.X(0), y1 = j.Y(0);
     j.Segment(x1, y1, j.clip.right, y1);
     if (!j.xorMode) {
-        LabelFont font(j);
+        LineLabelFont font(j);
         char text[64];
         std::snprintf(text, sizeof text, j.rec->priceDecimals >= 3 ? "%.3f" : "%.2f",
                       static_cast<double>(j.rec->value1));
@@ -270,7 +242,7 @@ void PaintRectangle(const LinePaintJob& j) {
 int HitRectangle(const LineHitJob& j) {
     if (int a = Anchors(j, 2); a >= 0) return a;
     const int x1 = j.X(0), y1 = j.Y(0), x2 = j.X(1), y2 = j.Y(1);
-    if (!InWidenedBox(j, x1, y1, x2, y2)) return kLineHitMiss;
+    if (!j.InWidenedBox(x1, y1, x2, y2)) return kLineHitMiss;
     const Seg sides[4] = {{x1, y1, x1, y2}, {x1, y2, x2, y2}, {x2, y2, x2, y1}, {x2, y1, x1, y1}};
     for (const Seg& s : sides)
         if (Near(PointToLineDistance(j.mx, j.my, s.x1, s.y1, s.x2, s.y2))) return kLineHitBody;
@@ -355,7 +327,7 @@ void PaintGannFan(const LinePaintJob& j) {
     j.Segment(x1, y1, j.clip.right, y1, PS_SOLID);
     if (y2 != y1) j.Segment(x1, y1, x1, down ? j.clip.bottom : j.clip.top, PS_SOLID);
     if (!j.xorMode && y2 != y1) {
-        LabelFont font(j);
+        LineLabelFont font(j);
         const plat::Size box = j.dc->GetTextExtent("00O");
         for (const GannRay& r : rays) {
             const int lx = r.x;
