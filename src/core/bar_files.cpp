@@ -50,11 +50,6 @@ bool ReadTail(const std::string& path, long maxRecords, std::vector<BarRecord>& 
     return ok;
 }
 
-bool ThousandthPrices(const InstrumentRecord* r) {
-    const std::string code = CodeOf(r);
-    return GetPriceDecimals(r) == 3 || IsBondType(GetStockType(r->market, code.c_str()));
-}
-
 float RawPrice(float stored, double div) {
     std::uint32_t raw;
     std::memcpy(&raw, &stored, 4);
@@ -153,27 +148,26 @@ int ReadBarFile(StockDataManager& sdm, const InstrumentRecord* r, BarRecord* out
             std::copy(raw.begin(), raw.end(), out);
             count = static_cast<int>(raw.size());
         } else {
+            // Groups start at the oldest record read; a trailing incomplete group is dropped.
             const std::size_t groups = raw.size() / static_cast<std::size_t>(g);
-            // The newest records make whole groups; a partial oldest group is dropped.
-            const std::size_t base = raw.size() - groups * static_cast<std::size_t>(g);
             for (std::size_t k = 0; k < groups; ++k) {
-                BarRecord b = raw[base + k * g];
+                BarRecord b = raw[k * g];
                 for (int j = 1; j < g; ++j) {
-                    const BarRecord& x = raw[base + k * g + j];
+                    const BarRecord& x = raw[k * g + j];
                     b.high = MaxF(b.high, x.high);
                     b.low = MinF(b.low, x.low);
                     b.volume += x.volume;
                     b.amount += x.amount;
                     b.close = x.close;
                 }
-                const BarRecord& last = raw[base + k * g + g - 1];
+                const BarRecord& last = raw[k * g + g - 1];
                 const std::uint32_t day = (b.date & 0xF800u) | (last.date & 0x07FFu);
                 b.date = day | (last.date & 0xFFFF0000u);
                 out[count++] = b;
             }
         }
         if (period == 4) {
-            const double div = ThousandthPrices(r) ? 1000.0 : 100.0;
+            const double div = GetPriceScale(r);
             const bool index = IsIndexStock(r);
             for (int i = 0; i < count; ++i) {
                 out[i].open = RawPrice(out[i].open, div);
@@ -258,7 +252,9 @@ int ReadBars(StockDataManager& sdm, InstrumentRecord* r, BarRecord* out, int max
     const bool hundreds = period != 4;
     const float lot = r->lotSize;
     const float factor = r->amountFactor;
-    double vol = static_cast<double>(GetStockVolume(r, &q));
+    // The quote's own volume field: the unit of the bars in the file (an extended
+    // quote in hundreds mode stays in hundreds, as its day file is).
+    double vol = static_cast<double>(q.volume);
     if (equity)
         vol *= lot;
     if (hundreds)

@@ -11,6 +11,11 @@
 
 ExtDayPackage* g_pExtDayPackage = nullptr;
 
+void CloseDayPackageAtRelogin() {
+    if (g_pExtDayPackage)
+        g_pExtDayPackage->Close();
+}
+
 namespace {
 
 bool SeekTo(std::FILE* f, std::int64_t pos) { return fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0; }

@@ -92,6 +92,10 @@ private:
 
 extern ExtDayPackage* g_pExtDayPackage;
 
+// At a re-login: closes both packages of g_pExtDayPackage (the next read or write
+// opens them again, in the folders of the new session). Nothing without one.
+void CloseDayPackageAtRelogin();
+
 // Ascending records of the instrument, at most max, today's record appended.
 int ReadDayStatCache(StockDataManager& sdm, InstrumentRecord* r, DayStatRecord* out, int max);
 // The stored record as the readers see it.

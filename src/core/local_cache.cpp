@@ -49,10 +49,9 @@ void WriteDayFileCopy(const std::string& code, int market, const BarRecord* bars
     if (!g_DayWriteDisk || count < 1 || (market != 0 && market != 1) || (market == 1 && code == "000001"))
         return;
     const InstrumentRecord* r = g_pStockDataManager ? g_pStockDataManager->GetStockByCode(code.c_str(), market) : nullptr;
-    const int type = GetStockType(market, code.c_str());
-    int m = (r && GetPriceDecimals(r) == 3) ? 1000 : 100;
-    if (type == 5 || type == 16)
-        m = 100;
+    // The scale the day-file reader divides by, so that the copy reads back equal
+    // (repos and other bonds in thousandths).
+    const int m = r ? GetPriceScale(r) : (IsBondType(GetStockType(market, code.c_str())) ? 1000 : 100);
     std::vector<BarRecord> copy(bars, bars + count);
     for (BarRecord& b : copy) {
         const float p[4] = {b.open, b.high, b.low, b.close};

@@ -5,6 +5,7 @@
 
 #include "core/bar_files.h"
 #include "core/dates.h"
+#include "core/ext_code_tables.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "data_fixture.h"
@@ -104,7 +105,7 @@ TEST(BarFiles, SaveMinuteBarsReplacesWholeDays) {
     EXPECT_EQ(MinuteDayToDate(static_cast<std::uint16_t>(b.date & 0xFFFF)), 20120202);
 }
 
-TEST(BarFiles, FifteenMinuteGroupsComeFromTheNewestRecords) {
+TEST(BarFiles, FifteenMinuteReadTakesTheNewestRecords) {
     for (int total : {100, 31}) {
         DataEnv env;
         std::vector<Bar> recs;
@@ -335,4 +336,85 @@ TEST(BarFiles, PathsOnlyFromPlainCodes) {
     EXPECT_EQ(DayFilePath(0, ""), "");
     EXPECT_EQ(DayFilePath(1, "600000"), env.home() + "vipdoc/sh/lday/sh600000.day");
     EXPECT_EQ(DayFilePath(31, "00700"), env.home() + "vipdoc/ds/lday/31#00700.day");
+}
+
+namespace {
+
+// An extended instrument with a quote from the extended host.
+InstrumentRecord* ExtWithQuote(DataEnv& env, const char* code, int market, int kind, const QuoteRecord& q) {
+    g_HasDS = 1;
+    InstrumentRecord* r = env.AddExt(code, market, kind);
+    r->lotSize = 1;
+    env.store->SetExtQuote(r, &q, nullptr, nullptr);
+    return r;
+}
+
+QuoteRecord TodaysQuote(float prevClose, float last, std::uint32_t volume) {
+    QuoteRecord q{};
+    q.prevClose = prevClose;
+    q.open = q.low = prevClose;
+    q.high = q.last = last;
+    q.volume = volume;
+    q.amount = 1000;
+    return q;
+}
+
+}  // namespace
+
+// Open funds carry no day of today: their file is read as it stands, through the
+// hook the extended-market installer fills.
+TEST(BarFiles, OpenFundsGetNoBarOfToday) {
+    DataEnv env;
+    InstallExtMarketHooks();
+    InstrumentRecord* fund = ExtWithQuote(env, "519001", 33, 8, TodaysQuote(1.2f, 1.25f, 10));
+    InstrumentRecord* hk = ExtWithQuote(env, "00700", 31, 2, TodaysQuote(100, 101, 10));
+    env.WriteRaw("vipdoc/ds/lday/33#519001.day", BarFile({DayBar(20120216, 1.2)}));
+    env.WriteRaw("vipdoc/ds/lday/31#00700.day", BarFile({DayBar(20120216, 100)}));
+    BarRecord out[5];
+    QuoteRecord q{};
+    int flag = 0;
+    EXPECT_EQ(ReadBars(*env.store, fund, out, 5, 4, &q, &flag, 1), 1);
+    EXPECT_EQ(+out[0].date, 20120216u);
+    EXPECT_EQ(ReadBars(*env.store, hk, out, 5, 4, &q, &flag, 1), 2);  // other markets: today appended
+    EXPECT_EQ(+out[1].date, 20120217u);
+    g_HasDS = 0;
+}
+
+// The bar of today is in the unit of the file's bars: the quote's own volume field,
+// also when the extended host sends it in hundreds (flag bits 13..14 = 01).
+TEST(BarFiles, TodaysBarKeepsTheUnitOfTheFile) {
+    DataEnv env;
+    QuoteRecord q = TodaysQuote(10, 10.5f, 37);
+    q.flags = 0x2000 | (55 << 6);  // hundreds mode, remainder 55
+    InstrumentRecord* hk = ExtWithQuote(env, "00700", 31, 2, q);
+    env.WriteRaw("vipdoc/ds/lday/31#00700.day", BarFile({DayBar(20120216, 10, 40)}));
+    BarRecord out[5];
+    QuoteRecord got{};
+    int flag = 0;
+    ASSERT_EQ(ReadBars(*env.store, hk, out, 5, 4, &got, &flag, 1), 2);
+    EXPECT_EQ(+out[0].volume, 40u);
+    EXPECT_EQ(+out[1].volume, 37u);  // not 37 x 100 + 55
+    g_HasDS = 0;
+}
+
+// On a file shorter than max x g the groups start at the oldest record read and a
+// trailing incomplete group is dropped (not aligned to the newest record).
+TEST(BarFiles, MinuteGroupsStartAtTheOldestRecordRead) {
+    DataEnv env;
+    std::vector<Bar> recs;
+    for (int i = 0; i < 31; ++i)
+        recs.push_back(Bar{datatest::MinuteDate(2012, 2, 16, 575 + 5 * i), 10.0 + i, 20.0 + i, 5.0 + i, 11.0 + i,
+                           1.0f, 1});
+    env.WriteRaw("vipdoc/sh/fzline/sh600000.lc5", BarFile(recs));
+    const struct {
+        int period, g, bars;
+    } cases[] = {{1, 3, 10}, {2, 6, 5}, {3, 12, 2}};
+    for (const auto& c : cases) {
+        BarRecord out[20];
+        ASSERT_EQ(ReadBarFile(*env.store, Sh(env, "600000"), out, 20, c.period, 1), c.bars) << c.period;
+        EXPECT_FLOAT_EQ(+out[0].open, 10.0f) << "first group opens with record 0";
+        const int lastRecord = c.bars * c.g - 1;
+        EXPECT_FLOAT_EQ(+out[c.bars - 1].close, 11.0f + lastRecord) << c.period;
+        EXPECT_EQ(out[c.bars - 1].date >> 16, static_cast<std::uint32_t>(575 + 5 * lastRecord)) << c.period;
+    }
 }

@@ -307,6 +307,30 @@ TEST_F(ExtTablesTest, GroupsAndTheOtherGroup) {
     ClearExtMarketGroups();
 }
 
+// The kind text names the market by its group entry, as the market lists show it,
+// through the hooks the installer fills.
+TEST_F(ExtTablesTest, KindTextNamesTheGroupEntry) {
+    ClearExtMarketGroups();
+    SetGroup(0, "期货", {{47, "中金所"}});
+    ASSERT_EQ(LoadExtMarketTable(), 1);
+    InstallExtMarketHooks();
+    const struct {
+        int market, kind;
+        const char* want;
+    } cases[] = {
+        {47, 3, "期货 - 中金所"},    // not the row's "股指期货"
+        {31, 2, "香港 - 香港主板"},  // ungrouped: the other group's entry
+        {9, 3, ""},                  // not in the table
+    };
+    for (const auto& c : cases) {
+        InstrumentRecord r{};
+        r.market = static_cast<std::uint8_t>(c.market);
+        r.kind = static_cast<std::int8_t>(c.kind);
+        EXPECT_STREQ(GetStockKindText(&r), c.want) << c.market;
+    }
+    ClearExtMarketGroups();
+}
+
 TEST_F(ExtTablesTest, WritersAndCacheCheck) {
     ASSERT_EQ(WriteExtCodeHeader(1), 1);
     std::string rec = CodeRow({31, "00700", "腾讯控股", 100, 0});

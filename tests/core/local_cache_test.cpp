@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/bar_files.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "core/local_cache.h"
@@ -116,7 +117,7 @@ TEST(BarCache, DayWriteDiskCopiesToTheDayFile) {
     const Case cases[] = {
         {"hundredths", "600000", 1, 3, 1, 2, 150},
         {"thousandths", "510050", 1, 3, 1, 2, 1500},
-        {"type 16 stays hundredths", "204001", 1, 3, 1, 2, 150},
+        {"repos in thousandths", "204001", 1, 3, 1, 2, 1500},
         {"block 0 still writes", "600000", 1, 0, 1, 2, 150},
         {"option off", "600000", 1, 3, 0, -1, 0},
         {"Shanghai index skipped", "000001", 1, 3, 1, -1, 0},
@@ -149,6 +150,38 @@ TEST(BarCache, DayWriteDiskCopiesToTheDayFile) {
         EXPECT_EQ(f.size(), 32u * c.wantRecords) << c.name;
         EXPECT_EQ(At<std::uint32_t>(f, 4), c.wantOpen) << c.name;   // (int)(1.5 x m + 0.51)
         EXPECT_EQ(At<std::uint32_t>(f, 32), 20120216u) << c.name;
+    }
+}
+
+// The day-file copy reads back as the bars that were cached: the same prices for
+// repos (Shenzhen type 5, Shanghai type 16) as for shares.
+TEST(BarCache, DayFileCopyReadsBackEqual) {
+    DataEnv env(false);
+    auto sz = storetest::ShenzhenList();
+    sz.push_back({"131810", "R-001", 1.0f});
+    auto sh = storetest::ShanghaiList();
+    sh.push_back({"204001", "GC001", 1.0f});
+    env.WriteTable(0, sz);
+    env.WriteTable(1, sh);
+    ASSERT_NE(env.Load(), nullptr);
+    g_TodayDate = 20120217;
+    g_NetBatchSize = 140;
+    g_DayWriteDisk = 1;
+    const struct {
+        const char* code;
+        int market;
+        float price;
+    } cases[] = {{"131810", 0, 2.345f}, {"204001", 1, 3.125f}, {"600000", 1, 8.25f}};
+    for (const auto& c : cases) {
+        const auto bars = Bars(2, 20120215, c.price);
+        WriteBarCache(c.code, c.market, bars.data(), 2, 4, 1);
+        BarRecord back[4];
+        ASSERT_EQ(ReadBarFile(*env.store, env.store->GetStockByCode(c.code, c.market), back, 4, 4, 1), 2) << c.code;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(+back[i].date, +bars[i].date) << c.code;
+            EXPECT_FLOAT_EQ(+back[i].open, c.price) << c.code;
+            EXPECT_FLOAT_EQ(+back[i].close, c.price) << c.code;
+        }
     }
 }
 

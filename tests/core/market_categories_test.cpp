@@ -772,3 +772,36 @@ TEST(ExtMarketGroupFile, ReadsTheGuiSetGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+// Continuous and dated futures contracts find their related instruments by their
+// futures root in "code2gp.dat", through the real reference holder.
+TEST_F(MarketCategoriesTest, FuturesRelatedByTheirRoot) {
+    InstallReferenceData();
+    env.WriteRaw("hq_cache/code2gp.dat",
+                 "1|x|IF|1|600000|\r\n1|x|IF|0|000001|\r\n2|y|CU|1|510050|\r\n3|z|SR|0|002001|\r\n");
+    ASSERT_NE(env.Load(), nullptr);
+    const struct {
+        const char* code;
+        int market;
+        Keys want;
+    } cases[] = {
+        {"IFL0", 47, {"sh600000", "sz000001"}},
+        {"CUL3", 28, {"sh510050"}},
+        {"IF1203", 47, {"sh600000", "sz000001"}},
+        {"SR905", 29, {"sz002001"}},
+        {"8888", 30, {}},  // no letters: no root, nothing related
+    };
+    for (const auto& c : cases) {
+        const int index = Ext(c.code, c.market);
+        ASSERT_GE(index, 0) << c.code;
+        ASSERT_NE(GetHqCacheDataStore(store()), nullptr);
+        GetHqCacheDataStore(store())->LoadCode2gp();
+        std::int16_t out[8];
+        const int n = GetRelatedIndexStocks(index, out, 8);
+        EXPECT_EQ(KeysOf(store(), out, n), c.want) << c.code;
+    }
+}
+
+}  // namespace
