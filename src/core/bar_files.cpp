@@ -315,7 +315,7 @@ int ReadRecentBars(StockDataManager& sdm, InstrumentRecord* r, BarRecord* out, i
                    int n) {
     if (!r || !out || count < 1 || skip < 0)
         return 0;
-    const int est = EstimateBarCount(sdm, r, period, n);
+    const int est = std::min(EstimateBarCount(sdm, r, period, n), kMaxChartBars);
     if (est < 1)
         return 0;
     std::vector<BarRecord> scratch(static_cast<std::size_t>(est) + 1);
@@ -336,7 +336,7 @@ int ReadBarsInRange(StockDataManager& sdm, InstrumentRecord* r, BarRecord* out, 
         return 0;
     if (!r || !out || max < 1)
         return 0;
-    const int est = EstimateBarCount(sdm, r, period, n);
+    const int est = std::min(EstimateBarCount(sdm, r, period, n), kMaxChartBars);
     std::vector<BarRecord> all(static_cast<std::size_t>(std::max(est, 1)) + 1);
     QuoteRecord q{};
     int flag = 0;
@@ -383,9 +383,10 @@ int GetLastMinuteFileDate(int* incomplete) {
     if (incomplete && day == g_DataDate) {
         TradingSessions s{};
         GetMarketSessions(1, &s);
-        const int lastIndex = GetSessionMinuteIndex(minute, &s);
-        const int barsSoFar = GetCurrentMinuteIndex(&s) / 5;
-        if (lastIndex < barsSoFar * 5)
+        // Both sides in 5-minute bars: the bars through the last record (its last
+        // minute is the one before its end) against the bars the clock counts so far.
+        const int barsInFile = GetBarIndexOfMinute(minute - 1, 0, &s, 5);
+        if (barsInFile < GetIntradayBarCount(0, &s, 5))
             *incomplete = 1;
     }
     return day;

@@ -84,6 +84,7 @@ private:
     int DoAppend(Exchange& e, const DayRawRecord* records, int count, int entry, int replaceLast);
     int DoRewrite(Exchange& e, const DayRawRecord* records, int count, int entry);
     int ReadAll(Exchange& e, const DayPackageEntry& en, std::vector<DayRawRecord>& out);
+    bool ReadRecord(Exchange& e, const DayPackageEntry& en, std::uint32_t index, DayRawRecord& out);
     int FindEntry(const Exchange& e, std::uint32_t number) const;
 
     Exchange ex_[2];

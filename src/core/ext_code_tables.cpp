@@ -213,7 +213,7 @@ int LoadExtCodeTable(StockDataManager& store) {
         ref->LoadFundFiles();
         ref->LoadFundExtras();
         ref->LoadCode2gp();
-        if (g_pCategoryManager)
+        if (g_pCategoryManager && g_FundInfo.count > 0)
             g_pCategoryManager->LoadFundCategories();
     }
     return 1;

@@ -1,13 +1,16 @@
 // Local bar files: readers, period aggregation and the merging writers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "core/bar_files.h"
 #include "core/dates.h"
 #include "core/ext_code_tables.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
+#include "platform/clock.h"
 #include "data_fixture.h"
 
 using datatest::Bar;
@@ -328,6 +331,34 @@ TEST(BarFiles, LastMinuteFileDate) {
     EXPECT_EQ(inc, 0);
 }
 
+// On the data date the file is incomplete while it lacks a 5-minute bar the clock
+// counts so far (the forming one included); the same file gives the same answer
+// all through one bar.
+TEST(BarFiles, LastMinuteFileDateIncompleteFlag) {
+    DataEnv env(false);
+    const struct {
+        int hour, minute, lastBarEnd;
+        int want;
+    } cases[] = {
+        {10, 2, 600, 1},  // 10:02, the file ends with the 10:00 bar: the 10:05 bar is missing
+        {10, 4, 600, 1},
+        {10, 2, 605, 0},  // the forming bar is in the file
+        {10, 6, 605, 1},
+        {12, 0, 690, 0},  // lunch: every morning bar is in
+        {12, 0, 685, 1},
+        {15, 30, 900, 0},  // after the close
+        {15, 30, 895, 1},
+    };
+    for (const auto& c : cases) {
+        plat::clock_control::SetVirtualLocal(2012, 2, 17, c.hour, c.minute, 30);
+        env.WriteRaw("vipdoc/sh/fzline/sh000001.lc5", BarFile({Bar{datatest::MinuteDate(2012, 2, 17, c.lastBarEnd)}}));
+        int inc = -1;
+        EXPECT_EQ(GetLastMinuteFileDate(&inc), 20120217);
+        EXPECT_EQ(inc, c.want) << c.hour << ":" << c.minute << " last bar " << c.lastBarEnd;
+    }
+    plat::clock_control::SetReal();
+}
+
 TEST(BarFiles, PathsOnlyFromPlainCodes) {
     DataEnv env(false);
     EXPECT_EQ(DayFilePath(0, "../../x"), "");
@@ -417,4 +448,37 @@ TEST(BarFiles, MinuteGroupsStartAtTheOldestRecordRead) {
         EXPECT_FLOAT_EQ(+out[c.bars - 1].close, 11.0f + lastRecord) << c.period;
         EXPECT_EQ(out[c.bars - 1].date >> 16, static_cast<std::uint32_t>(575 + 5 * lastRecord)) << c.period;
     }
+}
+
+// A corrupt day file of 64 MB: the whole-file readers read only the newest bars a
+// chart can show, and their buffers stay that small.
+TEST(BarFiles, HugeDayFilesAreReadOnlyToTheChartLimit) {
+    DataEnv env;
+    g_CodeTablesStale = 1;
+    InstrumentRecord* r = Sh(env, "600000");
+    const auto path = env.dir / "vipdoc/sh/lday/sh600000.day";
+    env.WriteRaw("vipdoc/sh/lday/sh600000.day", BarFile({DayBar(20120216, 8)}, 100));
+    std::filesystem::resize_file(path, 64u << 20);  // sparse: zero records in front of nothing
+    {
+        // The newest record is a real one.
+        std::FILE* f = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, (64L << 20) - 32, SEEK_SET);
+        const std::string last = datatest::BarBytes(DayBar(20120216, 8), 100);
+        std::fwrite(last.data(), 1, 32, f);
+        std::fclose(f);
+    }
+    const long long bound = 2LL << 20;  // a chart's worth of bars is 1 MB
+    BarRecord out[4];
+    int got = 0;
+    long long largest = qtest::LargestAllocationDuring([&] { got = ReadRecentBars(*env.store, r, out, 4, 4, 0, 1); });
+    if (largest < 0)
+        GTEST_SKIP() << "needs the address-sanitizer build";
+    EXPECT_EQ(got, 4);
+    EXPECT_EQ(+out[3].date, 20120216u);
+    EXPECT_LT(largest, bound) << "ReadRecentBars";
+    largest = qtest::LargestAllocationDuring(
+        [&] { got = ReadBarsInRange(*env.store, r, out, 4, 20120201, 20120230, 4, 1); });
+    EXPECT_EQ(got, 1);
+    EXPECT_LT(largest, bound) << "ReadBarsInRange";
 }

@@ -215,3 +215,25 @@ TEST(DayStats, ConvertsAndAppendsToday) {
     ASSERT_EQ(ReadDayStatCache(*env.store, r, out, 2), 1);
     EXPECT_EQ(ReadDayStatCache(*env.store, nullptr, out, 2), 0);
 }
+
+// Appending to an instrument with a long history reads only its last record to
+// learn the newest date, not the whole history, while the exchange is locked.
+TEST(DayPackage, AppendReadsOnlyTheLastStoredRecord) {
+    DataEnv env(false);
+    ExtDayPackage pkg;
+    std::vector<DayRawRecord> history;
+    for (int i = 0; i < 700; ++i)
+        history.push_back(Raw(600000, 20100101 + static_cast<std::uint32_t>(i)));
+    ASSERT_EQ(WriteOne(pkg, 1, history), 1);
+    std::vector<DayRawRecord> next = {Raw(600000, 20200101, 5)};
+    const long long largest = qtest::LargestAllocationDuring([&] { ASSERT_EQ(WriteOne(pkg, 1, next), 1); });
+    if (largest < 0)
+        GTEST_SKIP() << "needs the address-sanitizer build";
+    EXPECT_LT(largest, static_cast<long long>(100 * sizeof(DayRawRecord))) << "the history was read whole";
+    const auto dates = StoredDates(pkg, 1, "600000");
+    ASSERT_EQ(dates.size(), 400u);  // StoredDates reads 400
+    std::vector<DayRawRecord> all(800);
+    ASSERT_EQ(pkg.ReadDays(all.data(), 1, "600000", 800, 0), 701);
+    EXPECT_EQ(+all[700].date, 20200101u);
+    EXPECT_FLOAT_EQ(+all[700].amounts[0], 5.0f);
+}

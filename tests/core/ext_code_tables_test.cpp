@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/blowfish.h"
+#include "core/category_manager.h"
 #include "core/globals.h"
+#include "core/hq_cache_store.h"
 #include "core/instrument_store.h"
 #include "platform/text.h"
 #include "store_fixture.h"
@@ -329,6 +332,38 @@ TEST_F(ExtTablesTest, KindTextNamesTheGroupEntry) {
         EXPECT_STREQ(GetStockKindText(&r), c.want) << c.market;
     }
     ClearExtMarketGroups();
+}
+
+// The fund category texts are reloaded with the extended tables only while the
+// fund-information table holds records.
+TEST_F(ExtTablesTest, FundCategoriesOnlyWithFundInformation) {
+    ResetReferenceOptions();
+    g_HasFundMarket = 1;
+    g_AppPath = env.home();
+    env.WriteRaw("incon.dat", plat::Utf8ToGbk("#FUND_LB\r\n1|股票型基金\r\n##\r\n"));
+    env.WriteRaw("hq_cache/ds_code.dat", CodeFile({{31, "00700", "腾讯控股", 100, 1}}, 2));
+    InstallReferenceData();
+    ASSERT_NE(env.Load(), nullptr);
+    CategoryManager manager;
+    g_pCategoryManager = &manager;
+    std::string name;
+    ASSERT_EQ(LoadExtCodeTable(store()), 1);
+    EXPECT_EQ(g_FundInfo.count, 0);
+    EXPECT_EQ(manager.GetFundCategoryName("FUND_LB", "1", name), 0) << "no fund information: not loaded";
+
+    std::string info(79, '\0');
+    std::memcpy(info.data(), "519001", 6);
+    BlowfishCipher bf(reinterpret_cast<const std::uint8_t*>(kDefaultFundDataKey),
+                      static_cast<std::int16_t>(std::strlen(kDefaultFundDataKey)));
+    bf.Encrypt(info.data(), info.size() / 8 * 8);
+    env.WriteRaw("hq_cache/fundinfo.dat", info);
+    ASSERT_EQ(LoadExtCodeTable(store()), 1);
+    EXPECT_EQ(g_FundInfo.count, 1);
+    EXPECT_EQ(manager.GetFundCategoryName("FUND_LB", "1", name), 1);
+    EXPECT_EQ(name, "股票型基金");
+    g_pCategoryManager = nullptr;
+    g_AppPath.clear();
+    ResetReferenceOptions();
 }
 
 TEST_F(ExtTablesTest, WritersAndCacheCheck) {

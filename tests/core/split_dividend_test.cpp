@@ -185,8 +185,9 @@ TEST_F(Gbbq, DayAdjustmentAgreesWithTheHandTable) {
         {"weekend event", {{0, "000001", 20120105, 1, 3}}, {10.3f, 10.3f, 10, 10}, 1, 0, {10, 10, 10, 10}},
         // The proportional factor is held at 0.0001.
         {"clamp", {{0, "000001", 20120105, 11, 0, 0, 1e5f}}, {100, 100, 10, 10}, 1, 1, {0.01f, 0.01f, 10, 10}},
-        // A dividend above the price: the ex-price is not positive, nothing changes.
-        {"cash above price", {{0, "000001", 20120105, 1, 200}}, {10, 10, 10, 10}, 1, 1, {10, 10, 10, 10}},
+        // A dividend above the price: forward, the factor falls below 0.0001 and is
+        // held there (10 x 0.0001); backward cannot divide by it and skips the event.
+        {"cash above price", {{0, "000001", 20120105, 1, 200}}, {10, 10, 10, 10}, 1, 1, {0.001f, 0.001f, 10, 10}},
         {"cash above price back", {{0, "000001", 20120105, 1, 200}}, {10, 10, 10, 10}, 2, 1, {10, 10, 10, 10}},
     };
     const std::uint32_t dates[] = {20120103, 20120104, 20120105, 20120106};
@@ -262,6 +263,22 @@ TEST_F(Gbbq, MinuteBarsAcrossTheYearTurnAreTwoSpans) {
     bars = {mk(2012, 12, 29, 80), mk(2012, 12, 31, 40), mk(2013, 1, 2, 40), mk(2013, 1, 3, 10)};
     GetHqCacheDataStore(*env.store)->AdjustMinuteBars(r, bars.data(), 0, 3, 4, 1, 0);
     EXPECT_PRICES(bars, {20, 10, 10, 10});
+}
+
+// Minute bars follow the day rule: forward, a factor below 0.0001 is held there.
+TEST_F(Gbbq, MinuteProportionalFactorIsHeldAtTheFloor) {
+    plat::clock_control::SetVirtualLocal(2013, 1, 3, 15, 0);
+    Holder({{0, "000001", 20130103, 1, 200}});  // 200 per 10 on a price of 10
+    GetCoreHooks().createReferenceData = [](StockDataManager& s) -> std::unique_ptr<ReferenceData> {
+        return std::make_unique<HqCacheDataStore>(&s);
+    };
+    ASSERT_NE(env.Load(), nullptr);
+    g_DBTQ = 1;
+    InstrumentRecord* r = env.store->GetStockByCode("000001", 0);
+    auto mk = [](int d, float p) { return Flat(datatest::MinuteDate(2013, 1, d, 600), p); };
+    std::vector<BarRecord> bars = {mk(1, 10), mk(2, 10), mk(3, 10), mk(4, 10)};
+    GetHqCacheDataStore(*env.store)->AdjustMinuteBars(r, bars.data(), 0, 3, 4, 1, 0);
+    EXPECT_PRICES(bars, {0.001f, 0.001f, 10, 10});
 }
 
 // A December cash dividend and a January bonus issue: forward, the dividend comes
