@@ -9,6 +9,7 @@
 #include "core/instrument_store.h"
 #include "core/local_cache.h"
 #include "data_fixture.h"
+#include "platform/clock.h"
 
 using datatest::At;
 using datatest::DataEnv;
@@ -303,6 +304,81 @@ TEST(LocalData, CheckLocalDataComplete) {
     ASSERT_EQ(env.messages.size(), 1u);
     EXPECT_EQ(env.messages[0].text, "本地日线数据太少,可能会导致结果不准确!");
     EXPECT_EQ(env.messages[0].flags, MB_ICONINFORMATION);
+}
+
+// The five-minute branch (asked, or told with notice-only) and the extended-market
+// branch (asked with the markets' caption), on a Friday whose day data are complete.
+TEST(LocalData, CheckLocalDataCompleteFiveMinuteAndExtended) {
+    DataEnv env(false);
+    plat::clock_control::SetVirtualLocal(2012, 2, 17, 15, 30, 0);
+    auto day = [](std::uint32_t d) { return datatest::Bar{d, 1, 1, 1, 1, 0, 1}; };
+    env.WriteRaw("vipdoc/sh/lday/sh000001.day", datatest::BarFile({day(20110101), day(20120217)}, 100));
+    auto fiveMinute = [&](int month, int d, int minute) {
+        env.WriteRaw("vipdoc/sh/fzline/sh000001.lc5",
+                     datatest::BarFile({datatest::Bar{datatest::MinuteDate(2012, month, d, minute)}}));
+    };
+    const std::string ask5 =
+        "本地5分钟线数据不全,请先用[盘后数据下载]功能补充5分钟线数据,包括开盘到现在的5分钟数据,\n"
+        "否则可能会导致结果不准确,\n仍旧继续吗?";
+    const std::string tell5 =
+        "本地5分钟线数据不全,建议先用[盘后数据下载]功能补充5分钟线数据,包括开盘到现在的5分钟数据,\n"
+        "否则可能会导致结果不准确,点击确定将继续运行.";
+    struct Case {
+        const char* name;
+        int lastDay, lastMinute, noticeOnly, answer;
+        bool downloading;
+        int want;
+        std::string text;
+        UINT flags;
+    } cases[] = {
+        {"two days behind, cancelled", 15, 900, 0, IDCANCEL, false, 0, ask5, MB_OKCANCEL | MB_ICONEXCLAMATION},
+        {"two days behind, go on", 15, 900, 0, IDOK, false, 1, ask5, MB_OKCANCEL | MB_ICONEXCLAMATION},
+        {"notice only", 15, 900, 1, IDOK, false, 1, tell5, MB_OK | MB_ICONEXCLAMATION},
+        {"today without its last bar", 17, 895, 0, IDCANCEL, false, 0, ask5, MB_OKCANCEL | MB_ICONEXCLAMATION},
+        {"the day before reaches it", 16, 900, 0, IDCANCEL, false, 1, "", 0},
+        {"today complete", 17, 900, 0, IDCANCEL, false, 1, "", 0},
+        {"downloading", 15, 900, 0, IDCANCEL, true, 1, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.messages.clear();
+        env.answer = c.answer;
+        const bool downloading = c.downloading;
+        GetDataHooks().afterHoursDownloadRunning = [downloading] { return downloading; };
+        fiveMinute(2, c.lastDay, c.lastMinute);
+        EXPECT_EQ(CheckLocalDataComplete(nullptr, 0, 1, c.noticeOnly), c.want);
+        if (c.text.empty()) {
+            EXPECT_TRUE(env.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(env.messages.size(), 1u);
+        EXPECT_EQ(env.messages[0].text, c.text);
+        EXPECT_EQ(env.messages[0].flags, c.flags);
+    }
+    GetDataHooks().afterHoursDownloadRunning = nullptr;
+
+    // Extended markets: the reference file of market 31 behind today is asked about.
+    g_FundMarketName = "扩展行情";
+    env.messages.clear();
+    env.answer = IDCANCEL;
+    env.WriteRaw("vipdoc/ds/lday/31#00001.day", datatest::BarFile({day(20110101), day(20120216)}));
+    EXPECT_EQ(CheckLocalDataComplete(nullptr, 1, 0, 0), 0);
+    ASSERT_EQ(env.messages.size(), 1u);
+    EXPECT_EQ(env.messages[0].text, "本地扩展行情日线数据不全,可能会导致结果不准确,\n仍旧继续吗?\r\n\r\n"
+                                    "建议先用[盘后数据下载]功能补充[扩展行情日线数据]");
+    EXPECT_EQ(env.messages[0].flags, static_cast<UINT>(MB_OKCANCEL | MB_ICONEXCLAMATION));
+    // Up to today and long enough: nothing to say, whatever the exchanges' files hold.
+    env.messages.clear();
+    env.WriteRaw("vipdoc/ds/lday/31#00001.day", datatest::BarFile({day(20110101), day(20120217)}));
+    env.WriteRaw("vipdoc/sh/lday/sh000001.day", datatest::BarFile({day(20120101)}, 100));
+    EXPECT_EQ(CheckLocalDataComplete(nullptr, 1, 0, 0), 1);
+    EXPECT_TRUE(env.messages.empty());
+    // Too short a span of the extended file is told.
+    env.WriteRaw("vipdoc/ds/lday/31#00001.day", datatest::BarFile({day(20120201), day(20120217)}));
+    EXPECT_EQ(CheckLocalDataComplete(nullptr, 1, 0, 0), 1);
+    ASSERT_EQ(env.messages.size(), 1u);
+    EXPECT_EQ(env.messages[0].text, "本地日线数据太少,可能会导致结果不准确!");
+    plat::clock_control::SetReal();
 }
 
 TEST(LocalData, CheckExportDayFile) {
