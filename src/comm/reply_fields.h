@@ -148,6 +148,8 @@ static_assert(offsetof(ListQuoteRow, l194) == 194 && offsetof(ListQuoteRow, l202
 static_assert(sizeof(OrderQueueRow) == 224);
 static_assert(sizeof(MinuteRecord) == 26);
 static_assert(offsetof(MinuteRecord, m22) == 22);
+// Minute records of an exchange's trading day (9:30-11:30, 13:00-15:00).
+inline constexpr int kDayMinuteRecords = 240;
 static_assert(sizeof(TickRecord) == 16);
 static_assert(sizeof(CodeTableRow) == 29);
 static_assert(offsetof(CodeTableRow, r16) == 16 && offsetof(CodeTableRow, decimals) == 20);

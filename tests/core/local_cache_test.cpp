@@ -191,50 +191,63 @@ TEST(IntradayCache, DayRecordsAndOneDayFiles) {
     InstrumentRecord* r = env.store->GetStockByCode("600000", 1);
     std::vector<std::uint8_t> day(kIntradayDayBytes, 7), back(kIntradayDayBytes, 0);
     std::uint32_t v = 42, got = 0;
-    EXPECT_EQ(WriteIntradayCache(r, day.data(), 240, 20120216, &v, 0), 1);
+    EXPECT_EQ(WriteIntradayCache(r, day.data(), day.size(), 240, 20120216, &v, 0), 1);
     day[0] = 9;
-    EXPECT_EQ(WriteIntradayCache(r, day.data(), 240, 20120216, &v, 0), 1);  // same date: kept once
+    EXPECT_EQ(WriteIntradayCache(r, day.data(), day.size(), 240, 20120216, &v, 0), 1);  // same date: kept once
     EXPECT_EQ(std::filesystem::file_size(env.dir / "zst_cache/1#600000.zst"), 39008u);
-    ASSERT_EQ(ReadIntradayCache(r, back.data(), 20120216, &got, 0), 1);
+    ASSERT_EQ(ReadIntradayCache(r, back.data(), back.size(), 20120216, &got, 0), 1);
     EXPECT_EQ(got, 42u);
     EXPECT_EQ(back[0], 7);
-    EXPECT_EQ(ReadIntradayCache(r, back.data(), 20120215, &got, 0), 0);
+    EXPECT_EQ(ReadIntradayCache(r, back.data(), back.size(), 20120215, &got, 0), 0);
 
     InstrumentRecord* ext = env.AddExt("00700", 31);
     ASSERT_NE(ext, nullptr);
-    EXPECT_EQ(WriteIntradayCache(ext, day.data(), 1, 0, nullptr, 5), 1);
+    EXPECT_EQ(WriteIntradayCache(ext, day.data(), day.size(), 1, 0, nullptr, 5), 1);
     EXPECT_EQ(std::filesystem::file_size(env.dir / "ds_cache/31#00700.dfz"), 39004u);
     std::fill(back.begin(), back.end(), 0);
-    EXPECT_EQ(ReadIntradayCache(ext, back.data(), 0, nullptr, 6), 0);  // other value
+    EXPECT_EQ(ReadIntradayCache(ext, back.data(), back.size(), 0, nullptr, 6), 0);  // other value
     EXPECT_EQ(back[0], 9);                                               // copied all the same
-    EXPECT_EQ(ReadIntradayCache(ext, back.data(), 0, nullptr, 5), 1);
+    EXPECT_EQ(ReadIntradayCache(ext, back.data(), back.size(), 0, nullptr, 5), 1);
+    // A caller's smaller buffer is filled up to its capacity and never past it.
+    std::vector<std::uint8_t> small(3 * 26, 0);
+    EXPECT_EQ(ReadIntradayCache(ext, small.data(), small.size(), 0, nullptr, 5), 1);
+    EXPECT_EQ(small[0], 9);
+    EXPECT_EQ(small.back(), 7);
+    ASSERT_EQ(ReadIntradayCache(r, small.data(), small.size(), 20120216, &got, 0), 1);
+    EXPECT_EQ(small[0], 7);
+    // Fewer bytes given than the block: the rest of the block is stored as zeros.
+    EXPECT_EQ(WriteIntradayCache(ext, day.data(), 26, 1, 0, nullptr, 5), 1);
+    EXPECT_EQ(ReadIntradayCache(ext, back.data(), back.size(), 0, nullptr, 5), 1);
+    EXPECT_EQ(back[25], 7);
+    EXPECT_EQ(back[26], 0);
+    EXPECT_EQ(back.back(), 0);
 }
 
 TEST(IntradayCache, ExchangeSlotFile) {
     DataEnv env;
     InstrumentRecord* r = env.store->GetStockByCode("600000", 1);
     std::vector<std::uint8_t> block(kTfzBlockBytes, 3), back(kTfzBlockBytes, 0);
-    EXPECT_EQ(WriteIntradayCache(r, block.data(), 1, 0, nullptr, 0), 1);  // no file: nothing
+    EXPECT_EQ(WriteIntradayCache(r, block.data(), block.size(), 1, 0, nullptr, 0), 1);  // no file: nothing
     EXPECT_FALSE(std::filesystem::exists(env.dir / "hq_cache/sh.tfz"));
     env.WriteRaw("hq_cache/sh.tfz", std::string(100, '\0'));
-    EXPECT_EQ(ReadIntradayCache(r, back.data(), 0, nullptr, 0), 0);
-    EXPECT_EQ(WriteIntradayCache(r, block.data(), 1, 0, nullptr, 0), 1);
+    EXPECT_EQ(ReadIntradayCache(r, back.data(), back.size(), 0, nullptr, 0), 0);
+    EXPECT_EQ(WriteIntradayCache(r, block.data(), block.size(), 1, 0, nullptr, 0), 1);
     const std::string f = env.Read("hq_cache/sh.tfz");
     const std::size_t slot = r->position * 5u;
     ASSERT_EQ(f[slot], 1);
     const std::uint32_t off = At<std::uint32_t>(f, slot + 1);
     EXPECT_EQ(f.size(), off + kTfzBlockBytes);
     block[0] = 4;
-    EXPECT_EQ(WriteIntradayCache(r, block.data(), 1, 0, nullptr, 0), 1);  // same slot rewritten
+    EXPECT_EQ(WriteIntradayCache(r, block.data(), block.size(), 1, 0, nullptr, 0), 1);  // same slot rewritten
     EXPECT_EQ(env.Read("hq_cache/sh.tfz").size(), f.size());
-    ASSERT_EQ(ReadIntradayCache(r, back.data(), 0, nullptr, 0), 1);
+    ASSERT_EQ(ReadIntradayCache(r, back.data(), back.size(), 0, nullptr, 0), 1);
     EXPECT_EQ(back[0], 4);
     // A slot pointing past the end is not read.
     std::string bad = f;
     const std::uint32_t far = 1u << 30;
     std::memcpy(bad.data() + slot + 1, &far, 4);
     env.WriteRaw("hq_cache/sh.tfz", bad);
-    EXPECT_EQ(ReadIntradayCache(r, back.data(), 0, nullptr, 0), 0);
+    EXPECT_EQ(ReadIntradayCache(r, back.data(), back.size(), 0, nullptr, 0), 0);
 }
 
 TEST(ChangeMaps, MarkAppliedChanges) {
