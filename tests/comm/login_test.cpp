@@ -88,15 +88,8 @@ struct Sequencer {
             } else if (m == 0) {
                 Tag(108); rb->ReqMarketCount(1, static_cast<std::uint32_t>(g_TodayDate));
             } else {
-                for (int k = 0; k < 2; ++k) {
-                    std::vector<InstrumentRecord> recs(rows[k].size());
-                    for (std::size_t i = 0; i < recs.size(); ++i) {
-                        ConvertCodeTableRow(rows[k][i], &recs[i]);
-                        recs[i].market = static_cast<std::uint8_t>(k);
-                        recs[i].kind = 1;
-                    }
-                    tablesSaved += SaveCodeTable(k, Stamp(k), recs.data(), static_cast<int>(recs.size()));
-                }
+                for (int k = 0; k < 2; ++k)
+                    tablesSaved += SaveCodeTableRows(k, Stamp(k), rows[k].data(), static_cast<int>(rows[k].size()));
                 done = true;
             }
             return;
