@@ -56,7 +56,7 @@ void CloseConnections(std::mutex& mu, std::vector<std::shared_ptr<Conn>>& live, 
 std::vector<std::uint8_t> BuildReply(std::uint16_t seq, std::uint16_t tag, std::span<const std::uint8_t> body,
                                      const ReplyOptions& opt) {
     std::vector<std::uint8_t> payload(body.begin(), body.end());
-    ReplyHeader h{};
+    ReplyHead h;
     h.seqId = seq;
     h.tag = tag;
     h.part = opt.part;
@@ -72,8 +72,7 @@ std::vector<std::uint8_t> BuildReply(std::uint16_t seq, std::uint16_t tag, std::
     h.bodyLength = static_cast<std::uint16_t>(payload.size());
     if (opt.announceBody >= 0) h.bodyLength = static_cast<std::uint16_t>(opt.announceBody);
     if (opt.announceUnpacked >= 0) h.unpackedLength = static_cast<std::uint16_t>(opt.announceUnpacked);
-    std::vector<std::uint8_t> out(sizeof h);
-    std::memcpy(out.data(), &h, sizeof h);
+    std::vector<std::uint8_t> out = ReplyHeadBytes(h);
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
@@ -189,11 +188,11 @@ void DemoHost::AcceptLoop(std::stop_token st) {
 }
 
 void DemoHost::Serve(std::shared_ptr<Client> c, std::stop_token st) {
-    std::array<std::uint8_t, proto::kRequestHeaderSize> hb{};
+    std::array<std::uint8_t, kRequestHeadSize> hb{};
     while (!st.stop_requested()) {
         if (!c->sock.ReceiveExact(hb.data(), hb.size(), plat::kInfinite).ok()) break;
         ReceivedRequest r;
-        r.header = wire::ReadRequestHeader(hb.data());
+        r.header = ReadRequestHead(hb.data());
         const bool flagsOk = r.header.flags == proto::kRequestFlagsMain || r.header.flags == proto::kRequestFlagsExt;
         if (!flagsOk || r.header.bodyLength != r.header.bodyLength2 || r.header.bodyLength > proto::kMaxRequestBody) {
             ++refused_;

@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "comm/wire.h"
 #include "hostsim/synthetic_market.h"
+#include "hostsim/wire_format.h"
 #include "platform/socket.h"
 #include "platform/thread.h"
 
 namespace hostsim {
 
 struct ReceivedRequest {
-    RequestHeader header{};
+    RequestHead header{};
     std::vector<std::uint8_t> body;
-    std::uint16_t code() const { return body.size() >= 2 ? wire::GetU16(body.data()) : 0; }
+    std::uint16_t code() const { return body.size() >= 2 ? LE16(body.data()) : 0; }
 };
 
 // One write of an answer, after a pause of delayMs (real time).

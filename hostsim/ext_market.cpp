@@ -7,8 +7,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "comm/ext_host.h"
-#include "comm/wire.h"
 #include "core/blowfish.h"
 #include "core/dates.h"
 #include "core/hq_cache_store.h"
@@ -16,7 +14,9 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "hostsim/ext_protocol.h"
 #include "hostsim/reply_writer.h"
+#include "hostsim/wire_format.h"
 
 namespace hostsim {
 
@@ -45,21 +45,6 @@ const char* KindName(std::uint8_t id) {
     }
 }
 
-std::uint16_t Req16(const std::vector<std::uint8_t>& q, std::size_t at) {
-    return at + 2 <= q.size() ? wire::GetU16(q.data() + at) : 0;
-}
-std::uint32_t Req32(const std::vector<std::uint8_t>& q, std::size_t at) {
-    std::uint32_t v = 0;
-    if (at + 4 <= q.size()) std::memcpy(&v, q.data() + at, 4);
-    return v;
-}
-// Zero-terminated text of the request from `at`, at most n bytes.
-std::string ReqText(const std::vector<std::uint8_t>& q, std::size_t at, std::size_t n) {
-    std::string s;
-    for (std::size_t i = at; i < q.size() && i < at + n && q[i] != 0; ++i) s.push_back(static_cast<char>(q[i]));
-    return s;
-}
-
 void PutKey(Out& o, const ExtSynthInstrument& s) {
     o.U8(s.market);
     char code[9] = {};
@@ -76,7 +61,8 @@ std::string Encipher(std::string bytes, const std::string& key) {
 
 std::string Gbk(const char* utf8) { return plat::Utf8ToGbk(utf8); }
 
-constexpr std::size_t kFilePieceSize = 30000;
+// Rows one code or time page holds at most (the connect dialog asks 500).
+constexpr std::size_t kMaxPageRows = 500;
 
 }  // namespace
 
@@ -127,55 +113,43 @@ std::uint32_t ExtMarket::TimeStamp() const { return 30260000u + opt_.seed % 1000
 
 std::vector<std::uint8_t> ExtMarket::CodeRow(std::size_t i) const {
     const ExtSynthInstrument& s = inst_.at(i);
-    ExtCodeRecord r{};
-    r.kind = s.kind;
-    r.market = s.market;
-    r.decimals = s.decimals;
-    std::memcpy(r.code, s.code, 8);
-    std::memcpy(r.name, s.nameGbk.data(), std::min<std::size_t>(s.nameGbk.size(), 16));
-    std::snprintf(r.pinyin, sizeof r.pinyin, "%.8s", s.code);
-    const float lot = s.market == 31 ? 1000.0f : 1.0f;
-    const float factor = s.market == 47 ? 300.0f : 1.0f;
-    std::memcpy(&r.lotSize, &lot, 4);
-    std::memcpy(&r.amountFactor, &factor, 4);
-    r.timeRecord = s.timeRecord;
-    r.contractUnit = s.market == 47 ? 300 : 1;
-    r.priceStep = 1;
-    r.ratio = 10;
-    std::vector<std::uint8_t> out(sizeof r);
-    std::memcpy(out.data(), &r, sizeof r);
-    return out;
+    Record r(ext::kCodeRowSize);
+    r.U8(0, s.kind).U8(1, s.market).U8(2, s.decimals);
+    r.Bytes(5, s.code, 8);
+    r.Bytes(14, s.nameGbk.data(), std::min<std::size_t>(s.nameGbk.size(), 16));
+    r.Bytes(31, s.code, std::min<std::size_t>(std::strlen(s.code), 8));  // pinyin work area: the terminal fills it
+    r.F32(40, s.market == 31 ? 1000.0f : 1.0f);  // lot
+    r.F32(44, s.market == 47 ? 300.0f : 1.0f);   // amount factor
+    r.U16(54, static_cast<std::uint16_t>(s.timeRecord));
+    r.U32(56, s.market == 47 ? 300 : 1);  // contract unit
+    r.U16(60, 1);                         // price step 0.01
+    r.U8(62, 10);                         // ratio 0.10
+    return r.b;
 }
 
 std::vector<std::uint8_t> ExtMarket::TimeRow(std::size_t i) const {
     const ExtMarketDef& m = Markets().at(i);
-    TradingTimeRecord t{};
-    t.market = m.id;
-    t.tableId[0] = static_cast<std::uint8_t>(i + 1);
+    Record r(ext::kTimeRowSize);
+    r.U8(0, m.id).U8(1, static_cast<std::uint8_t>(i + 1));
     for (int k = 0; k < 4; ++k) {
-        t.open[k] = m.open[k];
-        t.close[k] = m.close[k];
+        r.U16(6 + 2 * static_cast<std::size_t>(k), m.open[k]);
+        r.U16(14 + 2 * static_cast<std::size_t>(k), m.close[k]);
     }
-    t.dayStart = static_cast<std::int16_t>(m.open[0]);
-    t.dayEnd = m.close[3];
-    std::vector<std::uint8_t> out(sizeof t);
-    std::memcpy(out.data(), &t, sizeof t);
-    return out;
+    r.U16(22, m.open[0]).U16(24, m.close[3]);
+    return r.b;
 }
 
 std::vector<std::uint8_t> ExtMarket::MarketRow(std::size_t i) const {
     const ExtMarketDef& m = Markets().at(i);
-    ExtMarketRecord r{};
-    r.head0 = 1;
+    Record r(ext::kMarketRowSize);
+    r.U8(0, 1);
     const std::string name = Gbk(m.name);
-    std::memcpy(r.name, name.data(), std::min<std::size_t>(name.size(), 31));
-    r.id = m.id;
-    std::snprintf(r.shortName, sizeof r.shortName, "%s", m.shortName);
-    r.decimals = m.decimals;
-    r.clockOffset = m.clockOffset;
-    std::vector<std::uint8_t> out(sizeof r);
-    std::memcpy(out.data(), &r, sizeof r);
-    return out;
+    r.Bytes(1, name.data(), std::min<std::size_t>(name.size(), 31));
+    r.U8(33, m.id);
+    r.Bytes(34, m.shortName, std::min<std::size_t>(std::strlen(m.shortName), 19));
+    r.U8(54, m.decimals);
+    r.U16(55, static_cast<std::uint16_t>(m.clockOffset));
+    return r.b;
 }
 
 double ExtMarket::Price(const ExtSynthInstrument& s, int minuteIndex) const {
@@ -185,35 +159,35 @@ double ExtMarket::Price(const ExtSynthInstrument& s, int minuteIndex) const {
 }
 
 std::vector<std::uint8_t> ExtMarket::QuoteRecordBytes(const ExtSynthInstrument& s) const {
-    QuoteRecord q{};
-    q.head0 = static_cast<std::uint16_t>(0x100 + s.market);
-    q.head2[0] = static_cast<std::uint8_t>(s.code[0]);
-    q.prevClose = static_cast<float>(s.prevClose);
-    q.open = static_cast<float>(Price(s, 0));
+    Record r(ext::kQuoteSize);
+    r.U16(0, static_cast<std::uint16_t>(0x100 + s.market));
+    r.U8(2, static_cast<std::uint8_t>(s.code[0]));
+    const float prevClose = static_cast<float>(s.prevClose);
+    const float open = static_cast<float>(Price(s, 0));
     const float last = static_cast<float>(Price(s, 120));
-    q.last = last;
-    q.high = std::max({q.open, last, q.prevClose}) * 1.01f;
-    q.low = std::min({q.open, last, q.prevClose}) * 0.99f;
-    q.stamp = 93000 + static_cast<std::uint32_t>(s.timeRecord);
-    q.volume = 1000 + static_cast<std::uint32_t>(Mix(opt_.seed + static_cast<std::uint32_t>(s.code[4])) % 5000);
-    q.amount = static_cast<float>(q.volume) * last;
-    for (int k = 0; k < 5; ++k) {
-        q.bid[k] = last - 0.01f * static_cast<float>(k + 1);
-        q.ask[k] = last + 0.01f * static_cast<float>(k + 1);
-        q.bidVol[k] = 10u * static_cast<std::uint32_t>(k + 1);
-        q.askVol[k] = 20u * static_cast<std::uint32_t>(k + 1);
+    r.F32(4, prevClose).F32(8, open);
+    r.F32(12, std::max({open, last, prevClose}) * 1.01f);
+    r.F32(16, std::min({open, last, prevClose}) * 0.99f);
+    r.F32(20, last);
+    r.U32(24, 93000 + static_cast<std::uint32_t>(s.timeRecord));
+    const std::uint32_t volume = 1000 + static_cast<std::uint32_t>(Mix(opt_.seed + static_cast<std::uint32_t>(s.code[4])) % 5000);
+    r.U32(32, volume);
+    r.F32(40, static_cast<float>(volume) * last);
+    for (std::size_t k = 0; k < 5; ++k) {
+        r.F32(60 + 4 * k, last - 0.01f * static_cast<float>(k + 1));
+        r.U32(80 + 4 * k, 10u * static_cast<std::uint32_t>(k + 1));
+        r.F32(100 + 4 * k, last + 0.01f * static_cast<float>(k + 1));
+        r.U32(120 + 4 * k, 20u * static_cast<std::uint32_t>(k + 1));
     }
-    q.extra146 = s.hasExtra ? 1 : 0;
-    std::vector<std::uint8_t> out(sizeof q);
-    std::memcpy(out.data(), &q, sizeof q);
-    return out;
+    r.U32(ext::kQuoteExtraFlagAt, s.hasExtra ? 1 : 0);
+    return r.b;
 }
 
 std::vector<std::uint8_t> ExtMarket::ExtraRecordBytes(const ExtSynthInstrument& s, std::size_t size) const {
     std::vector<std::uint8_t> out(size);
     const std::uint32_t h = Mix(opt_.seed * 7 + static_cast<std::uint32_t>(s.code[3] + 256 * s.code[4]));
     for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>((h >> (i % 4 * 8)) + i);
-    if (size == sizeof(ExtQuoteExtra)) {
+    if (size == ext::kExtraSize) {
         // The two words the terminal copies into the instrument record.
         const std::uint32_t a = 1000 + static_cast<std::uint32_t>(s.timeRecord);
         const std::uint32_t b = 2000 + static_cast<std::uint32_t>(s.code[4]);
@@ -225,26 +199,27 @@ std::vector<std::uint8_t> ExtMarket::ExtraRecordBytes(const ExtSynthInstrument& 
 
 std::vector<std::uint8_t> ExtMarket::QuoteRows(const std::vector<std::uint8_t>& q, std::uint16_t code) const {
     std::vector<const ExtSynthInstrument*> rows;
-    if (code == extcode::kSorted) {
-        const int market = q.size() > 2 ? q[2] : 0;
-        const int first = Req16(q, 5), count = std::min<int>(Req16(q, 7), 80);
+    const BodyFields f{q};
+    if (code == ext::kSorted) {
+        const int market = f.U8(2);
+        const int first = f.U16(5), count = std::min<int>(f.U16(7), 80);
         std::vector<const ExtSynthInstrument*> all;
         for (const auto& s : inst_)
             if (market == 0 || s.market == market) all.push_back(&s);
         for (int i = first; i < static_cast<int>(all.size()) && static_cast<int>(rows.size()) < count; ++i)
             rows.push_back(all[static_cast<std::size_t>(i)]);
     } else {
-        const int n = std::min<int>(Req16(q, 2), kExtMaxListKeys);
+        const int n = f.U16(2);
         for (int i = 0; i < n; ++i) {
-            const std::size_t at = 4 + 10 * static_cast<std::size_t>(i);
-            if (at + 10 > q.size()) break;
+            const std::size_t at = 4 + ext::kListKeySize * static_cast<std::size_t>(i);
+            if (!f.Has(at, ext::kListKeySize)) break;
             char c[10] = {};
             std::memcpy(c, q.data() + at + 1, 9);
             // Keys the host does not know are left out of the answer.
             if (const ExtSynthInstrument* s = Find(q[at], c)) rows.push_back(s);
         }
     }
-    const int form = code == extcode::kQuoteListNew ? std::clamp(opt_.quoteForm, 0, 3) : 0;
+    const int form = code == ext::kQuoteListNew ? std::clamp(opt_.quoteForm, 0, 3) : 0;
     const bool withExt = form == 2 || form == 3;
     const bool shortExtra = form == 1 || form == 3;
     Out o;
@@ -254,12 +229,12 @@ std::vector<std::uint8_t> ExtMarket::QuoteRows(const std::vector<std::uint8_t>& 
         const auto quote = QuoteRecordBytes(*s);
         o.Raw(quote.data(), quote.size());
         if (withExt) {
-            std::vector<std::uint8_t> ext(sizeof(QuoteExtRecord));
-            for (std::size_t i = 0; i < ext.size(); ++i) ext[i] = static_cast<std::uint8_t>(s->code[4] + i);
-            o.Raw(ext.data(), ext.size());
+            std::vector<std::uint8_t> second(ext::kQuoteExtSize);
+            for (std::size_t i = 0; i < second.size(); ++i) second[i] = static_cast<std::uint8_t>(s->code[4] + i);
+            o.Raw(second.data(), second.size());
         }
         if (s->hasExtra) {
-            const auto extra = ExtraRecordBytes(*s, shortExtra ? kExtShortExtraSize : sizeof(ExtQuoteExtra));
+            const auto extra = ExtraRecordBytes(*s, shortExtra ? ext::kShortExtraSize : ext::kExtraSize);
             o.Raw(extra.data(), extra.size());
         }
     }
@@ -276,27 +251,25 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::AnswerLogin(const std::vecto
         o.U8(0);
         return o.b;
     };
-    if (request.size() != kExtLoginSize) return refuse("登录请求长度不对!");
+    if (request.size() != ext::kLoginSize) return refuse("登录请求长度不对!");
     std::vector<std::uint8_t> body = request;
     BlowfishCipher c(reinterpret_cast<const std::uint8_t*>(opt_.loginKey.data()),
                      static_cast<std::int16_t>(opt_.loginKey.size()));
-    c.Decrypt(body.data() + 2, kExtLoginSize - 2);
-    float version = 0;
-    std::memcpy(&version, body.data() + kExtLoginVersionAt, 4);
-    if (body[kExtLoginMarkerAt] != 2 || body[77] != 1 || body[79] != 1 || version != kExtClientVersion)
+    c.Decrypt(body.data() + 2, ext::kLoginSize - 2);
+    const float version = LEF32(body.data() + ext::kLoginVersionAt);
+    if (body[ext::kLoginMarkerAt] != 2 || body[ext::kLoginOneAt] != 1 || body[ext::kLoginOneAt2] != 1 ||
+        version != ext::kClientVersion)
         return refuse("扩展行情登录校验失败,请检查登录密钥!");
     if (!opt_.refuseText.empty()) return refuse(opt_.refuseText.c_str());
 
     const std::int64_t now = plat::FromLocal(plat::Now()) + opt_.clockShiftSeconds;
     const plat::SystemTime t = plat::ToLocal(now);
-    std::vector<std::uint8_t> b(100, 0);
-    b[0] = 1;
-    b[57] = static_cast<std::uint8_t>(t.wMinute);
-    b[58] = static_cast<std::uint8_t>(t.wHour);
-    b[60] = static_cast<std::uint8_t>(t.wSecond);
-    std::memcpy(b.data() + 82, &opt_.hostVersion, 4);
-    wire::PutU16(b.data() + 87, 1);
-    return b;
+    Record r(ext::kLoginReplySize);
+    r.U8(0, 1);
+    r.U8(57, static_cast<std::uint8_t>(t.wMinute)).U8(58, static_cast<std::uint8_t>(t.wHour));
+    r.U8(60, static_cast<std::uint8_t>(t.wSecond));
+    r.F32(82, opt_.hostVersion).U16(87, 1);
+    return r.b;
 }
 
 std::string ExtMarket::GeneratedReference(const std::string& hostName) const {
@@ -363,31 +336,29 @@ std::optional<std::string> ExtMarket::ReferenceFile(const std::string& hostName)
 
 std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std::uint8_t>& q) const {
     if (q.size() < 2) return std::nullopt;
-    const std::uint16_t code = wire::GetU16(q.data());
+    const BodyFields f{q};
+    const std::uint16_t code = f.U16(0);
     // Instrument of the key at `at` (market byte, code text after it).
     auto keyAt = [&](std::size_t at) -> const ExtSynthInstrument* {
         if (at + 1 >= q.size()) return nullptr;
-        const std::string c = ReqText(q, at + 1, 8);
+        const std::string c = f.Text(at + 1, 8);
         return Find(q[at], c.c_str());
     };
     const auto& ms = Markets();
     Out o;
     switch (code) {
-    case extcode::kLogin: return AnswerLogin(q);
-    case extcode::kProbe:
+    case ext::kLogin: return AnswerLogin(q);
+    case ext::kProbe:
         // Load and capacity, as the speed probe reads them.
-        o.U32(static_cast<std::uint32_t>(inst_.size() % 50));
-        o.U32(1000);
-        o.Zero(427 - 8);
-        return o.b;
-    case extcode::kMarkets:
+        return ProbeAnswerBody(kExtProbeAnswerSize, static_cast<std::int32_t>(inst_.size() % 50), 1000);
+    case ext::kMarkets:
         o.U16(static_cast<std::uint16_t>(ms.size()));
         for (std::size_t i = 0; i < ms.size(); ++i) {
             const auto row = MarketRow(i);
             o.Raw(row.data(), row.size());
         }
         return o.b;
-    case extcode::kStatus:
+    case ext::kStatus:
         o.Zero(11);
         o.U32(CodeStamp());
         o.U32(TimeStamp());
@@ -395,12 +366,12 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
         o.U32(static_cast<std::uint32_t>(TimeRowCount()));
         o.Zero(4);
         return o.b;
-    case extcode::kCodePage:
-    case extcode::kTimePage: {
-        const bool codes = code == extcode::kCodePage;
+    case ext::kCodePage:
+    case ext::kTimePage: {
+        const bool codes = code == ext::kCodePage;
         const std::size_t total = codes ? inst_.size() : TimeRowCount();
-        const std::uint32_t first = Req32(q, 2);
-        const std::size_t want = std::min<std::size_t>(Req16(q, 6), kExtPageRows);
+        const std::uint32_t first = f.U32(2);
+        const std::size_t want = std::min<std::size_t>(f.U16(6), kMaxPageRows);
         const std::size_t n = first < total ? std::min(want, total - first) : 0;
         o.U32(first);
         o.U16(static_cast<std::uint16_t>(n));
@@ -410,37 +381,37 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
         }
         return o.b;
     }
-    case extcode::kQuote: {
+    case ext::kQuote: {
         const ExtSynthInstrument* s = keyAt(2);
         if (!s) {
-            o.Zero(10 + sizeof(QuoteRecord));
+            o.Zero(ext::kListKeySize + ext::kQuoteSize);
             return o.b;
         }
         PutKey(o, *s);
         const auto quote = QuoteRecordBytes(*s);
         o.Raw(quote.data(), quote.size());
         if (s->hasExtra) {
-            const auto extra = ExtraRecordBytes(*s, sizeof(ExtQuoteExtra));
+            const auto extra = ExtraRecordBytes(*s, ext::kExtraSize);
             o.Raw(extra.data(), extra.size());
         }
         return o.b;
     }
-    case extcode::kQuoteList:
-    case extcode::kQuoteListNew:
-    case extcode::kSorted: return QuoteRows(q, code);
-    case extcode::kTicks:
-    case extcode::kHisTicks:
-    case extcode::kTickChart: {
-        const bool dated = code != extcode::kTicks;
+    case ext::kQuoteList:
+    case ext::kQuoteListNew:
+    case ext::kSorted: return QuoteRows(q, code);
+    case ext::kTicks:
+    case ext::kHisTicks:
+    case ext::kTickChart: {
+        const bool dated = code != ext::kTicks;
         const ExtSynthInstrument* s = keyAt(dated ? 6 : 2);
-        const std::uint32_t first = Req32(q, dated ? 16 : 12);
-        const int want = std::min<int>(Req16(q, dated ? 20 : 16), 1000);
+        const std::uint32_t first = f.U32(dated ? 16 : 12);
+        const int want = std::min<int>(f.U16(dated ? 20 : 16), 1000);
         const int total = s ? 300 : 0;
         const int n = std::max(0, std::min<int>(want, total - static_cast<int>(first)));
         if (s) PutKey(o, *s);
         else o.Zero(10);
         o.U32(first);
-        if (code == extcode::kTickChart) {
+        if (code == ext::kTickChart) {
             o.U32(static_cast<std::uint32_t>(total));                                    // a at +14
             o.U32(static_cast<std::uint32_t>(std::lround(s ? s->prevClose * 1000 : 0)));  // b at +18
             o.Zero(4);
@@ -448,22 +419,22 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
         o.U16(static_cast<std::uint16_t>(n));
         for (int i = 0; i < n; ++i) {
             const int k = static_cast<int>(first) + i;
-            TickRecord t{};
-            t.time = static_cast<std::uint16_t>(570 + k / 4);
-            t.price = static_cast<std::int32_t>(std::lround(Price(*s, k / 4) * 1000));
-            t.volume = static_cast<std::uint32_t>(10 + k % 7);
-            t.trades = 1;
-            t.flags = static_cast<std::uint16_t>(k % 2);
-            o.Raw(&t, sizeof t);
+            Record t(ext::kTickSize);
+            t.U16(0, static_cast<std::uint16_t>(570 + k / 4));
+            t.U32(2, static_cast<std::uint32_t>(std::lround(Price(*s, k / 4) * 1000)));
+            t.U32(6, static_cast<std::uint32_t>(10 + k % 7));
+            t.U32(10, 1);
+            t.U16(14, static_cast<std::uint16_t>(k % 2));
+            o.Raw(t.b.data(), t.b.size());
         }
         return o.b;
     }
-    case extcode::kMinutesOld:
-    case extcode::kMinutesMid:
-    case extcode::kMinutesNew:
-    case extcode::kHisMinOld:
-    case extcode::kHisMinNew: {
-        const bool his = code == extcode::kHisMinOld || code == extcode::kHisMinNew;
+    case ext::kMinutesOld:
+    case ext::kMinutesMid:
+    case ext::kMinutesNew:
+    case ext::kHisMinOld:
+    case ext::kHisMinNew: {
+        const bool his = code == ext::kHisMinOld || code == ext::kHisMinNew;
         const ExtSynthInstrument* s = keyAt(his ? 6 : 2);
         int n = 0;
         std::vector<std::uint16_t> minutes;
@@ -476,11 +447,11 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
                     minutes.push_back(static_cast<std::uint16_t>(t + 1));
             n = static_cast<int>(minutes.size());
         }
-        const bool oldRows = code == extcode::kMinutesOld || code == extcode::kHisMinOld;
+        const bool oldRows = code == ext::kMinutesOld || code == ext::kHisMinOld;
         if (s) PutKey(o, *s);
         else o.Zero(10);
         if (his) {
-            o.U32(Req32(q, 2));
+            o.U32(f.U32(2));
             float pc = s ? static_cast<float>(s->prevClose) : 0.0f;
             o.F32(pc);  // day value at +14
         }
@@ -504,17 +475,17 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
         }
         return o.b;
     }
-    case extcode::kBars: {
+    case ext::kBars: {
         const ExtSynthInstrument* s = keyAt(2);
-        const int period = Req16(q, 12);
-        const std::uint32_t first = Req32(q, 16);
-        const int want = std::min<int>(Req16(q, 20), (32784 - 20) / 32);
+        const int period = f.U16(12);
+        const std::uint32_t first = f.U32(16);
+        const int want = std::min<int>(f.U16(20), static_cast<int>((proto::kReplyBodyArea - 20) / kBarSize));
         const int total = s ? 600 : 0;
         const int n = std::max(0, std::min<int>(want, total - static_cast<int>(first)));
         if (s) PutKey(o, *s);
         else o.Zero(10);
         o.U16(static_cast<std::uint16_t>(period));
-        o.U16(Req16(q, 14));
+        o.U16(f.U16(14));
         o.U16(static_cast<std::uint16_t>(first));
         o.U16(0);
         o.U16(static_cast<std::uint16_t>(n));  // +18
@@ -531,7 +502,7 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
             const int idx = total - static_cast<int>(first) - n + i;
             const float c = static_cast<float>(Price(*s, idx));
             const float op = static_cast<float>(Price(*s, idx - 1));
-            BarRecord b{};
+            BarFields b;
             b.date = static_cast<std::uint32_t>(dates[static_cast<std::size_t>(i)]);
             b.open = op;
             b.close = c;
@@ -539,27 +510,28 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
             b.low = std::min(op, c) * 0.995f;
             b.volume = static_cast<std::uint32_t>(5000 + idx % 100);
             b.amount = static_cast<float>(b.volume) * c;
-            o.Raw(&b, sizeof b);
+            const auto bytes = BarBytes(b);
+            o.Raw(bytes.data(), bytes.size());
         }
         return o.b;
     }
-    case extcode::kDownloadBars: {
+    case ext::kDownloadBars: {
         char c[9] = {};
         if (q.size() >= 11) std::memcpy(c, q.data() + 3, 8);
         const ExtSynthInstrument* s = q.size() >= 3 ? Find(q[2], c) : nullptr;
-        const int kind = Req16(q, 12);
-        const int start = static_cast<int>(Req32(q, 14)), end = static_cast<int>(Req32(q, 18));
+        const int kind = f.U16(12);
+        const int start = static_cast<int>(f.U32(14)), end = static_cast<int>(f.U32(18));
         o.U8(s ? s->market : 0);
         char code9[9] = {};
         if (s) std::memcpy(code9, s->code, 8);
         o.Raw(code9, 9);
         o.U16(static_cast<std::uint16_t>(kind));
-        std::vector<BarRecord> bars;
+        std::vector<BarFields> bars;
         if (s && kind == 4 && start > 0 && end >= start) {
             int d = end;
             if (GetWeekday(d) == 0 || GetWeekday(d) == 6) d = GetPrevWeekday(d);
             for (int k = 0; d >= start && k < 1000; ++k, d = GetPrevWeekday(d)) {
-                BarRecord b{};
+                BarFields b;
                 b.date = static_cast<std::uint32_t>(d);
                 b.open = b.high = b.low = b.close = static_cast<float>(Price(*s, k));
                 b.high *= 1.01f;
@@ -569,26 +541,29 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
             }
         }
         o.U16(static_cast<std::uint16_t>(bars.size()));
-        for (const auto& b : bars) o.Raw(&b, sizeof b);
+        for (const auto& b : bars) {
+            const auto bytes = BarBytes(b);
+            o.Raw(bytes.data(), bytes.size());
+        }
         return o.b;
     }
-    case extcode::kPriceTable: {
+    case ext::kPriceTable: {
         const ExtSynthInstrument* s = keyAt(2);
         if (s) PutKey(o, *s);
         else o.Zero(10);
         const int n = s ? 10 : 0;
         o.U16(static_cast<std::uint16_t>(n));
         for (int i = 0; i < n; ++i) {
-            PriceTableRecord p{};
-            p.price = static_cast<std::int32_t>(std::lround(s->prevClose * 1000)) + i * 10;
-            p.p4 = 100 * (i + 1);
-            p.p8 = 50 * (i + 1);
-            p.p12 = 50 * (i + 1);
-            o.Raw(&p, sizeof p);
+            Record p(ext::kPriceRowSize);
+            p.U32(0, static_cast<std::uint32_t>(std::lround(s->prevClose * 1000) + i * 10));
+            p.U32(4, static_cast<std::uint32_t>(100 * (i + 1)));
+            p.U32(8, static_cast<std::uint32_t>(50 * (i + 1)));
+            p.U32(12, static_cast<std::uint32_t>(50 * (i + 1)));
+            o.Raw(p.b.data(), p.b.size());
         }
         return o.b;
     }
-    case extcode::kSeats: {
+    case ext::kSeats: {
         const ExtSynthInstrument* s = keyAt(4);
         if (s) PutKey(o, *s);
         else o.Zero(10);
@@ -604,8 +579,8 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
         }
         return o.b;
     }
-    case extcode::kSeatTrack: {
-        const int seat = Req16(q, 6);
+    case ext::kSeatTrack: {
+        const int seat = f.U16(6);
         const int n = std::min<int>(5, static_cast<int>(inst_.size()));
         o.U32(static_cast<std::uint32_t>(n));
         for (int i = 0; i < n; ++i) {
@@ -615,7 +590,7 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
         }
         return o.b;
     }
-    case extcode::kRanking: {
+    case ext::kRanking: {
         const int n = std::min<int>(5, static_cast<int>(inst_.size()));
         o.U8(static_cast<std::uint8_t>(n));
         for (int b = 0; b < 9; ++b)
@@ -630,7 +605,7 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
             }
         return o.b;
     }
-    case extcode::kF10Titles: {
+    case ext::kF10Titles: {
         o.U8(3);
         o.U8(0);
         for (int i = 0; i < 3; ++i) {
@@ -645,16 +620,16 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
         }
         return o.b;
     }
-    case extcode::kF10Text: {
-        const std::string code6 = ReqText(q, 4, 6);
-        const std::string text = Gbk("扩展市场资料 ") + code6 + "\r\n" + ReqText(q, 12, 78);
+    case ext::kF10Text: {
+        const std::string code6 = f.Text(4, 6);
+        const std::string text = Gbk("扩展市场资料 ") + code6 + "\r\n" + f.Text(12, 78);
         o.U16(static_cast<std::uint16_t>(text.size()));
         o.Zero(10);
         o.Raw(text.data(), text.size());
         return o.b;
     }
-    case extcode::kFileInfo: {
-        const auto file = ReferenceFile(ReqText(q, 2, 39));
+    case ext::kFileInfo: {
+        const auto file = ReferenceFile(f.Text(2, 39));
         if (!file) {
             o.U32(0);
             o.U8(0);
@@ -667,24 +642,24 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
         o.Raw(md5, 32);
         return o.b;
     }
-    case extcode::kFilePiece: {
-        const auto file = ReferenceFile(ReqText(q, 10, 39));
-        const std::uint32_t offset = Req32(q, 6);
+    case ext::kFilePiece: {
+        const auto file = ReferenceFile(f.Text(10, 39));
+        const std::uint32_t offset = f.U32(6);
         const std::size_t size = file ? file->size() : 0;
-        const std::size_t n = offset < size ? std::min(kFilePieceSize, size - offset) : 0;
+        const std::size_t n = offset < size ? std::min(ext::kFilePieceSize, size - offset) : 0;
         o.U32(static_cast<std::uint32_t>(size));
         o.U16(static_cast<std::uint16_t>(n));
         if (n > 0) o.Raw(file->data() + offset, n);
         return o.b;
     }
-    case extcode::kModuleQuery: {
+    case ext::kModuleQuery: {
         const int n = 3;
         o.U32(static_cast<std::uint32_t>(n));
         o.Zero(4);
         o.U16(static_cast<std::uint16_t>(n));
         for (int i = 0; i < n; ++i) {
-            std::vector<std::uint8_t> rec(kExtModuleRecordSize, 0);
-            const std::string t1 = ReqText(q, 11, 10);
+            std::vector<std::uint8_t> rec(ext::kModuleRecordSize, 0);
+            const std::string t1 = f.Text(11, 10);
             std::snprintf(reinterpret_cast<char*>(rec.data()), 32, "%s#%d", t1.c_str(), i);
             const std::uint32_t a = static_cast<std::uint32_t>(q.size() > 2 ? q[2] : 0) * 100 + static_cast<std::uint32_t>(i);
             std::memcpy(rec.data() + 32, &a, 4);

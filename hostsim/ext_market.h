@@ -86,10 +86,4 @@ private:
     std::vector<ExtSynthInstrument> inst_;
 };
 
-// Offsets of the login body the host reads (after deciphering bytes 2..81).
-inline constexpr std::size_t kExtLoginUserAt = 2;
-inline constexpr std::size_t kExtLoginPasswordAt = 52;
-inline constexpr std::size_t kExtLoginMarkerAt = 72;   // 2
-inline constexpr std::size_t kExtLoginVersionAt = 73;  // f32 2.50
-
 }  // namespace hostsim

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "comm/wire.h"
 #include "hostsim/reply_writer.h"
 #include "hostsim/synthetic_market.h"
+#include "hostsim/wire_format.h"
 #include "libs/gear/md5.h"
 #include "platform/paths.h"
 
@@ -38,21 +38,9 @@ bool ReadServed(const std::string& remote, std::string& bytes) {
     return plat::FileExists(path) && plat::ReadWholeFile(path, bytes);
 }
 
-std::string NameAt(const std::vector<std::uint8_t>& rq, std::size_t at, std::size_t limit) {
-    std::string s;
-    for (std::size_t i = at; i < rq.size() && i < at + limit && rq[i] != 0; ++i) s += static_cast<char>(rq[i]);
-    return s;
-}
-
-std::uint32_t U32At(const std::vector<std::uint8_t>& rq, std::size_t at) {
-    std::uint32_t v = 0;
-    if (at + 4 <= rq.size()) std::memcpy(&v, rq.data() + at, 4);
-    return v;
-}
-
 template <class Fn>
 void ForEachKey(const SyntheticMarket& mk, const std::vector<std::uint8_t>& rq, Fn fn) {
-    const int n = rq.size() >= 4 ? wire::GetU16(rq.data() + 2) : 0;
+    const int n = rq.size() >= 4 ? LE16(rq.data() + 2) : 0;
     for (int i = 0; i < n && 4 + 7 * static_cast<std::size_t>(i + 1) <= rq.size(); ++i) {
         const std::uint8_t* k = rq.data() + 4 + 7 * i;
         if (const SynthInstrument* s = mk.Find(k[0], reinterpret_cast<const char*>(k + 1))) fn(*s);
@@ -123,12 +111,12 @@ void BaseFiguresOf(const SynthInstrument& s, std::uint8_t out4[4], std::uint8_t 
 std::optional<std::vector<std::uint8_t>> AnswerFiles(const SyntheticMarket& mk, HostSession&,
                                                      const std::vector<std::uint8_t>& rq) {
     if (rq.size() < 2) return std::nullopt;
-    const std::uint16_t code = wire::GetU16(rq.data());
+    const std::uint16_t code = LE16(rq.data());
     Out o;
     switch (code) {
     case 709: {
         std::string bytes;
-        if (!ReadServed(NameAt(rq, 2, 40), bytes)) {
+        if (!ReadServed(BodyFields{rq}.Text(2, 40), bytes)) {
             o.Zero(37);  // no such file
             break;
         }
@@ -141,9 +129,9 @@ std::optional<std::vector<std::uint8_t>> AnswerFiles(const SyntheticMarket& mk, 
     }
     case 1721: {
         std::string bytes;
-        const std::uint32_t offset = U32At(rq, 2);
-        const std::uint32_t want = std::min(U32At(rq, 6), kFilePieceSize);
-        if (!ReadServed(NameAt(rq, 10, 100), bytes) || offset >= bytes.size()) {
+        const std::uint32_t offset = BodyFields{rq}.U32(2);
+        const std::uint32_t want = std::min(BodyFields{rq}.U32(6), kFilePieceSize);
+        if (!ReadServed(BodyFields{rq}.Text(10, 100), bytes) || offset >= bytes.size()) {
             o.U32(0);  // past the end: the empty last piece
             break;
         }

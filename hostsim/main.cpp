@@ -1,10 +1,4 @@
-// qova-demohost: the simulated quote host on loopback.
-//   qova-demohost [--seed N] [--size M] [--port P] [--relay-port R]
-//                 [--ext-port E] [--ext-version V] [--files DIR]
-// --ext-port also starts the extended-market host (version V, default 2.18).
-// --files serves the system data files of DIR (length, MD5 and pieces).
-// Port 0 (the default) picks a free port. Prints the ports, then serves until
-// SIGINT or SIGTERM.
+// qova-demohost: the simulated quote host on loopback (see Help() below).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +19,31 @@ bool ParsePort(const char* text, std::uint16_t& out) {
     return true;
 }
 
+constexpr char kUsage[] =
+    "usage: qova-demohost [--seed N] [--size M] [--port P] [--relay-port R] [--ext-port E] [--ext-version V] "
+    "[--files DIR]\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: qova-demohost [--seed N] [--size M] [--port P] [--relay-port R] [--ext-port E] [--ext-version V] [--files DIR]\n");
+    std::fputs(kUsage, stderr);
+    std::fputs("qova-demohost --help tells more.\n", stderr);
     return 2;
+}
+
+int Help() {
+    std::fputs(kUsage, stdout);
+    std::fputs("The simulated quote hosts on 127.0.0.1, serving a deterministic synthetic market.\n"
+               "  --seed N         the market's seed (default 1): the same seed gives the same market\n"
+               "  --size M         instruments per exchange, 100..20000 (default 120)\n"
+               "  --port P         port of the main quote host (default 0: a free one); it also\n"
+               "                   answers the speed probe\n"
+               "  --relay-port R   also start the relay emulator on port R\n"
+               "  --ext-port E     also start the extended-market host on port E\n"
+               "  --ext-version V  protocol version the extended host reports, 2.0..3.0 (default 2.18)\n"
+               "  --files DIR      serve the system data files of DIR (length, MD5 and pieces)\n"
+               "  --help           this text\n"
+               "Prints the ports it listens on, then serves until SIGINT or SIGTERM.\n",
+               stdout);
+    return 0;
 }
 
 }  // namespace
@@ -44,6 +60,7 @@ int main(int argc, char** argv) {
     std::string files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help" || a == "-h") return Help();
         if ((a == "--seed" || a == "--size") && i + 1 < argc) {
             char* end = nullptr;
             const long v = std::strtol(argv[++i], &end, 10);

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "comm/protocol_constants.h"
-#include "comm/wire.h"
 #include "core/dates.h"
 #include "hostsim/reply_writer.h"
+#include "hostsim/wire_format.h"
 
 namespace hostsim {
 
@@ -18,12 +18,6 @@ constexpr int kMaxBarsPerReply = 800;
 constexpr int kMaxTicksPerReply = 2000;
 constexpr int kMaxListRows = 80;
 constexpr int kTicksPerMinute = 3;
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
 
 std::uint32_t Salt(const SyntheticMarket& mk, const SynthInstrument& s) {
     std::uint32_t h = mk.StampA(0) ^ (mk.StampB(1) * 31u);
@@ -212,7 +206,7 @@ std::optional<std::vector<std::uint8_t>> QuotesByList(const SyntheticMarket& mk,
                                                       bool newer) {
     Out o;
     std::vector<const SynthInstrument*> rows;
-    const int n = rq.size() >= 12 ? wire::GetU16(rq.data() + 10) : 0;
+    const int n = rq.size() >= 12 ? LE16(rq.data() + 10) : 0;
     for (int i = 0; i < n && rows.size() < static_cast<std::size_t>(kMaxListRows); ++i) {
         const std::size_t at = 12 + 7 * static_cast<std::size_t>(i);
         if (at + 7 > rq.size()) break;
@@ -231,7 +225,7 @@ std::optional<std::vector<std::uint8_t>> OrderQueues(const SyntheticMarket& mk, 
                                                      const std::vector<std::uint8_t>& rq) {
     Out o;
     std::vector<const SynthInstrument*> rows;
-    const int n = rq.size() >= 4 ? wire::GetU16(rq.data() + 2) : 0;
+    const int n = rq.size() >= 4 ? LE16(rq.data() + 2) : 0;
     for (int i = 0; i < n; ++i) {
         const std::size_t at = 4 + 11 * static_cast<std::size_t>(i);
         if (at + 11 > rq.size()) break;
@@ -289,14 +283,14 @@ std::optional<std::vector<std::uint8_t>> Ticks(const SyntheticMarket& mk, const 
         o.U16(0);
         return o.b;
     }
-    const SynthInstrument* s = mk.Find(wire::GetU16(rq.data() + 2), reinterpret_cast<const char*>(rq.data() + 4));
+    const SynthInstrument* s = mk.Find(LE16(rq.data() + 2), reinterpret_cast<const char*>(rq.data() + 4));
     if (!s) {
         o.U16(0);
         return o.b;
     }
     const std::vector<SynthTick> ticks = DayTicks(mk, *s, 0);
     std::size_t from = 0, to = 0;
-    PageOf(ticks.size(), wire::GetU16(rq.data() + 10), wire::GetU16(rq.data() + 12), from, to);
+    PageOf(ticks.size(), LE16(rq.data() + 10), LE16(rq.data() + 12), from, to);
     o.U16(static_cast<std::uint16_t>(to - from));
     WriteTicks(o, *s, ticks, from, to, true);
     return o.b;
@@ -306,8 +300,8 @@ std::optional<std::vector<std::uint8_t>> HisTicks(const SyntheticMarket& mk, con
                                                   bool fundForm) {
     Out o;
     const SynthInstrument* s =
-        rq.size() >= 18 ? mk.Find(wire::GetU16(rq.data() + 6), reinterpret_cast<const char*>(rq.data() + 8)) : nullptr;
-    const int date = rq.size() >= 6 ? static_cast<int>(GetU32(rq.data() + 2)) : 0;
+        rq.size() >= 18 ? mk.Find(LE16(rq.data() + 6), reinterpret_cast<const char*>(rq.data() + 8)) : nullptr;
+    const int date = rq.size() >= 6 ? static_cast<int>(LE32(rq.data() + 2)) : 0;
     const int k = s ? DayBack(date) : -1;
     if (!s || k < 0) {
         o.U16(0);
@@ -316,7 +310,7 @@ std::optional<std::vector<std::uint8_t>> HisTicks(const SyntheticMarket& mk, con
     }
     const std::vector<SynthTick> ticks = DayTicks(mk, *s, date);
     std::size_t from = 0, to = 0;
-    PageOf(ticks.size(), wire::GetU16(rq.data() + 14), wire::GetU16(rq.data() + 16), from, to);
+    PageOf(ticks.size(), LE16(rq.data() + 14), LE16(rq.data() + 16), from, to);
     o.U16(static_cast<std::uint16_t>(to - from));
     o.F32(static_cast<float>(static_cast<double>(PastPrice(mk, *s, k + 1, 239)) / SyntheticMarket::Divisor(*s)));
     WriteTicks(o, *s, ticks, from, to, fundForm);
@@ -330,7 +324,7 @@ std::optional<std::vector<std::uint8_t>> HisMinutes(const SyntheticMarket& mk, c
     Out o;
     const SynthInstrument* s =
         rq.size() >= 13 ? mk.Find(rq[6], reinterpret_cast<const char*>(rq.data() + 7)) : nullptr;
-    const int k = s ? DayBack(static_cast<int>(GetU32(rq.data() + 2))) : -1;
+    const int k = s ? DayBack(static_cast<int>(LE32(rq.data() + 2))) : -1;
     if (!s || k < 0) {
         o.U16(0);
         o.U32(0);
@@ -350,15 +344,15 @@ std::optional<std::vector<std::uint8_t>> Bars(const SyntheticMarket& mk, const s
     Out o;
     const std::size_t need = delisted ? 14 : 18;
     const SynthInstrument* s =
-        rq.size() >= need ? mk.Find(wire::GetU16(rq.data() + 2), reinterpret_cast<const char*>(rq.data() + 4)) : nullptr;
+        rq.size() >= need ? mk.Find(LE16(rq.data() + 2), reinterpret_cast<const char*>(rq.data() + 4)) : nullptr;
     if (!s) {
         o.U16(0);
         return o.b;
     }
-    const int period = delisted ? 4 : wire::GetU16(rq.data() + 10);
-    const int multiplier = delisted ? 1 : wire::GetU16(rq.data() + 12);
-    const int first = wire::GetU16(rq.data() + (delisted ? 10 : 14));
-    const int count = std::min<int>(wire::GetU16(rq.data() + (delisted ? 12 : 16)), kMaxBarsPerReply);
+    const int period = delisted ? 4 : LE16(rq.data() + 10);
+    const int multiplier = delisted ? 1 : LE16(rq.data() + 12);
+    const int first = LE16(rq.data() + (delisted ? 10 : 14));
+    const int count = std::min<int>(LE16(rq.data() + (delisted ? 12 : 16)), kMaxBarsPerReply);
     const std::vector<SynthBar> all = PeriodBars(mk, *s, period, multiplier);
     const int total = static_cast<int>(all.size());
     const int to = std::max(total - first, 0);
@@ -441,7 +435,7 @@ std::vector<SynthBar> PeriodBars(const SyntheticMarket& mk, const SynthInstrumen
 std::optional<std::vector<std::uint8_t>> AnswerMarketData(const SyntheticMarket& market, HostSession& session,
                                                           const std::vector<std::uint8_t>& rq) {
     if (rq.size() < 2) return std::nullopt;
-    const std::uint16_t code = wire::GetU16(rq.data());
+    const std::uint16_t code = LE16(rq.data());
     switch (code) {
     case 1342: return QuotesByList(market, rq, false);
     case 1397: return QuotesByList(market, rq, true);

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "comm/wire.h"
+#include "comm/protocol_constants.h"
+#include "hostsim/reply_writer.h"
+#include "hostsim/wire_format.h"
 #include "platform/clock.h"
 
 namespace hostsim {
@@ -52,14 +54,14 @@ int ProbeHost::Run(std::stop_token st) {
 }
 
 void ProbeHost::Serve(plat::Socket& s, std::stop_token st) {
-    std::uint8_t head[proto::kRequestHeaderSize];
+    std::uint8_t head[kRequestHeadSize];
     if (!s.ReceiveExact(head, sizeof head, 3000).ok()) return;
-    const RequestHeader h = wire::ReadRequestHeader(head);
+    const RequestHead h = ReadRequestHead(head);
     std::vector<std::uint8_t> req(head, head + sizeof head);
     std::vector<std::uint8_t> body(h.bodyLength);
     if (h.bodyLength > 2048 || !s.ReceiveExact(body.data(), body.size(), 3000).ok()) return;
     req.insert(req.end(), body.begin(), body.end());
-    const std::uint16_t code = body.size() >= 2 ? wire::GetU16(body.data()) : 0;
+    const std::uint16_t code = body.size() >= 2 ? LE16(body.data()) : 0;
     if (code == 3000) {  // two zero bytes beyond the counted body
         std::uint8_t pad[2];
         if (!s.ReceiveExact(pad, sizeof pad, 3000).ok()) return;
@@ -85,14 +87,13 @@ void ProbeHost::Serve(plat::Socket& s, std::stop_token st) {
         if (plat::clock_control::IsVirtual()) plat::clock_control::Advance(opt_.delayMs);
         else plat::SleepUnlessStopped(static_cast<DWORD>(opt_.delayMs));
     }
-    int length = code == 21 ? 362 : code == 9301 ? 427 : code == 3000 ? 12 : 0;
-    if (opt_.bodyLength >= 0) length = opt_.bodyLength;
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(length), 0);
-    if (length >= 8) {
-        std::memcpy(out.data(), &opt_.load, 4);
-        std::memcpy(out.data() + 4, &opt_.capacity, 4);
-    }
-    ReplyHeader rh{};
+    std::size_t length = code == 21     ? kMainProbeAnswerSize
+                         : code == 9301 ? kExtProbeAnswerSize
+                         : code == 3000 ? kTradeCentreProbeAnswerSize
+                                        : 0;
+    if (opt_.bodyLength >= 0) length = static_cast<std::size_t>(opt_.bodyLength);
+    std::vector<std::uint8_t> out = ProbeAnswerBody(length, opt_.load, opt_.capacity);
+    ReplyHead rh;
     rh.seqId = h.seqId;
     rh.tag = h.tag;
     rh.unpackedLength = static_cast<std::uint16_t>(length);
@@ -105,8 +106,7 @@ void ProbeHost::Serve(plat::Socket& s, std::stop_token st) {
         rh.flags = proto::kReplyFlagCompressed;
     }
     rh.bodyLength = static_cast<std::uint16_t>(out.size());
-    std::vector<std::uint8_t> frame(sizeof rh);
-    std::memcpy(frame.data(), &rh, sizeof rh);
+    std::vector<std::uint8_t> frame = ReplyHeadBytes(rh);
     frame.insert(frame.end(), out.begin(), out.end());
     s.SendAll(frame.data(), frame.size(), 3000);
     // Let the prober read and close first.

@@ -6,15 +6,13 @@
 #include <cstring>
 
 #include "comm/protocol_constants.h"
-#include "comm/reply_fields.h"
-#include "comm/wire.h"
-#include "core/instrument_store.h"
 #include "libs/gear/number_codec.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "hostsim/answer_chain.h"
 #include "hostsim/file_answers.h"
 #include "hostsim/reply_writer.h"
+#include "hostsim/wire_format.h"
 
 namespace hostsim {
 
@@ -121,11 +119,15 @@ void Levels(Out& o, const SynthInstrument& s, int levels, bool volumes) {
 std::optional<std::vector<std::uint8_t>> SyntheticMarket::Answer(HostSession& session,
                                                                  const std::vector<std::uint8_t>& rq) const {
     if (rq.size() < 2) return std::nullopt;
-    const std::uint16_t code = wire::GetU16(rq.data());
-    auto u16 = [&](std::size_t at) -> int { return at + 2 <= rq.size() ? wire::GetU16(rq.data() + at) : 0; };
+    const BodyFields f{rq};
+    const std::uint16_t code = f.U16(0);
+    auto u16 = [&](std::size_t at) -> int { return f.U16(at); };
     Out o;
     const int now = MinutesSoFar();
     switch (code) {
+    case 21:
+        // The speed probe also reaches the quote port: the load and the capacity.
+        return ProbeAnswerBody(kMainProbeAnswerSize, static_cast<std::int32_t>(seed_ % 40 + 10), 100);
     case 12: o.U8(0); break;
     case 30: o.U8(0); o.Zero(48); o.U8(0); o.Zero(2); break;
     case 13: {
@@ -185,17 +187,8 @@ std::optional<std::vector<std::uint8_t>> SyntheticMarket::Answer(HostSession& se
         const int n = std::clamp(static_cast<int>(ex.size()) - first, 0, 500);
         o.U16(static_cast<std::uint16_t>(n));
         for (int i = first; i < first + n; ++i) {
-            const SynthInstrument& s = ex[static_cast<std::size_t>(i)];
-            o.Raw(s.code, 6);
-            o.U16(static_cast<std::uint16_t>(s.lot));
-            char name[8] = {};
-            std::memcpy(name, s.nameGbk.data(), std::min<std::size_t>(8, s.nameGbk.size()));
-            o.Raw(name, 8);
-            o.U32(0);
-            o.U8(s.decimals);
-            o.F32(static_cast<float>(s.prevClose));
-            o.U16(static_cast<std::uint16_t>(BaseChangeFlag(s)));
-            o.U16(static_cast<std::uint16_t>(GbbqChangeFlag(s)));
+            const auto row = CodeTableRowBytes(ex[static_cast<std::size_t>(i)]);
+            o.Raw(row.data(), row.size());
         }
         break;
     }
@@ -262,21 +255,25 @@ std::optional<std::vector<std::uint8_t>> SyntheticMarket::Answer(HostSession& se
     return o.b;
 }
 
-std::string CodeTableFile(const SyntheticMarket& market, int exchange) {
-    std::string file(kCodeTableHeaderSize, '\0');
+std::vector<std::uint8_t> CodeTableRowBytes(const SynthInstrument& s) {
+    Record r(kCodeTableRowSize);
+    r.Bytes(0, s.code, 6);
+    r.U16(6, static_cast<std::uint16_t>(s.lot));
+    r.Bytes(8, s.nameGbk.data(), std::min<std::size_t>(8, s.nameGbk.size()));
+    r.U8(20, s.decimals);  // R16 at 16 stays 0
+    r.F32(21, static_cast<float>(s.prevClose));
+    r.U16(25, static_cast<std::uint16_t>(BaseChangeFlag(s)));
+    r.U16(27, static_cast<std::uint16_t>(GbbqChangeFlag(s)));
+    return r.b;
+}
+
+std::vector<std::uint8_t> CodeTableRows(const SyntheticMarket& market, int exchange) {
+    std::vector<std::uint8_t> rows;
     for (const SynthInstrument& s : market.Exchange(exchange)) {
-        CodeTableRow row{};
-        std::memcpy(row.code, s.code, 6);
-        row.lotSize = s.lot;
-        std::memcpy(row.name, s.nameGbk.data(), std::min<std::size_t>(8, s.nameGbk.size()));
-        row.decimals = s.decimals;
-        InstrumentRecord r{};
-        ConvertCodeTableRow(row, &r);
-        r.market = static_cast<std::uint8_t>(exchange);
-        r.kind = 1;
-        file.append(reinterpret_cast<const char*>(&r), sizeof r);
+        const auto row = CodeTableRowBytes(s);
+        rows.insert(rows.end(), row.begin(), row.end());
     }
-    return file;
+    return rows;
 }
 
 }  // namespace hostsim

@@ -3,6 +3,7 @@
 // the same instruments of both exchanges every run, prices that move during the
 // trading hours, and the host's answers to the login exchange and the quote,
 // minute, tick and bar requests of the main host.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,8 +52,12 @@ private:
     std::vector<SynthInstrument> ex_[2];
 };
 
-// The code-table cache file of one exchange (szex.tnf / shex.tnf) as a terminal
-// keeps it after a login to this market's host.
-std::string CodeTableFile(const SyntheticMarket& market, int exchange);
+// A row of the code-table download (1104), 29 bytes: char[6] code, i16 lot,
+// char[8] name, u32 at 16, u8 price decimals at 20, u32 at 21 (the previous close
+// as f32), u16 base-data change flag at 25, u16 split/dividend change flag at 27.
+inline constexpr std::size_t kCodeTableRowSize = 29;
+std::vector<std::uint8_t> CodeTableRowBytes(const SynthInstrument& s);
+// All rows of one exchange, in the order the download pages them.
+std::vector<std::uint8_t> CodeTableRows(const SyntheticMarket& market, int exchange);
 
 }  // namespace hostsim

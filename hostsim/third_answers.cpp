@@ -8,10 +8,9 @@
 #include <string>
 
 #include "comm/protocol_constants.h"
-#include "comm/wire.h"
-#include "core/bar_records.h"
 #include "hostsim/reply_writer.h"
 #include "hostsim/synthetic_market.h"
+#include "hostsim/wire_format.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 
@@ -22,19 +21,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono;
 
-// Request fields, 0 where the body is too short.
-struct Req {
-    const Bytes& b;
-    bool Has(std::size_t at, std::size_t n) const { return at + n <= b.size(); }
-    std::uint8_t U8(std::size_t at) const { return Has(at, 1) ? b[at] : 0; }
-    std::uint16_t U16(std::size_t at) const { return Has(at, 2) ? wire::GetU16(b.data() + at) : 0; }
-    std::uint32_t U32(std::size_t at) const {
-        std::uint32_t v = 0;
-        if (Has(at, 4)) std::memcpy(&v, b.data() + at, 4);
-        return v;
-    }
-    const char* Code(std::size_t at) const { return Has(at, 6) ? reinterpret_cast<const char*>(b.data() + at) : nullptr; }
-};
+using Req = BodyFields;
 
 const SynthInstrument* Lookup(const SyntheticMarket& mk, int market, const char* code) {
     return code ? mk.Find(market, code) : nullptr;
@@ -267,7 +254,7 @@ Bytes SeqList(const SyntheticMarket& mk, const Req& rq, bool orders) {
 // ---- Downloads (4045 bars, 4043 data pieces) ----
 
 void PlainBar(Out& o, std::uint32_t date, const Ohlc& d, double D, std::uint32_t volume) {
-    BarRecord b{};
+    BarFields b;
     b.date = date;
     b.open = static_cast<float>(d.open / D);
     b.high = static_cast<float>(d.high / D);
@@ -275,7 +262,8 @@ void PlainBar(Out& o, std::uint32_t date, const Ohlc& d, double D, std::uint32_t
     b.close = static_cast<float>(d.close / D);
     b.volume = volume;
     b.amount = static_cast<float>(volume * 100.0 * (d.close / D));
-    o.Raw(&b, sizeof b);
+    const auto bytes = BarBytes(b);
+    o.Raw(bytes.data(), bytes.size());
 }
 
 Bytes DownloadBars(const SyntheticMarket& mk, const Req& rq) {

@@ -34,8 +34,10 @@ struct Fixture {
         g_HomePath = dir + "/";
         std::filesystem::create_directories(dir + "/hq_cache");
         for (int m = 0; m < 2; ++m) {
-            const std::string file = hostsim::CodeTableFile(market, m);
-            plat::WriteFileReplace(dir + (m ? "/hq_cache/shex.tnf" : "/hq_cache/szex.tnf"), file);
+            const std::vector<std::uint8_t> bytes = hostsim::CodeTableRows(market, m);
+            std::vector<CodeTableRow> rows(bytes.size() / sizeof(CodeTableRow));
+            std::memcpy(rows.data(), bytes.data(), rows.size() * sizeof(CodeTableRow));
+            SaveCodeTableRows(m, CodeTableStamp{}, rows.data(), static_cast<int>(rows.size()));
         }
         store = std::make_unique<StockDataManager>();
         g_pStockDataManager = store.get();

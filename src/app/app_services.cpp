@@ -34,6 +34,9 @@ void InstallTimedMessageService() {
 void InstallCoreServices() {
     if (!g_pCategoryManager)
         g_pCategoryManager = new CategoryManager();
+    // Opened on its first read or write, once the folders are known.
+    if (!g_pExtDayPackage)
+        g_pExtDayPackage = new ExtDayPackage();
     ResetStockEventTable();
     InstallBaseData();
     InstallReferenceData();
@@ -48,6 +51,8 @@ void InstallCoreServices() {
 void ReleaseCoreServices() {
     delete g_pCategoryManager;
     g_pCategoryManager = nullptr;
+    delete g_pExtDayPackage;  // closes both packages
+    g_pExtDayPackage = nullptr;
     DestroyStockEventTable();
 }
 

@@ -6,7 +6,7 @@
 void InstallTimedMessageService();
 
 // The core's program-wide holders (an empty classification manager, an empty
-// event table) and the core services its hooks reach: base data, reference data,
+// event table, the day-statistics package, opened on first use) and the core services its hooks reach: base data, reference data,
 // bar and day-statistics readers, extended-market tables and groups, the
 // classification manager and the market categories.
 void InstallCoreServices();

@@ -98,7 +98,7 @@ void CacheDay(const InstrumentRecord* r, const MinuteRecord* minutes, int n, int
     static MinuteRecord block[kExtMaxMinutes];
     std::memset(block, 0, sizeof block);
     std::memcpy(block, minutes, static_cast<std::size_t>(std::clamp(n, 0, kExtMaxMinutes)) * sizeof(MinuteRecord));
-    WriteIntradayCache(r, block, n, date, dayValue, value);
+    WriteIntradayCache(r, block, sizeof block, n, date, dayValue, value);
 }
 
 }  // namespace

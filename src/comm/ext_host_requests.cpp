@@ -143,7 +143,7 @@ int RequestBuffer::ExtReqTodayMinutes(const InstrumentRecord* r, int* count, voi
         // A complete cache of today answers without a request.
         static MinuteRecord cached[kExtMaxMinutes];
         std::memset(cached, 0, sizeof cached);
-        if (ReadIntradayCache(r, cached, 0, nullptr, static_cast<std::uint32_t>(flag))) {
+        if (ReadIntradayCache(r, cached, sizeof cached, 0, nullptr, static_cast<std::uint32_t>(flag))) {
             const int t0 = MinuteIndexToTime(0, 1, sessions);
             const int m0 = cached[0].minute;
             const int k = *count - (t0 - m0) - 1;

@@ -707,9 +707,13 @@ int QuoteConnection::SendRequest(const void* body, std::size_t length) {
         } else {
             if (h.mode == proto::kModeAfterReply && replySinceSend_.load() == 0) return -1;
             if (outstanding_.load() >= proto::kMaxOutstandingDirect) return -1;
+            // Framed on the stack and wiped at once: the login requests of this kind
+            // (tags 116 and 123) carry the user's credentials.
             std::uint8_t slot[proto::kRequestSlotSize];
             frame(slot);
-            if (WriteLocked(slot, whole) != 0) return -1;
+            const int written = WriteLocked(slot, whole);
+            explicit_bzero(slot, whole);
+            if (written != 0) return -1;
             outstanding_.fetch_add(1);
             replySinceSend_ = 0;
         }

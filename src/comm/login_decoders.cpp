@@ -22,7 +22,18 @@ void CopyText(const ReplySource& s, int at, char* out, std::size_t n) {
     out[i] = '\0';
 }
 
+AutoUpNoticeWriter& NoticeWriter() {
+    static AutoUpNoticeWriter writer;
+    return writer;
+}
+
 }  // namespace
+
+void SetWriteAutoUpNotice(AutoUpNoticeWriter writer) { NoticeWriter() = std::move(writer); }
+
+void WriteAutoUpNotice(const std::uint8_t* notice, std::size_t size) {
+    if (NoticeWriter()) NoticeWriter()(notice, size);
+}
 
 int DecodeLoginAccept() {
     const ReplySource s = MainReply();
@@ -59,10 +70,11 @@ int DecodeVersionCheck(char* message, std::size_t capacity, bool skipNotice) {
         std::memcpy(g_AutoUpNotice + 1, &v, 4);
         if (v < 0.001f) g_AutoUpNotice[0] = 0;
         CopyText(s, 58, reinterpret_cast<char*>(g_AutoUpNotice + 5), 119);
-        CopyText(s, 178, reinterpret_cast<char*>(g_AutoUpNotice + 125), 2045);
+        CopyText(s, 178, reinterpret_cast<char*>(g_AutoUpNotice + 125), 2046);  // up to byte 2170
         g_AutoUpNotice[2171] = 0;
         g_AutoUpNotice[2172] = s.body[1];
     }
+    WriteAutoUpNotice(g_AutoUpNotice, sizeof g_AutoUpNotice);
     g_HostVersionChecked = 1;
     return wire::GetU16(s.body) != 0 ? 1 : 0;
 }

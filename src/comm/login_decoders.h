@@ -4,6 +4,7 @@
 // code-table pages (1104). They read g_MainReplyBody; UI thread only.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "comm/reply_fields.h"
@@ -20,7 +21,14 @@ extern std::uint8_t g_AutoUpNotice[kAutoUpNoticeSize];
 int DecodeLoginAccept();
 // message: 49 bytes (48 characters and the terminator).
 void DecodeUserCheck(std::uint8_t* status, char* message, std::uint8_t* flag);
-// message: capacity bytes; 1 when the host answered with a nonzero result.
+// message: capacity bytes; 1 when the host answered with a nonzero result. An
+// accepted check hands the notice record to the WriteAutoUpNotice hook.
 int DecodeVersionCheck(char* message, std::size_t capacity, bool skipNotice);
+
+// Where the version check's upgrade notice (kAutoUpNoticeSize bytes) goes: the
+// application registers the writer of "tmp\needautoup.dat". Default: nothing.
+using AutoUpNoticeWriter = std::function<void(const std::uint8_t* notice, std::size_t size)>;
+void SetWriteAutoUpNotice(AutoUpNoticeWriter writer);
+void WriteAutoUpNotice(const std::uint8_t* notice, std::size_t size);
 // Copies the page's rows to out (room for capacity rows); returns the count copied.
 int DecodeCodeTablePage(CodeTableRow* out, int capacity);

@@ -169,7 +169,9 @@ int MainHostLogin(const char* account, const char* second) {
     b[3] = 2;
     if (account) std::memcpy(b + 4, account, std::min<std::size_t>(std::strlen(account), 12));
     if (second) std::memcpy(b + 17, second, std::min<std::size_t>(std::strlen(second), 20));
-    return g_pRequestBuffer->Send(38);
+    const int sent = g_pRequestBuffer->Send(38);
+    explicit_bzero(b + 17, 20);  // the second text does not stay in the buffer
+    return sent;
 }
 
 // ---------------------------------------------------------------------------

@@ -50,7 +50,7 @@ void PutBytes(void* record, std::size_t at, const void* from, std::size_t n) {
     std::memcpy(static_cast<std::uint8_t*>(record) + at, from, n);
 }
 
-constexpr int kDayMinutes = 240;
+constexpr int kDayMinutes = kDayMinuteRecords;
 static_assert(kIntradayDayBytes % sizeof(MinuteRecord) == 0 && kIntradayDayBytes / sizeof(MinuteRecord) >= kDayMinutes);
 
 void NumberDayMinutes(MinuteRecord* out) {
@@ -251,7 +251,7 @@ int DecodeMinuteData(const InstrumentRecord* r, MinuteRecord* out) {
     const ReplySource s = MainReply();
     if (!r || s.length < 4) return 0;
     const int n = DecodeDayMinutes(s, r, out, wire::GetU16(s.body), 4);
-    if (n > 0) WriteIntradayCache(r, out, n, 0, nullptr, 0);
+    if (n > 0) WriteIntradayCache(r, out, kDayMinutes * sizeof(MinuteRecord), n, 0, nullptr, 0);
     return n;
 }
 
@@ -266,7 +266,7 @@ int DecodeHisMinuteData(const InstrumentRecord* r, MinuteRecord* out, std::uint3
         static MinuteRecord block[kIntradayDayBytes / sizeof(MinuteRecord)];
         std::memset(block, 0, sizeof block);
         std::memcpy(block, out, kDayMinutes * sizeof(MinuteRecord));
-        WriteIntradayCache(r, block, n, date, &value, value);
+        WriteIntradayCache(r, block, sizeof block, n, date, &value, value);
     }
     return n;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "comm/comm_globals.h"
 #include "comm/login_session.h"
@@ -626,4 +627,16 @@ void ConvertCodeTableRow(const CodeTableRow& row, InstrumentRecord* out) {
     gear::GetPYStr(row.name, sizeof row.name, py, sizeof py);
     std::memcpy(rec + 241, py, 8);
     std::memcpy(out, rec, sizeof rec);
+}
+
+int SaveCodeTableRows(int market, const CodeTableStamp& host, const CodeTableRow* rows, int count) {
+    if (count < 0 || (count > 0 && !rows)) return 0;
+    std::vector<InstrumentRecord> recs(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        InstrumentRecord& r = recs[static_cast<std::size_t>(i)];
+        ConvertCodeTableRow(rows[i], &r);
+        r.market = static_cast<std::uint8_t>(market);
+        r.kind = 1;
+    }
+    return SaveCodeTable(market, host, recs.data(), count);
 }

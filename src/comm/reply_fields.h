@@ -11,6 +11,8 @@
 #include "core/bar_records.h"
 #include "core/records.h"
 
+struct CodeTableStamp;
+
 #pragma pack(push, 1)
 struct FullQuoteRow {  // one row of the 1318 reply
     std::uint8_t market;
@@ -148,6 +150,8 @@ static_assert(offsetof(ListQuoteRow, l194) == 194 && offsetof(ListQuoteRow, l202
 static_assert(sizeof(OrderQueueRow) == 224);
 static_assert(sizeof(MinuteRecord) == 26);
 static_assert(offsetof(MinuteRecord, m22) == 22);
+// Minute records of an exchange's trading day (9:30-11:30, 13:00-15:00).
+inline constexpr int kDayMinuteRecords = 240;
 static_assert(sizeof(TickRecord) == 16);
 static_assert(sizeof(CodeTableRow) == 29);
 static_assert(offsetof(CodeTableRow, r16) == 16 && offsetof(CodeTableRow, decimals) == 20);
@@ -215,3 +219,7 @@ bool DecodeStatRows(const ReplySource& src, StatRow* out, int count, int* pos, i
 // 1394: one row, S2, S6 and the sixteen pairs to S14 and S46.
 bool DecodeTickStatRecord(const ReplySource& src, StatRow* out, int* pos);
 void ConvertCodeTableRow(const CodeTableRow& row, InstrumentRecord* out);
+// The login's last step for one exchange: every downloaded row converted, its
+// market byte (0 Shenzhen, 1 Shanghai) and kind 1 set, and the table saved with
+// the host's stamp (SaveCodeTable). 1 saved.
+int SaveCodeTableRows(int market, const CodeTableStamp& host, const CodeTableRow* rows, int count);

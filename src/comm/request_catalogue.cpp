@@ -172,17 +172,19 @@ int RequestBuffer::ReqOrderQueue(const std::uint8_t* entries11, int n, bool with
 int RequestBuffer::ReqMinuteData(const InstrumentRecord* r, int* count, void* outMinutes,
                                  const TradingSessions* sessions) {
     if (!r || !buf_) return 0;
-    if (outMinutes && count && *count > 0 && *count <= 240 && sessions) {
-        // A complete cache of today answers without a request.
-        MinuteRecord cached[240];
+    if (outMinutes && count && *count > 0 && *count <= kDayMinuteRecords && sessions) {
+        // A complete cache of today answers without a request. One record more
+        // than a day: the exchanges' cache holds 240 and leaves it empty (nothing
+        // follows 15:00), an extended instrument's may go on.
+        MinuteRecord cached[kDayMinuteRecords + 1];
         std::memset(cached, 0, sizeof cached);
-        if (ReadIntradayCache(r, cached, 0, nullptr, 0)) {
+        if (ReadIntradayCache(r, cached, sizeof cached, 0, nullptr, 0)) {
             const int t0 = MinuteIndexToTime(0, 1, sessions);
             const int m0 = cached[0].minute;
             const int k = *count - (t0 - m0) - 1;
             const int last = *count - 1;
-            if (k >= 0 && last + 1 < 240 && cached[last].minute == MinuteIndexToTime(k, 1, sessions) &&
-                cached[last].price > 0.0001f && cached[last + 1].price < 0.0001f) {
+            if (k >= 0 && cached[last].minute == MinuteIndexToTime(k, 1, sessions) && cached[last].price > 0.0001f &&
+                cached[last + 1].price < 0.0001f) {
                 std::memcpy(outMinutes, cached, static_cast<std::size_t>(*count) * sizeof(MinuteRecord));
                 return 1;
             }

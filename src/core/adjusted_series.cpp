@@ -204,7 +204,7 @@ int AdjustBars(StockDataManager& store, InstrumentRecord* r, BarRecord* bars, in
 
     const bool index = IsIndexStock(r);
     if (!g_MainHostOnline) {
-        const int n = EstimateBarCount(store, r, 4, 1);
+        const int n = std::min(EstimateBarCount(store, r, 4, 1), kMaxChartBars);
         if (n <= 0)
             return count;
         std::vector<BarRecord> days(static_cast<std::size_t>(n) + 10);
@@ -220,7 +220,7 @@ int AdjustBars(StockDataManager& store, InstrumentRecord* r, BarRecord* bars, in
     const int lastDay = GetLastDayFileDate(nullptr, 0);
     if (lastDay < g_DataDate && GetNextWeekday(lastDay) < g_DataDate && !g_DayDataDownloaded)
         complete = 0;
-    const int n = EstimateBarCount(store, r, 4, 1);
+    const int n = std::min(EstimateBarCount(store, r, 4, 1), kMaxChartBars);
     if (n <= 0)
         return count;
     std::vector<BarRecord> days(static_cast<std::size_t>(n) + 10);

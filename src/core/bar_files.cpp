@@ -50,11 +50,6 @@ bool ReadTail(const std::string& path, long maxRecords, std::vector<BarRecord>& 
     return ok;
 }
 
-bool ThousandthPrices(const InstrumentRecord* r) {
-    const std::string code = CodeOf(r);
-    return GetPriceDecimals(r) == 3 || IsBondType(GetStockType(r->market, code.c_str()));
-}
-
 float RawPrice(float stored, double div) {
     std::uint32_t raw;
     std::memcpy(&raw, &stored, 4);
@@ -153,27 +148,26 @@ int ReadBarFile(StockDataManager& sdm, const InstrumentRecord* r, BarRecord* out
             std::copy(raw.begin(), raw.end(), out);
             count = static_cast<int>(raw.size());
         } else {
+            // Groups start at the oldest record read; a trailing incomplete group is dropped.
             const std::size_t groups = raw.size() / static_cast<std::size_t>(g);
-            // The newest records make whole groups; a partial oldest group is dropped.
-            const std::size_t base = raw.size() - groups * static_cast<std::size_t>(g);
             for (std::size_t k = 0; k < groups; ++k) {
-                BarRecord b = raw[base + k * g];
+                BarRecord b = raw[k * g];
                 for (int j = 1; j < g; ++j) {
-                    const BarRecord& x = raw[base + k * g + j];
+                    const BarRecord& x = raw[k * g + j];
                     b.high = MaxF(b.high, x.high);
                     b.low = MinF(b.low, x.low);
                     b.volume += x.volume;
                     b.amount += x.amount;
                     b.close = x.close;
                 }
-                const BarRecord& last = raw[base + k * g + g - 1];
+                const BarRecord& last = raw[k * g + g - 1];
                 const std::uint32_t day = (b.date & 0xF800u) | (last.date & 0x07FFu);
                 b.date = day | (last.date & 0xFFFF0000u);
                 out[count++] = b;
             }
         }
         if (period == 4) {
-            const double div = ThousandthPrices(r) ? 1000.0 : 100.0;
+            const double div = GetPriceScale(r);
             const bool index = IsIndexStock(r);
             for (int i = 0; i < count; ++i) {
                 out[i].open = RawPrice(out[i].open, div);
@@ -258,7 +252,9 @@ int ReadBars(StockDataManager& sdm, InstrumentRecord* r, BarRecord* out, int max
     const bool hundreds = period != 4;
     const float lot = r->lotSize;
     const float factor = r->amountFactor;
-    double vol = static_cast<double>(GetStockVolume(r, &q));
+    // The quote's own volume field: the unit of the bars in the file (an extended
+    // quote in hundreds mode stays in hundreds, as its day file is).
+    double vol = static_cast<double>(q.volume);
     if (equity)
         vol *= lot;
     if (hundreds)
@@ -319,7 +315,7 @@ int ReadRecentBars(StockDataManager& sdm, InstrumentRecord* r, BarRecord* out, i
                    int n) {
     if (!r || !out || count < 1 || skip < 0)
         return 0;
-    const int est = EstimateBarCount(sdm, r, period, n);
+    const int est = std::min(EstimateBarCount(sdm, r, period, n), kMaxChartBars);
     if (est < 1)
         return 0;
     std::vector<BarRecord> scratch(static_cast<std::size_t>(est) + 1);
@@ -340,7 +336,7 @@ int ReadBarsInRange(StockDataManager& sdm, InstrumentRecord* r, BarRecord* out, 
         return 0;
     if (!r || !out || max < 1)
         return 0;
-    const int est = EstimateBarCount(sdm, r, period, n);
+    const int est = std::min(EstimateBarCount(sdm, r, period, n), kMaxChartBars);
     std::vector<BarRecord> all(static_cast<std::size_t>(std::max(est, 1)) + 1);
     QuoteRecord q{};
     int flag = 0;
@@ -387,9 +383,10 @@ int GetLastMinuteFileDate(int* incomplete) {
     if (incomplete && day == g_DataDate) {
         TradingSessions s{};
         GetMarketSessions(1, &s);
-        const int lastIndex = GetSessionMinuteIndex(minute, &s);
-        const int barsSoFar = GetCurrentMinuteIndex(&s) / 5;
-        if (lastIndex < barsSoFar * 5)
+        // Both sides in 5-minute bars: the bars through the last record (its last
+        // minute is the one before its end) against the bars the clock counts so far.
+        const int barsInFile = GetBarIndexOfMinute(minute - 1, 0, &s, 5);
+        if (barsInFile < GetIntradayBarCount(0, &s, 5))
             *incomplete = 1;
     }
     return day;

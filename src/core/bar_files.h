@@ -18,6 +18,10 @@ class StockDataManager;
 std::string DayFilePath(int market, const char* code);      // exchange or extended form by market
 std::string MinuteFilePath(int market, const char* code);   // exchange 5-minute file
 
+// The most bars a chart shows (its counts are 16-bit): the whole-file readers
+// below read at most this many of the newest records, whatever a file's size.
+inline constexpr int kMaxChartBars = 32767;
+
 // Readers. Out arrays are caller-owned and hold `max` bars; each returns the
 // number of bars written (never more than max).
 int ReadBarFile(StockDataManager& sdm, const InstrumentRecord* r, BarRecord* out, int max, int period, int n);

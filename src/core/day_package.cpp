@@ -11,6 +11,11 @@
 
 ExtDayPackage* g_pExtDayPackage = nullptr;
 
+void CloseDayPackageAtRelogin() {
+    if (g_pExtDayPackage)
+        g_pExtDayPackage->Close();
+}
+
 namespace {
 
 bool SeekTo(std::FILE* f, std::int64_t pos) { return fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0; }
@@ -188,6 +193,12 @@ int ExtDayPackage::ReadAll(Exchange& e, const DayPackageEntry& en, std::vector<D
     return static_cast<int>(out.size());
 }
 
+bool ExtDayPackage::ReadRecord(Exchange& e, const DayPackageEntry& en, std::uint32_t index, DayRawRecord& out) {
+    return index < en.count &&
+           SeekTo(e.file, BlockPos(en.blockList[index / kRecordsPerBlock]) + (index % kRecordsPerBlock) * 118LL) &&
+           std::fread(&out, sizeof(DayRawRecord), 1, e.file) == 1;
+}
+
 int ExtDayPackage::ReadDays(DayRawRecord* buffer, int market, const char* code, int max, int start) {
     std::uint32_t number = 0;
     if ((market != 0 && market != 1) || !CodeNumber(code, number) || start < 0 || !Open())
@@ -303,18 +314,24 @@ int ExtDayPackage::WriteDays(int market, DayRawRecord* const* buffers, const int
         std::vector<DayRawRecord> add = takeSorted(it->second);
         byNumber.erase(it);
         DayPackageEntry& en = e.dir[i];
-        std::vector<DayRawRecord> stored;
+        // The newest stored date decides: only the last record is read for it.
         std::uint32_t newest = 0;
         if (en.count > 0) {
-            if (ReadAll(e, en, stored) == 0) {
+            DayRawRecord last{};
+            if (!ReadRecord(e, en, en.count - 1, last)) {
                 ok = 0;
                 continue;
             }
-            newest = stored.back().date;
+            newest = last.date;
         }
         if (en.count == 0 || newest <= add.front().date) {
             ok &= DoAppend(e, add.data(), static_cast<int>(add.size()), static_cast<int>(i),
                            en.count > 0 && newest == add.front().date);
+            continue;
+        }
+        std::vector<DayRawRecord> stored;
+        if (ReadAll(e, en, stored) == 0) {
+            ok = 0;
             continue;
         }
         for (const DayRawRecord& r : add) {

@@ -84,6 +84,7 @@ private:
     int DoAppend(Exchange& e, const DayRawRecord* records, int count, int entry, int replaceLast);
     int DoRewrite(Exchange& e, const DayRawRecord* records, int count, int entry);
     int ReadAll(Exchange& e, const DayPackageEntry& en, std::vector<DayRawRecord>& out);
+    bool ReadRecord(Exchange& e, const DayPackageEntry& en, std::uint32_t index, DayRawRecord& out);
     int FindEntry(const Exchange& e, std::uint32_t number) const;
 
     Exchange ex_[2];
@@ -91,6 +92,10 @@ private:
 };
 
 extern ExtDayPackage* g_pExtDayPackage;
+
+// At a re-login: closes both packages of g_pExtDayPackage (the next read or write
+// opens them again, in the folders of the new session). Nothing without one.
+void CloseDayPackageAtRelogin();
 
 // Ascending records of the instrument, at most max, today's record appended.
 int ReadDayStatCache(StockDataManager& sdm, InstrumentRecord* r, DayStatRecord* out, int max);

@@ -11,6 +11,7 @@
 
 #include "core/category_manager.h"
 #include "core/core_hooks.h"
+#include "core/data_hooks.h"
 #include "core/globals.h"
 #include "core/hq_cache_store.h"
 #include "core/instrument_store.h"
@@ -212,7 +213,7 @@ int LoadExtCodeTable(StockDataManager& store) {
         ref->LoadFundFiles();
         ref->LoadFundExtras();
         ref->LoadCode2gp();
-        if (g_pCategoryManager)
+        if (g_pCategoryManager && g_FundInfo.count > 0)
             g_pCategoryManager->LoadFundCategories();
     }
     return 1;
@@ -709,8 +710,10 @@ void InstallExtMarketHooks() {
         return m ? static_cast<int>(m->clockOffset) : 0;
     };
     h.extMarketSlot = [](int id) { return GetExtMarketSlot(id); };
+    // The name the market lists show: its group entry, not the market row.
     h.extMarketName = [](int id) {
-        const ExtMarketRecord* m = MarketOf(id);
-        return m ? plat::GbkToUtf8(std::string(m->name, ::strnlen(m->name, sizeof(m->name)))) : std::string();
+        const int slot = GetExtMarketSlot(id);
+        return slot >= 0 ? plat::GbkToUtf8(GetExtMarketName(slot)) : std::string();
     };
+    GetDataHooks().isOpenFundOrHG = [](const InstrumentRecord* r) { return IsOpenFundOrHG(r); };
 }

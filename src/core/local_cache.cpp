@@ -49,10 +49,9 @@ void WriteDayFileCopy(const std::string& code, int market, const BarRecord* bars
     if (!g_DayWriteDisk || count < 1 || (market != 0 && market != 1) || (market == 1 && code == "000001"))
         return;
     const InstrumentRecord* r = g_pStockDataManager ? g_pStockDataManager->GetStockByCode(code.c_str(), market) : nullptr;
-    const int type = GetStockType(market, code.c_str());
-    int m = (r && GetPriceDecimals(r) == 3) ? 1000 : 100;
-    if (type == 5 || type == 16)
-        m = 100;
+    // The scale the day-file reader divides by, so that the copy reads back equal
+    // (repos and other bonds in thousandths).
+    const int m = r ? GetPriceScale(r) : (IsBondType(GetStockType(market, code.c_str())) ? 1000 : 100);
     std::vector<BarRecord> copy(bars, bars + count);
     for (BarRecord& b : copy) {
         const float p[4] = {b.open, b.high, b.low, b.close};
@@ -166,8 +165,19 @@ void WriteBarCache(const char* code, int market, const BarRecord* bars, int coun
     WriteDayFileCopy(c, market, bars, count);
 }
 
-int WriteIntradayCache(const InstrumentRecord* r, const void* data, int count, int date, const std::uint32_t* dayValue,
-                       std::uint32_t value) {
+namespace {
+
+// A stored day block of `size` bytes: the caller's bytes, zeros after them.
+std::string DayBlock(const void* data, std::size_t dataBytes, std::size_t size) {
+    std::string block(size, '\0');
+    std::memcpy(block.data(), data, std::min(dataBytes, size));
+    return block;
+}
+
+}  // namespace
+
+int WriteIntradayCache(const InstrumentRecord* r, const void* data, std::size_t dataBytes, int count, int date,
+                       const std::uint32_t* dayValue, std::uint32_t value) {
     if (!r || !data)
         return 1;
     const std::string code = Code(std::string(r->code, strnlen(r->code, sizeof(r->code))).c_str());
@@ -188,12 +198,12 @@ int WriteIntradayCache(const InstrumentRecord* r, const void* data, int count, i
                 return 1;
         }
         if (std::FILE* f = plat::OpenFile(path, "ab")) {
-            std::uint8_t rec[kIntradayRecordBytes];
             const std::uint32_t v = *dayValue;
-            std::memcpy(rec, &date, 4);
-            std::memcpy(rec + 4, &v, 4);
-            std::memcpy(rec + 8, data, kIntradayDayBytes);
-            std::fwrite(rec, 1, sizeof(rec), f);
+            std::string rec(8, '\0');
+            std::memcpy(rec.data(), &date, 4);
+            std::memcpy(rec.data() + 4, &v, 4);
+            rec += DayBlock(data, dataBytes, kIntradayDayBytes);
+            std::fwrite(rec.data(), 1, rec.size(), f);
             std::fclose(f);
         }
         return 1;
@@ -205,9 +215,9 @@ int WriteIntradayCache(const InstrumentRecord* r, const void* data, int count, i
         if (path.empty())
             return 1;
         plat::CreateFolders(plat::FolderOf(path));
-        std::string bytes(4 + kIntradayDayBytes, '\0');
+        std::string bytes(4, '\0');
         std::memcpy(bytes.data(), &value, 4);
-        std::memcpy(bytes.data() + 4, data, kIntradayDayBytes);
+        bytes += DayBlock(data, dataBytes, kIntradayDayBytes);
         plat::WriteFileReplace(path, bytes);
         return 1;
     }
@@ -224,12 +234,13 @@ int WriteIntradayCache(const InstrumentRecord* r, const void* data, int count, i
     std::memcpy(&off, slot + 1, 4);
     // Blocks never overlap the slot table of the loaded exchange.
     const long tableEnd = std::max<long>(slotAt + 5, g_pStockDataManager ? g_pStockDataManager->GetCount(market) * 5L : 0);
+    const std::string block = DayBlock(data, dataBytes, kTfzBlockBytes);
     if (haveSlot && slot[0] == 1 && off >= static_cast<std::uint32_t>(tableEnd) &&
         static_cast<long>(off) + kTfzBlockBytes <= len) {
-        WriteAt(f, static_cast<long>(off), data, kTfzBlockBytes);
+        WriteAt(f, static_cast<long>(off), block.data(), kTfzBlockBytes);
     } else {
         const long at = std::max(len, tableEnd);
-        if (WriteAt(f, at, data, kTfzBlockBytes) && std::fflush(f) == 0) {
+        if (WriteAt(f, at, block.data(), kTfzBlockBytes) && std::fflush(f) == 0) {
             slot[0] = 1;
             const std::uint32_t o = static_cast<std::uint32_t>(at);
             std::memcpy(slot + 1, &o, 4);
@@ -240,10 +251,11 @@ int WriteIntradayCache(const InstrumentRecord* r, const void* data, int count, i
     return 1;
 }
 
-int ReadIntradayCache(const InstrumentRecord* r, void* out, int date, std::uint32_t* dayValue,
+int ReadIntradayCache(const InstrumentRecord* r, void* out, std::size_t capacity, int date, std::uint32_t* dayValue,
                       std::uint32_t expected) {
     if (!r || !out)
         return 0;
+    const std::size_t dayBytes = std::min<std::size_t>(capacity, kIntradayDayBytes);
     const std::string code = Code(std::string(r->code, strnlen(r->code, sizeof(r->code))).c_str());
     const int market = r->market;
     if (code.empty())
@@ -260,7 +272,7 @@ int ReadIntradayCache(const InstrumentRecord* r, void* out, int date, std::uint3
                 std::uint32_t v;
                 std::memcpy(&v, bytes.data() + at + 4, 4);
                 *dayValue = v;
-                std::memcpy(out, bytes.data() + at + 8, kIntradayDayBytes);
+                std::memcpy(out, bytes.data() + at + 8, dayBytes);
                 return 1;
             }
         }
@@ -275,7 +287,7 @@ int ReadIntradayCache(const InstrumentRecord* r, void* out, int date, std::uint3
             return 0;
         std::uint32_t v;
         std::memcpy(&v, bytes.data(), 4);
-        std::memcpy(out, bytes.data() + 4, kIntradayDayBytes);
+        std::memcpy(out, bytes.data() + 4, dayBytes);
         return v == expected ? 1 : 0;
     }
     if (market != 0 && market != 1)
@@ -290,7 +302,8 @@ int ReadIntradayCache(const InstrumentRecord* r, void* out, int date, std::uint3
     if (len >= slotAt + 5 && ReadAt(f, slotAt, slot, 5) && slot[0] == 1) {
         std::uint32_t off;
         std::memcpy(&off, slot + 1, 4);
-        if (static_cast<long>(off) + kTfzBlockBytes <= len && ReadAt(f, static_cast<long>(off), out, kTfzBlockBytes))
+        if (static_cast<long>(off) + kTfzBlockBytes <= len &&
+            ReadAt(f, static_cast<long>(off), out, std::min<std::size_t>(capacity, kTfzBlockBytes)))
             ok = 1;
     }
     std::fclose(f);

@@ -2,6 +2,7 @@
 // Cache files of the home folder that spare the host: day-bar caches ("cache\",
 // "ds_cache\"), multi-day intraday caches (".zst"), one-day intraday caches (".dfz",
 // the exchanges' ".tfz"), the change maps and the checks that local data suffice.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,10 +25,12 @@ std::string IntradayCachePath(const char* code, int market);  // ".zst"
 int ReadBarCache(const char* code, int market, BarRecord* out, int max, int period, int block);
 void WriteBarCache(const char* code, int market, const BarRecord* bars, int count, int period, int block);
 
-// data: 39,000 bytes (".zst", ".dfz") or 6,240 bytes (".tfz"). Always 1.
-int WriteIntradayCache(const InstrumentRecord* r, const void* data, int count, int date, const std::uint32_t* dayValue,
-                       std::uint32_t value);
-int ReadIntradayCache(const InstrumentRecord* r, void* out, int date, std::uint32_t* dayValue,
+// A day is stored as 39,000 bytes (".zst", ".dfz") or 6,240 bytes (".tfz"); data
+// holds dataBytes of them, the rest of the block is written as zeros. Always 1.
+int WriteIntradayCache(const InstrumentRecord* r, const void* data, std::size_t dataBytes, int count, int date,
+                       const std::uint32_t* dayValue, std::uint32_t value);
+// Copies at most capacity bytes of the stored day to out, never more.
+int ReadIntradayCache(const InstrumentRecord* r, void* out, std::size_t capacity, int date, std::uint32_t* dayValue,
                       std::uint32_t expected);
 
 void ClearLocalCaches();

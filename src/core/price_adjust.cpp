@@ -107,12 +107,22 @@ bool PartialSkip(std::uint32_t date, bool forward) {
     return forward ? static_cast<std::int64_t>(date) > start : static_cast<std::int64_t>(date) < start;
 }
 
-// The ratio the proportional mode applies across the event; 0 when it cannot.
+// The ratio the backward proportional mode divides by; 0 when it cannot (an
+// ex-price that is not positive).
 double ProportionalRatio(const Event& e, const BarRecord& before) {
     const double x = e.Ex(before.close);
     if (before.close > kTiny && x > kTiny)
         return x / before.close;
     return 0;
+}
+
+// Forward: the factors before the event take the ratio whenever the close before
+// it is positive; one that falls below kTiny is held there (ScaleFactors).
+bool ForwardRatio(const Event& e, const BarRecord& before, double* ratio) {
+    if (!(before.close > kTiny))
+        return false;
+    *ratio = e.Ex(before.close) / before.close;
+    return true;
 }
 
 void ApplyFactors(BarRecord* bars, int count, const std::vector<double>& f) {
@@ -208,11 +218,9 @@ void HqCacheDataStore::AdjustDayBars(const InstrumentRecord* r, BarRecord* bars,
             if (j < 0)
                 continue;
             if (proportional) {
-                if (j > 0) {
-                    const double ratio = ProportionalRatio(e, bars[j - 1]);
-                    if (ratio > 0)
-                        ScaleFactors(factor, 0, j, ratio, false);
-                }
+                double ratio = 0;
+                if (j > 0 && ForwardRatio(e, bars[j - 1], &ratio))
+                    ScaleFactors(factor, 0, j, ratio, false);
                 continue;
             }
             const BarRecord s = bars[j];
@@ -302,14 +310,14 @@ void HqCacheDataStore::AdjustMinuteBars(const InstrumentRecord* r, BarRecord* ba
         if (j < 0)
             return;
         if (proportional) {
-            if (j > 0) {
+            if (j > 0 && forward) {
+                double ratio = 0;
+                if (ForwardRatio(e, bars[j - 1], &ratio))
+                    ScaleFactors(factor, 0, j, ratio, false);
+            } else if (j > 0) {
                 const double ratio = ProportionalRatio(e, bars[j - 1]);
-                if (ratio > 0) {
-                    if (forward)
-                        ScaleFactors(factor, 0, j, ratio, false);
-                    else
-                        ScaleFactors(factor, j, count, ratio, true);
-                }
+                if (ratio > 0)
+                    ScaleFactors(factor, j, count, ratio, true);
             }
             return;
         }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/blowfish.h"
+#include "core/ext_code_tables.h"
 #include "core/globals.h"
 #include "core/hq_cache_store.h"
 #include "core/instrument_store.h"
@@ -517,10 +518,10 @@ int HqCacheDataStore::GetFundRecords(const InstrumentRecord* r, ExtDividendRecor
 int HqCacheDataStore::GetFuturesInfo(const char* code, std::int16_t* out, int max) {
     if (!code || !out || max < 1)
         return 0;
-    // The root of a futures code: its leading letters.
-    std::string root;
-    for (const char* p = code; *p && std::isalpha(static_cast<unsigned char>(*p)); ++p)
-        root += *p;
+    // Contracts of one commodity share the root ("IFL0", "IF1203": "IF").
+    const std::string root = GetFuturesRoot(code);
+    if (root.empty())
+        return 0;
     int n = 0;
     for (const Code2gpRecord& x : code2gp_) {
         if (n >= max)

@@ -23,8 +23,14 @@ std::int16_t GetStockMinuteIndex(const InstrumentRecord* r, const ExtQuoteExtra*
         std::memcpy(&date, reinterpret_cast<const std::uint8_t*>(quote) + kExtQuoteDateOffset, 4);
         flag = static_cast<long long>(date) < GetAdjustedDate() ? 1 : 0;
     }
+    if (!rec) {
+        // No trading-time record: the Shanghai hours, on the extended clock.
+        if (flag == 1)
+            return static_cast<std::int16_t>(GetCurrentMinuteIndex(&g_SessionTimesSH));
+        return static_cast<std::int16_t>(GetSessionMinuteIndex(GetMinuteOfDay(1), &g_SessionTimesSH));
+    }
     const auto& hook = GetCoreHooks().extMinuteIndex;
-    return static_cast<std::int16_t>(hook && rec ? hook(rec, flag) : 0);
+    return static_cast<std::int16_t>(hook ? hook(rec, flag) : 0);
 }
 
 int GetExtMarketMinuteOfDay(const TradingTimeRecord* rec, int marketId) {

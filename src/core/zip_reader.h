@@ -108,6 +108,7 @@ inline constexpr std::uint32_t kZipCentralSignature = 0x02014B50;
 inline constexpr std::uint32_t kZipLocalSignature = 0x04034B50;
 inline constexpr std::uint16_t kZipFlagEncrypted = 0x0001;
 inline constexpr std::uint16_t kZipFlagDataDescriptor = 0x0008;
+inline constexpr std::uint16_t kZipFlagUtf8Name = 0x0800;  // else the name is in the writer's code page
 
 // The current entry's central-header fields, and its DOS time as epoch ms (local time).
 struct ZipEntryInfo {

@@ -6,6 +6,7 @@
 
 #include "core/zip_reader.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -46,8 +47,11 @@ int UnzipPackage(const std::string& packagePath, const std::string& destFolder, 
         ZipReader zip(packagePath);
         if (zip.EntryCount() == 0) return 1;
         do {
-            const std::string raw = zip.CurrentFileName();
             const ZipEntryInfo info = *zip.CurrentInfo();
+            // Without the UTF-8 flag a name is GBK, as the Windows tools write it:
+            // checked and written as UTF-8, the name a later lookup finds.
+            const std::string stored = zip.CurrentFileName();
+            const std::string raw = (info.flags & kZipFlagUtf8Name) ? stored : plat::GbkToUtf8(stored);
             std::string rel;
             std::string path;
             if (!NormaliseMemberName(raw, rel) || rel.empty() || !plat::JoinContained(destFolder, rel, path)) {

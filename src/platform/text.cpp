@@ -88,8 +88,9 @@ void Run(iconv_t cd, std::string_view in, std::string& out, std::size_t growHint
     out.resize(used);
 }
 
-// GB18030 output to the GBK subset: four-byte sequences become '?'. In place,
-// from `from` on.
+// GB18030 output to the GBK subset: four-byte sequences become '?', and the euro
+// sign (A2 E3 in GB18030) the single byte 0x80 of code page 936. In place, from
+// `from` on.
 void DropFourByte(std::string& s, std::size_t from) {
     std::size_t w = from;
     std::size_t i = from;
@@ -102,8 +103,12 @@ void DropFourByte(std::string& s, std::size_t from) {
                 i += 4;
                 continue;
             }
-            s[w++] = s[i];
-            s[w++] = s[i + 1];
+            if (b == 0xA2 && t == 0xE3) {
+                s[w++] = static_cast<char>(0x80);
+            } else {
+                s[w++] = s[i];
+                s[w++] = s[i + 1];
+            }
             i += 2;
             continue;
         }

@@ -6,7 +6,9 @@
 
 #include "comm/request_ids.h"
 #include "comm/supervision.h"
+#include "comm/reply_fields.h"
 #include "core/globals.h"
+#include "core/instrument_store.h"
 #include "core/message_box.h"
 #include "core/store_fixture.h"
 #include "hostsim/synthetic_market.h"
@@ -46,6 +48,13 @@ void WriteMarketTables(storetest::StoreEnv& env, const hostsim::SyntheticMarket&
             list.push_back({std::string(s.code, 6), plat::GbkToUtf8(s.nameGbk), static_cast<float>(s.prevClose)});
         env.WriteTable(m, list);
     }
+}
+
+void SaveHostCodeTable(const hostsim::SyntheticMarket& market, int exchange) {
+    const std::vector<std::uint8_t> bytes = hostsim::CodeTableRows(market, exchange);
+    std::vector<CodeTableRow> rows(bytes.size() / sizeof(CodeTableRow));
+    std::memcpy(rows.data(), bytes.data(), rows.size() * sizeof(CodeTableRow));
+    SaveCodeTableRows(exchange, CodeTableStamp{}, rows.data(), static_cast<int>(rows.size()));
 }
 
 LRESULT FakeFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {

@@ -50,6 +50,9 @@ std::vector<std::uint8_t> FullQuoteRowBytes(std::uint8_t market, const char* cod
 
 // Writes both exchanges' code tables of env from the simulated market's instruments.
 void WriteMarketTables(storetest::StoreEnv& env, const hostsim::SyntheticMarket& market);
+// Saves one exchange's code table (g_HomePath) from the rows the host's code-table
+// download sends, converted as the login converts them.
+void SaveHostCodeTable(const hostsim::SyntheticMarket& market, int exchange);
 
 struct ArrivedReply {
     int connection = 0;

@@ -9,6 +9,9 @@
 #include "core/session_clock.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 using namespace commtest;
@@ -19,6 +22,18 @@ std::vector<std::uint8_t> Bytes(std::size_t n, std::uint8_t seed) {
     std::vector<std::uint8_t> b(n);
     for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed ^ (i * 13));
     return b;
+}
+
+// Threads of the process named as the link's receive and request threads.
+int LinkThreadsRunning() {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "qova-recv" || name == "qova-req") ++n;
+    }
+    return n;
 }
 
 // Answers nothing, so every direct request stays unanswered.
@@ -133,6 +148,23 @@ TEST_F(ConnectionTest, QueueHoldsAtMost128AndRefusesLongBodies) {
     EXPECT_EQ(conn->GetQueuedCount(), 0);
 }
 
+// The 129th request is dropped: the queue sends the 128 in their order, the last
+// slot still holding the 128th, never the 129th.
+TEST_F(ConnectionTest, TheDroppedRequestLeavesTheLastSlotAlone) {
+    host.SetScript([](const hostsim::ReceivedRequest& r) {
+        return std::optional<std::vector<hostsim::Write>>{
+            std::vector<hostsim::Write>{{hostsim::BuildReply(r.header.seqId, r.header.tag, Bytes(2, 0)), 0}}};
+    });
+    ASSERT_TRUE(ConnectDirect(*conn));
+    for (int i = 0; i < 129; ++i) ASSERT_EQ(SendTagged(*conn, 0x0201, static_cast<std::uint16_t>(1000 + i)), 0) << i;
+    ASSERT_TRUE(conn->WakeRequestThread());  // each reply sends the next one
+    ASSERT_TRUE(PumpUntil([&] { return conn->GetQueuedCount() == 0 && frame.replies.size() == 128; }, 10000));
+    PumpFor(30);
+    const auto reqs = host.Requests();
+    ASSERT_EQ(reqs.size(), 128u);
+    for (int i = 0; i < 128; ++i) EXPECT_EQ(reqs[static_cast<std::size_t>(i)].code(), 1000 + i) << i;
+}
+
 TEST_F(ConnectionTest, QueuedRequestsLeaveOneAtATimeAfterEachReply) {
     // Unit requests are answered only when the test says so.
     host.SetScript(Silent());
@@ -235,7 +267,10 @@ TEST_F(ConnectionTest, DisconnectReleasesAReceiveThreadBlockedInTheHandOver) {
         }
     }
     ASSERT_TRUE(blocked);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(conn->Disconnect(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(LinkThreadsRunning(), 0) << "a receive or request thread was left behind";
     EXPECT_EQ(conn->Socket().ReceiveThread(), nullptr);
     EXPECT_EQ(conn->ReqThread(), nullptr);
     EXPECT_FALSE(conn->IsConnected());

@@ -41,10 +41,7 @@ protected:
         dir.write("hq_cache/.keep", "");
         market = std::make_shared<hostsim::SyntheticMarket>(5, 120);
         // The store holds the host's instruments, as after a login.
-        for (int m = 0; m < 2; ++m) {
-            const std::string file = hostsim::CodeTableFile(*market, m);
-            dir.write(m ? "hq_cache/shex.tnf" : "hq_cache/szex.tnf", file);
-        }
+        for (int m = 0; m < 2; ++m) commtest::SaveHostCodeTable(*market, m);
         store = std::make_unique<StockDataManager>();
         g_pStockDataManager = store.get();
         ASSERT_TRUE(store->LoadCodeTables(1));

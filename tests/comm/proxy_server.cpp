@@ -5,6 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include "platform/socket.h"
 #include "platform/thread.h"
 
@@ -59,6 +63,25 @@ void ProxyServer::Stop() {
     kill(-group, SIGKILL);
     if (!reaped) waitpid(pid_, nullptr, 0);
     pid_ = -1;
+}
+
+namespace {
+
+void NotStarted(const std::string& why) {
+    const char* ci = std::getenv("CI");
+    if (ci && *ci)
+        FAIL() << why << " (CI is set: scripts/setup installs the proxy servers)";
+    GTEST_SKIP() << why << " (scripts/setup installs it)";
+}
+
+}  // namespace
+
+void StartProxyOrSkip(ProxyServer& server, const std::string& program, const std::vector<std::string>& argv,
+                      std::uint16_t port) {
+    if (access(program.c_str(), X_OK) != 0)
+        return NotStarted(program + " is not installed");
+    if (!server.Start(argv, port))
+        return NotStarted(program + " could not be started on 127.0.0.1:" + std::to_string(port));
 }
 
 }  // namespace commtest

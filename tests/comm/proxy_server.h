@@ -24,4 +24,10 @@ private:
     pid_t pid_ = -1;
 };
 
+// Starts the server on port for a test. When the program is missing or does not
+// start, the test fails where CI is set (CI installs the servers) and is skipped
+// elsewhere, saying why; the caller checks HasFatalFailure() or IsSkipped().
+void StartProxyOrSkip(ProxyServer& server, const std::string& program, const std::vector<std::string>& argv,
+                      std::uint16_t port);
+
 }  // namespace commtest

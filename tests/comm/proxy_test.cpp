@@ -1,7 +1,10 @@
 // The connect paths: byte-exact handshakes against scripted peers, their failure
 // texts, and the real proxy servers of Debian started on loopback ports.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <cstring>
 #include <fstream>
@@ -289,11 +292,12 @@ protected:
         port = FreePort();
         ASSERT_NE(port, 0);
     }
-    // Starts the server or skips the test, saying why.
+    // Starts the server (a failure in CI, a skip elsewhere, when it cannot be).
     void StartOrSkip(const std::string& program, const std::vector<std::string>& argv) {
-        if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " is not installed (scripts/setup installs it)";
-        if (!server.Start(argv, port)) GTEST_SKIP() << program << " could not be started on 127.0.0.1:" << port;
+        StartProxyOrSkip(server, program, argv, port);
     }
+    // After StartOrSkip: the test cannot go on.
+    static bool Stopped() { return HasFatalFailure() || IsSkipped(); }
     std::string Conf(const std::string& name, const std::string& text) {
         const auto p = dir.write(name, text);
         return p.string();
@@ -319,12 +323,14 @@ protected:
 
 TEST_F(RealProxyTest, TinyproxyHttpConnect) {
     StartOrSkip("/usr/bin/tinyproxy", {"/usr/bin/tinyproxy", "-d", "-c", Tinyproxy(false)});
+    if (Stopped()) return;
     UseProxy(kSockTypeHttp, port);
     Roundtrip();
 }
 
 TEST_F(RealProxyTest, TinyproxyHttpConnectWithBasic) {
     StartOrSkip("/usr/bin/tinyproxy", {"/usr/bin/tinyproxy", "-d", "-c", Tinyproxy(true)});
+    if (Stopped()) return;
     UseProxy(kSockTypeHttp, port, "qova", "wrong");
     EXPECT_EQ(ConnectThrough(), 0);
     EXPECT_EQ(conn->GetStatusText(), "通过代理连接行情主站不成功!");
@@ -337,6 +343,7 @@ TEST_F(RealProxyTest, TinyproxyToTheRelay) {
     hostsim::RelayEmulator relay;
     ASSERT_TRUE(relay.Start());
     StartOrSkip("/usr/bin/tinyproxy", {"/usr/bin/tinyproxy", "-d", "-c", Tinyproxy(false)});
+    if (Stopped()) return;
     UseProxy(kSockTypeHttp, port);
     UseRelay(relay.port());
     Roundtrip();
@@ -359,12 +366,14 @@ protected:
 
 TEST_F(DanteTest, Socks4) {
     StartDante();
+    if (Stopped()) return;
     UseProxy(kSockTypeSocks4, port);
     Roundtrip();
 }
 
 TEST_F(DanteTest, Socks5WithoutAUser) {
     StartDante();
+    if (Stopped()) return;
     UseProxy(kSockTypeSocks5, port);
     Roundtrip();
 }
@@ -372,6 +381,7 @@ TEST_F(DanteTest, Socks5WithoutAUser) {
 TEST_F(RealProxyTest, MicrosocksSocks5WithAUser) {
     StartOrSkip("/usr/bin/microsocks",
                 {"/usr/bin/microsocks", "-i", "127.0.0.1", "-p", std::to_string(port), "-u", "qova", "-P", "s3cret"});
+    if (Stopped()) return;
     UseProxy(kSockTypeSocks5, port, "qova", "wrong");
     EXPECT_EQ(ConnectThrough(), 0);
     EXPECT_EQ(conn->GetStatusText(), "代理服务器用户验证不成功!");
@@ -379,3 +389,38 @@ TEST_F(RealProxyTest, MicrosocksSocks5WithAUser) {
     UseProxy(kSockTypeSocks5, port, "qova", "s3cret");
     Roundtrip();
 }
+
+namespace {
+
+// CI (the CI variable set) installs the proxy servers: a missing one fails the
+// test there instead of skipping it.
+TEST(RealProxyServers, AMissingServerFailsInCi) {
+    const char* was = std::getenv("CI");
+    const std::string saved = was ? was : "";
+    for (const char* ci : {"1", ""}) {
+        if (*ci)
+            setenv("CI", ci, 1);
+        else
+            unsetenv("CI");
+        ProxyServer server;
+        ::testing::TestPartResultArray results;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+            StartProxyOrSkip(server, "/nonexistent/proxyd", {"/nonexistent/proxyd"}, FreePort());
+        }
+        ASSERT_EQ(results.size(), 1) << "CI=" << ci;
+        const auto& r = results.GetTestPartResult(0);
+        if (*ci)
+            EXPECT_TRUE(r.fatally_failed()) << r.message();
+        else
+            EXPECT_TRUE(r.skipped()) << r.message();
+        EXPECT_NE(std::string(r.message()).find("/nonexistent/proxyd"), std::string::npos);
+    }
+    if (was)
+        setenv("CI", saved.c_str(), 1);
+    else
+        unsetenv("CI");
+}
+
+}  // namespace

@@ -363,7 +363,7 @@ TEST_F(ReplyDecoderTest, HisMinuteDataKeepsTheDayValueAndCachesTheDay) {
     static MinuteRecord cached[kIntradayDayBytes / sizeof(MinuteRecord)];  // a whole cached day block
     std::memset(cached, 0, sizeof cached);
     std::uint32_t cachedValue = 0;
-    ASSERT_EQ(ReadIntradayCache(r, cached, 20260105, &cachedValue, 0), 1);
+    ASSERT_EQ(ReadIntradayCache(r, cached, sizeof cached, 20260105, &cachedValue, 0), 1);
     const float p2 = cached[2].price;
     const int m239 = cached[239].minute;
     EXPECT_EQ(cachedValue, value);
@@ -371,7 +371,7 @@ TEST_F(ReplyDecoderTest, HisMinuteDataKeepsTheDayValueAndCachesTheDay) {
     EXPECT_EQ(m239, 899);
     SetMainReply(Bytes(b.begin(), b.end() - 1));
     EXPECT_EQ(DecodeHisMinuteData(r, day, &got, 20260106), 0);
-    EXPECT_EQ(ReadIntradayCache(r, cached, 20260106, &cachedValue, 0), 0);
+    EXPECT_EQ(ReadIntradayCache(r, cached, sizeof cached, 20260106, &cachedValue, 0), 0);
 }
 
 }  // namespace

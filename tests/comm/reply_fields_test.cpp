@@ -187,3 +187,29 @@ TEST(UserCheck, EntryCountBoundedByTheBody) {
 }
 
 }  // namespace
+
+// A login reply whose date or time fields cannot be a time is refused (the login
+// then fails), and the session's date is left as it was.
+TEST(LoginReply, ImpossibleDateOrTimeIsRefused) {
+    const struct {
+        std::size_t at;
+        std::uint8_t value;
+    } cases[] = {{4, 13}, {4, 0}, {3, 0}, {3, 32}, {6, 24}, {5, 60}, {8, 61}};
+    for (const auto& c : cases) {
+        ResetLoginSession();
+        g_TodayDate = 20200101;
+        auto b = LoginReply(0x30);
+        b[c.at] = c.value;
+        SetMainReply(b);
+        std::uint32_t stamps[4] = {};
+        std::uint8_t status = 9;
+        EXPECT_EQ(DecodeLoginReply(stamps, &status), 0) << c.at << "=" << int(c.value);
+        EXPECT_EQ(g_TodayDate, 20200101);
+        EXPECT_EQ(status, 9);
+    }
+    ResetLoginSession();
+    SetMainReply(LoginReply(0x30));
+    std::uint32_t stamps[4] = {};
+    std::uint8_t status = 9;
+    EXPECT_EQ(DecodeLoginReply(stamps, &status), 1);  // the same reply with sound fields
+}

@@ -183,7 +183,7 @@ protected:
             day[i].minute = static_cast<std::uint16_t>(MinuteIndexToTime(i, 1, &kDefaultSessions));
             day[i].price = 10.0f + 0.01f * static_cast<float>(i);
         }
-        WriteIntradayCache(inst, day, filled, 0, nullptr, 0);
+        WriteIntradayCache(inst, day, sizeof day, filled, 0, nullptr, 0);
     }
     storetest::StoreEnv env;
     InstrumentRecord* inst = nullptr;
@@ -213,6 +213,61 @@ TEST_F(MinuteCacheTest, CompleteCacheAnswersWithoutSending) {
     const auto reqs = host.Requests();
     ASSERT_EQ(reqs.size(), before + 1);
     EXPECT_EQ(reqs.back().code(), 1309);
+}
+
+// After the close a whole day (240 minutes) answers from the cache: opening a
+// chart then costs no request.
+TEST_F(MinuteCacheTest, AWholeDayAnswersWithoutSending) {
+    ASSERT_TRUE(ConnectDirect(*conn));
+    RequestBuffer rb;
+    ASSERT_EQ(rb.Init(), 1);
+    const std::size_t before = host.RequestCount();
+    WriteCache(240);
+    MinuteRecord out[240] = {};
+    int count = 240;
+    EXPECT_EQ(rb.ReqMinuteData(inst, &count, out, &kDefaultSessions), 1);
+    EXPECT_EQ(count, 240);
+    EXPECT_EQ(+out[239].minute, 900);
+    commtest::PumpFor(50);
+    EXPECT_EQ(host.RequestCount(), before);
+}
+
+// An extended instrument asked of the main host: its one-day cache (".dfz", 1500
+// minute records) is read into the request's 240 records and nothing beyond, and
+// the same completeness test decides.
+TEST_F(MinuteCacheTest, ExtendedInstrumentCacheFitsTheRequest) {
+    ASSERT_TRUE(ConnectDirect(*conn));
+    RequestBuffer rb;
+    ASSERT_EQ(rb.Init(), 1);
+    g_HasDS = 1;
+    InstrumentRecord* hk = env.AddExt("00700", 31, 2);
+    ASSERT_NE(hk, nullptr);
+    static MinuteRecord day[1500];
+    auto writeDfz = [&](int filled) {
+        std::memset(day, 0, sizeof day);
+        for (int i = 0; i < filled; ++i) {
+            day[i].minute = static_cast<std::uint16_t>(MinuteIndexToTime(i, 1, &kDefaultSessions));
+            day[i].price = 300.0f + static_cast<float>(i);
+        }
+        WriteIntradayCache(hk, day, sizeof day, filled, 0, nullptr, 0);
+    };
+    const std::size_t before = host.RequestCount();
+    writeDfz(5);
+    MinuteRecord out[240] = {};
+    int count = 5;
+    EXPECT_EQ(rb.ReqMinuteData(hk, &count, out, &kDefaultSessions), 1);
+    EXPECT_EQ(count, 5);
+    EXPECT_FLOAT_EQ(+out[4].price, 304.0f);
+    commtest::PumpFor(50);
+    EXPECT_EQ(host.RequestCount(), before);
+
+    writeDfz(1500);  // more than the request holds: not complete at 240, so ask
+    count = 240;
+    g_RequestTag = 60;
+    EXPECT_EQ(rb.ReqMinuteData(hk, &count, out, &kDefaultSessions), 1);
+    EXPECT_EQ(count, -1);
+    ASSERT_TRUE(host.WaitForRequests(before + 1, 5000));
+    g_HasDS = 0;
 }
 
 }  // namespace

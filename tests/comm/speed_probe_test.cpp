@@ -11,6 +11,7 @@
 #include "comm/speed_probe.h"
 #include "comm/speed_test.h"
 #include "core/globals.h"
+#include "hostsim/demo_host.h"
 #include "hostsim/probe_host.h"
 #include "libs/gear/list_export.h"
 #include "platform/clock.h"
@@ -351,6 +352,25 @@ TEST_F(SpeedProbeTest, SevenHostsRunInThreePasses) {
     EXPECT_EQ(passes, 3);
     for (auto& h : hosts) EXPECT_EQ(h->ProbeCount(), 1);
     dlg.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// The simulated quote host answers the main-host speed probe on its own port, as
+// a probe host does: a whole answer with a load within its capacity.
+TEST_F(SpeedProbeTest, TheQuoteHostAnswersTheProbe) {
+    hostsim::DemoHost host;
+    host.SetMarket(std::make_shared<hostsim::SyntheticMarket>(3, 100));
+    ASSERT_TRUE(host.Start());
+    ProbeResult r;
+    EXPECT_EQ(SpeedProbeHost("127.0.0.1", host.port(), &r, 4, false), 1);
+    EXPECT_EQ(ProbeStatusText(4), "处理成功!");
+    EXPECT_GT(r.capacity, 0);
+    EXPECT_GE(r.load, 0);
+    EXPECT_LE(r.load, r.capacity);
+    host.Stop();
 }
 
 }  // namespace

@@ -178,3 +178,38 @@ TEST_F(SupervisionTest, HundredMillisecondTickWakesOnlyAnIdleQueue) {
     EXPECT_EQ(host.RequestCount(), 1u);
     plat::KillTimer(frame.hwnd(), 4);
 }
+
+namespace {
+
+// Counts the cancel commands (WM_COMMAND 2) it receives.
+class CancelCounter : public plat::Window {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_COMMAND && LOWORD(wp) == 2) ++cancels;
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    int cancels = 0;
+};
+
+// A lost main link closes the frame's open pop-up with a cancel; with none open
+// (the last active pop-up is the frame itself) nothing is sent to the frame.
+TEST_F(SupervisionTest, LostLinkCancelsAnOpenPopupOnly) {
+    CancelCounter popup, mainFrame;
+    ASSERT_TRUE(popup.CreateEx(0, "QOVA_CommFrame", "p", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr));
+    ASSERT_TRUE(mainFrame.CreateEx(0, "QOVA_CommFrame", "m", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr));
+    g_pMainFrame = mainFrame.hwnd();
+    for (HWND open : {popup.hwnd(), static_cast<HWND>(nullptr), mainFrame.hwnd()}) {
+        FrameServices fs = GetFrameServices();
+        fs.lastActivePopup = [open] { return open; };
+        SetFrameServices(fs);
+        ConnectionLost(0);
+        loop->PumpMessages();
+    }
+    EXPECT_EQ(popup.cancels, 1);
+    EXPECT_EQ(mainFrame.cancels, 0);
+    g_pMainFrame = frame.hwnd();
+    popup.DestroyWindow();
+    mainFrame.DestroyWindow();
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "core/adjusted_series.h"
 #include "core/blowfish.h"
@@ -138,5 +139,24 @@ TEST_F(Series, BackwardStopsWhenTheDaysStartAfterTheFirstWeek) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_FLOAT_EQ(bars[static_cast<std::size_t>(i)].open, step1[static_cast<std::size_t>(i)].open) << i;
         EXPECT_FLOAT_EQ(bars[static_cast<std::size_t>(i)].close, step1[static_cast<std::size_t>(i)].close) << i;
+    }
+}
+
+// A corrupt 64 MB day file behind a week chart: the day bars read for the
+// rebuild are the newest a chart can show, online and offline.
+TEST_F(Series, HugeDayFilesAreReadOnlyToTheChartLimit) {
+    const auto path = env.dir / "vipdoc/sh/lday/sh600000.day";
+    WriteDays("600000", {Day(20120213, 11, 10)});
+    std::filesystem::resize_file(path, 64u << 20);
+    WriteDays("000001", {Day(20120217, 2300, 2300)});
+    g_DataDate = 20120217;
+    for (int online : {0, 1}) {
+        g_MainHostOnline = online;
+        std::vector<BarRecord> bars = {Long(20120210, 22), Long(20120217, 12)};
+        const long long largest =
+            qtest::LargestAllocationDuring([&] { AdjustBars(*env.store, r, bars.data(), 0, 1, 2, 1, 5); });
+        if (largest < 0)
+            GTEST_SKIP() << "needs the address-sanitizer build";
+        EXPECT_LT(largest, 2LL << 20) << "online " << online;
     }
 }

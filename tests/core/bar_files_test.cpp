@@ -1,12 +1,16 @@
 // Local bar files: readers, period aggregation and the merging writers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "core/bar_files.h"
 #include "core/dates.h"
+#include "core/ext_code_tables.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
+#include "platform/clock.h"
 #include "data_fixture.h"
 
 using datatest::Bar;
@@ -104,7 +108,7 @@ TEST(BarFiles, SaveMinuteBarsReplacesWholeDays) {
     EXPECT_EQ(MinuteDayToDate(static_cast<std::uint16_t>(b.date & 0xFFFF)), 20120202);
 }
 
-TEST(BarFiles, FifteenMinuteGroupsComeFromTheNewestRecords) {
+TEST(BarFiles, FifteenMinuteReadTakesTheNewestRecords) {
     for (int total : {100, 31}) {
         DataEnv env;
         std::vector<Bar> recs;
@@ -327,6 +331,34 @@ TEST(BarFiles, LastMinuteFileDate) {
     EXPECT_EQ(inc, 0);
 }
 
+// On the data date the file is incomplete while it lacks a 5-minute bar the clock
+// counts so far (the forming one included); the same file gives the same answer
+// all through one bar.
+TEST(BarFiles, LastMinuteFileDateIncompleteFlag) {
+    DataEnv env(false);
+    const struct {
+        int hour, minute, lastBarEnd;
+        int want;
+    } cases[] = {
+        {10, 2, 600, 1},  // 10:02, the file ends with the 10:00 bar: the 10:05 bar is missing
+        {10, 4, 600, 1},
+        {10, 2, 605, 0},  // the forming bar is in the file
+        {10, 6, 605, 1},
+        {12, 0, 690, 0},  // lunch: every morning bar is in
+        {12, 0, 685, 1},
+        {15, 30, 900, 0},  // after the close
+        {15, 30, 895, 1},
+    };
+    for (const auto& c : cases) {
+        plat::clock_control::SetVirtualLocal(2012, 2, 17, c.hour, c.minute, 30);
+        env.WriteRaw("vipdoc/sh/fzline/sh000001.lc5", BarFile({Bar{datatest::MinuteDate(2012, 2, 17, c.lastBarEnd)}}));
+        int inc = -1;
+        EXPECT_EQ(GetLastMinuteFileDate(&inc), 20120217);
+        EXPECT_EQ(inc, c.want) << c.hour << ":" << c.minute << " last bar " << c.lastBarEnd;
+    }
+    plat::clock_control::SetReal();
+}
+
 TEST(BarFiles, PathsOnlyFromPlainCodes) {
     DataEnv env(false);
     EXPECT_EQ(DayFilePath(0, "../../x"), "");
@@ -335,4 +367,118 @@ TEST(BarFiles, PathsOnlyFromPlainCodes) {
     EXPECT_EQ(DayFilePath(0, ""), "");
     EXPECT_EQ(DayFilePath(1, "600000"), env.home() + "vipdoc/sh/lday/sh600000.day");
     EXPECT_EQ(DayFilePath(31, "00700"), env.home() + "vipdoc/ds/lday/31#00700.day");
+}
+
+namespace {
+
+// An extended instrument with a quote from the extended host.
+InstrumentRecord* ExtWithQuote(DataEnv& env, const char* code, int market, int kind, const QuoteRecord& q) {
+    g_HasDS = 1;
+    InstrumentRecord* r = env.AddExt(code, market, kind);
+    r->lotSize = 1;
+    env.store->SetExtQuote(r, &q, nullptr, nullptr);
+    return r;
+}
+
+QuoteRecord TodaysQuote(float prevClose, float last, std::uint32_t volume) {
+    QuoteRecord q{};
+    q.prevClose = prevClose;
+    q.open = q.low = prevClose;
+    q.high = q.last = last;
+    q.volume = volume;
+    q.amount = 1000;
+    return q;
+}
+
+}  // namespace
+
+// Open funds carry no day of today: their file is read as it stands, through the
+// hook the extended-market installer fills.
+TEST(BarFiles, OpenFundsGetNoBarOfToday) {
+    DataEnv env;
+    InstallExtMarketHooks();
+    InstrumentRecord* fund = ExtWithQuote(env, "519001", 33, 8, TodaysQuote(1.2f, 1.25f, 10));
+    InstrumentRecord* hk = ExtWithQuote(env, "00700", 31, 2, TodaysQuote(100, 101, 10));
+    env.WriteRaw("vipdoc/ds/lday/33#519001.day", BarFile({DayBar(20120216, 1.2)}));
+    env.WriteRaw("vipdoc/ds/lday/31#00700.day", BarFile({DayBar(20120216, 100)}));
+    BarRecord out[5];
+    QuoteRecord q{};
+    int flag = 0;
+    EXPECT_EQ(ReadBars(*env.store, fund, out, 5, 4, &q, &flag, 1), 1);
+    EXPECT_EQ(+out[0].date, 20120216u);
+    EXPECT_EQ(ReadBars(*env.store, hk, out, 5, 4, &q, &flag, 1), 2);  // other markets: today appended
+    EXPECT_EQ(+out[1].date, 20120217u);
+    g_HasDS = 0;
+}
+
+// The bar of today is in the unit of the file's bars: the quote's own volume field,
+// also when the extended host sends it in hundreds (flag bits 13..14 = 01).
+TEST(BarFiles, TodaysBarKeepsTheUnitOfTheFile) {
+    DataEnv env;
+    QuoteRecord q = TodaysQuote(10, 10.5f, 37);
+    q.flags = 0x2000 | (55 << 6);  // hundreds mode, remainder 55
+    InstrumentRecord* hk = ExtWithQuote(env, "00700", 31, 2, q);
+    env.WriteRaw("vipdoc/ds/lday/31#00700.day", BarFile({DayBar(20120216, 10, 40)}));
+    BarRecord out[5];
+    QuoteRecord got{};
+    int flag = 0;
+    ASSERT_EQ(ReadBars(*env.store, hk, out, 5, 4, &got, &flag, 1), 2);
+    EXPECT_EQ(+out[0].volume, 40u);
+    EXPECT_EQ(+out[1].volume, 37u);  // not 37 x 100 + 55
+    g_HasDS = 0;
+}
+
+// On a file shorter than max x g the groups start at the oldest record read and a
+// trailing incomplete group is dropped (not aligned to the newest record).
+TEST(BarFiles, MinuteGroupsStartAtTheOldestRecordRead) {
+    DataEnv env;
+    std::vector<Bar> recs;
+    for (int i = 0; i < 31; ++i)
+        recs.push_back(Bar{datatest::MinuteDate(2012, 2, 16, 575 + 5 * i), 10.0 + i, 20.0 + i, 5.0 + i, 11.0 + i,
+                           1.0f, 1});
+    env.WriteRaw("vipdoc/sh/fzline/sh600000.lc5", BarFile(recs));
+    const struct {
+        int period, g, bars;
+    } cases[] = {{1, 3, 10}, {2, 6, 5}, {3, 12, 2}};
+    for (const auto& c : cases) {
+        BarRecord out[20];
+        ASSERT_EQ(ReadBarFile(*env.store, Sh(env, "600000"), out, 20, c.period, 1), c.bars) << c.period;
+        EXPECT_FLOAT_EQ(+out[0].open, 10.0f) << "first group opens with record 0";
+        const int lastRecord = c.bars * c.g - 1;
+        EXPECT_FLOAT_EQ(+out[c.bars - 1].close, 11.0f + lastRecord) << c.period;
+        EXPECT_EQ(out[c.bars - 1].date >> 16, static_cast<std::uint32_t>(575 + 5 * lastRecord)) << c.period;
+    }
+}
+
+// A corrupt day file of 64 MB: the whole-file readers read only the newest bars a
+// chart can show, and their buffers stay that small.
+TEST(BarFiles, HugeDayFilesAreReadOnlyToTheChartLimit) {
+    DataEnv env;
+    g_CodeTablesStale = 1;
+    InstrumentRecord* r = Sh(env, "600000");
+    const auto path = env.dir / "vipdoc/sh/lday/sh600000.day";
+    env.WriteRaw("vipdoc/sh/lday/sh600000.day", BarFile({DayBar(20120216, 8)}, 100));
+    std::filesystem::resize_file(path, 64u << 20);  // sparse: zero records in front of nothing
+    {
+        // The newest record is a real one.
+        std::FILE* f = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, (64L << 20) - 32, SEEK_SET);
+        const std::string last = datatest::BarBytes(DayBar(20120216, 8), 100);
+        std::fwrite(last.data(), 1, 32, f);
+        std::fclose(f);
+    }
+    const long long bound = 2LL << 20;  // a chart's worth of bars is 1 MB
+    BarRecord out[4];
+    int got = 0;
+    long long largest = qtest::LargestAllocationDuring([&] { got = ReadRecentBars(*env.store, r, out, 4, 4, 0, 1); });
+    if (largest < 0)
+        GTEST_SKIP() << "needs the address-sanitizer build";
+    EXPECT_EQ(got, 4);
+    EXPECT_EQ(+out[3].date, 20120216u);
+    EXPECT_LT(largest, bound) << "ReadRecentBars";
+    largest = qtest::LargestAllocationDuring(
+        [&] { got = ReadBarsInRange(*env.store, r, out, 4, 20120201, 20120230, 4, 1); });
+    EXPECT_EQ(got, 1);
+    EXPECT_LT(largest, bound) << "ReadBarsInRange";
 }

@@ -215,3 +215,87 @@ TEST(DayStats, ConvertsAndAppendsToday) {
     ASSERT_EQ(ReadDayStatCache(*env.store, r, out, 2), 1);
     EXPECT_EQ(ReadDayStatCache(*env.store, nullptr, out, 2), 0);
 }
+
+// Appending to an instrument with a long history reads only its last record to
+// learn the newest date, not the whole history, while the exchange is locked.
+TEST(DayPackage, AppendReadsOnlyTheLastStoredRecord) {
+    DataEnv env(false);
+    ExtDayPackage pkg;
+    std::vector<DayRawRecord> history;
+    for (int i = 0; i < 700; ++i)
+        history.push_back(Raw(600000, 20100101 + static_cast<std::uint32_t>(i)));
+    ASSERT_EQ(WriteOne(pkg, 1, history), 1);
+    std::vector<DayRawRecord> next = {Raw(600000, 20200101, 5)};
+    const long long largest = qtest::LargestAllocationDuring([&] { ASSERT_EQ(WriteOne(pkg, 1, next), 1); });
+    if (largest < 0)
+        GTEST_SKIP() << "needs the address-sanitizer build";
+    EXPECT_LT(largest, static_cast<long long>(100 * sizeof(DayRawRecord))) << "the history was read whole";
+    const auto dates = StoredDates(pkg, 1, "600000");
+    ASSERT_EQ(dates.size(), 400u);  // StoredDates reads 400
+    std::vector<DayRawRecord> all(800);
+    ASSERT_EQ(pkg.ReadDays(all.data(), 1, "600000", 800, 0), 701);
+    EXPECT_EQ(+all[700].date, 20200101u);
+    EXPECT_FLOAT_EQ(+all[700].amounts[0], 5.0f);
+}
+
+namespace {
+template <typename T>
+void PutAt(void* base, std::size_t off, T v) {
+    std::memcpy(static_cast<std::uint8_t*>(base) + off, &v, sizeof v);
+}
+}  // namespace
+
+// Today's record is built from the quote's second record and the day's order
+// statistics, word by word at their byte offsets.
+TEST(DayStats, TodaysRecordFromTheOrderStatistics) {
+    DataEnv env;
+    InstrumentRecord* r = env.store->GetStockByCode("600000", 1);
+    QuoteRecord q{};
+    q.last = 8;
+    QuoteExtRecord ext{};
+    PutAt(ext.bytes, 80, 11.5f);
+    PutAt(ext.bytes, 84, 12.5f);
+    PutAt(ext.bytes, 88, std::uint32_t{700});
+    PutAt(ext.bytes, 92, std::uint32_t{900});
+    env.store->SetCurrentQuote(1, r->position, &q, &ext);
+    OrderStatSummary m{};
+    for (int i = 0; i < 4; ++i)
+        PutAt(m.bytes, 4 + 4 * static_cast<std::size_t>(i), 100.0f + static_cast<float>(i));
+    std::uint8_t s[sizeof(OrderStatRecord)] = {};
+    PutAt(s, 2, 1000.0f);  // scale of the first block
+    PutAt(s, 6, 500.0f);   // volume base: scale of the third group
+    PutAt(s, 10, 2000.0f); // scale of the second block
+    for (int i = 0; i < 16; ++i) {
+        PutAt(s, 14 + 2 * static_cast<std::size_t>(i), static_cast<std::uint16_t>(i + 1));
+        PutAt(s, 78 + 2 * static_cast<std::size_t>(i), static_cast<std::uint16_t>(10 * (i + 1)));
+    }
+    // The block at 46 as four groups of four: 46/54, 48/56, 62/70, 64/72.
+    for (std::size_t at = 46; at < 78; at += 2)
+        PutAt(s, at, std::uint16_t{0});
+    PutAt(s, 46, std::uint16_t{1}), PutAt(s, 54, std::uint16_t{2});
+    PutAt(s, 48, std::uint16_t{3}), PutAt(s, 56, std::uint16_t{4});
+    PutAt(s, 62, std::uint16_t{5}), PutAt(s, 70, std::uint16_t{6});
+    PutAt(s, 64, std::uint16_t{7}), PutAt(s, 72, std::uint16_t{8});
+    OrderStatRecord stats;
+    std::memcpy(&stats, s, sizeof stats);
+    env.store->SetOrderStats(1, r->position, &m, &stats);
+    g_pExtDayPackage = nullptr;
+    DayStatRecord out[2];
+    ASSERT_EQ(ReadDayStatCache(*env.store, r, out, 2), 1);
+    const DayStatRecord& t = out[0];
+    EXPECT_EQ(+t.date, 20120217u);
+    EXPECT_FLOAT_EQ(+t.c, 500.0f);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_FLOAT_EQ(+t.g1[i], (i + 1) * 1000 * 0.00002f) << i;
+        EXPECT_FLOAT_EQ(+t.g2[i], 10 * (i + 1) * 2000 * 0.00002f) << i;
+    }
+    const float g3[4] = {1 + 2, 3 + 4, 5 + 6, 7 + 8};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(+t.g3[i], g3[i] * 500 * 0.00002f) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(+t.amounts[i], 100.0f + static_cast<float>(i)) << i;
+    EXPECT_FLOAT_EQ(+t.amounts[4], 11.5f);
+    EXPECT_FLOAT_EQ(+t.amounts[5], 12.5f);
+    EXPECT_FLOAT_EQ(+t.net[0], 700.0f);
+    EXPECT_FLOAT_EQ(+t.net[1], 900.0f);
+}

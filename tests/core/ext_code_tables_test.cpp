@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/blowfish.h"
+#include "core/category_manager.h"
 #include "core/globals.h"
+#include "core/hq_cache_store.h"
 #include "core/instrument_store.h"
 #include "platform/text.h"
 #include "store_fixture.h"
@@ -305,6 +308,62 @@ TEST_F(ExtTablesTest, GroupsAndTheOtherGroup) {
     EXPECT_EQ(g_ExtMarketCount, 1);
     EXPECT_EQ(g_ExtGroupCount, 1);
     ClearExtMarketGroups();
+}
+
+// The kind text names the market by its group entry, as the market lists show it,
+// through the hooks the installer fills.
+TEST_F(ExtTablesTest, KindTextNamesTheGroupEntry) {
+    ClearExtMarketGroups();
+    SetGroup(0, "期货", {{47, "中金所"}});
+    ASSERT_EQ(LoadExtMarketTable(), 1);
+    InstallExtMarketHooks();
+    const struct {
+        int market, kind;
+        const char* want;
+    } cases[] = {
+        {47, 3, "期货 - 中金所"},    // not the row's "股指期货"
+        {31, 2, "香港 - 香港主板"},  // ungrouped: the other group's entry
+        {9, 3, ""},                  // not in the table
+    };
+    for (const auto& c : cases) {
+        InstrumentRecord r{};
+        r.market = static_cast<std::uint8_t>(c.market);
+        r.kind = static_cast<std::int8_t>(c.kind);
+        EXPECT_STREQ(GetStockKindText(&r), c.want) << c.market;
+    }
+    ClearExtMarketGroups();
+}
+
+// The fund category texts are reloaded with the extended tables only while the
+// fund-information table holds records.
+TEST_F(ExtTablesTest, FundCategoriesOnlyWithFundInformation) {
+    ResetReferenceOptions();
+    g_HasFundMarket = 1;
+    g_AppPath = env.home();
+    env.WriteRaw("incon.dat", plat::Utf8ToGbk("#FUND_LB\r\n1|股票型基金\r\n##\r\n"));
+    env.WriteRaw("hq_cache/ds_code.dat", CodeFile({{31, "00700", "腾讯控股", 100, 1}}, 2));
+    InstallReferenceData();
+    ASSERT_NE(env.Load(), nullptr);
+    CategoryManager manager;
+    g_pCategoryManager = &manager;
+    std::string name;
+    ASSERT_EQ(LoadExtCodeTable(store()), 1);
+    EXPECT_EQ(g_FundInfo.count, 0);
+    EXPECT_EQ(manager.GetFundCategoryName("FUND_LB", "1", name), 0) << "no fund information: not loaded";
+
+    std::string info(79, '\0');
+    std::memcpy(info.data(), "519001", 6);
+    BlowfishCipher bf(reinterpret_cast<const std::uint8_t*>(kDefaultFundDataKey),
+                      static_cast<std::int16_t>(std::strlen(kDefaultFundDataKey)));
+    bf.Encrypt(info.data(), info.size() / 8 * 8);
+    env.WriteRaw("hq_cache/fundinfo.dat", info);
+    ASSERT_EQ(LoadExtCodeTable(store()), 1);
+    EXPECT_EQ(g_FundInfo.count, 1);
+    EXPECT_EQ(manager.GetFundCategoryName("FUND_LB", "1", name), 1);
+    EXPECT_EQ(name, "股票型基金");
+    g_pCategoryManager = nullptr;
+    g_AppPath.clear();
+    ResetReferenceOptions();
 }
 
 TEST_F(ExtTablesTest, WritersAndCacheCheck) {

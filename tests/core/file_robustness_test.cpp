@@ -549,14 +549,14 @@ std::vector<Reader> Readers() {
     r.push_back({"exchange intraday cache", "hq_cache/sh.tfz", TfzFile,
                  [](DataEnv& env) {
                      std::vector<char> out(kTfzBlockBytes);
-                     return ReadIntradayCache(Sh(env, "600000"), out.data(), 0, nullptr, 0) ? 0 : -1;
+                     return ReadIntradayCache(Sh(env, "600000"), out.data(), out.size(), 0, nullptr, 0) ? 0 : -1;
                  },
                  0, 0, {6}, {}, false, {}});
     r.push_back({"intraday cache", "zst_cache/1#600000.zst", ZstFile,
                  [](DataEnv& env) {
                      std::vector<char> out(kIntradayDayBytes);
                      std::uint32_t value = 0;
-                     return ReadIntradayCache(Sh(env, "600000"), out.data(), 20120102, &value, 0) ? 0 : -1;
+                     return ReadIntradayCache(Sh(env, "600000"), out.data(), out.size(), 20120102, &value, 0) ? 0 : -1;
                  },
                  0, 0, {0, 4, kIntradayRecordBytes, kIntradayRecordBytes + 4}, {}, false, {}});
     r.push_back({"user signal file", "signals/signals_user_3/1_600000.dat", [] { return SignalPairs(40); },

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/bar_files.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "core/local_cache.h"
 #include "data_fixture.h"
+#include "platform/clock.h"
 
 using datatest::At;
 using datatest::DataEnv;
@@ -116,7 +118,7 @@ TEST(BarCache, DayWriteDiskCopiesToTheDayFile) {
     const Case cases[] = {
         {"hundredths", "600000", 1, 3, 1, 2, 150},
         {"thousandths", "510050", 1, 3, 1, 2, 1500},
-        {"type 16 stays hundredths", "204001", 1, 3, 1, 2, 150},
+        {"repos in thousandths", "204001", 1, 3, 1, 2, 1500},
         {"block 0 still writes", "600000", 1, 0, 1, 2, 150},
         {"option off", "600000", 1, 3, 0, -1, 0},
         {"Shanghai index skipped", "000001", 1, 3, 1, -1, 0},
@@ -152,55 +154,100 @@ TEST(BarCache, DayWriteDiskCopiesToTheDayFile) {
     }
 }
 
+// The day-file copy reads back as the bars that were cached: the same prices for
+// repos (Shenzhen type 5, Shanghai type 16) as for shares.
+TEST(BarCache, DayFileCopyReadsBackEqual) {
+    DataEnv env(false);
+    auto sz = storetest::ShenzhenList();
+    sz.push_back({"131810", "R-001", 1.0f});
+    auto sh = storetest::ShanghaiList();
+    sh.push_back({"204001", "GC001", 1.0f});
+    env.WriteTable(0, sz);
+    env.WriteTable(1, sh);
+    ASSERT_NE(env.Load(), nullptr);
+    g_TodayDate = 20120217;
+    g_NetBatchSize = 140;
+    g_DayWriteDisk = 1;
+    const struct {
+        const char* code;
+        int market;
+        float price;
+    } cases[] = {{"131810", 0, 2.345f}, {"204001", 1, 3.125f}, {"600000", 1, 8.25f}};
+    for (const auto& c : cases) {
+        const auto bars = Bars(2, 20120215, c.price);
+        WriteBarCache(c.code, c.market, bars.data(), 2, 4, 1);
+        BarRecord back[4];
+        ASSERT_EQ(ReadBarFile(*env.store, env.store->GetStockByCode(c.code, c.market), back, 4, 4, 1), 2) << c.code;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(+back[i].date, +bars[i].date) << c.code;
+            EXPECT_FLOAT_EQ(+back[i].open, c.price) << c.code;
+            EXPECT_FLOAT_EQ(+back[i].close, c.price) << c.code;
+        }
+    }
+}
+
 TEST(IntradayCache, DayRecordsAndOneDayFiles) {
     DataEnv env;
     InstrumentRecord* r = env.store->GetStockByCode("600000", 1);
     std::vector<std::uint8_t> day(kIntradayDayBytes, 7), back(kIntradayDayBytes, 0);
     std::uint32_t v = 42, got = 0;
-    EXPECT_EQ(WriteIntradayCache(r, day.data(), 240, 20120216, &v, 0), 1);
+    EXPECT_EQ(WriteIntradayCache(r, day.data(), day.size(), 240, 20120216, &v, 0), 1);
     day[0] = 9;
-    EXPECT_EQ(WriteIntradayCache(r, day.data(), 240, 20120216, &v, 0), 1);  // same date: kept once
+    EXPECT_EQ(WriteIntradayCache(r, day.data(), day.size(), 240, 20120216, &v, 0), 1);  // same date: kept once
     EXPECT_EQ(std::filesystem::file_size(env.dir / "zst_cache/1#600000.zst"), 39008u);
-    ASSERT_EQ(ReadIntradayCache(r, back.data(), 20120216, &got, 0), 1);
+    ASSERT_EQ(ReadIntradayCache(r, back.data(), back.size(), 20120216, &got, 0), 1);
     EXPECT_EQ(got, 42u);
     EXPECT_EQ(back[0], 7);
-    EXPECT_EQ(ReadIntradayCache(r, back.data(), 20120215, &got, 0), 0);
+    EXPECT_EQ(ReadIntradayCache(r, back.data(), back.size(), 20120215, &got, 0), 0);
 
     InstrumentRecord* ext = env.AddExt("00700", 31);
     ASSERT_NE(ext, nullptr);
-    EXPECT_EQ(WriteIntradayCache(ext, day.data(), 1, 0, nullptr, 5), 1);
+    EXPECT_EQ(WriteIntradayCache(ext, day.data(), day.size(), 1, 0, nullptr, 5), 1);
     EXPECT_EQ(std::filesystem::file_size(env.dir / "ds_cache/31#00700.dfz"), 39004u);
     std::fill(back.begin(), back.end(), 0);
-    EXPECT_EQ(ReadIntradayCache(ext, back.data(), 0, nullptr, 6), 0);  // other value
+    EXPECT_EQ(ReadIntradayCache(ext, back.data(), back.size(), 0, nullptr, 6), 0);  // other value
     EXPECT_EQ(back[0], 9);                                               // copied all the same
-    EXPECT_EQ(ReadIntradayCache(ext, back.data(), 0, nullptr, 5), 1);
+    EXPECT_EQ(ReadIntradayCache(ext, back.data(), back.size(), 0, nullptr, 5), 1);
+    // A caller's smaller buffer is filled up to its capacity and never past it.
+    std::vector<std::uint8_t> small(3 * 26, 0);
+    EXPECT_EQ(ReadIntradayCache(ext, small.data(), small.size(), 0, nullptr, 5), 1);
+    EXPECT_EQ(small[0], 9);
+    EXPECT_EQ(small.back(), 7);
+    ASSERT_EQ(ReadIntradayCache(r, small.data(), small.size(), 20120216, &got, 0), 1);
+    EXPECT_EQ(small[0], 7);
+    // Fewer bytes given than the block: the rest of the block is stored as zeros.
+    EXPECT_EQ(WriteIntradayCache(ext, day.data(), 26, 1, 0, nullptr, 5), 1);
+    EXPECT_EQ(ReadIntradayCache(ext, back.data(), back.size(), 0, nullptr, 5), 1);
+    EXPECT_EQ(back[25], 7);
+    EXPECT_EQ(back[26], 0);
+    EXPECT_EQ(back.back(), 0);
 }
 
 TEST(IntradayCache, ExchangeSlotFile) {
     DataEnv env;
     InstrumentRecord* r = env.store->GetStockByCode("600000", 1);
     std::vector<std::uint8_t> block(kTfzBlockBytes, 3), back(kTfzBlockBytes, 0);
-    EXPECT_EQ(WriteIntradayCache(r, block.data(), 1, 0, nullptr, 0), 1);  // no file: nothing
+    EXPECT_EQ(WriteIntradayCache(r, block.data(), block.size(), 1, 0, nullptr, 0), 1);  // no file: nothing
     EXPECT_FALSE(std::filesystem::exists(env.dir / "hq_cache/sh.tfz"));
     env.WriteRaw("hq_cache/sh.tfz", std::string(100, '\0'));
-    EXPECT_EQ(ReadIntradayCache(r, back.data(), 0, nullptr, 0), 0);
-    EXPECT_EQ(WriteIntradayCache(r, block.data(), 1, 0, nullptr, 0), 1);
+    EXPECT_EQ(ReadIntradayCache(r, back.data(), back.size(), 0, nullptr, 0), 0);
+    EXPECT_EQ(WriteIntradayCache(r, block.data(), block.size(), 1, 0, nullptr, 0), 1);
     const std::string f = env.Read("hq_cache/sh.tfz");
     const std::size_t slot = r->position * 5u;
     ASSERT_EQ(f[slot], 1);
     const std::uint32_t off = At<std::uint32_t>(f, slot + 1);
     EXPECT_EQ(f.size(), off + kTfzBlockBytes);
     block[0] = 4;
-    EXPECT_EQ(WriteIntradayCache(r, block.data(), 1, 0, nullptr, 0), 1);  // same slot rewritten
+    EXPECT_EQ(WriteIntradayCache(r, block.data(), block.size(), 1, 0, nullptr, 0), 1);  // same slot rewritten
     EXPECT_EQ(env.Read("hq_cache/sh.tfz").size(), f.size());
-    ASSERT_EQ(ReadIntradayCache(r, back.data(), 0, nullptr, 0), 1);
+    ASSERT_EQ(ReadIntradayCache(r, back.data(), back.size(), 0, nullptr, 0), 1);
     EXPECT_EQ(back[0], 4);
     // A slot pointing past the end is not read.
     std::string bad = f;
     const std::uint32_t far = 1u << 30;
     std::memcpy(bad.data() + slot + 1, &far, 4);
     env.WriteRaw("hq_cache/sh.tfz", bad);
-    EXPECT_EQ(ReadIntradayCache(r, back.data(), 0, nullptr, 0), 0);
+    EXPECT_EQ(ReadIntradayCache(r, back.data(), back.size(), 0, nullptr, 0), 0);
 }
 
 TEST(ChangeMaps, MarkAppliedChanges) {
@@ -270,6 +317,81 @@ TEST(LocalData, CheckLocalDataComplete) {
     ASSERT_EQ(env.messages.size(), 1u);
     EXPECT_EQ(env.messages[0].text, "本地日线数据太少,可能会导致结果不准确!");
     EXPECT_EQ(env.messages[0].flags, MB_ICONINFORMATION);
+}
+
+// The five-minute branch (asked, or told with notice-only) and the extended-market
+// branch (asked with the markets' caption), on a Friday whose day data are complete.
+TEST(LocalData, CheckLocalDataCompleteFiveMinuteAndExtended) {
+    DataEnv env(false);
+    plat::clock_control::SetVirtualLocal(2012, 2, 17, 15, 30, 0);
+    auto day = [](std::uint32_t d) { return datatest::Bar{d, 1, 1, 1, 1, 0, 1}; };
+    env.WriteRaw("vipdoc/sh/lday/sh000001.day", datatest::BarFile({day(20110101), day(20120217)}, 100));
+    auto fiveMinute = [&](int month, int d, int minute) {
+        env.WriteRaw("vipdoc/sh/fzline/sh000001.lc5",
+                     datatest::BarFile({datatest::Bar{datatest::MinuteDate(2012, month, d, minute)}}));
+    };
+    const std::string ask5 =
+        "本地5分钟线数据不全,请先用[盘后数据下载]功能补充5分钟线数据,包括开盘到现在的5分钟数据,\n"
+        "否则可能会导致结果不准确,\n仍旧继续吗?";
+    const std::string tell5 =
+        "本地5分钟线数据不全,建议先用[盘后数据下载]功能补充5分钟线数据,包括开盘到现在的5分钟数据,\n"
+        "否则可能会导致结果不准确,点击确定将继续运行.";
+    struct Case {
+        const char* name;
+        int lastDay, lastMinute, noticeOnly, answer;
+        bool downloading;
+        int want;
+        std::string text;
+        UINT flags;
+    } cases[] = {
+        {"two days behind, cancelled", 15, 900, 0, IDCANCEL, false, 0, ask5, MB_OKCANCEL | MB_ICONEXCLAMATION},
+        {"two days behind, go on", 15, 900, 0, IDOK, false, 1, ask5, MB_OKCANCEL | MB_ICONEXCLAMATION},
+        {"notice only", 15, 900, 1, IDOK, false, 1, tell5, MB_OK | MB_ICONEXCLAMATION},
+        {"today without its last bar", 17, 895, 0, IDCANCEL, false, 0, ask5, MB_OKCANCEL | MB_ICONEXCLAMATION},
+        {"the day before reaches it", 16, 900, 0, IDCANCEL, false, 1, "", 0},
+        {"today complete", 17, 900, 0, IDCANCEL, false, 1, "", 0},
+        {"downloading", 15, 900, 0, IDCANCEL, true, 1, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.messages.clear();
+        env.answer = c.answer;
+        const bool downloading = c.downloading;
+        GetDataHooks().afterHoursDownloadRunning = [downloading] { return downloading; };
+        fiveMinute(2, c.lastDay, c.lastMinute);
+        EXPECT_EQ(CheckLocalDataComplete(nullptr, 0, 1, c.noticeOnly), c.want);
+        if (c.text.empty()) {
+            EXPECT_TRUE(env.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(env.messages.size(), 1u);
+        EXPECT_EQ(env.messages[0].text, c.text);
+        EXPECT_EQ(env.messages[0].flags, c.flags);
+    }
+    GetDataHooks().afterHoursDownloadRunning = nullptr;
+
+    // Extended markets: the reference file of market 31 behind today is asked about.
+    g_FundMarketName = "扩展行情";
+    env.messages.clear();
+    env.answer = IDCANCEL;
+    env.WriteRaw("vipdoc/ds/lday/31#00001.day", datatest::BarFile({day(20110101), day(20120216)}));
+    EXPECT_EQ(CheckLocalDataComplete(nullptr, 1, 0, 0), 0);
+    ASSERT_EQ(env.messages.size(), 1u);
+    EXPECT_EQ(env.messages[0].text, "本地扩展行情日线数据不全,可能会导致结果不准确,\n仍旧继续吗?\r\n\r\n"
+                                    "建议先用[盘后数据下载]功能补充[扩展行情日线数据]");
+    EXPECT_EQ(env.messages[0].flags, static_cast<UINT>(MB_OKCANCEL | MB_ICONEXCLAMATION));
+    // Up to today and long enough: nothing to say, whatever the exchanges' files hold.
+    env.messages.clear();
+    env.WriteRaw("vipdoc/ds/lday/31#00001.day", datatest::BarFile({day(20110101), day(20120217)}));
+    env.WriteRaw("vipdoc/sh/lday/sh000001.day", datatest::BarFile({day(20120101)}, 100));
+    EXPECT_EQ(CheckLocalDataComplete(nullptr, 1, 0, 0), 1);
+    EXPECT_TRUE(env.messages.empty());
+    // Too short a span of the extended file is told.
+    env.WriteRaw("vipdoc/ds/lday/31#00001.day", datatest::BarFile({day(20120201), day(20120217)}));
+    EXPECT_EQ(CheckLocalDataComplete(nullptr, 1, 0, 0), 1);
+    ASSERT_EQ(env.messages.size(), 1u);
+    EXPECT_EQ(env.messages[0].text, "本地日线数据太少,可能会导致结果不准确!");
+    plat::clock_control::SetReal();
 }
 
 TEST(LocalData, CheckExportDayFile) {

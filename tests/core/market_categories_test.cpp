@@ -772,3 +772,97 @@ TEST(ExtMarketGroupFile, ReadsTheGuiSetGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+// Continuous and dated futures contracts find their related instruments by their
+// futures root in "code2gp.dat", through the real reference holder.
+TEST_F(MarketCategoriesTest, FuturesRelatedByTheirRoot) {
+    InstallReferenceData();
+    env.WriteRaw("hq_cache/code2gp.dat",
+                 "1|x|IF|1|600000|\r\n1|x|IF|0|000001|\r\n2|y|CU|1|510050|\r\n3|z|SR|0|002001|\r\n");
+    ASSERT_NE(env.Load(), nullptr);
+    const struct {
+        const char* code;
+        int market;
+        Keys want;
+    } cases[] = {
+        {"IFL0", 47, {"sh600000", "sz000001"}},
+        {"CUL3", 28, {"sh510050"}},
+        {"IF1203", 47, {"sh600000", "sz000001"}},
+        {"SR905", 29, {"sz002001"}},
+        {"8888", 30, {}},  // no letters: no root, nothing related
+    };
+    for (const auto& c : cases) {
+        const int index = Ext(c.code, c.market);
+        ASSERT_GE(index, 0) << c.code;
+        ASSERT_NE(GetHqCacheDataStore(store()), nullptr);
+        GetHqCacheDataStore(store())->LoadCode2gp();
+        std::int16_t out[8];
+        const int n = GetRelatedIndexStocks(index, out, 8);
+        EXPECT_EQ(KeysOf(store(), out, n), c.want) << c.code;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A range item reaches the list its kind names, through the installed resolver:
+// kinds 1..7 as sub-codes n + 400, 500, 600, 1000, 1400, 1800 and n (a user block
+// n + 2), kind 8 as the extended market whose id is n's low byte minus 50.
+TEST_F(MarketCategoriesTest, RangeItemKindsReachTheirLists) {
+    InstallMarketCategories();
+    InstallExtMarketHooks();
+    LoadClassification();
+    store().GetStockByCode("000001", 0)->regionCode = 3;
+    Ext("00700", 31, 2);
+    Ext("00005", 31, 2);
+    Ext("IF1202", 47);
+    // The block subsystem's lists: each names what it was asked for.
+    std::vector<std::string> asked;
+    auto list = [&](const char* what, const char* code, int market) {
+        return [&asked, what, code, market, this](int i, std::int16_t* out, int max) {
+            asked.push_back(std::string(what) + std::to_string(i));
+            if (max < 1)
+                return 0;
+            out[0] = static_cast<std::int16_t>(store().GetIndexByCode(code, market));
+            return 1;
+        };
+    };
+    MarketCategoryHooks& h = GetMarketCategoryHooks();
+    h.userBlockStocks = list("user", "000300", 1);
+    h.conceptBlockStocks = list("concept", "002001", 0);
+    h.styleBlockStocks = list("style", "300001", 0);
+    h.indexBlockStocks = list("index", "399001", 0);
+    h.localIndexStocks = list("local", "600000", 1);
+    struct Case {
+        int kind, number;
+        Keys want;
+        const char* asked;
+    } cases[] = {
+        {1, 2, {"sz000001"}, ""},        // region 3
+        {2, 1, {"sz002001"}, ""},        // second-level industry 1 of the terminal's scheme
+        {3, 4, {"sz002001"}, "concept4"},
+        {4, 5, {"sz300001"}, "style5"},
+        {5, 6, {"sz399001"}, "index6"},
+        {6, 7, {"sh600000"}, "local7"},
+        {7, 3, {"sh000300"}, "user5"},
+        {8, 31 + 50, {"31#00700", "31#00005"}, ""},
+        {8, 0x100 + 47 + 50, {"47#IF1202"}, ""},  // only the low byte names the market
+        {8, 9 + 50, {}, ""},                      // not in the market table
+        {9, 1, {}, ""},
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        RangeItem item{};
+        item.kind = c.kind;
+        item.number = c.number;
+        std::int16_t out[16];
+        const int n = ResolveRangeItem(&item, out, 16);
+        EXPECT_EQ(KeysOf(store(), out, n), c.want) << "kind " << c.kind << " number " << c.number;
+        EXPECT_EQ(asked.empty() ? std::string() : asked.front(), c.asked) << "kind " << c.kind;
+    }
+}
+
+}  // namespace

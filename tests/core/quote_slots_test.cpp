@@ -3,9 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/bar_files.h"
 #include "core/core_hooks.h"
 #include "core/instrument_store.h"
 #include "core/stock_kinds.h"
+#include "data_fixture.h"
 #include "store_fixture.h"
 
 namespace {
@@ -225,6 +227,44 @@ TEST_F(FundFlowTest, HistorySumsSkipTheDataDate) {
     EXPECT_EQ(+d.streakToday, 4);
     EXPECT_EQ(+d.positive9Today, 4);
     EXPECT_EQ(g_NeedRecalc, 0);
+}
+
+// Day statistics with the P words (d34..d37) set.
+std::vector<unsigned char> DayP(std::uint32_t date, float buy, float sell, float d34, float d35, float d36, float d37) {
+    std::vector<unsigned char> d = Day(date, buy, sell);
+    const float w[4] = {d34, d35, d36, d37};
+    std::memcpy(d.data() + 4 * 34, w, sizeof w);
+    return d;
+}
+
+// The P, A and T sums over both spans; A needs the day bar of the same date, and
+// once a date has no bar, the older days get no balance even where a bar exists.
+TEST_F(FundFlowTest, PercentBalanceAndTurnoverSums) {
+    InstallBarReaders();
+    // 002001 day bars (amount 1000, volume 4000); 15 Feb is missing.
+    datatest::Bar bar{20120213, 10, 10, 10, 10, 1000.0f, 4000};
+    std::vector<datatest::Bar> bars;
+    for (std::uint32_t d : {20120213u, 20120214u, 20120216u}) {
+        bar.date = d;
+        bars.push_back(bar);
+    }
+    env.WriteRaw("vipdoc/sz/lday/sz002001.day", datatest::BarFile(bars, 100));
+    days = {DayP(20120213, 0, 10, 0, 0, 0, 1), DayP(20120214, 20, 0, 0, 0, 0, 0), DayP(20120215, 30, 0, 0, 0, 1, 0),
+            DayP(20120216, 40, 0, 0, 1, 0, 2), Day(20120217, 1000, 0)};
+    const DerivedStatRecord d = Run(3, 5);
+    // Newest first: P = 300, -100, 0, 100; A = 40 x 1000 x 100 / 4000, then 0 (no bar
+    // for the 15th, and none after it); T = (buy + sell) / (2 x 100).
+    EXPECT_NEAR(+d.w7, 200, 1e-3);
+    EXPECT_NEAR(+d.w8, 300, 1e-3);
+    EXPECT_NEAR(+d.w9, 200, 1e-3);  // + today's w1 (0: no volume base)
+    EXPECT_NEAR(+d.w15, 1000, 1e-3);
+    EXPECT_NEAR(+d.w16, 1000, 1e-3);  // not 1500: the 14th's bar is not used
+    EXPECT_NEAR(+d.w17, 1000, 1e-3);  // + today's w13 (0)
+    EXPECT_NEAR(+d.w19, 0.35, 1e-5);
+    EXPECT_NEAR(+d.w20, 0.5, 1e-5);
+    EXPECT_NEAR(+d.w14, 0.25, 1e-5);  // S(32) = 50 over 2 x F
+    EXPECT_NEAR(+d.w21, 0.6, 1e-5);
+    EXPECT_NEAR(+d.w22, 0.75, 1e-5);
 }
 
 TEST_F(FundFlowTest, SpansAreOrderedAndRaised) {

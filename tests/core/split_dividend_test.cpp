@@ -185,8 +185,9 @@ TEST_F(Gbbq, DayAdjustmentAgreesWithTheHandTable) {
         {"weekend event", {{0, "000001", 20120105, 1, 3}}, {10.3f, 10.3f, 10, 10}, 1, 0, {10, 10, 10, 10}},
         // The proportional factor is held at 0.0001.
         {"clamp", {{0, "000001", 20120105, 11, 0, 0, 1e5f}}, {100, 100, 10, 10}, 1, 1, {0.01f, 0.01f, 10, 10}},
-        // A dividend above the price: the ex-price is not positive, nothing changes.
-        {"cash above price", {{0, "000001", 20120105, 1, 200}}, {10, 10, 10, 10}, 1, 1, {10, 10, 10, 10}},
+        // A dividend above the price: forward, the factor falls below 0.0001 and is
+        // held there (10 x 0.0001); backward cannot divide by it and skips the event.
+        {"cash above price", {{0, "000001", 20120105, 1, 200}}, {10, 10, 10, 10}, 1, 1, {0.001f, 0.001f, 10, 10}},
         {"cash above price back", {{0, "000001", 20120105, 1, 200}}, {10, 10, 10, 10}, 2, 1, {10, 10, 10, 10}},
     };
     const std::uint32_t dates[] = {20120103, 20120104, 20120105, 20120106};
@@ -242,6 +243,57 @@ TEST_F(Gbbq, WeekHoldingTheEventBlendsItsNeighbours) {
     EXPECT_NEAR(bars[1].close, (10 * 9.9f + 3) * 0.1f, 1e-5);
 }
 
+// The week that holds a cash event (3 per 10: ex-price p - 0.3, inverse p + 0.3)
+// when it is the newest bar, forward and backward, and when a later week follows,
+// backward. Values worked out by hand from the repair rules.
+TEST_F(Gbbq, WeekRepairsAtTheLastBarAndBeforeIt) {
+    auto week = [](std::uint32_t date, float o, float h, float l, float c) {
+        BarRecord b = Flat(date, c);
+        b.open = o, b.high = h, b.low = l;
+        return b;
+    };
+    struct Case {
+        const char* name;
+        int mode;
+        std::vector<BarRecord> bars;
+        BarRecord want;  // the repaired week
+        int at;
+    };
+    const Case cases[] = {
+        // Forward, newest week: open and high take the ex-price; no rule fires.
+        {"forward last plain", 1, {week(20120106, 10.3f, 10.3f, 10.3f, 10.3f), week(20120113, 10.3f, 10.5f, 9.9f, 10.0f)},
+         week(20120113, 10.0f, 10.2f, 9.9f, 10.0f), 1},
+        // Forward, newest week far below 0.9 x the previous close (10.0): high and open
+        // go back to the week's own, and the low is mirrored below the open.
+        {"forward last rules", 1, {week(20120106, 10.3f, 10.3f, 10.3f, 10.3f), week(20120113, 8.0f, 8.2f, 8.1f, 8.5f)},
+         week(20120113, 8.0f, 8.2f, 7.9f, 8.5f), 1},
+        // Backward, newest week: the inverse on its four prices.
+        {"backward last", 2, {week(20120106, 10.3f, 10.3f, 10.3f, 10.3f), week(20120113, 9.8f, 10.1f, 9.6f, 9.9f)},
+         week(20120113, 10.1f, 10.4f, 9.9f, 10.2f), 1},
+        // Backward before the last: the week blends the unadjusted week before and
+        // the adjusted week after (9.5/9.9/9.4/9.7 + 0.3), close included.
+        {"backward before last", 2,
+         {week(20120106, 10.0f, 10.6f, 9.8f, 10.3f), week(20120113, 1, 1, 1, 1), week(20120120, 9.5f, 9.9f, 9.4f, 9.7f)},
+         week(20120113, 0.382f * 10.0f + 0.618f * 9.8f, 0.382f * 10.6f + 0.618f * 10.2f, 0.382f * 9.8f + 0.618f * 9.7f,
+              0.382f * 10.3f + 0.618f * 10.0f),
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Holder({{0, "000001", 20120111, 1, 3}});
+        std::vector<BarRecord> bars = c.bars;
+        g_VOLTQ = 1;
+        holder->AdjustDayBars(Sz("000001"), bars.data(), 0, static_cast<int>(bars.size()) - 1,
+                              static_cast<int>(bars.size()), c.mode, 5);
+        const BarRecord& b = bars[static_cast<std::size_t>(c.at)];
+        EXPECT_NEAR(b.open, c.want.open, 1e-4);
+        EXPECT_NEAR(b.high, c.want.high, 1e-4);
+        EXPECT_NEAR(b.low, c.want.low, 1e-4);
+        EXPECT_NEAR(b.close, c.want.close, 1e-4);
+        EXPECT_EQ(+b.volume, 1000u) << "the repaired week keeps its volume";
+    }
+}
+
 TEST_F(Gbbq, MinuteBarsAcrossTheYearTurnAreTwoSpans) {
     plat::clock_control::SetVirtualLocal(2013, 1, 3, 15, 0);
     HqCacheDataStore& h = Holder({{0, "000001", 20121231, 11, 0, 0, 2}, {0, "000001", 20130103, 11, 0, 0, 4}});
@@ -262,6 +314,22 @@ TEST_F(Gbbq, MinuteBarsAcrossTheYearTurnAreTwoSpans) {
     bars = {mk(2012, 12, 29, 80), mk(2012, 12, 31, 40), mk(2013, 1, 2, 40), mk(2013, 1, 3, 10)};
     GetHqCacheDataStore(*env.store)->AdjustMinuteBars(r, bars.data(), 0, 3, 4, 1, 0);
     EXPECT_PRICES(bars, {20, 10, 10, 10});
+}
+
+// Minute bars follow the day rule: forward, a factor below 0.0001 is held there.
+TEST_F(Gbbq, MinuteProportionalFactorIsHeldAtTheFloor) {
+    plat::clock_control::SetVirtualLocal(2013, 1, 3, 15, 0);
+    Holder({{0, "000001", 20130103, 1, 200}});  // 200 per 10 on a price of 10
+    GetCoreHooks().createReferenceData = [](StockDataManager& s) -> std::unique_ptr<ReferenceData> {
+        return std::make_unique<HqCacheDataStore>(&s);
+    };
+    ASSERT_NE(env.Load(), nullptr);
+    g_DBTQ = 1;
+    InstrumentRecord* r = env.store->GetStockByCode("000001", 0);
+    auto mk = [](int d, float p) { return Flat(datatest::MinuteDate(2013, 1, d, 600), p); };
+    std::vector<BarRecord> bars = {mk(1, 10), mk(2, 10), mk(3, 10), mk(4, 10)};
+    GetHqCacheDataStore(*env.store)->AdjustMinuteBars(r, bars.data(), 0, 3, 4, 1, 0);
+    EXPECT_PRICES(bars, {0.001f, 0.001f, 10, 10});
 }
 
 // A December cash dividend and a January bonus issue: forward, the dividend comes

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/core_hooks.h"
+#include "core/hq_cache_store.h"
 #include "core/instrument_store.h"
 #include "platform/text.h"
 #include "store_fixture.h"
@@ -344,6 +345,75 @@ TEST_F(KindsWithStore, LargeTradesAndListedDays) {
     EXPECT_EQ(GetListedDays(r), 7);
     r->listDate = 20120301;
     EXPECT_EQ(GetListedDays(r), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A relation file of one group per pair: u16 group count, u16 sizes, 47-byte rows.
+std::string PairRelations(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string out;
+    auto u16 = [&out](int v) { out += static_cast<char>(v & 0xFF), out += static_cast<char>(v >> 8); };
+    u16(static_cast<int>(pairs.size()));
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        u16(2);
+    for (const auto& [a, b] : pairs)
+        for (const std::string& code : {a, b}) {
+            std::string row(47, '\0');
+            row[0] = 1;
+            std::memcpy(&row[2], code.data(), code.size());
+            out += row;
+        }
+    return out;
+}
+
+// Gearing, intrinsic value and premium of Shanghai warrants on 600000, the
+// underlying found through the relation file by the installed reference data.
+TEST(Figures, WarrantValues) {
+    StoreEnv env;
+    InstallReferenceData();
+    auto sh = storetest::ShanghaiList();
+    sh.push_back({"580011", "宝钢CWB1", 2.0f, 100, 1, 0, 0, 0.5f, 8.0f});   // call, strike 8
+    sh.push_back({"580012", "宝钢CWP1", 2.0f, 100, 1, 0, 0, 0.5f, 12.0f});  // put, strike 12
+    sh.push_back({"580013", "宝钢CWB2", 2.0f, 100, 1, 0, 0, 0.5f, 0.0f});   // no strike
+    env.WriteTable(0, storetest::ShenzhenList());
+    env.WriteTable(1, sh);
+    env.WriteRaw("hq_cache/relation.dat",
+                 PairRelations({{"580011", "600000"}, {"580012", "600000"}, {"580013", "600000"}}));
+    StockDataManager* s = env.Load();
+    ASSERT_NE(s, nullptr);
+    InstrumentRecord* under = s->GetStockByCode("600000", 1);  // previous close 8
+    struct Case {
+        const char* name;
+        const char* code;
+        float underLast, last, prevClose;
+        float gearing, intrinsic, premium;
+    } cases[] = {
+        // S = 10, P = 1.5, k = 0.5: P / k = 3.
+        {"call", "580011", 10, 1.5f, 2, 10.0f / 3, (10 - 8) * 0.5f, ((3 + 8) / 10.0f - 1) * 100},
+        {"put", "580012", 10, 1.5f, 2, 10.0f / 3, (12 - 10) * 0.5f, (1 - (12 - 3) / 10.0f) * 100},
+        // No underlying price: its previous close, S = 8.
+        {"underlying without a price", "580011", 0, 1.5f, 2, 8.0f / 3, 0, ((3 + 8) / 8.0f - 1) * 100},
+        // No warrant price: its previous close, P = 2 (P / k = 4).
+        {"warrant without a price", "580011", 10, 0, 2, 10.0f / 4, 1, ((4 + 8) / 10.0f - 1) * 100},
+        {"no strike", "580013", 10, 1.5f, 2, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuoteRecord uq{};
+        uq.prevClose = 8;
+        uq.last = c.underLast;
+        s->SetCurrentQuote(1, under->position, &uq, nullptr);
+        QuoteRecord wq{};
+        wq.last = c.last;
+        wq.prevClose = c.prevClose;
+        float gearing = -1, intrinsic = -1, premium = -1;
+        CalcWarrantValues(s->GetStockByCode(c.code, 1), &wq, &gearing, &intrinsic, &premium);
+        EXPECT_NEAR(gearing, c.gearing, 1e-4);
+        EXPECT_NEAR(intrinsic, c.intrinsic, 1e-4);
+        EXPECT_NEAR(premium, c.premium, 1e-3);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "core/core_hooks.h"
 #include "core/session_clock.h"
+#include "platform/clock.h"
 #include "store_fixture.h"
 
 namespace {
@@ -38,9 +39,34 @@ TEST(StockMinuteIndex, ExchangesAndExtendedMarkets) {
     std::memcpy(extra.bytes + kExtQuoteDateOffset, &old, 4);
     GetStockMinuteIndex(hk, &extra, 0);
     EXPECT_EQ(seenFlag, 1);
-    hk->timeTable = 200;  // no such slot
-    EXPECT_EQ(GetStockMinuteIndex(hk, nullptr, 0), 0);
     g_CodeTablesStale = 0;
+}
+
+// An extended instrument without a trading-time record counts in the Shanghai hours.
+TEST(StockMinuteIndex, WithoutATradingTimeRecordTheShanghaiHours) {
+    storetest::StoreEnv env;
+    env.WriteTable(0, storetest::ShenzhenList());
+    env.WriteTable(1, storetest::ShanghaiList());
+    ASSERT_NE(env.Load(), nullptr);
+    ResetSessionClock();
+    g_HasDS = 1;
+    InstrumentRecord* x = env.AddExt("X1", 31, 2);
+    x->timeTable = 200;  // no such slot
+    plat::clock_control::SetVirtualLocal(2012, 2, 17, 10, 0, 0);
+    const struct {
+        int stale, flag, want;
+    } cases[] = {
+        {1, 1, 240},  // the day is over: the whole Shanghai day
+        {0, 0, 31},   // 10:00 is minute 31 after the 9:30 open
+        {0, 1, 31},
+    };
+    for (const auto& c : cases) {
+        g_CodeTablesStale = c.stale;
+        EXPECT_EQ(GetStockMinuteIndex(x, nullptr, c.flag), c.want) << c.stale << "/" << c.flag;
+    }
+    plat::clock_control::SetReal();
+    g_CodeTablesStale = 0;
+    g_HasDS = 0;
 }
 
 TEST(StockMinuteIndex, ExtMarketMinuteRunsPastMidnight) {

@@ -20,6 +20,7 @@ struct Member {
     bool descriptor = false;     // flag bit 3: zero sizes in the local header, a data descriptor after
     std::uint32_t crcXor = 0;    // spoils the stated CRC
     std::int64_t sizeDelta = 0;  // added to the stated compressed and uncompressed sizes
+    bool utf8Name = false;       // flag bit 11: the name is UTF-8 (else the writer's code page)
 };
 
 inline void Put16(std::string& s, std::uint32_t v) {
@@ -58,7 +59,7 @@ inline std::string Build(const std::vector<Member>& members, const std::string& 
         crc ^= m.crcXor;
         auto csize = std::uint32_t(std::int64_t(packed.size()) + m.sizeDelta);
         auto usize = std::uint32_t(std::int64_t(m.data.size()) + m.sizeDelta);
-        std::uint16_t flags = m.descriptor ? 8 : 0;
+        std::uint16_t flags = static_cast<std::uint16_t>((m.descriptor ? 8 : 0) | (m.utf8Name ? 0x800 : 0));
         std::uint32_t offset = std::uint32_t(body.size());
         Put32(body, 0x04034B50);
         Put16(body, 20);

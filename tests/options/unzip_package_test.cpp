@@ -9,6 +9,7 @@
 #include "core/zip_reader.h"
 #include "options/options_services.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "support/testutil.h"
 
 namespace {
@@ -115,6 +116,30 @@ TEST(UnzipHook, DefaultUnpacksNothingUntilInstalled) {
     EXPECT_EQ(CallUnzipPackage(pkg.string(), (dir / "out").string(), &pages, &hosts), 1);
     EXPECT_EQ(hosts, 1);
     SetUnzipPackageHook(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Member names without the UTF-8 flag are GBK (Windows tools); with it, UTF-8.
+// Both land under their UTF-8 names; a GBK trail byte of 0x5C is no separator.
+TEST(UnzipPackage, GbkAndUtf8MemberNames) {
+    qtest::TempDir dir;
+    Member gbk{plat::Utf8ToGbk("说明/数据.txt"), "gbk", 8};
+    Member trail{plat::Utf8ToGbk("嘰表.txt"), "trail", 0};  // 嘰 is 87 5C in GBK
+    Member utf8{"汇总/表.txt", "utf8", 8};
+    utf8.utf8Name = true;
+    auto pkg = dir.write("p.zip", ziptest::Build({gbk, trail, utf8}));
+    UnzipReport report;
+    ASSERT_EQ(UnzipPackage(pkg.string(), (dir / "out").string(), nullptr, nullptr, &report), 1) << report.error;
+    EXPECT_EQ(report.written, 3);
+    EXPECT_EQ(qtest::ReadFile(dir / "out/说明/数据.txt"), "gbk");
+    EXPECT_EQ(qtest::ReadFile(dir / "out/嘰表.txt"), "trail");
+    EXPECT_EQ(qtest::ReadFile(dir / "out/汇总/表.txt"), "utf8");
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir / "out")) files += e.is_regular_file();
+    EXPECT_EQ(files, 3);
 }
 
 }  // namespace

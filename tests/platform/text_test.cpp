@@ -21,24 +21,28 @@ const std::string kIndexGbk = Bytes({0xC9, 0xCF, 0xD6, 0xA4, 0xD6, 0xB8, 0xCA, 0
 
 }  // namespace
 
+// Every double-byte code reads and writes back as itself, except the euro sign's
+// GB18030 form A2 E3, which is written back as code page 936's 0x80.
 TEST(GbkText, EveryDoubleByteCodeRoundTrips) {
-    std::string all;
+    std::string all, back;
     int codes = 0;
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             if (trail == 0x7F) continue;
             std::string g = Bytes({lead, trail});
+            const std::string want = (lead == 0xA2 && trail == 0xE3) ? Bytes({0x80}) : g;
             std::string u = GbkToUtf8(g);
             ASSERT_EQ(u.find("\xEF\xBF\xBD"), std::string::npos) << std::hex << lead << " " << trail;
-            ASSERT_EQ(Utf8ToGbk(u), g) << std::hex << lead << " " << trail;
-            ASSERT_EQ(GbkLength(u), 2u);
+            ASSERT_EQ(Utf8ToGbk(u), want) << std::hex << lead << " " << trail;
+            ASSERT_EQ(GbkLength(u), want.size());
             all += g;
+            back += want;
             ++codes;
         }
     }
     EXPECT_EQ(codes, 126 * 190);
     // The same as one long text, where the converter runs across characters.
-    EXPECT_EQ(Utf8ToGbk(GbkToUtf8(all)), all);
+    EXPECT_EQ(Utf8ToGbk(GbkToUtf8(all)), back);
 }
 
 TEST(GbkText, ConversionTable) {
@@ -53,13 +57,23 @@ TEST(GbkText, ConversionTable) {
         {"chinese", kIndexGbk, "上证指数"},
         {"mixed", "A" + kIndexGbk + "1", "A上证指数1"},
         {"full-width and symbols", Bytes({0xA3, 0xC1, 0xA1, 0xEC}), "Ａ§"},
-        {"euro two-byte", Bytes({0xA2, 0xE3}), "€"},
+        {"euro", Bytes({0x80}), "€"},
+        {"euro among characters", "A" + kIndexGbk.substr(0, 2) + Bytes({0x80}) + kIndexGbk.substr(2), "A上€证指数"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8) << c.name;
         EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk) << c.name;
         EXPECT_EQ(GbkLength(c.utf8), c.gbk.size()) << c.name;
     }
+}
+
+// The euro sign is written as code page 936 writes it (0x80), which GBK readers
+// take; the two-byte form of GB18030 is still read.
+TEST(GbkText, EuroIsWrittenAsOneByte) {
+    EXPECT_EQ(Utf8ToGbk("€"), Bytes({0x80}));
+    EXPECT_EQ(Utf8ToGbk("10€/股"), "10" + Bytes({0x80}) + "/" + Utf8ToGbk("股"));
+    EXPECT_EQ(GbkToUtf8(Bytes({0xA2, 0xE3})), "€");
+    EXPECT_EQ(GbkLength("€€"), 2u);
 }
 
 TEST(GbkText, DecodeIsGb18030AndMarksBadBytes) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -86,5 +88,47 @@ fs::path ArtifactDir() {
 std::string SelfExe() {
     return fs::read_symlink("/proc/self/exe").string();
 }
+
+}  // namespace qtest
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                                          void (*freeHook)(const volatile void*));
+#endif
+
+namespace qtest {
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+std::atomic<bool> g_watching{false};
+std::atomic<long long> g_largest{0};
+void OnMalloc(const volatile void*, std::size_t size) {
+    if (!g_watching.load(std::memory_order_relaxed))
+        return;
+    long long seen = g_largest.load(std::memory_order_relaxed);
+    const long long s = static_cast<long long>(size);
+    while (s > seen && !g_largest.compare_exchange_weak(seen, s)) {
+    }
+}
+void OnFree(const volatile void*) {}
+}  // namespace
+
+long long LargestAllocationDuring(const std::function<void()>& fn) {
+    // The sanitizer takes a few hooks per process and never lets them go: one.
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+    if (!installed)
+        return -1;
+    g_largest = 0;
+    g_watching = true;
+    fn();
+    g_watching = false;
+    return g_largest.load();
+}
+#else
+long long LargestAllocationDuring(const std::function<void()>& fn) {
+    fn();
+    return -1;
+}
+#endif
 
 }  // namespace qtest

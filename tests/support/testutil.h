@@ -2,6 +2,7 @@
 // Shared helpers of the test suites: temporary folders, fixture files, artefacts.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +46,13 @@ std::filesystem::path ArtifactDir();
 
 // The path of the running test binary (for tests that start a second copy of themselves).
 std::string SelfExe();
+
+}  // namespace qtest
+
+namespace qtest {
+
+// The largest single heap block asked for while fn runs, in bytes, from the
+// address sanitizer's allocation hook; -1 in a build without it (tests skip then).
+long long LargestAllocationDuring(const std::function<void()>& fn);
 
 }  // namespace qtest

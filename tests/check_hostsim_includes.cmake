@@ -1,0 +1,27 @@
+# The simulated host states the quote protocols itself: of the terminal's
+# communication layer (src/comm) it includes only comm/protocol_constants.h, and
+# that header includes nothing else of src/comm. Fails (naming the lines) otherwise.
+#   cmake -DSOURCE_DIR=<checkout> -P check_hostsim_includes.cmake
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+file(GLOB _files "${SOURCE_DIR}/hostsim/*.h" "${SOURCE_DIR}/hostsim/*.cpp")
+list(APPEND _files "${SOURCE_DIR}/src/comm/protocol_constants.h")
+set(_bad "")
+foreach(_f IN LISTS _files)
+  file(STRINGS "${_f}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"].*comm/")
+  foreach(_l IN LISTS _lines)
+    if(_f MATCHES "protocol_constants\\.h$" OR NOT _l MATCHES "[<\"]comm/protocol_constants\\.h[>\"]")
+      list(APPEND _bad "${_f}: ${_l}")
+    endif()
+  endforeach()
+endforeach()
+list(LENGTH _files _n)
+if(_n LESS 10)
+  message(FATAL_ERROR "hostsim sources not found under ${SOURCE_DIR}")
+endif()
+if(_bad)
+  list(JOIN _bad "\n  " _text)
+  message(FATAL_ERROR "hostsim includes headers of src/comm other than comm/protocol_constants.h:\n  ${_text}")
+endif()
+message(STATUS "hostsim: ${_n} files, no src/comm header but comm/protocol_constants.h")
