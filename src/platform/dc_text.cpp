@@ -259,6 +259,7 @@ namespace {
 struct Line {
     QString text;
     int underline = -1;  // index of the mnemonic character in text
+    int width = -1;      // advance, once measured
 };
 
 // Removes the '&' prefixes: "&&" is one '&', "&x" underlines x.
@@ -311,8 +312,10 @@ int Dc::DrawText(std::string_view utf8, Rect* rect, UINT format) {
     std::vector<QString> raw;
     if (format & DT_SINGLELINE) {
         QString one = all;
-        one.remove(QLatin1Char('\r'));
-        one.remove(QLatin1Char('\n'));
+        if (one.contains(QLatin1Char('\r')) || one.contains(QLatin1Char('\n'))) {
+            one.remove(QLatin1Char('\r'));
+            one.remove(QLatin1Char('\n'));
+        }
         raw.push_back(one);
     } else {
         QString t = all;
@@ -360,8 +363,13 @@ int Dc::DrawText(std::string_view utf8, Rect* rect, UINT format) {
 
     // Ellipses shorten a line that does not fit.
     const QString dots = QStringLiteral("...");
+    auto width = [&](Line& l) {
+        if (l.width < 0) l.width = s_->Advance(l.text);
+        return l.width;
+    };
     auto fit = [&](Line& l) {
-        if (boxW <= 0 || s_->Advance(l.text) <= boxW) return;
+        if (boxW <= 0 || width(l) <= boxW) return;
+        l.width = -1;
         if ((format & DT_PATH_ELLIPSIS) != 0) {
             const qsizetype sep = std::max(l.text.lastIndexOf(QLatin1Char('\\')), l.text.lastIndexOf(QLatin1Char('/')));
             if (sep > 0) {
@@ -385,7 +393,7 @@ int Dc::DrawText(std::string_view utf8, Rect* rect, UINT format) {
     for (Line& l : lines) fit(l);
 
     int maxW = 0;
-    for (const Line& l : lines) maxW = std::max(maxW, s_->Advance(l.text));
+    for (Line& l : lines) maxW = std::max(maxW, width(l));
     const int totalH = lineH * static_cast<int>(lines.size());
 
     int top = rect->top;
@@ -403,8 +411,8 @@ int Dc::DrawText(std::string_view utf8, Rect* rect, UINT format) {
     std::optional<QRect> clip;
     if (!(format & DT_NOCLIP)) clip = TargetRect(*s_, *rect);
     int y = top;
-    for (const Line& l : lines) {
-        const int w = s_->Advance(l.text);
+    for (Line& l : lines) {
+        const int w = width(l);
         int x = rect->left;
         if (format & DT_CENTER) x = (rect->left + rect->right - w) / 2;
         else if (format & DT_RIGHT) x = rect->right - w;
