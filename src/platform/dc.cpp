@@ -71,11 +71,16 @@ bool PaintFastPaths() { return g_fastPaths.load(std::memory_order_relaxed); }
 DcState& StateOf(Dc& dc) { return *dc.s_; }
 const DcState& StateOf(const Dc& dc) { return *dc.s_; }
 
-Rect TakeDrawnBounds(Dc& dc) {
+QRegion TakeDrawnRegion(Dc& dc) {
     DcState& s = StateOf(dc);
-    Rect r{};
-    if (s.touchL < s.touchR && s.touchT < s.touchB) r = Rect{s.touchL, s.touchT, s.touchR, s.touchB};
-    s.touchL = s.touchT = s.touchR = s.touchB = 0;
+    QRegion r;
+    for (int i = 0; i < s.touchCount; ++i) {
+        const DcState::Box& b = s.touch[static_cast<std::size_t>(i)];
+        r += QRect(b.l, b.t, b.r - b.l, b.b - b.t);
+    }
+    s.touchCount = 0;
+    // Nothing is drawn outside the construction clip (a paint DC's update region).
+    if (s.baseRegion && !r.isEmpty()) r &= *s.baseRegion;
     return r;
 }
 

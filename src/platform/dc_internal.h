@@ -140,8 +140,15 @@ struct DcState {
     std::vector<QRect> clipRects;
     QRect clipBounds;
 
-    // Bounds of what was drawn since the window last took them (target coordinates).
-    int touchL = 0, touchT = 0, touchR = 0, touchB = 0;
+    // Boxes around what was drawn since the window last took them (target
+    // coordinates): a few, so that separate cells stay separate.
+    struct Box {
+        int l, t, r, b;
+    };
+    static constexpr int kTouchBoxes = 8;
+    static constexpr int kTouchNear = 8;  // pixels: closer boxes merge
+    std::array<Box, kTouchBoxes> touch{};
+    int touchCount = 0;
 
     // ---- Geometry -----------------------------------------------------------
     bool Scaled() const {
@@ -201,14 +208,19 @@ struct DcState {
         r = std::min(r, clipBounds.right() + 1);
         b = std::min(b, clipBounds.bottom() + 1);
         if (l >= r || t >= b) return;
-        if (touchL >= touchR) {
-            touchL = l, touchT = t, touchR = r, touchB = b;
+        auto near = [&](const Box& k) {
+            return l <= k.r + kTouchNear && r >= k.l - kTouchNear && t <= k.b + kTouchNear && b >= k.t - kTouchNear;
+        };
+        auto grow = [&](Box& k) {
+            k.l = std::min(k.l, l), k.t = std::min(k.t, t), k.r = std::max(k.r, r), k.b = std::max(k.b, b);
+        };
+        for (int i = touchCount - 1; i >= 0; --i)
+            if (near(touch[static_cast<std::size_t>(i)])) return grow(touch[static_cast<std::size_t>(i)]);
+        if (touchCount < kTouchBoxes) {
+            touch[static_cast<std::size_t>(touchCount++)] = Box{l, t, r, b};
             return;
         }
-        touchL = std::min(touchL, l);
-        touchT = std::min(touchT, t);
-        touchR = std::max(touchR, r);
-        touchB = std::max(touchB, b);
+        grow(touch[static_cast<std::size_t>(touchCount - 1)]);
     }
     void Touch(const QRect& q) { Touch(q.left(), q.top(), q.right() + 1, q.bottom() + 1); }
 
@@ -381,7 +393,7 @@ struct DcState {
 
 // The part of the target that dc drew since the last call, in target
 // coordinates (empty when nothing); the window refreshes only that.
-Rect TakeDrawnBounds(Dc& dc);
+QRegion TakeDrawnRegion(Dc& dc);
 // A device context on a window's backing image clipped to a region (the update
 // region of a paint), in target coordinates.
 std::unique_ptr<Dc> MakeRegionDc(Bitmap& target, Point origin, const QRegion& clipInTarget);

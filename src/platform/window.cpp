@@ -193,7 +193,7 @@ bool PreTranslateChain(Msg& m) {
 // ---------------------------------------------------------------------------
 // Window
 
-Window::Window() : alive_(std::make_shared<bool>(true)) {}
+Window::Window() : invalid_(std::make_unique<Region>()), alive_(std::make_shared<bool>(true)) {}
 
 Window::~Window() {
     *alive_ = false;
@@ -1014,8 +1014,15 @@ LRESULT Window::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_ACTIVATE:
             if (LOWORD(wp) != WA_INACTIVE && !parent_) {
-                Window* f = Ui().focus;
-                if (!f || (f != this && !IsChild(f))) SetFocus();
+                UiState& ui = Ui();
+                Window* f = ui.focus;
+                Window* back = FromHandle(ui.focusOnReturn);
+                ui.focusOnReturn = nullptr;
+                if (!f || (f != this && !IsChild(f))) {
+                    // Coming back from another program: the keyboard returns where it was.
+                    if (back && IsChild(back) && back->IsWindowVisible() && back->IsWindowEnabled()) back->SetFocus();
+                    else SetFocus();
+                }
             }
             return 0;
         case WM_CTLCOLORMSGBOX:
@@ -1104,6 +1111,40 @@ Window* Window::SetActiveWindow() {
         t->native_->widget->activateWindow();
     }
     return old;
+}
+
+void NativeActivation(Window* t, bool active) {
+    UiState& ui = Ui();
+    if (!t || !t->IsWindow() || t->GetParent()) return;
+    const HWND th = t->GetSafeHwnd();
+    auto toAllTops = [](UINT msg, WPARAM wp) {
+        for (Window* w : internal::TopLevelsSnapshot())
+            if (plat::IsWindow(w->GetSafeHwnd())) w->SendMessage(msg, wp, 0);
+    };
+    if (!active) {
+        if (ui.active != t) return;
+        // As on Windows: the active window hears it lost the activation to another
+        // program, then the window with the keyboard loses the focus.
+        ui.active = nullptr;
+        ui.nativeInactive = true;
+        ui.focusOnReturn = ui.focus ? ui.focus->GetSafeHwnd() : nullptr;
+        t->SendMessage(WM_NCACTIVATE, FALSE, 0);
+        if (plat::IsWindow(th)) t->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+        toAllTops(WM_ACTIVATEAPP, FALSE);
+        if (Window* f = ui.focus) {
+            ui.focus = nullptr;
+            f->SendMessage(WM_KILLFOCUS, 0, 0);
+        }
+        return;
+    }
+    if (ui.active == t) return;
+    // Offscreen every shown window is activated natively; there the activation is
+    // ours to give, except on the return from another program.
+    if (!ui.nativeInactive && !internal::RealDisplay()) return;
+    const bool returning = ui.nativeInactive;
+    ui.nativeInactive = false;
+    if (returning) toAllTops(WM_ACTIVATEAPP, TRUE);
+    if (plat::IsWindow(th)) t->SetActiveWindow();
 }
 
 bool Window::TrackMouseLeave(bool cancel) {

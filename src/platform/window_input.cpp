@@ -5,7 +5,9 @@
 #include "platform/native_internal.h"
 #include "platform/window_internal.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -65,6 +67,7 @@ UINT ButtonOf(Qt::MouseButton b) {
 NativeWidget::Widget(HWND h, Qt::WindowFlags flags) : QWidget(nullptr, flags), hwnd_(h) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -72,7 +75,7 @@ NativeWidget::Widget(HWND h, Qt::WindowFlags flags) : QWidget(nullptr, flags), h
 void NativeWidget::paintEvent(QPaintEvent* e) {
     if (!image) return;
     QPainter p(this);
-    p.drawImage(e->rect(), *image, e->rect());
+    for (const QRect& r : e->region()) p.drawImage(r, *image, r);
 }
 
 void NativeWidget::mouseMoveEvent(QMouseEvent* e) { input::MouseMove(GlobalOf(e)); }
@@ -103,6 +106,40 @@ void NativeWidget::closeEvent(QCloseEvent* e) {
 void NativeWidget::moveEvent(QMoveEvent*) { SyncGeometry(); }
 void NativeWidget::resizeEvent(QResizeEvent*) { SyncGeometry(); }
 void NativeWidget::leaveEvent(QEvent*) { input::MouseMove(Point{-32000, -32000}); }
+
+bool NativeWidget::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        NativeActivation(Window::FromHandle(hwnd_), true);
+    } else if (e->type() == QEvent::WindowDeactivate) {
+        // Between two of our own windows the pointer's routing moves the activation;
+        // with no window of ours active any more another program has it.
+        if (!QApplication::activeWindow()) NativeActivation(Window::FromHandle(hwnd_), false);
+    }
+    return QWidget::event(e);
+}
+
+// Text committed by an input method (Chinese typed through pinyin and the
+// like) reaches the focus window as characters, in the order typed.
+void NativeWidget::inputMethodEvent(QInputMethodEvent* e) {
+    const QString text = e->commitString();
+    if (!text.isEmpty()) input::TypeText(text.toStdString());
+    e->accept();
+}
+
+QVariant NativeWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImEnabled: return true;
+        case Qt::ImCursorRectangle: {
+            // The candidate list opens at the window that has the keyboard.
+            Window* me = Window::FromHandle(hwnd_);
+            Window* f = GetFocus();
+            if (!me || !f || (f != me && !me->IsChild(f))) return QRect();
+            const Rect fr = f->GetWindowRect(), mr = me->GetWindowRect();
+            return QRect(fr.left - mr.left, fr.top - mr.top, 1, std::min(fr.Height(), 20));
+        }
+        default: return QWidget::inputMethodQuery(query);
+    }
+}
 
 void NativeWidget::SyncGeometry() {
     if (syncing) return;

@@ -5,6 +5,7 @@
 // into the window.
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/gdi.h"
 #include "platform/loop_internal.h"
+#include "platform/qt_internal.h"
 #include "platform/window.h"
 
 class QPainter;
@@ -46,6 +49,10 @@ struct UiState {
     Point lastDownPt;
     bool lastWasDbl = false;
     std::vector<const Msg*> current;  // messages being handled, innermost last
+    // Another program has the activation (our windows got WA_INACTIVE); the
+    // window that had the keyboard gets it back when we return.
+    bool nativeInactive = false;
+    HWND focusOnReturn = nullptr;
     static constexpr int kScreenCenterX = 960;
     static constexpr int kScreenCenterY = 540;
 };
@@ -90,7 +97,11 @@ struct Window::Native {
     class Widget;
     Widget* widget = nullptr;
     Bitmap screen;
-    bool dirty = true;
+    // What changed since the screen was last composed: all of it, or an area
+    // (top-level window coordinates).
+    bool full = true;
+    QRegion dirtyArea;
+    unsigned refreshCount = 0;
 };
 
 class Window::Native::Widget : public QWidget {
@@ -112,6 +123,9 @@ protected:
     void moveEvent(QMoveEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void leaveEvent(QEvent*) override;
+    bool event(QEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     void SyncGeometry();
@@ -134,13 +148,23 @@ struct WindowInternals {
         while (w && w->parent_) w = w->parent_;
         return w;
     }
+    // The whole screen of w's top-level window is recomposed at the next refresh
+    // (the window tree, a place or a visibility changed).
     static void MarkScreen(Window* w) {
         Window* t = Top(w);
         if (t && t->native_) {
-            t->native_->dirty = true;
+            t->native_->full = true;
             internal::LoopMarkScreenDirty(t);
         }
     }
+    // Only this part of w (window coordinates) changed.
+    static void MarkScreenArea(Window* w, const QRegion& inWindow);
+    // A refresh is due so that what an open DC draws reaches the screen.
+    static void ScheduleRefresh(Window* w) {
+        if (Window* t = Top(w); t && t->native_) internal::LoopMarkScreenDirty(t);
+    }
+    static void CollectOpenDcs(Window* w);
+    static QRegion& Invalid(Window* w) { return internal::RegionOf(*w->invalid_); }
     // Position of w's window corner in its top-level window.
     static Point CornerInTop(const Window* w) {
         Point p{0, 0};
@@ -170,5 +194,8 @@ struct WindowInternals {
 };
 
 void MarkSelfOwned(Window* w);
+// The window system moved the activation between programs: ours came to the
+// front (active) or another program's window did.
+void NativeActivation(Window* top, bool active);
 
 }  // namespace plat

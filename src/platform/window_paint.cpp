@@ -3,6 +3,7 @@
 // image from its own and its children's backing images.
 #include "platform/window.h"
 #include "platform/window_internal.h"
+#include "platform/dc_internal.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -45,7 +46,7 @@ void WindowInternals::ResizeBacking(Window* w) {
 }
 
 bool WindowInternals::AnyInvalid(Window* w) {
-    if (EffectiveVisible(w) && (!w->invalid_.IsEmpty() || w->ncDirty_) && !w->paintDispatch_) return true;
+    if (EffectiveVisible(w) && (!Invalid(w).isEmpty() || w->ncDirty_) && !w->paintDispatch_) return true;
     for (Window* c : w->children_)
         if (AnyInvalid(c)) return true;
     return false;
@@ -62,13 +63,13 @@ bool WindowInternals::PaintTree(Window* w) {
                 if (!IsWindow(h)) return true;
             }
         }
-        if (!w->invalid_.IsEmpty()) {
+        if (!Invalid(w).isEmpty()) {
             w->paintDispatch_ = true;
             w->SendMessage(WM_PAINT, 0, 0);
             Window* again = Window::FromHandle(h);
             if (!again) return true;
             again->paintDispatch_ = false;
-            if (!again->invalid_.IsEmpty()) again->ValidateRect(nullptr);  // handler skipped BeginPaint
+            if (!Invalid(again).isEmpty()) again->ValidateRect(nullptr);  // handler skipped BeginPaint
             return true;
         }
     }
@@ -84,15 +85,16 @@ void WindowInternals::Compose(Window* w, QPainter& p, Point corner, const QRect&
     QRect wr(corner.x, corner.y, w->rect_.Width(), w->rect_.Height());
     QRect vis = wr.intersected(clip);
     if (vis.isEmpty()) return;
-    p.save();
+    const QImage& img = internal::ImageOf(*w->backing_);
     if (w->shape_) {
+        p.save();
         QRegion rg = internal::RegionOf(*w->shape_).translated(corner.x, corner.y);
         p.setClipRegion(rg.intersected(vis));
+        p.drawImage(corner.x, corner.y, img);
+        p.restore();
     } else {
-        p.setClipRect(vis);
+        p.drawImage(vis.topLeft(), img, vis.translated(-corner.x, -corner.y));
     }
-    p.drawImage(corner.x, corner.y, internal::ImageOf(*w->backing_));
-    p.restore();
     QRect cl(corner.x + w->client_.left, corner.y + w->client_.top, w->client_.Width(), w->client_.Height());
     cl = cl.intersected(vis);
     for (auto it = w->children_.rbegin(); it != w->children_.rend(); ++it) {
@@ -114,30 +116,61 @@ void WindowInternals::CollectFrozen(Window* w, Point corner, std::vector<QRect>&
     }
 }
 
+void WindowInternals::MarkScreenArea(Window* w, const QRegion& inWindow) {
+    if (inWindow.isEmpty()) return;
+    Window* t = Top(w);
+    if (!t || !t->native_) return;
+    const Point c = CornerInTop(w);
+    t->native_->dirtyArea += inWindow.translated(c.x, c.y);
+    internal::LoopMarkScreenDirty(t);
+}
+
+// What DCs that are still open have drawn counts as changed too.
+void WindowInternals::CollectOpenDcs(Window* w) {
+    for (auto& dc : w->dcs_) MarkScreenArea(w, internal::TakeDrawnRegion(*dc));
+    for (Window* c : w->children_) CollectOpenDcs(c);
+}
+
 void WindowInternals::Refresh(Window* t) {
     if (!t->native_) return;
     Window::Native& n = *t->native_;
-    n.dirty = false;
-    if (!t->redraw_ || t == Ui().locked) return;
+    if (!t->redraw_ || t == Ui().locked) {
+        // Shown again as a whole once redrawing is back or the lock goes.
+        n.full = false;
+        n.dirtyArea = QRegion();
+        return;
+    }
     ResizeBacking(t);
+    CollectOpenDcs(t);
     QImage& scr = internal::ImageOf(n.screen);
     const QImage& src = internal::ImageOf(*t->backing_);
+    const QRect all(0, 0, src.width(), src.height());
+    const bool whole = n.full || scr.size() != src.size() || scr.format() != QImage::Format_RGB32;
+    QRegion area = whole ? QRegion(all) : n.dirtyArea & all;
+    n.full = false;
+    n.dirtyArea = QRegion();
+    if (area.isEmpty()) return;
+    // Many small pieces compose faster as their box.
+    if (area.rectCount() > 32) area = QRegion(area.boundingRect());
     std::vector<QRect> frozen;
     CollectFrozen(t, Point{0, 0}, frozen);
     std::vector<std::pair<QRect, QImage>> keep;
-    if (scr.size() == src.size())
-        for (const QRect& r : frozen) keep.emplace_back(r, scr.copy(r));
+    if (!whole || scr.size() == src.size())
+        for (const QRect& r : frozen)
+            for (const QRect& piece : area & r) keep.emplace_back(piece, scr.copy(piece));
     if (scr.size() != src.size() || scr.format() != QImage::Format_RGB32)
         scr = QImage(src.size(), QImage::Format_RGB32);
     {
         QPainter p(&scr);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        Compose(t, p, Point{0, 0}, QRect(0, 0, scr.width(), scr.height()));
+        for (const QRect& r : area) Compose(t, p, Point{0, 0}, r);
         for (auto& [r, img] : keep) p.drawImage(r.topLeft(), img);
     }
+    ++n.refreshCount;
     if (n.widget) {
         n.widget->image = &scr;
-        n.widget->update();
+        if (whole) n.widget->update();
+        else n.widget->update(area);
     }
 }
 
@@ -175,7 +208,7 @@ Dc* Window::GetDC() {
     if (!hwnd_) return nullptr;
     WindowInternals::ResizeBacking(this);
     dcs_.push_back(std::make_unique<Dc>(BackingImage(), Point{client_.left, client_.top}, client_));
-    WindowInternals::MarkScreen(this);
+    WindowInternals::ScheduleRefresh(this);
     return dcs_.back().get();
 }
 
@@ -183,15 +216,15 @@ Dc* Window::GetWindowDC() {
     if (!hwnd_) return nullptr;
     WindowInternals::ResizeBacking(this);
     dcs_.push_back(std::make_unique<Dc>(BackingImage(), Point{0, 0}, Rect{0, 0, rect_.Width(), rect_.Height()}));
-    WindowInternals::MarkScreen(this);
+    WindowInternals::ScheduleRefresh(this);
     return dcs_.back().get();
 }
 
 int Window::ReleaseDC(Dc* dc) {
     auto it = std::find_if(dcs_.begin(), dcs_.end(), [&](const std::unique_ptr<Dc>& p) { return p.get() == dc; });
     if (it == dcs_.end()) return 0;
+    WindowInternals::MarkScreenArea(this, internal::TakeDrawnRegion(**it));
     dcs_.erase(it);
-    WindowInternals::MarkScreen(this);
     if (dcs_.empty() && !inPaint_) WindowInternals::ResizeBacking(this);
     return 1;
 }
@@ -199,19 +232,19 @@ int Window::ReleaseDC(Dc* dc) {
 Dc* Window::BeginPaint(PaintInfo& ps) {
     if (!hwnd_) return nullptr;
     WindowInternals::ResizeBacking(this);
-    Rect inv = invalid_.Intersect(GetClientRect());
+    QRegion& invalid = WindowInternals::Invalid(this);
+    const QRegion inv = invalid & internal::ToQRect(GetClientRect());
     const bool erase = erasePending_;
-    invalid_ = Rect{};
+    invalid = QRegion();
     erasePending_ = false;
-    Rect clip = inv;
-    clip.Offset(client_.left, client_.top);
     inPaint_ = true;
-    dcs_.push_back(std::make_unique<Dc>(BackingImage(), Point{client_.left, client_.top}, clip));
+    dcs_.push_back(internal::MakeRegionDc(BackingImage(), Point{client_.left, client_.top},
+                                          inv.translated(client_.left, client_.top)));
     ps.dc = dcs_.back().get();
-    ps.rcPaint = inv;
+    ps.rcPaint = internal::FromQRect(inv.boundingRect());
+    if (inv.isEmpty()) ps.rcPaint = Rect{};
     ps.fErase = false;
-    if (erase && !inv.IsEmpty()) ps.fErase = SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps.dc), 0) == 0;
-    WindowInternals::MarkScreen(this);
+    if (erase && !inv.isEmpty()) ps.fErase = SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps.dc), 0) == 0;
     return ps.dc;
 }
 
@@ -219,7 +252,6 @@ void Window::EndPaint(PaintInfo& ps) {
     inPaint_ = false;
     if (ps.dc) ReleaseDC(ps.dc);
     ps.dc = nullptr;
-    WindowInternals::MarkScreen(this);
 }
 
 void Window::InvalidateRect(const Rect* r, BOOL erase) {
@@ -227,42 +259,66 @@ void Window::InvalidateRect(const Rect* r, BOOL erase) {
     Rect c = GetClientRect();
     Rect add = r ? r->Intersect(c) : c;
     if (add.IsEmpty()) return;
-    invalid_ = invalid_.Union(add);
+    WindowInternals::Invalid(this) += internal::ToQRect(add);
+    if (erase) erasePending_ = true;
+    internal::LoopRequestPaint();
+}
+
+void Window::InvalidateRgn(const Region* rgn, BOOL erase) {
+    if (!rgn) {
+        InvalidateRect(nullptr, erase);
+        return;
+    }
+    if (!hwnd_) return;
+    const QRegion add = internal::RegionOf(*rgn) & internal::ToQRect(GetClientRect());
+    if (add.isEmpty()) return;
+    WindowInternals::Invalid(this) += add;
     if (erase) erasePending_ = true;
     internal::LoopRequestPaint();
 }
 
 void Window::ValidateRect(const Rect* r) {
-    if (!r) {
-        invalid_ = Rect{};
-        erasePending_ = false;
-        return;
-    }
-    // Rectangles only: validating removes the invalid part only when it covers a whole side.
-    Rect v = r->Intersect(invalid_);
-    if (v.IsEmpty()) return;
-    if (v == invalid_) {
-        invalid_ = Rect{};
-        erasePending_ = false;
-    } else if (v.left == invalid_.left && v.right == invalid_.right) {
-        if (v.top == invalid_.top) invalid_.top = v.bottom;
-        else if (v.bottom == invalid_.bottom) invalid_.bottom = v.top;
-    } else if (v.top == invalid_.top && v.bottom == invalid_.bottom) {
-        if (v.left == invalid_.left) invalid_.left = v.right;
-        else if (v.right == invalid_.right) invalid_.right = v.left;
-    }
+    QRegion& invalid = WindowInternals::Invalid(this);
+    if (r) invalid -= internal::ToQRect(*r);
+    else invalid = QRegion();
+    if (invalid.isEmpty()) erasePending_ = false;
 }
 
-bool Window::GetUpdateRect(Rect* r, BOOL erase) {
-    if (r) *r = invalid_;
-    if (erase && erasePending_ && !invalid_.IsEmpty()) {
-        Dc* dc = GetDC();
-        Rect clip = invalid_;
-        (void)clip;
-        if (SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0)) erasePending_ = false;
-        ReleaseDC(dc);
+void Window::ValidateRgn(const Region* rgn) {
+    if (!rgn) {
+        ValidateRect(nullptr);
+        return;
     }
-    return !invalid_.IsEmpty();
+    QRegion& invalid = WindowInternals::Invalid(this);
+    invalid -= internal::RegionOf(*rgn);
+    if (invalid.isEmpty()) erasePending_ = false;
+}
+
+namespace {
+// Erases the invalid region now, as a paint would, when erasing is still due.
+void EraseNow(Window& w, const QRegion& invalid, Point clientCorner, Bitmap& backing,
+              std::vector<std::unique_ptr<Dc>>& dcs, bool& erasePending) {
+    if (!erasePending || invalid.isEmpty()) return;
+    dcs.push_back(internal::MakeRegionDc(backing, clientCorner, invalid.translated(clientCorner.x, clientCorner.y)));
+    Dc* dc = dcs.back().get();
+    if (w.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0)) erasePending = false;
+    w.ReleaseDC(dc);
+}
+}  // namespace
+
+bool Window::GetUpdateRect(Rect* r, BOOL erase) {
+    const QRegion& invalid = WindowInternals::Invalid(this);
+    if (r) *r = invalid.isEmpty() ? Rect{} : internal::FromQRect(invalid.boundingRect());
+    if (erase && hwnd_) EraseNow(*this, invalid, ClientOffset(), BackingImage(), dcs_, erasePending_);
+    return !WindowInternals::Invalid(this).isEmpty();
+}
+
+int Window::GetUpdateRgn(Region* rgn, BOOL erase) {
+    const QRegion invalid = WindowInternals::Invalid(this);
+    if (rgn) internal::RegionOf(*rgn) = invalid;
+    if (erase && hwnd_) EraseNow(*this, invalid, ClientOffset(), BackingImage(), dcs_, erasePending_);
+    if (invalid.isEmpty()) return NULLREGION;
+    return invalid.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 void Window::UpdateWindow() {
@@ -273,12 +329,12 @@ void Window::UpdateWindow() {
         if (client_ != Rect{0, 0, rect_.Width(), rect_.Height()}) SendMessage(WM_NCPAINT, 1, 0);
         if (!plat::IsWindow(h)) return;
     }
-    if (invalid_.IsEmpty()) return;
+    if (WindowInternals::Invalid(this).isEmpty()) return;
     paintDispatch_ = true;
     SendMessage(WM_PAINT, 0, 0);
     if (Window* w = FromHandle(h)) {
         w->paintDispatch_ = false;
-        if (!w->invalid_.IsEmpty()) w->ValidateRect(nullptr);
+        if (!WindowInternals::Invalid(w).isEmpty()) w->ValidateRect(nullptr);
     }
 }
 
@@ -354,7 +410,15 @@ const Bitmap& Window::ScreenImage() {
 }
 
 void Window::RefreshScreen() {
-    if (Window* t = GetTopLevel()) WindowInternals::Refresh(t);
+    if (Window* t = GetTopLevel()) {
+        WindowInternals::MarkScreen(t);
+        WindowInternals::Refresh(t);
+    }
+}
+
+unsigned Window::ScreenRefreshCount() {
+    Window* t = GetTopLevel();
+    return t && t->native_ ? t->native_->refreshCount : 0;
 }
 
 COLORREF Window::BackingPixel(int x, int y) {
