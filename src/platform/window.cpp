@@ -1122,7 +1122,8 @@ void NativeActivation(Window* t, bool active) {
             if (plat::IsWindow(w->GetSafeHwnd())) w->SendMessage(msg, wp, 0);
     };
     if (!active) {
-        if (ui.active != t) return;
+        // A window being hidden or destroyed is not losing to another program.
+        if (ui.active != t || !(t->GetStyle() & WS_VISIBLE)) return;
         // As on Windows: the active window hears it lost the activation to another
         // program, then the window with the keyboard loses the focus.
         ui.active = nullptr;
@@ -1139,8 +1140,12 @@ void NativeActivation(Window* t, bool active) {
     }
     if (ui.active == t) return;
     // Offscreen every shown window is activated natively; there the activation is
-    // ours to give, except on the return from another program.
-    if (!ui.nativeInactive && !internal::RealDisplay()) return;
+    // ours to give, except on the return from another program. On a screen the
+    // window manager's choice counts, but not for windows that never take it.
+    if (!ui.nativeInactive) {
+        if (!internal::RealDisplay()) return;
+        if ((t->GetExStyle() & WS_EX_NOACTIVATE) || ((t->GetStyle() & WS_POPUP) && t->GetOwner())) return;
+    }
     const bool returning = ui.nativeInactive;
     ui.nativeInactive = false;
     if (returning) toAllTops(WM_ACTIVATEAPP, TRUE);
