@@ -293,22 +293,19 @@ int Dc::SetMapMode(int mode) {
 }
 int Dc::GetMapMode() const { return s_->a.mapMode; }
 
-Size Dc::SetWindowExt(int cx, int cy) {
-    const Size old = s_->a.windowExt;
-    if (s_->a.mapMode == MM_TEXT || cx == 0 || cy == 0) return old;
-    s_->a.windowExt = Size{cx, cy};
-    FitIsotropic(s_->a);
+namespace {
+Size SetExtent(internal::DcAttrs& a, Size internal::DcAttrs::*ext, int cx, int cy) {
+    const Size old = a.*ext;
+    if (a.mapMode == MM_TEXT || cx == 0 || cy == 0) return old;
+    a.*ext = Size{cx, cy};
+    FitIsotropic(a);
     return old;
 }
-Size Dc::GetWindowExt() const { return s_->a.windowExt; }
+}  // namespace
 
-Size Dc::SetViewportExt(int cx, int cy) {
-    const Size old = s_->a.viewportExt;
-    if (s_->a.mapMode == MM_TEXT || cx == 0 || cy == 0) return old;
-    s_->a.viewportExt = Size{cx, cy};
-    FitIsotropic(s_->a);
-    return old;
-}
+Size Dc::SetWindowExt(int cx, int cy) { return SetExtent(s_->a, &internal::DcAttrs::windowExt, cx, cy); }
+Size Dc::GetWindowExt() const { return s_->a.windowExt; }
+Size Dc::SetViewportExt(int cx, int cy) { return SetExtent(s_->a, &internal::DcAttrs::viewportExt, cx, cy); }
 Size Dc::GetViewportExt() const { return s_->a.viewportExt; }
 
 Point Dc::LPtoDP(Point p) const {

@@ -212,27 +212,17 @@ static bool Blit(DcState& d, int x, int y, int w, int h, const DcState* src, int
         g.hs = g.h;
     }
     if (g.w == 0 || g.h == 0) return true;
-    // Normalise mirrored blits.
-    if (g.w < 0) {
-        g.x += g.w + 1;
-        g.w = -g.w;
-        g.flipX = !g.flipX;
-    }
-    if (g.h < 0) {
-        g.y += g.h + 1;
-        g.h = -g.h;
-        g.flipY = !g.flipY;
-    }
-    if (g.ws < 0) {
-        g.xs += g.ws + 1;
-        g.ws = -g.ws;
-        g.flipX = !g.flipX;
-    }
-    if (g.hs < 0) {
-        g.ys += g.hs + 1;
-        g.hs = -g.hs;
-        g.flipY = !g.flipY;
-    }
+    // Normalise mirrored blits: a negative size counts back from its position.
+    auto unmirror = [](int& pos, int& size, bool& flip) {
+        if (size >= 0) return;
+        pos += size + 1;
+        size = -size;
+        flip = !flip;
+    };
+    unmirror(g.x, g.w, g.flipX);
+    unmirror(g.y, g.h, g.flipY);
+    unmirror(g.xs, g.ws, g.flipX);
+    unmirror(g.ys, g.hs, g.flipY);
     if (needS && (g.ws == 0 || g.hs == 0)) return true;
     const QRect area = QRect(g.x, g.y, g.w, g.h).intersected(d.clipBounds);
     if (area.isEmpty()) return true;
