@@ -178,7 +178,7 @@ struct WindowInternals {
     static void ResizeBacking(Window* w);
     static bool AnyInvalid(Window* w);
     static bool PaintTree(Window* w);
-    static void Compose(Window* w, QPainter& p, Point corner, const QRect& clip);
+    static void Compose(Window* w, QImage& screen, Point corner, const QRect& clip);
     // Visible parts of frozen subtrees keep what the screen showed.
     static void CollectFrozen(Window* w, Point corner, std::vector<QRect>& out);
     static void Refresh(Window* t);

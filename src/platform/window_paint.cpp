@@ -81,19 +81,28 @@ bool WindowInternals::PaintTree(Window* w) {
     return false;
 }
 
-void WindowInternals::Compose(Window* w, QPainter& p, Point corner, const QRect& clip) {
+void WindowInternals::Compose(Window* w, QImage& scr, Point corner, const QRect& clip) {
     QRect wr(corner.x, corner.y, w->rect_.Width(), w->rect_.Height());
     QRect vis = wr.intersected(clip);
     if (vis.isEmpty()) return;
     const QImage& img = internal::ImageOf(*w->backing_);
-    if (w->shape_) {
-        p.save();
-        QRegion rg = internal::RegionOf(*w->shape_).translated(corner.x, corner.y);
-        p.setClipRegion(rg.intersected(vis));
+    const QRect from = vis.translated(-corner.x, -corner.y).intersected(img.rect());
+    if (w->shape_ || img.format() != scr.format()) {
+        QPainter p(&scr);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        if (w->shape_) {
+            QRegion rg = internal::RegionOf(*w->shape_).translated(corner.x, corner.y);
+            p.setClipRegion(rg.intersected(vis));
+        } else {
+            p.setClipRect(vis);
+        }
         p.drawImage(corner.x, corner.y, img);
-        p.restore();
-    } else {
-        p.drawImage(vis.topLeft(), img, vis.translated(-corner.x, -corner.y));
+    } else if (!from.isEmpty()) {
+        // The common case: rows of the backing image straight onto the screen image.
+        const qsizetype bytes = static_cast<qsizetype>(from.width()) * 4;
+        for (int y = from.top(); y <= from.bottom(); ++y)
+            std::memcpy(scr.scanLine(y + corner.y) + static_cast<qsizetype>(from.left() + corner.x) * 4,
+                        img.constScanLine(y) + static_cast<qsizetype>(from.left()) * 4, static_cast<std::size_t>(bytes));
     }
     QRect cl(corner.x + w->client_.left, corner.y + w->client_.top, w->client_.Width(), w->client_.Height());
     cl = cl.intersected(vis);
@@ -101,7 +110,7 @@ void WindowInternals::Compose(Window* w, QPainter& p, Point corner, const QRect&
         Window* c = *it;
         if (!(c->style_ & WS_VISIBLE) || !c->redraw_ || c == Ui().locked) continue;
         Point cc{corner.x + w->client_.left + c->rect_.left, corner.y + w->client_.top + c->rect_.top};
-        Compose(c, p, cc, cl);
+        Compose(c, scr, cc, cl);
     }
 }
 
@@ -160,10 +169,10 @@ void WindowInternals::Refresh(Window* t) {
             for (const QRect& piece : area & r) keep.emplace_back(piece, scr.copy(piece));
     if (scr.size() != src.size() || scr.format() != QImage::Format_RGB32)
         scr = QImage(src.size(), QImage::Format_RGB32);
-    {
+    for (const QRect& r : area) Compose(t, scr, Point{0, 0}, r);
+    if (!keep.empty()) {
         QPainter p(&scr);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : area) Compose(t, p, Point{0, 0}, r);
         for (auto& [r, img] : keep) p.drawImage(r.topLeft(), img);
     }
     ++n.refreshCount;
