@@ -124,6 +124,14 @@ TEST(DcBlitPaths, TransparentAndMonochromeBlitsKeepTheirColourRules) {
             if (x / 2 == 3 && y / 2 == 1) want = RGB(4, 5, 6);
             EXPECT_EQ(dst.GetPixel(x, y), want) << x << "," << y;
         }
+    // It keeps the per-pixel loop: the same pixels with the row-wise paths off.
+    Bitmap again = before;
+    {
+        RefSwitch sw(false);
+        Dc a(again);
+        a.TransparentBlt(0, 0, 8, 4, &src, 0, 0, 4, 2, RGB(255, 0, 255));
+    }
+    EXPECT_EQ(Pixels(again), Pixels(dst));
     // A colour image into a monochrome one: 1 where the source's background colour is.
     Bitmap mask;
     mask.CreateMonochrome(4, 2);
