@@ -154,12 +154,12 @@ void DrawCheckBox(Dc& dc, int x, int y, bool checked) {
     }
 }
 
-void DrawExpandButton(Dc& dc, int cx, int cy, bool expanded) {
+void DrawExpandButton(Dc& dc, int cx, int cy, bool expanded, COLORREF face, COLORREF frameColour, COLORREF glyph) {
     Rect r{cx - 4, cy - 4, cx + 5, cy + 5};
-    dc.FillSolidRect(r, GetSysColor(COLOR_WINDOW));
-    Brush frame(GetSysColor(COLOR_GRAYTEXT));
+    dc.FillSolidRect(r, face);
+    Brush frame(frameColour);
     dc.FrameRect(r, &frame);
-    const COLORREF c = GetSysColor(COLOR_WINDOWTEXT);
+    const COLORREF c = glyph;
     for (int x = cx - 2; x <= cx + 2; ++x) dc.SetPixel(x, cy, c);
     if (!expanded)
         for (int y = cy - 2; y <= cy + 2; ++y) dc.SetPixel(cx, y, c);

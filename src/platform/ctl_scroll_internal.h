@@ -63,8 +63,9 @@ private:
 
 // A classic 13x13 sunken check box at (x, y).
 void DrawCheckBox(Dc& dc, int x, int y, bool checked);
-// A 9x9 tree button (plus or minus) centred at (cx, cy).
-void DrawExpandButton(Dc& dc, int cx, int cy, bool expanded);
+// A 9x9 tree button (plus or minus) centred at (cx, cy), filled with face, framed
+// in frame and marked in glyph (a tree passes its background, line and text colours).
+void DrawExpandButton(Dc& dc, int cx, int cy, bool expanded, COLORREF face, COLORREF frame, COLORREF glyph);
 // A solid triangle glyph pointing down (dir 0), up (1), left (2) or right (3), centred.
 void DrawArrowGlyph(Dc& dc, const Rect& r, int dir, COLORREF c);
 

@@ -710,7 +710,8 @@ void TreeView::PaintTo(Dc& dc) {
             }
         }
         const bool button = (st & TVS_HASBUTTONS) && (!n.kids.empty() || n.children != 0) && (n.parent || rootCol);
-        if (button) internal::DrawExpandButton(dc, left - indent_ / 2, cy, (n.state & TVIS_EXPANDED) != 0);
+        if (button)
+            internal::DrawExpandButton(dc, left - indent_ / 2, cy, (n.state & TVIS_EXPANDED) != 0, bk, lines, fg);
         int x = left;
         const bool selected = n.id == sel_ || (n.state & TVIS_DROPHILITED);
         if (normal_) {

@@ -1,13 +1,15 @@
 #pragma once
 // A device context with GDI semantics over a Bitmap: the selected pen, brush and
 // font, text and background colours, the mix mode, the current position, the clip
-// and the raster operations of bit-blits. Lines, dashes and raster operations are
-// carried out pixel by pixel here (as GDI does them), not by Qt's stroker, so that
-// XOR drawing and dotted lines hit exactly the pixels the painting code expects.
+// and the raster operations of bit-blits. Lines, dashes, wide pens and raster
+// operations are carried out here on the pixels (as GDI defines them), not by
+// Qt's stroker, so that XOR drawing and dotted lines hit exactly the pixels the
+// painting code expects.
 //
-// Coordinates are logical: device = logical - window origin + viewport origin,
-// and the device (0,0) lies at `origin` in the target bitmap. The clip is the
-// construction clip (in the target) intersected with the selected clip region.
+// Coordinates are logical: device = (logical - window origin) * viewport extent /
+// window extent + viewport origin (the extents count only in the scaled map
+// modes), and the device (0,0) lies at `origin` in the target bitmap. The clip is
+// the construction clip (in the target) intersected with the selected clip region.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -18,8 +20,11 @@
 
 namespace plat {
 
+class Dc;
 namespace internal {
 struct DcState;
+DcState& StateOf(Dc& dc);
+const DcState& StateOf(const Dc& dc);
 }
 
 class Dc {
@@ -80,8 +85,26 @@ public:
     Point GetViewportOrg() const;
     Point SetWindowOrg(int x, int y);
     Point GetWindowOrg() const;
+    Point OffsetWindowOrg(int dx, int dy);
+    // MM_TEXT (one logical unit is one pixel), MM_ANISOTROPIC (window extent maps
+    // onto viewport extent on each axis) or MM_ISOTROPIC (the same, with the
+    // viewport extent shrunk so that both axes scale alike). Other modes are
+    // refused (0). Switching to MM_TEXT resets both extents to 1 x 1. Pen widths
+    // and font heights stay in pixels in the scaled modes.
+    int SetMapMode(int mode);
+    int GetMapMode() const;
+    // Ignored (returning the old extent) in MM_TEXT; a zero extent is refused.
+    Size SetWindowExt(int cx, int cy);
+    Size GetWindowExt() const;
+    Size SetViewportExt(int cx, int cy);
+    Size GetViewportExt() const;
     Point LPtoDP(Point p) const;  // logical to device
     Point DPtoLP(Point p) const;
+    Rect LPtoDP(const Rect& r) const;
+    Rect DPtoLP(const Rect& r) const;
+    // HORZRES, VERTRES, LOGPIXELSX/Y, BITSPIXEL, TECHNOLOGY, ...: the screen's for
+    // window and memory DCs, the page's for a printer page; 0 for an unknown index.
+    int GetDeviceCaps(int index) const;
 
     // ---- Clipping ---------------------------------------------------------------
     // Clip regions are in device coordinates (as in GDI), clip rectangles in logical
@@ -181,6 +204,8 @@ public:
     bool DrawIconEx(int x, int y, const Icon& icon, int cx, int cy);
 
 private:
+    friend internal::DcState& internal::StateOf(Dc&);
+    friend const internal::DcState& internal::StateOf(const Dc&);
     std::unique_ptr<internal::DcState> s_;
 };
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -341,6 +342,37 @@ struct EventLoop::Impl {
         w.rn = w.wn = nullptr;
     }
 
+    // ---- screen refresh ----
+    // In real time a window with something to show is refreshed at least this
+    // often, even while the queue never empties; virtual time refreshes at the
+    // quiet points only, so that tests see the same passes every run.
+    static constexpr auto kRefreshEvery = std::chrono::milliseconds(16);
+    std::chrono::steady_clock::time_point lastRefresh{};
+
+    void RefreshScreens() {
+        lastRefresh = std::chrono::steady_clock::now();
+        if (dirtyTops.empty()) return;
+        std::vector<HWND> tops;
+        tops.swap(dirtyTops);
+        internal::RefreshDirtyScreens(tops);
+    }
+
+    // Between two queued messages: the paints and the refresh that are overdue,
+    // and the native window system's events (which show the refreshed screen).
+    void RefreshIfOverdue() {
+        if (virt.load(std::memory_order_relaxed)) return;
+        if (std::chrono::steady_clock::now() - lastRefresh < kRefreshEvery) return;
+        if (paintRequested) {
+            paintRequested = false;
+            for (int i = 0; i < 1024; ++i) {
+                if (!internal::PaintPass()) break;
+                if (i == 1023) paintRequested = true;
+            }
+        }
+        RefreshScreens();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
     // ---- passes ----
     bool Pass() {
         ClearWake();
@@ -349,6 +381,7 @@ struct EventLoop::Impl {
         for (;;) {
             if (DrainOne()) {
                 any = true;
+                RefreshIfOverdue();
                 continue;
             }
             if (quit) break;
@@ -366,11 +399,7 @@ struct EventLoop::Impl {
             }
             break;
         }
-        if (!dirtyTops.empty()) {
-            std::vector<HWND> tops;
-            tops.swap(dirtyTops);
-            internal::RefreshDirtyScreens(tops);
-        }
+        RefreshScreens();
         UpdateNotifiers();
         if (any) {
             idleWanted = true;

@@ -15,7 +15,8 @@
 // target window and its ancestors up to the top-level window, any of which may
 // consume it), then WM_NCPAINT/WM_PAINT for invalid windows, then at most one due
 // timer (and the queue again), then the screen refresh of changed windows and the
-// idle hook once the queue is empty.
+// idle hook once the queue is empty. In real time, a queue that never empties
+// still lets paints and the screen refresh through every 16 ms.
 #include <cstdint>
 #include <functional>
 #include <stop_token>

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,8 @@ constexpr const char* kMonoCell = "WenQuanYi Zen Hei Mono";
 constexpr const char* kChineseSans = "WenQuanYi Micro Hei";
 constexpr const char* kLatinSans = "DejaVu Sans";
 constexpr const char* kArial = "Liberation Sans";
+// Up to this character height the one-cell face is drawn crisp (aliased, hinted).
+constexpr int kCrispMaxPixels = 14;
 
 // By file, so that the faces are found whatever the fontconfig set-up says.
 constexpr const char* kFontFiles[] = {
@@ -178,6 +181,10 @@ std::shared_ptr<const FontData> MakeFontData(const LogFont& lf) {
         d->font.setStretch(stretch);
         tm.tmAveCharWidth = lf.width;
     }
+    static std::atomic<std::uint64_t> nextId{1};
+    d->id = nextId.fetch_add(1, std::memory_order_relaxed);
+    d->crisp = monoCell && d->emPixels <= kCrispMaxPixels && lf.quality != ANTIALIASED_QUALITY &&
+               lf.quality != CLEARTYPE_QUALITY && d->font.stretch() == QFont::AnyStretch;
     tm.tmExternalLeading = 0;
     tm.tmWeight = lf.weight <= 0 ? FW_NORMAL : lf.weight;
     tm.tmItalic = lf.italic;

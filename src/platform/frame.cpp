@@ -642,7 +642,29 @@ void View::DrawInto(Dc& dc, bool printing) {
 }
 
 void View::OnDraw(Dc&) {}
-void View::OnPrint(Dc& dc) { OnDraw(dc); }
+Size View::PrintExtent() const {
+    Size s = GetTotalSize();
+    const Rect c = GetClientRect();
+    if (s.cx <= 0) s.cx = c.Width();
+    if (s.cy <= 0) s.cy = c.Height();
+    return s;
+}
+
+void View::OnPrint(Dc& dc) {
+    if (dc.GetDeviceCaps(TECHNOLOGY) != DT_RASPRINTER) {
+        OnDraw(dc);
+        return;
+    }
+    const Size s = PrintExtent();
+    if (s.cx <= 0 || s.cy <= 0) return;
+    Bitmap img(s.cx, s.cy);
+    img.Fill(RGB(255, 255, 255));
+    Dc idc(img);
+    OnDraw(idc);
+    const int pw = dc.GetDeviceCaps(HORZRES), ph = dc.GetDeviceCaps(VERTRES);
+    const double scale = std::min(static_cast<double>(pw) / s.cx, static_cast<double>(ph) / s.cy);
+    dc.StretchBlt(0, 0, static_cast<int>(s.cx * scale), static_cast<int>(s.cy * scale), &idc, 0, 0, s.cx, s.cy, SRCCOPY);
+}
 
 void View::OnPrepareDC(Dc& dc) {
     if (scroll_.x || scroll_.y) dc.SetViewportOrg(-scroll_.x, -scroll_.y);

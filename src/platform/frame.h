@@ -210,12 +210,17 @@ public:
     // Paints the view into dc: as on the screen (scrolled), or as printed (OnPrint,
     // the whole of it from its origin).
     void DrawInto(Dc& dc, bool printing = false);
+    // What a print shows by default: the scrolled extent when there is one, else
+    // the client size.
+    Size PrintExtent() const;
 
 protected:
     // What the view draws (paint, print); the DC is prepared for scrolling.
     virtual void OnDraw(Dc& dc);
     virtual void OnPrepareDC(Dc& dc);
-    // Printing; the default draws what OnDraw draws.
+    // Printing. On a printer page (GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER) the
+    // default draws what OnDraw draws over PrintExtent() and stretches that onto
+    // the page keeping its proportions; on any other DC it is OnDraw.
     virtual void OnPrint(Dc& dc);
     virtual void OnInitialUpdate();
     // activate: this view gains (true) or loses (false) the activation.

@@ -1,10 +1,12 @@
 #pragma once
 // Printing a view (or any window's image) to a printer or to a PDF file.
 //
-// The view draws into a page-sized image through its OnPrint (by default what it
-// shows on the screen, unscrolled); the image is scaled to fit the printable area
-// keeping its proportions. With a file name the output is a PDF; otherwise it goes
-// to the named printer (empty: the default one).
+// The view draws one page through its OnPrint into a device context of the
+// page's printable area at 300 dpi, whose GetDeviceCaps answers the page's
+// resolution, size and margins (TECHNOLOGY is DT_RASPRINTER); by default it puts
+// there what it shows on the screen, unscrolled, scaled to fit keeping its
+// proportions. With a file name the output is a PDF; otherwise it goes to the
+// named printer (empty: the default one).
 #include <string>
 #include <vector>
 
@@ -26,7 +28,8 @@ struct PrintOptions {
 };
 
 // False with a reason in *error (no printer, file not writable, nothing to print).
-bool PrintView(View& view, const PrintOptions& opt, std::string* error = nullptr);
+// pageImage, when given, receives the page as drawn (for previews and tests).
+bool PrintView(View& view, const PrintOptions& opt, std::string* error = nullptr, Bitmap* pageImage = nullptr);
 // The window's image as its last paint left it.
 bool PrintWindowImage(Window& w, const PrintOptions& opt, std::string* error = nullptr);
 bool PrintBitmap(const Bitmap& image, const PrintOptions& opt, std::string* error = nullptr);

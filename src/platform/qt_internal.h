@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRegion>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,11 @@ struct FontData {
     std::string family;  // mapped family
     int emPixels = 0;
     TextMetric tm;
+    std::uint64_t id = 0;  // unique per created font: the key of laid-out texts
+    // Small text in the one-cell Chinese face is drawn aliased and fully hinted,
+    // like the bitmap Song faces of the Windows screens, at the positions of the
+    // unhinted layout so that measured widths stay exact.
+    bool crisp = false;
 };
 // The font data of a created font (or the stock system font for null).
 const FontData& FontDataOf(const Font* font);

@@ -1,14 +1,14 @@
+// The window core: run-time and window classes, the handle table, creation and
+// destruction, the window tree, geometry, visibility, message dispatch and the
+// default procedure, timers, capture, focus, activation and enumeration.
 #include "platform/window.h"
 #include "platform/native_internal.h"
+#include "platform/window_internal.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
-#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -139,8 +139,9 @@ Window* CreateWindowByClass(DWORD exStyle, std::string_view className, std::stri
     return w;
 }
 
+
 // ---------------------------------------------------------------------------
-// Global UI state (UI thread), handle table (any thread)
+// Handle table (any thread)
 
 namespace {
 
@@ -152,77 +153,6 @@ struct HandleTable {
 HandleTable& Handles() {
     static HandleTable* t = new HandleTable;  // outlives every static window
     return *t;
-}
-
-struct UiState {
-    std::vector<Window*> tops;  // topmost first
-    Window* capture = nullptr;
-    Window* focus = nullptr;
-    Window* active = nullptr;
-    Window* locked = nullptr;
-    Window* hover = nullptr;  // window under the pointer as last routed
-    Point cursor{kScreenCenterX, kScreenCenterY};
-    bool clipOn = false;
-    Rect clip;
-    BYTE keys[256] = {};       // as dequeued
-    BYTE asyncKeys[256] = {};  // as input arrived
-    HCURSOR cursorShape = nullptr;
-    struct HotKey {
-        HWND owner;
-        int id;
-        UINT mods;
-        UINT vk;
-    };
-    std::vector<HotKey> hotKeys;
-    // Double-click detection.
-    HWND lastDownWnd = nullptr;
-    UINT lastDownButton = 0;
-    DWORD lastDownTime = 0;
-    Point lastDownPt;
-    bool lastWasDbl = false;
-    std::vector<const Msg*> current;  // messages being handled, innermost last
-    static constexpr int kScreenCenterX = 960;
-    static constexpr int kScreenCenterY = 540;
-};
-UiState& Ui() {
-    static UiState* s = new UiState;
-    return *s;
-}
-
-struct CursorData {
-    int idc = 0;
-    QCursor qt;
-};
-
-std::string Utf8Of(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
-Point PointOf(LPARAM lp) { return Point{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
-LPARAM LParamOf(Point p) { return MAKELPARAM(p.x, p.y); }
-
-Point ClampToClip(Point p) {
-    UiState& ui = Ui();
-    if (!ui.clipOn) return p;
-    p.x = std::clamp(p.x, ui.clip.left, std::max(ui.clip.left, ui.clip.right - 1));
-    p.y = std::clamp(p.y, ui.clip.top, std::max(ui.clip.top, ui.clip.bottom - 1));
-    return p;
 }
 
 // Pushes the message being handled for Default() and CurrentMessage().
@@ -239,312 +169,11 @@ const Msg* Window::CurrentMessage() {
     return c.empty() ? nullptr : c.back();
 }
 
-// ---------------------------------------------------------------------------
-// The native window of a top-level window
-
-struct Window::Native {
-    class Widget;
-    Widget* widget = nullptr;
-    Bitmap screen;
-    bool dirty = true;
-};
-
-namespace {
-UINT VkFromQtKey(int key, Qt::KeyboardModifiers mods);
-}
-
-class Window::Native::Widget : public QWidget {
-public:
-    Widget(HWND h, Qt::WindowFlags flags) : QWidget(nullptr, flags), hwnd_(h) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-    const QImage* image = nullptr;
-    bool syncing = false;  // geometry set by us, not by the user
-
-protected:
-    void paintEvent(QPaintEvent* e) override {
-        if (!image) return;
-        QPainter p(this);
-        p.drawImage(e->rect(), *image, e->rect());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override { input::MouseMove(Global(e)); }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (UINT b = Button(e->button())) input::MouseDown(b, Global(e));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (UINT b = Button(e->button())) input::MouseUp(b, Global(e));
-    }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
-    void wheelEvent(QWheelEvent* e) override {
-        QPoint g = e->globalPosition().toPoint();
-        input::Wheel(e->angleDelta().y(), Point{g.x(), g.y()});
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        UINT vk = VkFromQtKey(e->key(), e->modifiers());
-        if (vk) input::KeyDown(vk);
-        if (!e->text().isEmpty() && e->text().at(0).isPrint()) input::TypeText(e->text().toStdString());
-    }
-    void keyReleaseEvent(QKeyEvent* e) override {
-        if (e->isAutoRepeat()) return;
-        if (UINT vk = VkFromQtKey(e->key(), e->modifiers())) input::KeyUp(vk);
-    }
-    void closeEvent(QCloseEvent* e) override {
-        e->ignore();
-        plat::PostMessage(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
-    }
-    void moveEvent(QMoveEvent*) override { SyncGeometry(); }
-    void resizeEvent(QResizeEvent*) override { SyncGeometry(); }
-    void leaveEvent(QEvent*) override { input::MouseMove(Point{-32000, -32000}); }
-
-private:
-    static Point Global(QMouseEvent* e) {
-        QPoint g = e->globalPosition().toPoint();
-        return Point{g.x(), g.y()};
-    }
-    static UINT Button(Qt::MouseButton b) {
-        switch (b) {
-            case Qt::LeftButton: return VK_LBUTTON;
-            case Qt::RightButton: return VK_RBUTTON;
-            case Qt::MiddleButton: return VK_MBUTTON;
-            default: return 0;
-        }
-    }
-    void SyncGeometry() {
-        if (syncing) return;
-        Window* w = Window::FromHandle(hwnd_);
-        if (!w) return;
-        QRect g = geometry();
-        Rect r = w->GetRectInParent();
-        if (r.left != g.x() || r.top != g.y() || r.Width() != g.width() || r.Height() != g.height())
-            w->SetWindowPos(nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    HWND hwnd_;
-};
-
-// ---------------------------------------------------------------------------
-// Friends' door into the window
-
-struct WindowInternals {
-    static bool EffectiveVisible(const Window* w) {
-        for (; w; w = w->parent_)
-            if (!(w->style_ & WS_VISIBLE) || !w->redraw_) return false;
-        return true;
-    }
-    static bool Frozen(const Window* w) {
-        for (; w; w = w->parent_)
-            if (!w->redraw_ || w == Ui().locked) return true;
-        return false;
-    }
-    static Window* Top(Window* w) {
-        while (w && w->parent_) w = w->parent_;
-        return w;
-    }
-    static void MarkScreen(Window* w) {
-        Window* t = Top(w);
-        if (t && t->native_) {
-            t->native_->dirty = true;
-            internal::LoopMarkScreenDirty(t);
-        }
-    }
-    // Position of w's window corner in its top-level window.
-    static Point CornerInTop(const Window* w) {
-        Point p{0, 0};
-        while (w->parent_) {
-            p.x += w->rect_.left + w->parent_->client_.left;
-            p.y += w->rect_.top + w->parent_->client_.top;
-            w = w->parent_;
-        }
-        return p;
-    }
-    static void ResizeBacking(Window* w) {
-        int cx = std::max(1, w->rect_.Width()), cy = std::max(1, w->rect_.Height());
-        if (!w->backing_) w->backing_ = std::make_unique<Bitmap>(cx, cy);
-        QImage& img = internal::ImageOf(*w->backing_);
-        if (img.width() == cx && img.height() == cy) return;
-        if (!w->dcs_.empty() || w->inPaint_) return;  // redone when the last DC goes
-        QImage next(cx, cy, QImage::Format_RGB32);
-        next.fill(Qt::black);
-        {
-            QPainter p(&next);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage(0, 0, img);
-        }
-        img = std::move(next);
-    }
-    static bool AnyInvalid(Window* w) {
-        if (EffectiveVisible(w) && (!w->invalid_.IsEmpty() || w->ncDirty_) && !w->paintDispatch_) return true;
-        for (Window* c : w->children_)
-            if (AnyInvalid(c)) return true;
-        return false;
-    }
-    static bool PaintTree(Window* w) {
-        if (!(w->style_ & WS_VISIBLE) || !w->redraw_) return false;
-        HWND h = w->hwnd_;
-        if (!w->paintDispatch_) {
-            if (w->ncDirty_) {
-                w->ncDirty_ = false;
-                if (w->client_ != Rect{0, 0, w->rect_.Width(), w->rect_.Height()}) {
-                    w->SendMessage(WM_NCPAINT, 1, 0);
-                    if (!IsWindow(h)) return true;
-                }
-            }
-            if (!w->invalid_.IsEmpty()) {
-                w->paintDispatch_ = true;
-                w->SendMessage(WM_PAINT, 0, 0);
-                Window* again = Window::FromHandle(h);
-                if (!again) return true;
-                again->paintDispatch_ = false;
-                if (!again->invalid_.IsEmpty()) again->ValidateRect(nullptr);  // handler skipped BeginPaint
-                return true;
-            }
-        }
-        auto kids = w->children_;
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-            if (!IsWindow((*it)->hwnd_)) continue;
-            if (PaintTree(*it)) return true;
-        }
-        return false;
-    }
-    static void Compose(Window* w, QPainter& p, Point corner, const QRect& clip) {
-        QRect wr(corner.x, corner.y, w->rect_.Width(), w->rect_.Height());
-        QRect vis = wr.intersected(clip);
-        if (vis.isEmpty()) return;
-        p.save();
-        if (w->shape_) {
-            QRegion rg = internal::RegionOf(*w->shape_).translated(corner.x, corner.y);
-            p.setClipRegion(rg.intersected(vis));
-        } else {
-            p.setClipRect(vis);
-        }
-        p.drawImage(corner.x, corner.y, internal::ImageOf(*w->backing_));
-        p.restore();
-        QRect cl(corner.x + w->client_.left, corner.y + w->client_.top, w->client_.Width(), w->client_.Height());
-        cl = cl.intersected(vis);
-        for (auto it = w->children_.rbegin(); it != w->children_.rend(); ++it) {
-            Window* c = *it;
-            if (!(c->style_ & WS_VISIBLE) || !c->redraw_ || c == Ui().locked) continue;
-            Point cc{corner.x + w->client_.left + c->rect_.left, corner.y + w->client_.top + c->rect_.top};
-            Compose(c, p, cc, cl);
-        }
-    }
-    // Visible parts of frozen subtrees keep what the screen showed.
-    static void CollectFrozen(Window* w, Point corner, std::vector<QRect>& out) {
-        for (Window* c : w->children_) {
-            if (!(c->style_ & WS_VISIBLE)) continue;
-            Point cc{corner.x + w->client_.left + c->rect_.left, corner.y + w->client_.top + c->rect_.top};
-            if (!c->redraw_ || c == Ui().locked)
-                out.push_back(QRect(cc.x, cc.y, c->rect_.Width(), c->rect_.Height()));
-            else
-                CollectFrozen(c, cc, out);
-        }
-    }
-    static void Refresh(Window* t) {
-        if (!t->native_) return;
-        Window::Native& n = *t->native_;
-        n.dirty = false;
-        if (!t->redraw_ || t == Ui().locked) return;
-        ResizeBacking(t);
-        QImage& scr = internal::ImageOf(n.screen);
-        const QImage& src = internal::ImageOf(*t->backing_);
-        std::vector<QRect> frozen;
-        CollectFrozen(t, Point{0, 0}, frozen);
-        std::vector<std::pair<QRect, QImage>> keep;
-        if (scr.size() == src.size())
-            for (const QRect& r : frozen) keep.emplace_back(r, scr.copy(r));
-        if (scr.size() != src.size() || scr.format() != QImage::Format_RGB32)
-            scr = QImage(src.size(), QImage::Format_RGB32);
-        {
-            QPainter p(&scr);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            Compose(t, p, Point{0, 0}, QRect(0, 0, scr.width(), scr.height()));
-            for (auto& [r, img] : keep) p.drawImage(r.topLeft(), img);
-        }
-        if (n.widget) {
-            n.widget->image = &scr;
-            n.widget->update();
-        }
-    }
-    static std::vector<Window*>& Tops() { return Ui().tops; }
-    static void SetSelfOwned(Window* w) { w->selfOwned_ = true; }
-    static bool TrackingLeave(Window* w) { return w->trackLeave_; }
-    static void EndTracking(Window* w) { w->trackLeave_ = false; }
-    static UINT ClassStyle(Window* w) { return w->classStyle_; }
-    static HCURSOR ClassCursor(Window* w) { return w->classCursor_; }
-    static void DeferredResize(Window* w) { ResizeBacking(w); }
-    static bool InPaint(Window* w) { return w->inPaint_; }
-    static QWidget* WidgetOf(Window* w) { return w && w->native_ ? w->native_->widget : nullptr; }
-};
-
 void MarkSelfOwned(Window* w) { WindowInternals::SetSelfOwned(w); }
 
 namespace internal {
 
-QWidget* NativeWidgetOf(Window* w) {
-    Window* t = w ? w->GetTopLevel() : nullptr;
-    return WindowInternals::WidgetOf(t);
-}
-
-bool PaintPass() {
-    for (Window* t : Ui().tops)
-        if (WindowInternals::AnyInvalid(t)) goto found;
-    return false;
-found:
-    auto tops = Ui().tops;
-    for (Window* t : tops) {
-        if (!plat::IsWindow(t->GetSafeHwnd())) continue;
-        if (WindowInternals::PaintTree(t)) return true;
-    }
-    return false;
-}
-
-void RefreshDirtyScreens(const std::vector<HWND>& tops) {
-    for (HWND h : tops)
-        if (Window* w = Window::FromHandle(h)) WindowInternals::Refresh(w);
-}
-
 std::vector<Window*> TopLevelsSnapshot() { return Ui().tops; }
-
-void NoteDequeued(const Msg& m) {
-    UiState& ui = Ui();
-    auto set = [&](UINT vk, bool down) {
-        if (vk >= 256) return;
-        if (down) {
-            if (!(ui.keys[vk] & 0x80)) ui.keys[vk] ^= 0x01;
-            ui.keys[vk] |= 0x80;
-        } else {
-            ui.keys[vk] &= static_cast<BYTE>(~0x80);
-        }
-        UINT generic = 0;
-        if (vk == VK_LSHIFT || vk == VK_RSHIFT) generic = VK_SHIFT;
-        if (vk == VK_LCONTROL || vk == VK_RCONTROL) generic = VK_CONTROL;
-        if (vk == VK_LMENU || vk == VK_RMENU) generic = VK_MENU;
-        if (generic) ui.keys[generic] = ui.keys[vk];
-    };
-    switch (m.message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: set(static_cast<UINT>(m.wParam), true); break;
-        case WM_KEYUP:
-        case WM_SYSKEYUP: set(static_cast<UINT>(m.wParam), false); break;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_NCLBUTTONDOWN:
-        case WM_NCLBUTTONDBLCLK: set(VK_LBUTTON, true); break;
-        case WM_LBUTTONUP:
-        case WM_NCLBUTTONUP: set(VK_LBUTTON, false); break;
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONDBLCLK:
-        case WM_NCRBUTTONDOWN: set(VK_RBUTTON, true); break;
-        case WM_RBUTTONUP:
-        case WM_NCRBUTTONUP: set(VK_RBUTTON, false); break;
-        case WM_MBUTTONDOWN:
-        case WM_MBUTTONDBLCLK: set(VK_MBUTTON, true); break;
-        case WM_MBUTTONUP: set(VK_MBUTTON, false); break;
-        default: break;
-    }
-}
 
 bool PreTranslateChain(Msg& m) {
     Window* w = Window::FromHandle(m.hwnd);
@@ -564,7 +193,7 @@ bool PreTranslateChain(Msg& m) {
 // ---------------------------------------------------------------------------
 // Window
 
-Window::Window() : alive_(std::make_shared<bool>(true)) {}
+Window::Window() : invalid_(std::make_unique<Region>()), alive_(std::make_shared<bool>(true)) {}
 
 Window::~Window() {
     *alive_ = false;
@@ -1385,8 +1014,15 @@ LRESULT Window::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_ACTIVATE:
             if (LOWORD(wp) != WA_INACTIVE && !parent_) {
-                Window* f = Ui().focus;
-                if (!f || (f != this && !IsChild(f))) SetFocus();
+                UiState& ui = Ui();
+                Window* f = ui.focus;
+                Window* back = FromHandle(ui.focusOnReturn);
+                ui.focusOnReturn = nullptr;
+                if (!f || (f != this && !IsChild(f))) {
+                    // Coming back from another program: the keyboard returns where it was.
+                    if (back && IsChild(back) && back->IsWindowVisible() && back->IsWindowEnabled()) back->SetFocus();
+                    else SetFocus();
+                }
             }
             return 0;
         case WM_CTLCOLORMSGBOX:
@@ -1406,232 +1042,6 @@ LRESULT Window::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 UINT_PTR Window::SetTimer(UINT_PTR id, UINT ms) { return hwnd_ ? plat::SetTimer(hwnd_, id, ms) : 0; }
 bool Window::KillTimer(UINT_PTR id) { return hwnd_ && plat::KillTimer(hwnd_, id); }
 
-// ---------------------------------------------------------------------------
-// Painting
-
-Bitmap& Window::BackingImage() {
-    if (!backing_) backing_ = std::make_unique<Bitmap>(1, 1);
-    return *backing_;
-}
-
-Dc* Window::GetDC() {
-    if (!hwnd_) return nullptr;
-    WindowInternals::ResizeBacking(this);
-    dcs_.push_back(std::make_unique<Dc>(BackingImage(), Point{client_.left, client_.top}, client_));
-    WindowInternals::MarkScreen(this);
-    return dcs_.back().get();
-}
-
-Dc* Window::GetWindowDC() {
-    if (!hwnd_) return nullptr;
-    WindowInternals::ResizeBacking(this);
-    dcs_.push_back(std::make_unique<Dc>(BackingImage(), Point{0, 0}, Rect{0, 0, rect_.Width(), rect_.Height()}));
-    WindowInternals::MarkScreen(this);
-    return dcs_.back().get();
-}
-
-int Window::ReleaseDC(Dc* dc) {
-    auto it = std::find_if(dcs_.begin(), dcs_.end(), [&](const std::unique_ptr<Dc>& p) { return p.get() == dc; });
-    if (it == dcs_.end()) return 0;
-    dcs_.erase(it);
-    WindowInternals::MarkScreen(this);
-    if (dcs_.empty() && !inPaint_) WindowInternals::ResizeBacking(this);
-    return 1;
-}
-
-Dc* Window::BeginPaint(PaintInfo& ps) {
-    if (!hwnd_) return nullptr;
-    WindowInternals::ResizeBacking(this);
-    Rect inv = invalid_.Intersect(GetClientRect());
-    const bool erase = erasePending_;
-    invalid_ = Rect{};
-    erasePending_ = false;
-    Rect clip = inv;
-    clip.Offset(client_.left, client_.top);
-    inPaint_ = true;
-    dcs_.push_back(std::make_unique<Dc>(BackingImage(), Point{client_.left, client_.top}, clip));
-    ps.dc = dcs_.back().get();
-    ps.rcPaint = inv;
-    ps.fErase = false;
-    if (erase && !inv.IsEmpty()) ps.fErase = SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps.dc), 0) == 0;
-    WindowInternals::MarkScreen(this);
-    return ps.dc;
-}
-
-void Window::EndPaint(PaintInfo& ps) {
-    inPaint_ = false;
-    if (ps.dc) ReleaseDC(ps.dc);
-    ps.dc = nullptr;
-    WindowInternals::MarkScreen(this);
-}
-
-void Window::InvalidateRect(const Rect* r, BOOL erase) {
-    if (!hwnd_) return;
-    Rect c = GetClientRect();
-    Rect add = r ? r->Intersect(c) : c;
-    if (add.IsEmpty()) return;
-    invalid_ = invalid_.Union(add);
-    if (erase) erasePending_ = true;
-    internal::LoopRequestPaint();
-}
-
-void Window::ValidateRect(const Rect* r) {
-    if (!r) {
-        invalid_ = Rect{};
-        erasePending_ = false;
-        return;
-    }
-    // Rectangles only: validating removes the invalid part only when it covers a whole side.
-    Rect v = r->Intersect(invalid_);
-    if (v.IsEmpty()) return;
-    if (v == invalid_) {
-        invalid_ = Rect{};
-        erasePending_ = false;
-    } else if (v.left == invalid_.left && v.right == invalid_.right) {
-        if (v.top == invalid_.top) invalid_.top = v.bottom;
-        else if (v.bottom == invalid_.bottom) invalid_.bottom = v.top;
-    } else if (v.top == invalid_.top && v.bottom == invalid_.bottom) {
-        if (v.left == invalid_.left) invalid_.left = v.right;
-        else if (v.right == invalid_.right) invalid_.right = v.left;
-    }
-}
-
-bool Window::GetUpdateRect(Rect* r, BOOL erase) {
-    if (r) *r = invalid_;
-    if (erase && erasePending_ && !invalid_.IsEmpty()) {
-        Dc* dc = GetDC();
-        Rect clip = invalid_;
-        (void)clip;
-        if (SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0)) erasePending_ = false;
-        ReleaseDC(dc);
-    }
-    return !invalid_.IsEmpty();
-}
-
-void Window::UpdateWindow() {
-    if (!hwnd_ || !WindowInternals::EffectiveVisible(this) || paintDispatch_) return;
-    HWND h = hwnd_;
-    if (ncDirty_) {
-        ncDirty_ = false;
-        if (client_ != Rect{0, 0, rect_.Width(), rect_.Height()}) SendMessage(WM_NCPAINT, 1, 0);
-        if (!plat::IsWindow(h)) return;
-    }
-    if (invalid_.IsEmpty()) return;
-    paintDispatch_ = true;
-    SendMessage(WM_PAINT, 0, 0);
-    if (Window* w = FromHandle(h)) {
-        w->paintDispatch_ = false;
-        if (!w->invalid_.IsEmpty()) w->ValidateRect(nullptr);
-    }
-}
-
-bool Window::RedrawWindow(const Rect* r, UINT flags) {
-    if (!hwnd_) return false;
-    HWND h = hwnd_;
-    if (flags & RDW_INVALIDATE) InvalidateRect(r, (flags & RDW_ERASE) && !(flags & RDW_NOERASE));
-    if (flags & RDW_VALIDATE) ValidateRect(r);
-    if (flags & RDW_FRAME) {
-        ncDirty_ = true;
-        internal::LoopRequestPaint();
-    }
-    if (flags & RDW_ALLCHILDREN) {
-        auto kids = children_;
-        for (Window* c : kids) {
-            if (!plat::IsWindow(c->hwnd_)) continue;
-            Rect cr;
-            const Rect* pass = nullptr;
-            if (r) {
-                Rect inter = r->Intersect(c->rect_);
-                if (inter.IsEmpty()) continue;
-                inter.Offset(-c->rect_.left - c->client_.left, -c->rect_.top - c->client_.top);
-                cr = inter;
-                pass = &cr;
-            }
-            c->RedrawWindow(pass, flags & ~(RDW_UPDATENOW | RDW_ERASENOW));
-        }
-    }
-    if (!plat::IsWindow(h)) return false;
-    if (flags & RDW_UPDATENOW) {
-        UpdateWindow();
-        if (flags & RDW_ALLCHILDREN) {
-            std::function<void(Window*)> all = [&](Window* w) {
-                auto kids = w->children_;
-                for (Window* c : kids) {
-                    if (!plat::IsWindow(c->hwnd_)) continue;
-                    HWND ch = c->hwnd_;
-                    c->UpdateWindow();
-                    if (Window* again = FromHandle(ch)) all(again);
-                }
-            };
-            if (Window* w = FromHandle(h)) all(w);
-        }
-    } else if ((flags & RDW_ERASENOW) && erasePending_) {
-        GetUpdateRect(nullptr, TRUE);
-    }
-    return plat::IsWindow(h);
-}
-
-bool Window::LockWindowUpdate() {
-    UiState& ui = Ui();
-    if (ui.locked && ui.locked != this) return false;
-    ui.locked = this;
-    return true;
-}
-
-void Window::UnlockWindowUpdate() {
-    UiState& ui = Ui();
-    Window* w = ui.locked;
-    ui.locked = nullptr;
-    if (w) {
-        w->RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
-        WindowInternals::MarkScreen(w);
-    }
-}
-
-const Bitmap& Window::ScreenImage() {
-    Window* t = GetTopLevel();
-    static const Bitmap empty;
-    if (!t || !t->native_) return empty;
-    if (internal::ImageOf(t->native_->screen).isNull()) WindowInternals::Refresh(t);
-    return t->native_->screen;
-}
-
-void Window::RefreshScreen() {
-    if (Window* t = GetTopLevel()) WindowInternals::Refresh(t);
-}
-
-COLORREF Window::BackingPixel(int x, int y) {
-    const QImage& img = internal::ImageOf(BackingImage());
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return CLR_INVALID;
-    return internal::FromQRgb(img.pixel(x, y));
-}
-
-COLORREF Window::ScreenPixel(int x, int y) {
-    const QImage& img = internal::ImageOf(ScreenImage());
-    Point c = WindowInternals::CornerInTop(this);
-    x += c.x;
-    y += c.y;
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return CLR_INVALID;
-    return internal::FromQRgb(img.pixel(x, y));
-}
-
-bool Window::SetWindowRgn(const Region* rgn, BOOL redraw) {
-    if (!hwnd_) return false;
-    if (rgn) shape_ = std::make_unique<Region>(*rgn);
-    else shape_.reset();
-    if (native_ && native_->widget) {
-        if (shape_) native_->widget->setMask(internal::RegionOf(*shape_));
-        else native_->widget->clearMask();
-    }
-    if (redraw) {
-        if (parent_) {
-            Rect r = rect_;
-            parent_->InvalidateRect(&r, TRUE);
-        }
-        WindowInternals::MarkScreen(this);
-    }
-    return true;
-}
 
 // ---------------------------------------------------------------------------
 // Capture, focus, activation
@@ -1701,6 +1111,45 @@ Window* Window::SetActiveWindow() {
         t->native_->widget->activateWindow();
     }
     return old;
+}
+
+void NativeActivation(Window* t, bool active) {
+    UiState& ui = Ui();
+    if (!t || !t->IsWindow() || t->GetParent()) return;
+    const HWND th = t->GetSafeHwnd();
+    auto toAllTops = [](UINT msg, WPARAM wp) {
+        for (Window* w : internal::TopLevelsSnapshot())
+            if (plat::IsWindow(w->GetSafeHwnd())) w->SendMessage(msg, wp, 0);
+    };
+    if (!active) {
+        // A window being hidden or destroyed is not losing to another program.
+        if (ui.active != t || !(t->GetStyle() & WS_VISIBLE)) return;
+        // As on Windows: the active window hears it lost the activation to another
+        // program, then the window with the keyboard loses the focus.
+        ui.active = nullptr;
+        ui.nativeInactive = true;
+        ui.focusOnReturn = ui.focus ? ui.focus->GetSafeHwnd() : nullptr;
+        t->SendMessage(WM_NCACTIVATE, FALSE, 0);
+        if (plat::IsWindow(th)) t->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+        toAllTops(WM_ACTIVATEAPP, FALSE);
+        if (Window* f = ui.focus) {
+            ui.focus = nullptr;
+            f->SendMessage(WM_KILLFOCUS, 0, 0);
+        }
+        return;
+    }
+    if (ui.active == t) return;
+    // Offscreen every shown window is activated natively; there the activation is
+    // ours to give, except on the return from another program. On a screen the
+    // window manager's choice counts, but not for windows that never take it.
+    if (!ui.nativeInactive) {
+        if (!internal::RealDisplay()) return;
+        if ((t->GetExStyle() & WS_EX_NOACTIVATE) || ((t->GetStyle() & WS_POPUP) && t->GetOwner())) return;
+    }
+    const bool returning = ui.nativeInactive;
+    ui.nativeInactive = false;
+    if (returning) toAllTops(WM_ACTIVATEAPP, TRUE);
+    if (plat::IsWindow(th)) t->SetActiveWindow();
 }
 
 bool Window::TrackMouseLeave(bool cancel) {
@@ -1800,114 +1249,6 @@ Window* FindWindowEx(Window* parent, Window* after, std::string_view className, 
     return nullptr;
 }
 
-// ---------------------------------------------------------------------------
-// Keyboard state, pointer, cursors
-
-SHORT GetKeyState(int vk) {
-    if (vk < 0 || vk >= 256) return 0;
-    BYTE s = Ui().keys[vk];
-    return static_cast<SHORT>(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
-}
-
-SHORT GetAsyncKeyState(int vk) {
-    if (vk < 0 || vk >= 256) return 0;
-    return static_cast<SHORT>((Ui().asyncKeys[vk] & 0x80) ? 0x8000 : 0);
-}
-
-bool GetCursorPos(Point& p) {
-    p = ClampToClip(Ui().cursor);
-    return true;
-}
-
-bool SetCursorPos(int x, int y) {
-    Point p = ClampToClip(Point{x, y});
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) QCursor::setPos(p.x, p.y);
-    input::MouseMove(p);
-    return true;
-}
-
-bool ClipCursor(const Rect* r) {
-    UiState& ui = Ui();
-    ui.clipOn = r != nullptr && !r->IsEmpty();
-    if (ui.clipOn) ui.clip = *r;
-    ui.cursor = ClampToClip(ui.cursor);
-    return true;
-}
-
-bool GetClipCursor(Rect& r) {
-    UiState& ui = Ui();
-    r = ui.clipOn ? ui.clip : Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    return true;
-}
-
-namespace {
-struct CursorTable {
-    std::map<int, CursorData*> standard;
-};
-CursorTable& Cursors() {
-    static CursorTable* t = new CursorTable;
-    return *t;
-}
-Qt::CursorShape QtShapeOf(int idc) {
-    switch (idc) {
-        case IDC_ARROW: return Qt::ArrowCursor;
-        case IDC_IBEAM: return Qt::IBeamCursor;
-        case IDC_WAIT: return Qt::WaitCursor;
-        case IDC_CROSS: return Qt::CrossCursor;
-        case IDC_UPARROW: return Qt::UpArrowCursor;
-        case IDC_SIZENWSE: return Qt::SizeFDiagCursor;
-        case IDC_SIZENESW: return Qt::SizeBDiagCursor;
-        case IDC_SIZEWE: return Qt::SizeHorCursor;
-        case IDC_SIZENS: return Qt::SizeVerCursor;
-        case IDC_SIZEALL: return Qt::SizeAllCursor;
-        case IDC_NO: return Qt::ForbiddenCursor;
-        case IDC_HAND: return Qt::PointingHandCursor;
-        case IDC_APPSTARTING: return Qt::BusyCursor;
-        case IDC_HELP: return Qt::WhatsThisCursor;
-        default: return Qt::BitmapCursor;
-    }
-}
-}  // namespace
-
-HCURSOR LoadStandardCursor(int idc) {
-    if (QtShapeOf(idc) == Qt::BitmapCursor) return nullptr;
-    auto& t = Cursors().standard;
-    auto it = t.find(idc);
-    if (it == t.end()) it = t.emplace(idc, new CursorData{idc, QCursor(QtShapeOf(idc))}).first;
-    return reinterpret_cast<HCURSOR>(it->second);
-}
-
-HCURSOR CreateImageCursor(const Bitmap& image, Point hotSpot) {
-    if (image.IsNull()) return nullptr;
-    QPixmap pm = QPixmap::fromImage(internal::ImageOf(image));
-    return reinterpret_cast<HCURSOR>(new CursorData{0, QCursor(pm, hotSpot.x, hotSpot.y)});
-}
-
-void DestroyCursor(HCURSOR c) {
-    auto* d = reinterpret_cast<CursorData*>(c);
-    if (!d || d->idc) return;  // standard cursors are shared
-    if (Ui().cursorShape == c) Ui().cursorShape = nullptr;
-    delete d;
-}
-
-HCURSOR SetCursor(HCURSOR c) {
-    UiState& ui = Ui();
-    HCURSOR old = ui.cursorShape;
-    ui.cursorShape = c;
-    if (c != old && ui.hover) {
-        if (QWidget* wg = WindowInternals::WidgetOf(ui.hover->GetTopLevel()))
-            wg->setCursor(reinterpret_cast<CursorData*>(c) ? reinterpret_cast<CursorData*>(c)->qt
-                                                                            : QCursor(Qt::BlankCursor));
-    }
-    return old;
-}
-
-HCURSOR GetCursor() { return Ui().cursorShape; }
-
-int StandardCursorId(HCURSOR c) {
-    auto* d = reinterpret_cast<CursorData*>(c);
-    return d ? d->idc : 0;
-}
 
 UINT RegisterWindowMessage(std::string_view name) {
     if (name.empty()) return 0;
@@ -1922,282 +1263,5 @@ UINT RegisterWindowMessage(std::string_view name) {
     return next;
 }
 
-// ---------------------------------------------------------------------------
-// Input routing
-
-namespace {
-
-UINT VkFromQtKey(int key, Qt::KeyboardModifiers) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
-    switch (key) {
-        case Qt::Key_Backspace: return VK_BACK;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: return VK_TAB;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return VK_RETURN;
-        case Qt::Key_Shift: return VK_SHIFT;
-        case Qt::Key_Control: return VK_CONTROL;
-        case Qt::Key_Alt: return VK_MENU;
-        case Qt::Key_Pause: return VK_PAUSE;
-        case Qt::Key_CapsLock: return VK_CAPITAL;
-        case Qt::Key_Escape: return VK_ESCAPE;
-        case Qt::Key_Space: return VK_SPACE;
-        case Qt::Key_PageUp: return VK_PRIOR;
-        case Qt::Key_PageDown: return VK_NEXT;
-        case Qt::Key_End: return VK_END;
-        case Qt::Key_Home: return VK_HOME;
-        case Qt::Key_Left: return VK_LEFT;
-        case Qt::Key_Up: return VK_UP;
-        case Qt::Key_Right: return VK_RIGHT;
-        case Qt::Key_Down: return VK_DOWN;
-        case Qt::Key_Insert: return VK_INSERT;
-        case Qt::Key_Delete: return VK_DELETE;
-        case Qt::Key_Print: return VK_SNAPSHOT;
-        case Qt::Key_Menu: return VK_APPS;
-        case Qt::Key_NumLock: return VK_NUMLOCK;
-        case Qt::Key_ScrollLock: return VK_SCROLL;
-        case Qt::Key_Semicolon:
-        case Qt::Key_Colon: return VK_OEM_1;
-        case Qt::Key_Equal:
-        case Qt::Key_Plus: return VK_OEM_PLUS;
-        case Qt::Key_Comma:
-        case Qt::Key_Less: return VK_OEM_COMMA;
-        case Qt::Key_Minus:
-        case Qt::Key_Underscore: return VK_OEM_MINUS;
-        case Qt::Key_Period:
-        case Qt::Key_Greater: return VK_OEM_PERIOD;
-        case Qt::Key_Slash:
-        case Qt::Key_Question: return VK_OEM_2;
-        case Qt::Key_QuoteLeft:
-        case Qt::Key_AsciiTilde: return VK_OEM_3;
-        case Qt::Key_BracketLeft:
-        case Qt::Key_BraceLeft: return VK_OEM_4;
-        case Qt::Key_Backslash:
-        case Qt::Key_Bar: return VK_OEM_5;
-        case Qt::Key_BracketRight:
-        case Qt::Key_BraceRight: return VK_OEM_6;
-        case Qt::Key_Apostrophe:
-        case Qt::Key_QuoteDbl: return VK_OEM_7;
-        default: return 0;
-    }
-}
-
-bool AsyncDown(UINT vk) { return (Ui().asyncKeys[vk & 0xFF] & 0x80) != 0; }
-
-UINT MouseKeyFlags() {
-    UINT f = 0;
-    if (AsyncDown(VK_LBUTTON)) f |= MK_LBUTTON;
-    if (AsyncDown(VK_RBUTTON)) f |= MK_RBUTTON;
-    if (AsyncDown(VK_MBUTTON)) f |= MK_MBUTTON;
-    if (AsyncDown(VK_SHIFT)) f |= MK_SHIFT;
-    if (AsyncDown(VK_CONTROL)) f |= MK_CONTROL;
-    return f;
-}
-
-Window* KeyTarget() {
-    UiState& ui = Ui();
-    if (ui.focus) return ui.focus;
-    return ui.active;
-}
-
-void PostTo(Window* w, UINT msg, WPARAM wp, LPARAM lp) {
-    if (!w) return;
-    Msg m{w->GetSafeHwnd(), msg, wp, lp, GetTickCount(), Ui().cursor};
-    internal::LoopPostInput(m);
-}
-
-void KeyEvent(UINT vk, bool down) {
-    UiState& ui = Ui();
-    const bool repeat = down && AsyncDown(vk);
-    if (down) ui.asyncKeys[vk & 0xFF] |= 0x80;
-    else ui.asyncKeys[vk & 0xFF] &= static_cast<BYTE>(~0x80);
-    if (down) {
-        UINT mods = (AsyncDown(VK_MENU) ? MOD_ALT : 0) | (AsyncDown(VK_CONTROL) ? MOD_CONTROL : 0) |
-                    (AsyncDown(VK_SHIFT) ? MOD_SHIFT : 0) | (AsyncDown(VK_LWIN) || AsyncDown(VK_RWIN) ? MOD_WIN : 0);
-        for (auto& k : ui.hotKeys) {
-            if (k.vk == vk && k.mods == mods) {
-                if (Window* o = Window::FromHandle(k.owner)) PostTo(o, WM_HOTKEY, static_cast<WPARAM>(k.id), MAKELPARAM(mods, vk));
-                return;
-            }
-        }
-    }
-    const bool alt = AsyncDown(VK_MENU) && !AsyncDown(VK_CONTROL);
-    const bool sys = alt || vk == VK_F10 || (vk == VK_MENU);
-    UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    // Repeat count 1, bit 29 context (Alt), bit 30 previous state, bit 31 transition.
-    LPARAM lp = 1;
-    if (alt) lp |= LPARAM{1} << 29;
-    if (repeat || !down) lp |= LPARAM{1} << 30;
-    if (!down) lp |= static_cast<LPARAM>(std::uintptr_t{1} << 31);
-    PostTo(KeyTarget(), msg, vk, lp);
-}
-
-char32_t CharOfKey(UINT vk) {
-    const bool shift = AsyncDown(VK_SHIFT);
-    if (AsyncDown(VK_CONTROL)) {
-        if (vk >= 'A' && vk <= 'Z') return static_cast<char32_t>(vk - 'A' + 1);
-        return 0;
-    }
-    if (vk >= 'A' && vk <= 'Z') {
-        bool upper = shift != ((GetKeyState(VK_CAPITAL) & 1) != 0);
-        return static_cast<char32_t>(upper ? vk : vk - 'A' + 'a');
-    }
-    if (vk >= '0' && vk <= '9') {
-        static const char shifted[] = ")!@#$%^&*(";
-        return static_cast<char32_t>(shift ? shifted[vk - '0'] : static_cast<char>(vk));
-    }
-    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<char32_t>('0' + (vk - VK_NUMPAD0));
-    switch (vk) {
-        case VK_SPACE: return ' ';
-        case VK_RETURN: return '\r';
-        case VK_BACK: return 8;
-        case VK_TAB: return '\t';
-        case VK_ESCAPE: return 27;
-        case VK_OEM_MINUS: return shift ? '_' : '-';
-        case VK_OEM_PLUS: return shift ? '+' : '=';
-        case VK_OEM_COMMA: return shift ? '<' : ',';
-        case VK_OEM_PERIOD: return shift ? '>' : '.';
-        case VK_OEM_1: return shift ? ':' : ';';
-        case VK_OEM_2: return shift ? '?' : '/';
-        case VK_OEM_3: return shift ? '~' : '`';
-        case VK_OEM_4: return shift ? '{' : '[';
-        case VK_OEM_5: return shift ? '|' : '\\';
-        case VK_OEM_6: return shift ? '}' : ']';
-        case VK_OEM_7: return shift ? '"' : '\'';
-        case VK_SUBTRACT: return '-';
-        case VK_ADD: return '+';
-        case VK_MULTIPLY: return '*';
-        case VK_DIVIDE: return '/';
-        case VK_DECIMAL: return '.';
-        default: return 0;
-    }
-}
-
-// Routes a pointer event: target by capture or hit test, hit-test code, cursor.
-void RouteMouse(UINT kind, Point screen, WPARAM extra) {
-    UiState& ui = Ui();
-    screen = ClampToClip(screen);
-    ui.cursor = screen;
-    Window* target = ui.capture;
-    LRESULT hit = HTCLIENT;
-    if (!target) {
-        target = WindowFromPoint(screen);
-        // A transparent window passes the point on to the window beneath, which
-        // answers the hit test itself.
-        for (int depth = 0; target && depth < 64; ++depth) {
-            HWND th = target->GetSafeHwnd();
-            hit = target->SendMessage(WM_NCHITTEST, 0, LParamOf(screen));
-            target = Window::FromHandle(th);
-            if (hit != HTTRANSPARENT || !target) break;
-            target = target->GetParent();
-        }
-        if (hit == HTTRANSPARENT) hit = HTCLIENT;
-    }
-    // Leaving: the tracked window no longer under the pointer (or outside its shape).
-    if (ui.hover && ui.hover != target) {
-        Window* old = ui.hover;
-        if (WindowInternals::TrackingLeave(old)) {
-            WindowInternals::EndTracking(old);
-            PostTo(old, WM_MOUSELEAVE, 0, 0);
-        }
-    }
-    ui.hover = target;
-    if (!target) return;
-    if (kind == WM_MOUSEMOVE && !ui.capture) {
-        HWND th = target->GetSafeHwnd();
-        target->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(th), MAKELPARAM(static_cast<int>(hit), WM_MOUSEMOVE));
-        target = Window::FromHandle(th);
-        if (!target) return;
-    }
-    if (kind == WM_MOUSEWHEEL) {
-        Window* k = KeyTarget();
-        PostTo(k ? k : target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyFlags()), static_cast<int>(extra)),
-               LParamOf(screen));
-        return;
-    }
-    UINT msg = kind;
-    if (kind == WM_LBUTTONDOWN || kind == WM_RBUTTONDOWN || kind == WM_MBUTTONDOWN) {
-        // Double click: same button, same window, in time and near enough.
-        DWORD now = GetTickCount();
-        const bool dbl = !ui.lastWasDbl && ui.lastDownWnd == target->GetSafeHwnd() && ui.lastDownButton == kind &&
-                         now - ui.lastDownTime <= kDoubleClickTimeMs &&
-                         std::abs(screen.x - ui.lastDownPt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-                         std::abs(screen.y - ui.lastDownPt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 &&
-                         (WindowInternals::ClassStyle(target) & CS_DBLCLKS);
-        ui.lastDownWnd = target->GetSafeHwnd();
-        ui.lastDownButton = kind;
-        ui.lastDownTime = now;
-        ui.lastDownPt = screen;
-        ui.lastWasDbl = dbl;
-        if (dbl) msg = kind + 2;
-        if (Window* top = target->GetTopLevel(); top != ui.active && top) top->SetActiveWindow();
-        if (!Window::FromHandle(ui.lastDownWnd)) return;
-    }
-    if (hit == HTCLIENT || ui.capture) {
-        Point c = screen;
-        target->ScreenToClient(c);
-        PostTo(target, msg, MouseKeyFlags(), LParamOf(c));
-    } else {
-        Rect wr = target->GetWindowRect();
-        Point w{screen.x - wr.left, screen.y - wr.top};
-        PostTo(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), LParamOf(w));
-    }
-}
-
-UINT ButtonDownMsg(UINT b) {
-    return b == VK_RBUTTON ? WM_RBUTTONDOWN : b == VK_MBUTTON ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
-}
-
-}  // namespace
-
-namespace input {
-
-void KeyDown(UINT vk) { KeyEvent(vk, true); }
-void KeyUp(UINT vk) { KeyEvent(vk, false); }
-
-void KeyPress(UINT vk) {
-    KeyEvent(vk, true);
-    if (char32_t ch = CharOfKey(vk)) {
-        const bool alt = AsyncDown(VK_MENU) && !AsyncDown(VK_CONTROL);
-        PostTo(KeyTarget(), alt ? WM_SYSCHAR : WM_CHAR, ch, alt ? (1 | (LPARAM{1} << 29)) : 1);
-    }
-    KeyEvent(vk, false);
-}
-
-void TypeText(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = c;
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (extra) cp = c & (0x3F >> extra);
-        ++i;
-        for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-        PostTo(KeyTarget(), WM_CHAR, cp, 1);
-    }
-}
-
-void MouseMove(Point screen) { RouteMouse(WM_MOUSEMOVE, screen, 0); }
-
-void MouseDown(UINT button, Point screen) {
-    Ui().asyncKeys[button & 0xFF] |= 0x80;
-    RouteMouse(ButtonDownMsg(button), screen, 0);
-}
-
-void MouseUp(UINT button, Point screen) {
-    Ui().asyncKeys[button & 0xFF] &= static_cast<BYTE>(~0x80);
-    RouteMouse(ButtonDownMsg(button) + 1, screen, 0);
-}
-
-void Click(UINT button, Point screen) {
-    MouseDown(button, screen);
-    MouseUp(button, screen);
-}
-
-void Wheel(int delta, Point screen) { RouteMouse(WM_MOUSEWHEEL, screen, static_cast<WPARAM>(static_cast<WORD>(delta))); }
-
-}  // namespace input
 
 }  // namespace plat

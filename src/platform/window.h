@@ -272,14 +272,22 @@ public:
     Dc* GetDC();
     Dc* GetWindowDC();
     int ReleaseDC(Dc* dc);
-    // Inside WM_PAINT: the DC is clipped to the invalid rectangle; WM_ERASEBKGND is sent
-    // first when the invalidation asked for erasing. EndPaint validates.
+    // The invalid area is a region: rectangles invalidated apart stay apart, and
+    // validating any rectangle removes just that part.
+    // Inside WM_PAINT: the DC is clipped to the invalid region (rcPaint is its
+    // box); WM_ERASEBKGND is sent first when the invalidation asked for erasing.
+    // BeginPaint validates.
     Dc* BeginPaint(PaintInfo& ps);
     void EndPaint(PaintInfo& ps);
     void Invalidate(BOOL erase = TRUE) { InvalidateRect(nullptr, erase); }
     void InvalidateRect(const Rect* r, BOOL erase = TRUE);  // client coordinates; null = all
-    void ValidateRect(const Rect* r);
+    void InvalidateRgn(const Region* rgn, BOOL erase = TRUE);  // client coordinates; null = all
+    void ValidateRect(const Rect* r);  // null = all
+    void ValidateRgn(const Region* rgn);
+    // The box of the invalid region (empty when nothing is invalid).
     bool GetUpdateRect(Rect* r, BOOL erase = FALSE);
+    // Copies the invalid region into *rgn; answers NULLREGION, SIMPLEREGION or COMPLEXREGION.
+    int GetUpdateRgn(Region* rgn, BOOL erase = FALSE);
     void UpdateWindow();  // WM_PAINT now when something is invalid
     bool RedrawWindow(const Rect* r = nullptr, UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     void SetRedraw(BOOL on) { SendMessage(WM_SETREDRAW, static_cast<WPARAM>(on), 0); }
@@ -289,9 +297,12 @@ public:
     bool LockWindowUpdate();
     static void UnlockWindowUpdate();
     // The window's screen as last refreshed (top-level windows only; a child answers
-    // with its top-level window's), and the refresh itself.
+    // with its top-level window's), and the refresh itself (of the whole screen; the
+    // event loop refreshes only what DCs drew and what changed place).
     const Bitmap& ScreenImage();
     void RefreshScreen();
+    // How many times the top-level window's screen was composed (statistics).
+    unsigned ScreenRefreshCount();
     // Pixel readers for tests and tools: window coordinates.
     COLORREF BackingPixel(int x, int y);
     COLORREF ScreenPixel(int x, int y);  // relative to this window's corner on its top-level screen
@@ -407,7 +418,7 @@ private:
     bool ncDirty_ = true;
     bool erasePending_ = false;
     bool inPaint_ = false;
-    Rect invalid_;  // client coordinates
+    std::unique_ptr<Region> invalid_;  // client coordinates
     std::unique_ptr<Region> shape_;
     std::unique_ptr<Bitmap> backing_;
     std::vector<std::unique_ptr<Dc>> dcs_;

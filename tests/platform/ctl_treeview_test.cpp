@@ -180,3 +180,39 @@ TEST_F(TreeViewTest, RendersATreeWithImages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TreeViewTest, ExpandBoxesTakeTheTreesColoursOnADarkScheme) {
+    const COLORREF bk = RGB(0, 0, 0), text = RGB(220, 220, 220), lines = RGB(160, 0, 0);
+    tv.SetBkColor(bk);
+    tv.SetTextColor(text);
+    tv.SetLineColor(lines);
+    ctltest::Pump();
+    const Point off = tv.ClientOffset();
+    auto px = [&](int x, int y) { return tv.BackingPixel(x + off.x, y + off.y); };
+    // The box is centred half an indent left of where a root item's text starts.
+    auto box = [&](int row) { return RowPoint(row, 3 + tv.GetIndent() - tv.GetIndent() / 2); };
+    for (int row : {0, 1}) {
+        const Point c = box(row);
+        SCOPED_TRACE(row);
+        // A 9 x 9 box: frame in the line colour, inside the background, the plus in the text colour.
+        EXPECT_EQ(px(c.x - 4, c.y), lines);
+        EXPECT_EQ(px(c.x + 4, c.y + 3), lines);
+        EXPECT_EQ(px(c.x, c.y - 4), lines);
+        EXPECT_EQ(px(c.x - 3, c.y - 3), bk);
+        EXPECT_EQ(px(c.x + 3, c.y + 3), bk);
+        EXPECT_EQ(px(c.x - 2, c.y), text);
+        EXPECT_EQ(px(c.x + 2, c.y), text);
+        EXPECT_EQ(px(c.x, c.y - 2), text);
+        EXPECT_EQ(px(c.x, c.y + 2), text);
+    }
+    // Open, the box shows a minus: the upright bar is gone.
+    tv.Expand(root, TVE_EXPAND);
+    ctltest::Pump();
+    const Point c = box(0);
+    EXPECT_EQ(px(c.x, c.y - 2), bk);
+    EXPECT_EQ(px(c.x - 2, c.y), text);
+}
+
+}  // namespace
