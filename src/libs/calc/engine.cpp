@@ -245,7 +245,7 @@ struct EngineState {
             if (!user) loadErrors.push_back(path + ": " + err);
             return;
         }
-        FormulaFileResult res = ParseFormulaText(plat::GbkToUtf8(bytes), plat::NameOf(path));
+        FormulaFileResult res = ParseFormulaText(FormulaFileText(bytes), plat::NameOf(path));
         for (auto& e : res.errors) loadErrors.push_back(e);
         if (user)
             for (auto& b : res.badBlocks) userBadBlocks.push_back(b);
@@ -658,7 +658,7 @@ int CMainCalcInterface::AutoImportExport(int mode, const char* path, int* type, 
         std::string bytes;
         if (!plat::ReadWholeFile(path, bytes)) return 0;
         int t = 0;
-        int no = AddFormulaText(plat::GbkToUtf8(bytes), &t);
+        int no = AddFormulaText(FormulaFileText(bytes), &t);
         if (no < 0) return 0;
         if (type) *type = t;
         if (number) *number = no;

@@ -915,7 +915,7 @@ bool Evaluator::Run(const Program& prog, const SeriesData& data, const double* p
 void Evaluator::BuildOutputs(const Program& prog) {
     const std::size_t n = n_;
     outs_.assign(prog.outputs.size(), Out{});
-    if (extra_.size() < prog.outputs.size()) extra_.resize(prog.outputs.size());
+    if (extra_.size() < 6 * prog.outputs.size()) extra_.resize(6 * prog.outputs.size());
     for (std::size_t k = 0; k < prog.outputs.size(); ++k) {
         const OutputDecl& od = prog.outputs[k];
         Out& o = outs_[k];
@@ -930,20 +930,41 @@ void Evaluator::BuildOutputs(const Program& prog) {
             else
                 o.series[j] = vals_[static_cast<std::size_t>(od.drawArgs[j])];
         }
+        // Series j mapped through f into a buffer of this output (a scalar in place).
+        auto remap = [&](std::size_t j, auto f) {
+            Val& v = o.series[j];
+            if (v.IsScalar()) {
+                v.s = f(v.s);
+                return;
+            }
+            std::vector<double>& e = extra_[6 * k + j];
+            e.resize(n);
+            for (std::size_t i = 0; i < n; ++i) e[i] = f(v.p[i]);
+            v.p = e.data();
+        };
+        // Values the painters take as positions, sizes, icons or colours are kept
+        // inside what they can draw; missing values stay missing.
+        auto clamp = [&](std::size_t j, double lo, double hi) {
+            remap(j, [lo, hi](double x) { return IsNaN(x) ? x : std::clamp(x, lo, hi); });
+        };
+        constexpr double kColourMax = 0xFFFFFF;
+        switch (od.drawKind) {
+            case kDrawStickLine: clamp(3, -1, 100); break;  // width; below 0: the line's width
+            case kDrawIcon: clamp(2, 0, 41); break;          // icons 1..41, 0 none
+            case kDrawBand: clamp(1, 0, kColourMax), clamp(3, 0, kColourMax); break;
+            case kDrawTextFix:
+            case kDrawNumberFix: clamp(1, 0, 1), clamp(2, 0, 1); break;  // fractions of the pane
+            case kDrawBackground: clamp(1, 0, kColourMax), clamp(2, 0, kColourMax); break;
+            case kDrawRectRel:
+                for (std::size_t j = 0; j < 4; ++j) clamp(j, 0, 1000);  // thousandths of the pane
+                clamp(4, 0, kColourMax);
+                break;
+            default: break;
+        }
         // The painters test conditions as "= 1": make them exactly 1 or 0.
         const bool hasCondition = od.drawKind != kDrawKLine && od.drawKind != kDrawBand &&
                                   od.drawKind != kDrawRectRel;
-        if (hasCondition) {
-            Val& c = o.series[0];
-            if (c.IsScalar()) {
-                c.s = Truthy(c.s) ? 1.0 : 0.0;
-            } else {
-                std::vector<double>& e = extra_[k];
-                e.resize(n);
-                for (std::size_t i = 0; i < n; ++i) e[i] = Truthy(c.p[i]) ? 1.0 : 0.0;
-                c.p = e.data();
-            }
-        }
+        if (hasCondition) remap(0, [](double x) { return Truthy(x) ? 1.0 : 0.0; });
     }
 }
 
