@@ -109,11 +109,15 @@ struct TypeTable {
     std::atomic<int> count{0};
 };
 
-// Lines carry a header before their first float: a tag and the capacity.
+// Lines carry a header before their first float: a tag, the capacity, and what
+// is known of series 1..5: a plain line fills only series 0, so its other series
+// need no rewrite while they are still the missing values written before.
 struct LineHeader {
     std::uint64_t magic;
-    std::uint64_t capacity;
+    std::uint32_t capacity;
+    std::uint32_t blankFor;  // series 1..5 all missing for n bars: n + 1; kBlankAll any n; 0 unknown
 };
+constexpr std::uint32_t kBlankAll = 0xFFFFFFFFu;
 constexpr std::uint64_t kLineMagic = 0x51434C494E453031ull;
 static_assert(sizeof(LineHeader) == 4 * sizeof(float));
 
@@ -421,7 +425,7 @@ public:
         const std::size_t floats = 6 * static_cast<std::size_t>(count) + 1;
         float* mem = new float[floats + 4];
         float* line = mem + 4;
-        LineHeader h{kLineMagic, static_cast<std::uint64_t>(count)};
+        LineHeader h{kLineMagic, static_cast<std::uint32_t>(count), kBlankAll};
         std::memcpy(mem, &h, sizeof h);
         std::fill(line, line + floats, MissingFloat());
         return line;
@@ -480,8 +484,17 @@ public:
         if (!eval_.Run(*prog, data_, values.data(), static_cast<int>(values.size()), &source_))
             return Fail("公式没有输出");
         const bool boolean = type == kTypeCondition || type == kTypeTrading;
-        for (int k = 0; k < slots; ++k)
-            if (lines[k]) eval_.WriteLine(k, lines[k], boolean);
+        const auto n = static_cast<std::uint32_t>(data_.n);
+        for (int k = 0; k < slots; ++k) {
+            if (!lines[k]) continue;
+            LineHeader h;
+            std::memcpy(&h, lines[k] - 4, sizeof h);
+            const bool blank = h.blankFor == kBlankAll || h.blankFor == n + 1;
+            eval_.WriteLine(k, lines[k], boolean, blank);
+            // Series 0 and the kind element of this n lie where another n has series 1..5.
+            h.blankFor = eval_.OutputKind(k) == 0 ? n + 1 : 0;
+            std::memcpy(lines[k] - 4, &h, sizeof h);
+        }
         return 0;
     }
 

@@ -7,15 +7,16 @@ namespace calc {
 
 namespace {
 
+// Both conversions are selects without branches, so that their loops vectorise.
 double FromFloat(float f) {
-    if (IsMissingFloat(f) || !std::isfinite(f)) return kNaN;
-    return static_cast<double>(f);
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    const bool bad = bits == kMissingBits || (bits & 0x7F800000u) == 0x7F800000u;  // missing, inf, NaN
+    return bad ? kNaN : static_cast<double>(f);
 }
 
-float ToFloat(double x) {
-    if (std::isnan(x) || std::isinf(x) || x > 3.0e38 || x < -3.0e38) return MissingFloat();
-    return static_cast<float>(x);
-}
+// Missing for NaN, infinities and magnitudes beyond 3e38.
+float ToFloat(double x) { return std::fabs(x) <= 3.0e38 ? static_cast<float>(x) : MissingFloat(); }
 
 inline bool Truthy(double x) { return x > 0 || x < 0; }
 
@@ -968,7 +969,7 @@ void Evaluator::BuildOutputs(const Program& prog) {
     }
 }
 
-void Evaluator::WriteLine(int k, float* line, bool boolean) const {
+void Evaluator::WriteLine(int k, float* line, bool boolean, bool blank) const {
     const Out& o = outs_[static_cast<std::size_t>(k)];
     const std::size_t n = n_;
     const float miss = MissingFloat();
@@ -986,8 +987,7 @@ void Evaluator::WriteLine(int k, float* line, bool boolean) const {
         }
         if (o.kind == 0 && s == 0) {
             // Plain lines carry only series 0.
-            for (std::size_t t = 1; t < 6; ++t)
-                for (std::size_t i = 0; i < n; ++i) line[t * n + i] = miss;
+            if (!blank) std::fill(line + n, line + 6 * n, miss);
             break;
         }
     }

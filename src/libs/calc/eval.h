@@ -98,7 +98,8 @@ public:
     const Val& Output(int k, int s) const { return outs_[static_cast<std::size_t>(k)].series[static_cast<std::size_t>(s)]; }
     // Writes output k in the painters' layout into line (6·n + 1 floats).
     // boolean: values become 1 or 0 (missing 0), for conditions and trading systems.
-    void WriteLine(int k, float* line, bool boolean) const;
+    // blank: series 1..5 of the line already hold missing values for this bar count.
+    void WriteLine(int k, float* line, bool boolean, bool blank = false) const;
 
     // The block-wise path is used whenever the program allows it; tests switch
     // it off to compare against the node-by-node path.

@@ -1,0 +1,65 @@
+#pragma once
+// Every figure next to its baseline. The machine is shared and absolute times
+// drift, so a benchmark times its operation and a baseline that does comparable
+// work alternately, in the same run, and reports:
+//   op_ns        median time of one operation run
+//   baseline_ns  median time of one baseline run
+//   ratio        median over iterations of (operation time / baseline time):
+//                each pair ran back to back, so a load that comes and goes
+//                slows both of a pair alike
+//   goal         the ratio the operation is to stay within (absent: none set)
+// The benchmark's own time is the operation's (manual time): register it with
+// QOVA_PAIR, which sets UseManualTime. scripts/bench_table reads these counters.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace benchpair {
+
+inline double Median(std::vector<double>& v) {
+    if (v.empty()) return 0;
+    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+template <class F>
+double Seconds(F& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One operation and one baseline per iteration; which runs first alternates, so
+// that neither always finds the caches warmed by the other.
+template <class Op, class Base>
+void Run(benchmark::State& state, Op&& op, Base&& base, double goal = 0) {
+    std::vector<double> ops, bases, ratios;
+    bool baseFirst = false;
+    for (auto _ : state) {
+        double o, b;
+        if (baseFirst) {
+            b = Seconds(base);
+            o = Seconds(op);
+        } else {
+            o = Seconds(op);
+            b = Seconds(base);
+        }
+        baseFirst = !baseFirst;
+        ops.push_back(o);
+        bases.push_back(b);
+        ratios.push_back(b > 0 ? o / b : 0);
+        state.SetIterationTime(o);
+    }
+    const double mo = Median(ops), mb = Median(bases);
+    state.counters["op_ns"] = mo * 1e9;
+    state.counters["baseline_ns"] = mb * 1e9;
+    state.counters["ratio"] = Median(ratios);
+    if (goal > 0) state.counters["goal"] = goal;
+}
+
+}  // namespace benchpair
+
+#define QOVA_PAIR(fn) BENCHMARK(fn)->UseManualTime()
