@@ -2,14 +2,16 @@
 // Every figure next to its baseline. The machine is shared and absolute times
 // drift, so a benchmark times its operation and a baseline that does comparable
 // work alternately, in the same run, and reports:
-//   op_ns        median time of one operation run
-//   baseline_ns  median time of one baseline run
-//   ratio        median over iterations of (operation time / baseline time):
-//                each pair ran back to back, so a load that comes and goes
-//                slows both of a pair alike
+//   op_ns        fastest operation run
+//   baseline_ns  fastest baseline run
+//   ratio        op_ns / baseline_ns
+//   ratio_median median over iterations of (operation time / baseline time)
 //   goal         the ratio the operation is to stay within (absent: none set)
-// The benchmark's own time is the operation's (manual time): register it with
-// QOVA_PAIR, which sets UseManualTime. scripts/bench_table reads these counters.
+// Load from other programs only ever adds time, so the fastest runs of many are
+// the closest to what the code costs on a quiet machine; the median ratio shows
+// how far the load moved it. The benchmark's own time is the operation's (manual
+// time): register it with QOVA_PAIR, which sets UseManualTime. scripts/bench_table
+// reads these counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,10 +55,12 @@ void Run(benchmark::State& state, Op&& op, Base&& base, double goal = 0) {
         ratios.push_back(b > 0 ? o / b : 0);
         state.SetIterationTime(o);
     }
-    const double mo = Median(ops), mb = Median(bases);
+    const double mo = ops.empty() ? 0 : *std::min_element(ops.begin(), ops.end());
+    const double mb = bases.empty() ? 0 : *std::min_element(bases.begin(), bases.end());
     state.counters["op_ns"] = mo * 1e9;
     state.counters["baseline_ns"] = mb * 1e9;
-    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio"] = mb > 0 ? mo / mb : 0;
+    state.counters["ratio_median"] = Median(ratios);
     if (goal > 0) state.counters["goal"] = goal;
 }
 

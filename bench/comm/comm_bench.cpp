@@ -115,7 +115,8 @@ void ReplyThroughConnection(benchmark::State& state) {
                 g_RequestTag = 100;
                 g_RequestSeqId = 1;
                 conn->SendRequest(req, sizeof req);
-                while (frame.replies == before) loop.PumpMessages();
+                // Waits as the program's loop does, asleep until the reply's message.
+                loop.RunUntil([&] { return frame.replies != before; }, 5000);
             },
             [&] {
                 const auto& in = raw.Exchange();

@@ -209,6 +209,10 @@ const Fns& Functions() {
 }
 
 bool IsWindowOp(int op) { return op == kSMa || op == kSSum || op == kSRef || op == kSHhv || op == kSLlv; }
+bool IsElementwiseOp(int op) { return op >= kSNeg && op <= kSMin && op != kSIf; }
+
+constexpr std::size_t kChunk = 32;      // values per pass of a fused group
+constexpr std::size_t kMaxFused = 16;   // members of one group
 
 // x / y as a multiplication where that gives the same bits: y a power of two.
 bool ExactReciprocal(double y, double& inv) {
@@ -342,9 +346,11 @@ bool Evaluator::Plan(const Program& prog) {
         const auto a = static_cast<std::size_t>(x), b = static_cast<std::size_t>(y);
         return phase_[a] != phase_[b] ? phase_[a] < phase_[b] : level_[a] < level_[b];
     });
+    FuseElementwise(prog);
     std::int32_t slots = 0;
     for (std::int32_t k : order_)
-        if (!mat_[static_cast<std::size_t>(k)]) slot_[static_cast<std::size_t>(k)] = slots++;
+        if (!mat_[static_cast<std::size_t>(k)] && !inlined_[static_cast<std::size_t>(k)])
+            slot_[static_cast<std::size_t>(k)] = slots++;
     const std::size_t need = static_cast<std::size_t>(slots) * ring_ * kBlock;
     if (scratch_.size() < need) scratch_.resize(need);
     return true;
@@ -361,6 +367,84 @@ Evaluator::Operand Evaluator::Arg(std::int32_t a, std::size_t start) const {
 double* Evaluator::Dst(std::size_t k, std::size_t start) {
     if (mat_[k]) return bufs_[k].data() + start;
     return scratch_.data() + (static_cast<std::size_t>(slot_[k]) * ring_ + (start / kBlock) % ring_) * kBlock;
+}
+
+void Evaluator::FuseElementwise(const Program& prog) {
+    const std::size_t count = prog.nodes.size();
+    std::vector<int> uses(count, 0);
+    for (const Node& nd : prog.nodes)
+        for (std::int32_t a : nd.args) ++uses[static_cast<std::size_t>(a)];
+    auto fusable = [&](std::size_t k) { return kind_[k] == Kind::Stream && IsElementwiseOp(state_[k].op); };
+    inlined_.assign(count, 0);
+    fusedOf_.assign(count, -1);
+    regOf_.assign(count, -1);
+    fused_.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!fusable(k)) continue;
+        for (std::int32_t a : prog.nodes[k].args) {
+            const auto ai = static_cast<std::size_t>(a);
+            if (fusable(ai) && !mat_[ai] && uses[ai] == 1 && phase_[ai] == phase_[k] && lag_[ai] == lag_[k])
+                inlined_[ai] = 1;
+        }
+    }
+    // Groups from the top down; a node left out of a full group roots its own.
+    std::vector<std::int32_t> stack;
+    for (std::size_t k = count; k-- > 0;) {
+        if (!fusable(k) || inlined_[k]) continue;
+        std::vector<std::int32_t> members;
+        stack.assign(1, static_cast<std::int32_t>(k));
+        while (!stack.empty()) {
+            const std::int32_t j = stack.back();
+            stack.pop_back();
+            members.push_back(j);
+            for (std::int32_t a : prog.nodes[static_cast<std::size_t>(j)].args) {
+                if (!inlined_[static_cast<std::size_t>(a)]) continue;
+                if (members.size() + stack.size() < kMaxFused) stack.push_back(a);
+                else inlined_[static_cast<std::size_t>(a)] = 0;  // computed on its own, and roots a group
+            }
+        }
+        if (members.size() < 2) continue;
+        std::sort(members.begin(), members.end());  // children come before parents
+        for (std::size_t r = 0; r + 1 < members.size(); ++r)
+            regOf_[static_cast<std::size_t>(members[r])] = static_cast<std::int32_t>(r);
+        fusedOf_[k] = static_cast<std::int32_t>(fused_.size());
+        fused_.push_back(std::move(members));
+    }
+    if (regs_.size() < kMaxFused * kChunk) regs_.resize(kMaxFused * kChunk);
+}
+
+void Evaluator::FusedNode(const Program& prog, std::size_t k, std::size_t start, std::size_t len) {
+    const std::vector<std::int32_t>& g = fused_[static_cast<std::size_t>(fusedOf_[k])];
+    double* regs = regs_.data();
+    // Operands of every member: a register, or a series (at this block) or scalar.
+    Operand ops[kMaxFused][2];
+    bool inReg[kMaxFused][2];
+    for (std::size_t m = 0; m < g.size(); ++m) {
+        const Node& nd = prog.nodes[static_cast<std::size_t>(g[m])];
+        for (std::size_t j = 0; j < 2; ++j) {
+            inReg[m][j] = false;
+            ops[m][j] = {nullptr, kNaN};
+            if (j >= nd.args.size()) continue;
+            const auto a = static_cast<std::size_t>(nd.args[j]);
+            if (inlined_[a]) {
+                inReg[m][j] = true;
+                ops[m][j] = {regs + static_cast<std::size_t>(regOf_[a]) * kChunk, 0};
+            } else {
+                ops[m][j] = Arg(nd.args[j], start);
+            }
+        }
+    }
+    double* dst = Dst(k, start);
+    for (std::size_t c = 0; c < len; c += kChunk) {
+        const std::size_t n = std::min(kChunk, len - c);
+        for (std::size_t m = 0; m < g.size(); ++m) {
+            Operand x = ops[m][0], y = ops[m][1];
+            if (x.p && !inReg[m][0]) x.p += c;
+            if (y.p && !inReg[m][1]) y.p += c;
+            double* o = m + 1 == g.size() ? dst + c : regs + m * kChunk;
+            Elementwise(state_[static_cast<std::size_t>(g[m])], x, y, o, n);
+        }
+    }
 }
 
 void Evaluator::InitStream(const Program& prog, std::size_t k) {
@@ -511,13 +595,10 @@ void Evaluator::ExtremeBlock(StreamState& st, const double* x, std::size_t start
     st.lastBad = lastBad;
 }
 
-void Evaluator::StreamNode(const Program& prog, std::size_t k, std::size_t start, std::size_t len) {
-    StreamState& st = state_[k];
-    const Node& nd = prog.nodes[k];
-    double* o = Dst(k, start);
-    const Operand x = Arg(nd.args[0], start);
-    const Operand y = nd.args.size() > 1 ? Arg(nd.args[1], start) : Operand{nullptr, kNaN};
-    const std::size_t end = start + len;
+// One element-wise operation over len values (operands: series or scalars). The
+// fused groups and the single nodes both compute through here, so both give the
+// same bits.
+void Evaluator::Elementwise(const StreamState& st, Operand x, Operand y, double* o, std::size_t len) {
     switch (st.op) {
         case kSNeg: Map(x.p, x.s, o, len, [](double a) { return -a; }); break;
         case kSNot: Map(x.p, x.s, o, len, [](double a) { return IsNaN(a) ? kNaN : (Truthy(a) ? 0.0 : 1.0); }); break;
@@ -559,6 +640,22 @@ void Evaluator::StreamNode(const Program& prog, std::size_t k, std::size_t start
         case kSMin:
             Map(x.p, x.s, y.p, y.s, o, len,
                 [](double a, double b) { return (IsNaN(a) || IsNaN(b)) ? kNaN : std::min(a, b); });
+            break;
+        default: std::fill(o, o + len, kNaN); break;
+    }
+}
+
+void Evaluator::StreamNode(const Program& prog, std::size_t k, std::size_t start, std::size_t len) {
+    StreamState& st = state_[k];
+    const Node& nd = prog.nodes[k];
+    double* o = Dst(k, start);
+    const Operand x = Arg(nd.args[0], start);
+    const Operand y = nd.args.size() > 1 ? Arg(nd.args[1], start) : Operand{nullptr, kNaN};
+    const std::size_t end = start + len;
+    switch (st.op) {
+        case kSNeg: case kSNot: case kSAdd: case kSSub: case kSMul: case kSDiv: case kSGt: case kSLt:
+        case kSGe: case kSLe: case kSEq: case kSNe: case kSAnd: case kSOr: case kSAbs: case kSMax: case kSMin:
+            Elementwise(st, x, y, o, len);
             break;
         case kSIf: {
             const Operand z = Arg(nd.args[2], start);
@@ -901,9 +998,11 @@ bool Evaluator::Run(const Program& prog, const SeriesData& data, const double* p
                 for (std::size_t j = first; j < next; ++j) {
                     const auto k = static_cast<std::size_t>(order_[j]);
                     const auto lag = static_cast<std::size_t>(lag_[k]);
-                    if (state_[k].op == kSRecursive || step < lag || (step - lag) * kBlock >= n) continue;
+                    if (state_[k].op == kSRecursive || inlined_[k] || step < lag || (step - lag) * kBlock >= n)
+                        continue;
                     const std::size_t start = (step - lag) * kBlock;
-                    StreamNode(prog, k, start, std::min(kBlock, n - start));
+                    if (fusedOf_[k] >= 0) FusedNode(prog, k, start, std::min(kBlock, n - start));
+                    else StreamNode(prog, k, start, std::min(kBlock, n - start));
                 }
                 RecursiveStep(prog, first, next, step);
             }

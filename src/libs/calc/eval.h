@@ -133,6 +133,9 @@ private:
     bool Plan(const Program& prog);
     void InitStream(const Program& prog, std::size_t k);
     void StreamNode(const Program& prog, std::size_t k, std::size_t start, std::size_t len);
+    static void Elementwise(const StreamState& st, Operand x, Operand y, double* o, std::size_t len);
+    void FuseElementwise(const Program& prog);
+    void FusedNode(const Program& prog, std::size_t k, std::size_t start, std::size_t len);
     void RecursiveStep(const Program& prog, std::size_t first, std::size_t next, std::size_t step);
     double* Dst(std::size_t k, std::size_t start);
     Operand Arg(std::int32_t a, std::size_t start) const;
@@ -152,6 +155,14 @@ private:
     std::size_t ring_ = 1;           // scratch blocks per slot
     std::vector<double> scratch_;
     std::vector<StreamState> state_;
+    // Element-wise nodes used once by an element-wise node of the same step are
+    // computed inside it, a few dozen values at a time, so that the loads of all
+    // its inputs overlap (as in one hand-written loop) and need no block of their own.
+    std::vector<char> inlined_;
+    std::vector<std::int32_t> fusedOf_;              // group of a root, −1 none
+    std::vector<std::vector<std::int32_t>> fused_;   // members in evaluation order, root last
+    std::vector<std::int32_t> regOf_;                // register of an inlined node
+    std::vector<double> regs_;
     int phases_ = 0;
     std::size_t n_ = 0;
     std::vector<Val> vals_;
