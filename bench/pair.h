@@ -9,9 +9,10 @@
 //   goal         the ratio the operation is to stay within (absent: none set)
 // Load from other programs only ever adds time, so the fastest runs of many are
 // the closest to what the code costs on a quiet machine; the median ratio shows
-// how far the load moved it. The benchmark's own time is the operation's (manual
-// time): register it with QOVA_PAIR, which sets UseManualTime. scripts/bench_table
-// reads these counters.
+// how far the load moved it. The benchmark's own time is the slower of the two
+// (manual time), so that the number of iterations, and the length of the run, is
+// set by whichever costs more: register it with QOVA_PAIR, which sets
+// UseManualTime. scripts/bench_table reads the counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,7 +54,7 @@ void Run(benchmark::State& state, Op&& op, Base&& base, double goal = 0) {
         ops.push_back(o);
         bases.push_back(b);
         ratios.push_back(b > 0 ? o / b : 0);
-        state.SetIterationTime(o);
+        state.SetIterationTime(std::max(o, b));
     }
     const double mo = ops.empty() ? 0 : *std::min_element(ops.begin(), ops.end());
     const double mb = bases.empty() ? 0 : *std::min_element(bases.begin(), bases.end());

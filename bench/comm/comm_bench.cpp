@@ -91,8 +91,11 @@ void ReplyThroughConnection(benchmark::State& state) {
     const auto body = Body(size);
     hostsim::ReplyOptions o;
     o.compress = packed;
-    host.SetScript([&](const hostsim::ReceivedRequest& r) -> std::optional<std::vector<hostsim::Write>> {
-        return std::vector<hostsim::Write>{{hostsim::BuildReply(r.header.seqId, r.header.tag, body, o), 0}};
+    // Every request carries sequence 1 and tag 100, so the host answers with bytes
+    // built once, as the baseline's far end does: packing is the host's work.
+    const std::vector<std::uint8_t> reply = hostsim::BuildReply(1, 100, body, o);
+    host.SetScript([&](const hostsim::ReceivedRequest&) -> std::optional<std::vector<hostsim::Write>> {
+        return std::vector<hostsim::Write>{{reply, 0}};
     });
     auto conn = std::make_unique<QuoteConnection>(0);
     g_pMainHostConn = conn.get();
@@ -105,7 +108,7 @@ void ReplyThroughConnection(benchmark::State& state) {
     }
     {
         // The baseline: the same reply bytes over a raw pair, and the body inflated once.
-        RawEcho raw(hostsim::BuildReply(1, 100, body, o));
+        RawEcho raw(reply);
         std::vector<std::uint8_t> unpacked(size);
         std::uint8_t req[2] = {1, 0};
         benchpair::Run(
@@ -127,7 +130,7 @@ void ReplyThroughConnection(benchmark::State& state) {
                 }
             },
             packed ? 2 : 0);
-        state.counters["wire_bytes"] = static_cast<double>(hostsim::BuildReply(1, 100, body, o).size());
+        state.counters["wire_bytes"] = static_cast<double>(reply.size());
     }
     state.SetItemsProcessed(state.iterations());
     conn->Disconnect();
