@@ -129,9 +129,11 @@ QOVA_PAIR(BM_Hhv9);
 void BM_Sma3(benchmark::State& s) {
     RunPair(s, "SMA(C,3,1);", [](const Columns& k) {
         double* out = Out(0).data();
+        // The weights as constants, so that the recursion is a multiply-add chain.
+        const double w = 1.0 / 3, keep = 2.0 / 3;
         double y = k.c[0];
         out[0] = y;
-        for (std::size_t i = 1; i < kMillion; ++i) out[i] = y = (k.c[i] + 2 * y) / 3;
+        for (std::size_t i = 1; i < kMillion; ++i) out[i] = y = w * k.c[i] + keep * y;
         benchmark::DoNotOptimize(out[kMillion - 1]);
     }, 1.5);
 }

@@ -211,7 +211,7 @@ const Fns& Functions() {
 bool IsWindowOp(int op) { return op == kSMa || op == kSSum || op == kSRef || op == kSHhv || op == kSLlv; }
 bool IsElementwiseOp(int op) { return op >= kSNeg && op <= kSMin && op != kSIf; }
 
-constexpr std::size_t kChunk = 32;      // values per pass of a fused group
+constexpr std::size_t kChunk = 128;     // values per pass of a fused group
 constexpr std::size_t kMaxFused = 16;   // members of one group
 
 // x / y as a multiplication where that gives the same bits: y a power of two.

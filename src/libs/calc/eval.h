@@ -156,7 +156,7 @@ private:
     std::vector<double> scratch_;
     std::vector<StreamState> state_;
     // Element-wise nodes used once by an element-wise node of the same step are
-    // computed inside it, a few dozen values at a time, so that the loads of all
+    // computed inside it, 128 values at a time, so that the loads of all
     // its inputs overlap (as in one hand-written loop) and need no block of their own.
     std::vector<char> inlined_;
     std::vector<std::int32_t> fusedOf_;              // group of a root, −1 none
