@@ -21,6 +21,8 @@ const std::vector<std::string>& Names() {
     return names;
 }
 
+constexpr int kRounds = 20;  // passes over the names per timed run
+
 // Initial of every GBK character of the names, looked up in a hash map.
 struct InitialMap {
     InitialMap() {
@@ -65,12 +67,14 @@ void BM_GetPYStrGbk(benchmark::State& state) {
     benchpair::Run(
         state,
         [&] {
-            for (const auto& g : m.gbk) benchmark::DoNotOptimize(gear::GetPYStr(g.data(), g.size(), 8));
+            for (int r = 0; r < kRounds; ++r)
+                for (const auto& g : m.gbk) benchmark::DoNotOptimize(gear::GetPYStr(g.data(), g.size(), 8));
         },
         [&] {
-            for (const auto& g : m.gbk) benchmark::DoNotOptimize(m.Initials(g));
+            for (int r = 0; r < kRounds; ++r)
+                for (const auto& g : m.gbk) benchmark::DoNotOptimize(m.Initials(g));
         });
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(m.gbk.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(m.gbk.size()) * kRounds);
 }
 QOVA_PAIR(BM_GetPYStrGbk);
 
@@ -79,12 +83,14 @@ void BM_GetPYStrUtf8(benchmark::State& state) {
     benchpair::Run(
         state,
         [&] {
-            for (const auto& n : Names()) benchmark::DoNotOptimize(gear::GetPYStrUtf8(n, 8));
+            for (int r = 0; r < kRounds; ++r)
+                for (const auto& n : Names()) benchmark::DoNotOptimize(gear::GetPYStrUtf8(n, 8));
         },
         [&] {
-            for (const auto& g : m.gbk) benchmark::DoNotOptimize(m.Initials(g));
+            for (int r = 0; r < kRounds; ++r)
+                for (const auto& g : m.gbk) benchmark::DoNotOptimize(m.Initials(g));
         });
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()) * kRounds);
 }
 QOVA_PAIR(BM_GetPYStrUtf8);
 

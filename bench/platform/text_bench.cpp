@@ -44,21 +44,37 @@ private:
     iconv_t cd_;
 };
 
+// Short texts are converted in batches, so that a timed run is well above the
+// clock's resolution.
+int Batch(const std::string& text) { return text.size() < 1000 ? 100 : 1; }
+
 void BM_Utf8ToGbk(benchmark::State& state, const std::string& utf8) {
     RawIconv raw("GB18030", "UTF-8");
+    const int batch = Batch(utf8);
     benchpair::Run(
-        state, [&] { benchmark::DoNotOptimize(plat::Utf8ToGbk(utf8)); },
-        [&] { benchmark::DoNotOptimize(raw.Convert(utf8)); });
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * utf8.size()));
+        state,
+        [&] {
+            for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(plat::Utf8ToGbk(utf8));
+        },
+        [&] {
+            for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(raw.Convert(utf8));
+        });
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * utf8.size()) * batch);
 }
 
 void BM_GbkToUtf8(benchmark::State& state, const std::string& utf8) {
     const std::string gbk = plat::Utf8ToGbk(utf8);
     RawIconv raw("UTF-8", "GB18030");
+    const int batch = Batch(gbk);
     benchpair::Run(
-        state, [&] { benchmark::DoNotOptimize(plat::GbkToUtf8(gbk)); },
-        [&] { benchmark::DoNotOptimize(raw.Convert(gbk)); });
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * gbk.size()));
+        state,
+        [&] {
+            for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(plat::GbkToUtf8(gbk));
+        },
+        [&] {
+            for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(raw.Convert(gbk));
+        });
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * gbk.size()) * batch);
 }
 
 BENCHMARK_CAPTURE(BM_Utf8ToGbk, short_chinese, kShortCn)->UseManualTime();
