@@ -1,6 +1,7 @@
-// Formula evaluation against hand-written loops that compute the same numbers.
-// The internal series path has no bar cap; the interface path takes at most 32767
-// bars per call; screening runs a condition over 4000 instruments × 1000 day bars.
+// Formula evaluation against hand-written loops that compute the same numbers,
+// each pair timed in the same run. The internal series path has no bar cap; the
+// interface path takes at most 32767 bars per call; screening runs a condition
+// over 4000 instruments × 1000 day bars.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "libs/calc/calc_interface.h"
 #include "libs/calc/eval.h"
 #include "libs/calc/lang.h"
+
+#include "../pair.h"
 
 namespace {
 
@@ -36,12 +39,6 @@ Columns MakeColumns(std::size_t n, unsigned seed = 1) {
     return k;
 }
 
-calc::SeriesData MakeData(std::size_t n) {
-    Columns k = MakeColumns(n);
-    calc::SeriesData d;
-    d.AssignColumns(k.o, k.h, k.l, k.c, k.v, {});
-    return d;
-}
 
 calc::Program Compile(const char* src, std::vector<std::string> params = {}) {
     calc::CompileOptions opt;
@@ -64,117 +61,154 @@ double Touch(const calc::Evaluator& ev) {
     return s;
 }
 
-void RunEngine(benchmark::State& state, const char* src, std::vector<double> params = {},
-               std::vector<std::string> names = {}) {
-    const calc::SeriesData d = MakeData(kMillion);
+// The engine over 1M bars against `loop`, a hand-written loop computing the same
+// numbers over the same columns.
+template <class Loop>
+void RunPair(benchmark::State& state, const char* src, Loop loop, double goal = 0,
+             std::vector<double> params = {}, std::vector<std::string> names = {}) {
+    const Columns k = MakeColumns(kMillion);
+    calc::SeriesData d;
+    d.AssignColumns(k.o, k.h, k.l, k.c, k.v, {});
     const calc::Program p = Compile(src, std::move(names));
     calc::Evaluator ev;
-    for (auto _ : state) {
-        ev.Run(p, d, params.data(), static_cast<int>(params.size()), nullptr);
-        benchmark::DoNotOptimize(Touch(ev));
-    }
+    benchpair::Run(
+        state,
+        [&] {
+            ev.Run(p, d, params.data(), static_cast<int>(params.size()), nullptr);
+            benchmark::DoNotOptimize(Touch(ev));
+        },
+        [&] { loop(k); }, goal);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kMillion));
+}
+
+// Output buffers of the hand loops, kept across runs as the engine keeps its own.
+std::vector<double>& Out(int k) {
+    static std::vector<double> out[3] = {std::vector<double>(kMillion), std::vector<double>(kMillion),
+                                         std::vector<double>(kMillion)};
+    return out[k];
 }
 
 // ---- (H+L)/2 ----------------------------------------------------------------------
-void BM_Engine_Mid(benchmark::State& s) { RunEngine(s, "(H+L)/2;"); }
-void BM_Loop_Mid(benchmark::State& state) {
-    const Columns k = MakeColumns(kMillion);
-    std::vector<double> out(kMillion);
-    for (auto _ : state) {
+void BM_Mid(benchmark::State& s) {
+    RunPair(s, "(H+L)/2;", [](const Columns& k) {
+        double* out = Out(0).data();
         for (std::size_t i = 0; i < kMillion; ++i) out[i] = (k.h[i] + k.l[i]) / 2;
-        benchmark::DoNotOptimize(out.back());
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kMillion));
+        benchmark::DoNotOptimize(out[kMillion - 1]);
+    }, 1.5);
 }
-BENCHMARK(BM_Engine_Mid);
-BENCHMARK(BM_Loop_Mid);
+QOVA_PAIR(BM_Mid);
+
+// ---- the array operations of KDJ, each against its loop ------------------------------
+// The RSV arithmetic; a zero range gives a missing value in both.
+void BM_KdjArithmetic(benchmark::State& s) {
+    RunPair(s, "(C-L)/(H-L)*100;", [](const Columns& k) {
+        double* out = Out(0).data();
+        for (std::size_t i = 0; i < kMillion; ++i) {
+            const double r = k.h[i] - k.l[i];
+            out[i] = r == 0 ? NAN : (k.c[i] - k.l[i]) / r * 100;
+        }
+        benchmark::DoNotOptimize(out[kMillion - 1]);
+    }, 1.5);
+}
+QOVA_PAIR(BM_KdjArithmetic);
+
+void BM_Hhv9(benchmark::State& s) {
+    RunPair(s, "HHV(H,9);", [](const Columns& k) {
+        double* out = Out(0).data();
+        for (std::size_t i = 0; i < 8; ++i) out[i] = NAN;
+        for (std::size_t i = 8; i < kMillion; ++i) {
+            double m = k.h[i];
+            for (std::size_t j = i - 8; j < i; ++j) m = std::max(m, k.h[j]);
+            out[i] = m;
+        }
+        benchmark::DoNotOptimize(out[kMillion - 1]);
+    }, 1.5);
+}
+QOVA_PAIR(BM_Hhv9);
+
+void BM_Sma3(benchmark::State& s) {
+    RunPair(s, "SMA(C,3,1);", [](const Columns& k) {
+        double* out = Out(0).data();
+        // The weights as constants, so that the recursion is a multiply-add chain.
+        const double w = 1.0 / 3, keep = 2.0 / 3;
+        double y = k.c[0];
+        out[0] = y;
+        for (std::size_t i = 1; i < kMillion; ++i) out[i] = y = w * k.c[i] + keep * y;
+        benchmark::DoNotOptimize(out[kMillion - 1]);
+    }, 1.5);
+}
+QOVA_PAIR(BM_Sma3);
 
 // ---- MA(C,20) ----------------------------------------------------------------------
-void BM_Engine_Ma20(benchmark::State& s) { RunEngine(s, "MA(C,20);"); }
-void BM_Loop_Ma20(benchmark::State& state) {
-    const Columns k = MakeColumns(kMillion);
-    std::vector<double> out(kMillion);
-    for (auto _ : state) {
+void BM_Ma20(benchmark::State& s) {
+    RunPair(s, "MA(C,20);", [](const Columns& k) {
+        double* out = Out(0).data();
         double sum = 0;
         for (std::size_t i = 0; i < kMillion; ++i) {
             sum += k.c[i];
             if (i >= 20) sum -= k.c[i - 20];
             out[i] = i >= 19 ? sum / 20 : NAN;
         }
-        benchmark::DoNotOptimize(out.back());
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kMillion));
+        benchmark::DoNotOptimize(out[kMillion - 1]);
+    });
 }
-BENCHMARK(BM_Engine_Ma20);
-BENCHMARK(BM_Loop_Ma20);
+QOVA_PAIR(BM_Ma20);
 
 // ---- MACD(12,26,9) -------------------------------------------------------------------
-void BM_Engine_Macd(benchmark::State& s) {
-    RunEngine(s, "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG); DEA:EMA(DIF,MID); MACD:(DIF-DEA)*2;", {12, 26, 9},
-              {"SHORT", "LONG", "MID"});
-}
-void BM_Loop_Macd(benchmark::State& state) {
-    const Columns k = MakeColumns(kMillion);
-    std::vector<double> dif(kMillion), dea(kMillion), macd(kMillion);
-    for (auto _ : state) {
-        double e12 = k.c[0], e26 = k.c[0], d = 0;
-        for (std::size_t i = 0; i < kMillion; ++i) {
-            e12 += 2.0 / 13 * (k.c[i] - e12);
-            e26 += 2.0 / 27 * (k.c[i] - e26);
-            dif[i] = e12 - e26;
-            d = i == 0 ? dif[i] : d + 0.2 * (dif[i] - d);
-            dea[i] = d;
-            macd[i] = (dif[i] - d) * 2;
-        }
-        benchmark::DoNotOptimize(macd.back());
+void MacdLoop(const Columns& k) {
+    double *dif = Out(0).data(), *dea = Out(1).data(), *macd = Out(2).data();
+    double e12 = k.c[0], e26 = k.c[0], d = 0;
+    for (std::size_t i = 0; i < kMillion; ++i) {
+        e12 += 2.0 / 13 * (k.c[i] - e12);
+        e26 += 2.0 / 27 * (k.c[i] - e26);
+        dif[i] = e12 - e26;
+        d = i == 0 ? dif[i] : d + 0.2 * (dif[i] - d);
+        dea[i] = d;
+        macd[i] = (dif[i] - d) * 2;
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kMillion));
+    benchmark::DoNotOptimize(macd[kMillion - 1]);
 }
-BENCHMARK(BM_Engine_Macd);
-BENCHMARK(BM_Loop_Macd);
+void BM_Macd(benchmark::State& s) {
+    RunPair(s, "DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG); DEA:EMA(DIF,MID); MACD:(DIF-DEA)*2;", MacdLoop, 0,
+            {12, 26, 9}, {"SHORT", "LONG", "MID"});
+}
+QOVA_PAIR(BM_Macd);
 
 // ---- KDJ(9,3,3) ----------------------------------------------------------------------
-void BM_Engine_Kdj(benchmark::State& s) {
-    RunEngine(s,
-              "RSV:=(CLOSE-LLV(LOW,N))/(HHV(HIGH,N)-LLV(LOW,N))*100; K:SMA(RSV,M1,1); D:SMA(K,M2,1); J:3*K-2*D;",
-              {9, 3, 3}, {"N", "M1", "M2"});
-}
-void BM_Loop_Kdj(benchmark::State& state) {
-    const Columns k = MakeColumns(kMillion);
-    std::vector<double> kk(kMillion), dd(kMillion), jj(kMillion);
-    for (auto _ : state) {
-        double K = 0, D = 0;
-        bool started = false;
-        for (std::size_t i = 0; i < kMillion; ++i) {
-            if (i < 8) {
-                kk[i] = dd[i] = jj[i] = NAN;
-                continue;
-            }
-            double hh = k.h[i], ll = k.l[i];
-            for (std::size_t j = i - 8; j < i; ++j) {
-                hh = std::max(hh, k.h[j]);
-                ll = std::min(ll, k.l[j]);
-            }
-            double rsv = (k.c[i] - ll) / (hh - ll) * 100;
-            if (!started) {
-                K = rsv;
-                D = rsv;
-                started = true;
-            } else {
-                K = (rsv + 2 * K) / 3;
-                D = (K + 2 * D) / 3;
-            }
-            kk[i] = K;
-            dd[i] = D;
-            jj[i] = 3 * K - 2 * D;
+void KdjLoop(const Columns& k) {
+    double *kk = Out(0).data(), *dd = Out(1).data(), *jj = Out(2).data();
+    double K = 0, D = 0;
+    bool started = false;
+    for (std::size_t i = 0; i < kMillion; ++i) {
+        if (i < 8) {
+            kk[i] = dd[i] = jj[i] = NAN;
+            continue;
         }
-        benchmark::DoNotOptimize(jj.back());
+        double hh = k.h[i], ll = k.l[i];
+        for (std::size_t j = i - 8; j < i; ++j) {
+            hh = std::max(hh, k.h[j]);
+            ll = std::min(ll, k.l[j]);
+        }
+        double rsv = (k.c[i] - ll) / (hh - ll) * 100;
+        if (!started) {
+            K = rsv;
+            D = rsv;
+            started = true;
+        } else {
+            K = (rsv + 2 * K) / 3;
+            D = (K + 2 * D) / 3;
+        }
+        kk[i] = K;
+        dd[i] = D;
+        jj[i] = 3 * K - 2 * D;
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kMillion));
+    benchmark::DoNotOptimize(jj[kMillion - 1]);
 }
-BENCHMARK(BM_Engine_Kdj);
-BENCHMARK(BM_Loop_Kdj);
+void BM_Kdj(benchmark::State& s) {
+    RunPair(s, "RSV:=(CLOSE-LLV(LOW,N))/(HHV(HIGH,N)-LLV(LOW,N))*100; K:SMA(RSV,M1,1); D:SMA(K,M2,1); J:3*K-2*D;",
+            KdjLoop, 3, {9, 3, 3}, {"N", "M1", "M2"});
+}
+QOVA_PAIR(BM_Kdj);
 
 // ---- Through the interface: 32767 bars per call ------------------------------------
 
@@ -196,11 +230,8 @@ std::vector<calc::CalcBarRecord> MakeRecords(std::size_t n, unsigned seed) {
     return r;
 }
 
-// The shipped formulas, found from this file's place in the source tree.
-std::string FormulaDir() {
-    std::string f = __FILE__;
-    return f.substr(0, f.rfind("bench/calc/")) + "src/res/formulas/";
-}
+// The shipped formulas of the source tree.
+std::string FormulaDir() { return std::string(QOVA_SOURCE_DIR) + "/src/res/formulas/"; }
 
 struct Engine {
     calc::CMainCalcInterface engine;
@@ -213,20 +244,43 @@ struct Engine {
     ~Engine() { engine.DelCalc(calc); }
 };
 
+// The hand loop of MACD over engine bars: closes read from the records, lines
+// written as floats, as the interface hands them out.
+void MacdLoopOnBars(const std::vector<calc::CalcBarRecord>& bars, std::vector<std::vector<float>>& out) {
+    const std::size_t n = bars.size();
+    float *dif = out[0].data(), *dea = out[1].data(), *macd = out[2].data();
+    double e12 = bars[0].close, e26 = bars[0].close, d = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double c = bars[i].close;
+        e12 += 2.0 / 13 * (c - e12);
+        e26 += 2.0 / 27 * (c - e26);
+        const double df = e12 - e26;
+        d = i == 0 ? df : d + 0.2 * (df - d);
+        dif[i] = static_cast<float>(df);
+        dea[i] = static_cast<float>(d);
+        macd[i] = static_cast<float>((df - d) * 2);
+    }
+    benchmark::DoNotOptimize(macd[n - 1]);
+}
+
 void BM_Interface_Macd32767(benchmark::State& state) {
     Engine e;
     const auto bars = MakeRecords(32767, 3);
     const int no = e.engine.GetIndexNo(0, "MACD");
     std::vector<float*> lines(3);
     for (auto& l : lines) l = e.calc->AllocLine(32767);
-    for (auto _ : state) {
-        e.calc->SetData("600000", 1, 4, bars.data(), 32767, 0, 0);
-        benchmark::DoNotOptimize(e.calc->Calculate(0, no, lines.data()));
-    }
+    std::vector<std::vector<float>> out(3, std::vector<float>(6 * 32767 + 1));
+    benchpair::Run(
+        state,
+        [&] {
+            e.calc->SetData("600000", 1, 4, bars.data(), 32767, 0, 0);
+            benchmark::DoNotOptimize(e.calc->Calculate(0, no, lines.data()));
+        },
+        [&] { MacdLoopOnBars(bars, out); }, 3);
     for (auto* l : lines) e.calc->FreeLine(l);
     state.SetItemsProcessed(state.iterations() * 32767);
 }
-BENCHMARK(BM_Interface_Macd32767);
+QOVA_PAIR(BM_Interface_Macd32767);
 
 void BM_Interface_Kdj32767_NoReload(benchmark::State& state) {
     Engine e;
@@ -235,11 +289,33 @@ void BM_Interface_Kdj32767_NoReload(benchmark::State& state) {
     std::vector<float*> lines(3);
     for (auto& l : lines) l = e.calc->AllocLine(32767);
     e.calc->SetData("600000", 1, 4, bars.data(), 32767, 0, 0);
-    for (auto _ : state) benchmark::DoNotOptimize(e.calc->Calculate(0, no, lines.data()));
+    std::vector<std::vector<float>> out(3, std::vector<float>(32767));
+    benchpair::Run(
+        state, [&] { benchmark::DoNotOptimize(e.calc->Calculate(0, no, lines.data())); },
+        [&] {
+            // KDJ(9,3,3) over the record fields, written as floats.
+            double K = 0, D = 0;
+            bool started = false;
+            for (std::size_t i = 8; i < bars.size(); ++i) {
+                double hh = bars[i].high, ll = bars[i].low;
+                for (std::size_t j = i - 8; j < i; ++j) {
+                    hh = std::max(hh, static_cast<double>(bars[j].high));
+                    ll = std::min(ll, static_cast<double>(bars[j].low));
+                }
+                const double rsv = (bars[i].close - ll) / (hh - ll) * 100;
+                K = started ? (rsv + 2 * K) / 3 : rsv;
+                D = started ? (K + 2 * D) / 3 : rsv;
+                started = true;
+                out[0][i] = static_cast<float>(K);
+                out[1][i] = static_cast<float>(D);
+                out[2][i] = static_cast<float>(3 * K - 2 * D);
+            }
+            benchmark::DoNotOptimize(out[2].back());
+        });
     for (auto* l : lines) e.calc->FreeLine(l);
     state.SetItemsProcessed(state.iterations() * 32767);
 }
-BENCHMARK(BM_Interface_Kdj32767_NoReload);
+QOVA_PAIR(BM_Interface_Kdj32767_NoReload);
 
 // ---- Screening: MACD买入 at the last bar of 4000 instruments × 1000 day bars --------
 
@@ -250,51 +326,39 @@ void BM_Screening4000x1000(benchmark::State& state) {
     const int no = e.engine.GetIndexNo(1, "MACD买入");
     float* line = e.calc->AllocLine(1000);
     float* lines[1] = {line};
-    int hits = 0;
-    for (auto _ : state) {
-        hits = 0;
-        for (const auto& bars : market) {
-            e.calc->SetData("600000", 1, 4, bars.data(), 1000, 0, 0);
-            if (e.calc->Calculate(1, no, lines, 1, nullptr, 0) == 0 && std::fabs(line[999]) > 0.1f) ++hits;
-        }
-        benchmark::DoNotOptimize(hits);
-    }
+    int hits = 0, loopHits = 0;
+    benchpair::Run(
+        state,
+        [&] {
+            hits = 0;
+            for (const auto& bars : market) {
+                e.calc->SetData("600000", 1, 4, bars.data(), 1000, 0, 0);
+                if (e.calc->Calculate(1, no, lines, 1, nullptr, 0) == 0 && std::fabs(line[999]) > 0.1f) ++hits;
+            }
+            benchmark::DoNotOptimize(hits);
+        },
+        [&] {
+            // The same screening by hand: MACD crossing at the last bar.
+            loopHits = 0;
+            for (const auto& bars : market) {
+                double e12 = bars[0].close, e26 = bars[0].close, dea = 0, prevDif = 0, prevDea = 0, dif = 0;
+                for (std::size_t i = 0; i < 1000; ++i) {
+                    prevDif = dif;
+                    prevDea = dea;
+                    e12 += 2.0 / 13 * (bars[i].close - e12);
+                    e26 += 2.0 / 27 * (bars[i].close - e26);
+                    dif = e12 - e26;
+                    dea = i == 0 ? dif : dea + 0.2 * (dif - dea);
+                }
+                if (dif > dea && prevDif <= prevDea) ++loopHits;
+            }
+            benchmark::DoNotOptimize(loopHits);
+        });
     e.calc->FreeLine(line);
     state.counters["hits"] = hits;
+    state.counters["loop_hits"] = loopHits;
     state.SetItemsProcessed(state.iterations() * 4000);
 }
-BENCHMARK(BM_Screening4000x1000)->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_Screening4000x1000)->Unit(benchmark::kMillisecond);
 
-// The hand loop of the same screening: MACD crossing at the last bar.
-void BM_Loop_Screening4000x1000(benchmark::State& state) {
-    std::vector<Columns> market;
-    for (unsigned i = 0; i < 4000; ++i) market.push_back(MakeColumns(1000, i + 1));
-    for (auto _ : state) {
-        int hits = 0;
-        for (const auto& k : market) {
-            double e12 = k.c[0], e26 = k.c[0], dea = 0, prevDif = 0, prevDea = 0, dif = 0;
-            for (std::size_t i = 0; i < 1000; ++i) {
-                prevDif = dif;
-                prevDea = dea;
-                e12 += 2.0 / 13 * (k.c[i] - e12);
-                e26 += 2.0 / 27 * (k.c[i] - e26);
-                dif = e12 - e26;
-                dea = i == 0 ? dif : dea + 0.2 * (dif - dea);
-            }
-            if (dif > dea && prevDif <= prevDea) ++hits;
-        }
-        benchmark::DoNotOptimize(hits);
-    }
-    state.SetItemsProcessed(state.iterations() * 4000);
-}
-BENCHMARK(BM_Loop_Screening4000x1000)->Unit(benchmark::kMillisecond);
-
-}  // namespace
-
-namespace {
-// Single functions of the KDJ, to see where its time goes.
-void BM_Engine_Hhv9(benchmark::State& s) { RunEngine(s, "HHV(H,9);"); }
-void BM_Engine_Sma3(benchmark::State& s) { RunEngine(s, "SMA(C,3,1);"); }
-BENCHMARK(BM_Engine_Hhv9);
-BENCHMARK(BM_Engine_Sma3);
 }  // namespace

@@ -1,6 +1,7 @@
 // Replies through the receive thread and the hand-over to the UI thread, for a
-// small body and a 30 KB packed body, against a raw loopback ping-pong of the
-// same sizes (the limit).
+// small body and a 30 KB packed body, each against a raw loopback ping-pong of
+// the same reply bytes (plus, for the packed one, one inflate of its body) timed
+// in the same run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +13,10 @@
 #include "hostsim/demo_host.h"
 #include "platform/eventloop.h"
 #include "platform/window.h"
+
+#include <zlib.h>
+
+#include "../pair.h"
 
 namespace {
 
@@ -38,6 +43,40 @@ std::vector<std::uint8_t> Body(std::size_t n) {
     return b;
 }
 
+// A raw loopback pair whose far end answers every 12-byte request with `reply`.
+class RawEcho {
+public:
+    explicit RawEcho(std::vector<std::uint8_t> reply) : reply_(std::move(reply)), in_(reply_.size()) {
+        l_.Listen(0);
+        a_.Connect("127.0.0.1", l_.port(), 2000);
+        l_.Accept(b_, 2000);
+        echo_.Start([this](std::stop_token st) {
+            std::uint8_t req[12];
+            while (!st.stop_requested()) {
+                if (!b_.ReceiveExact(req, sizeof req, plat::kInfinite).ok()) return;
+                if (!b_.SendAll(reply_.data(), reply_.size(), 5000).ok()) return;
+            }
+        });
+    }
+    ~RawEcho() {
+        b_.Shutdown(plat::ShutdownHow::kBoth);
+        echo_.RequestStop();
+        echo_.Join();
+    }
+    const std::vector<std::uint8_t>& Exchange() {
+        std::uint8_t req[12] = {};
+        a_.SendAll(req, sizeof req, 5000);
+        a_.ReceiveExact(in_.data(), in_.size(), 5000);
+        return in_;
+    }
+
+private:
+    std::vector<std::uint8_t> reply_, in_;
+    plat::Listener l_;
+    plat::Socket a_, b_;
+    plat::Thread echo_;
+};
+
 void ReplyThroughConnection(benchmark::State& state) {
     const std::size_t size = static_cast<std::size_t>(state.range(0));
     const bool packed = state.range(1) != 0;
@@ -50,10 +89,13 @@ void ReplyThroughConnection(benchmark::State& state) {
     hostsim::DemoHost host;
     host.Start();
     const auto body = Body(size);
-    host.SetScript([&](const hostsim::ReceivedRequest& r) -> std::optional<std::vector<hostsim::Write>> {
-        hostsim::ReplyOptions o;
-        o.compress = packed;
-        return std::vector<hostsim::Write>{{hostsim::BuildReply(r.header.seqId, r.header.tag, body, o), 0}};
+    hostsim::ReplyOptions o;
+    o.compress = packed;
+    // Every request carries sequence 1 and tag 100, so the host answers with bytes
+    // built once, as the baseline's far end does: packing is the host's work.
+    const std::vector<std::uint8_t> reply = hostsim::BuildReply(1, 100, body, o);
+    host.SetScript([&](const hostsim::ReceivedRequest&) -> std::optional<std::vector<hostsim::Write>> {
+        return std::vector<hostsim::Write>{{reply, 0}};
     });
     auto conn = std::make_unique<QuoteConnection>(0);
     g_pMainHostConn = conn.get();
@@ -64,13 +106,31 @@ void ReplyThroughConnection(benchmark::State& state) {
         state.SkipWithError("cannot connect to the simulated host");
         return;
     }
-    std::uint8_t req[2] = {1, 0};
-    for (auto _ : state) {
-        const long before = frame.replies;
-        g_RequestTag = 100;
-        g_RequestSeqId = 1;
-        conn->SendRequest(req, sizeof req);
-        while (frame.replies == before) loop.PumpMessages();
+    {
+        // The baseline: the same reply bytes over a raw pair, and the body inflated once.
+        RawEcho raw(reply);
+        std::vector<std::uint8_t> unpacked(size);
+        std::uint8_t req[2] = {1, 0};
+        benchpair::Run(
+            state,
+            [&] {
+                const long before = frame.replies;
+                g_RequestTag = 100;
+                g_RequestSeqId = 1;
+                conn->SendRequest(req, sizeof req);
+                // Waits as the program's loop does, asleep until the reply's message.
+                loop.RunUntil([&] { return frame.replies != before; }, 5000);
+            },
+            [&] {
+                const auto& in = raw.Exchange();
+                if (packed) {
+                    uLongf n = static_cast<uLongf>(unpacked.size());
+                    uncompress(unpacked.data(), &n, in.data() + 16, static_cast<uLong>(in.size() - 16));
+                    benchmark::DoNotOptimize(unpacked.data());
+                }
+            },
+            packed ? 2 : 0);
+        state.counters["wire_bytes"] = static_cast<double>(reply.size());
     }
     state.SetItemsProcessed(state.iterations());
     conn->Disconnect();
@@ -81,34 +141,6 @@ void ReplyThroughConnection(benchmark::State& state) {
     frame.DestroyWindow();
 }
 
-void RawPingPong(benchmark::State& state) {
-    const std::size_t size = static_cast<std::size_t>(state.range(0));
-    plat::Listener l;
-    l.Listen(0);
-    plat::Socket a, b;
-    a.Connect("127.0.0.1", l.port(), 2000);
-    l.Accept(b, 2000);
-    const auto reply = Body(size + 16);
-    plat::Thread echo([&](std::stop_token st) {
-        std::uint8_t req[12];
-        while (!st.stop_requested()) {
-            if (!b.ReceiveExact(req, sizeof req, plat::kInfinite).ok()) return;
-            if (!b.SendAll(reply.data(), reply.size(), 5000).ok()) return;
-        }
-    });
-    std::vector<std::uint8_t> in(reply.size());
-    std::uint8_t req[12] = {};
-    for (auto _ : state) {
-        a.SendAll(req, sizeof req, 5000);
-        a.ReceiveExact(in.data(), in.size(), 5000);
-    }
-    state.SetItemsProcessed(state.iterations());
-    b.Shutdown(plat::ShutdownHow::kBoth);
-    echo.RequestStop();
-    echo.Join();
-}
-
 }  // namespace
 
-BENCHMARK(ReplyThroughConnection)->Args({100, 0})->Args({30000, 1})->UseRealTime();
-BENCHMARK(RawPingPong)->Arg(100)->Arg(30000)->UseRealTime();
+QOVA_PAIR(ReplyThroughConnection)->Args({100, 0})->Args({30000, 1});

@@ -1,7 +1,7 @@
 // Decoding extended quote lists: replies of 80 rows in each row form (0 plain,
 // 3 with second and short third records) from the simulated extended market,
-// into a store of 2000 extended instruments, in rows per second, against a
-// plain copy of the same bytes as the limit.
+// into a store of 2000 extended instruments, against a plain copy of the same
+// bytes plus one hash-map lookup per row of the same keys.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "comm/comm_globals.h"
@@ -19,6 +20,8 @@
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "hostsim/ext_market.h"
+
+#include "../pair.h"
 
 namespace {
 
@@ -77,20 +80,28 @@ void ExtQuoteRows(benchmark::State& state) {
     Fixture f(static_cast<int>(state.range(0)));
     f.Put();
     ExtListKey keys[kRows];
-    for (auto _ : state) benchmark::DoNotOptimize(DecodeExtQuoteRows(keys, kRows));
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(ExtQuoteRows)->Arg(0)->Arg(3);
-
-void ExtQuoteRowsCopyLimit(benchmark::State& state) {
-    Fixture f(static_cast<int>(state.range(0)));
-    std::vector<std::uint8_t> out(f.body.size());
-    for (auto _ : state) {
-        std::memcpy(out.data(), f.body.data(), f.body.size());
-        benchmark::DoNotOptimize(out.data());
+    // The baseline's keys: market and code of the rows asked for.
+    std::vector<std::string> rowKeys;
+    std::unordered_map<std::string, int> map;
+    for (const auto& s : f.market->Instruments())
+        map.emplace(std::to_string(s.market) + "#" + std::string(s.code, strnlen(s.code, 8)), static_cast<int>(map.size()));
+    const auto& insts = f.market->Instruments();
+    for (int i = 0; i < kRows; ++i) {
+        const auto& s = insts[static_cast<std::size_t>(i * 23) % insts.size()];
+        rowKeys.push_back(std::to_string(s.market) + "#" + std::string(s.code, strnlen(s.code, 8)));
     }
+    std::vector<std::uint8_t> out(f.body.size());
+    benchpair::Run(
+        state, [&] { benchmark::DoNotOptimize(DecodeExtQuoteRows(keys, kRows)); },
+        [&] {
+            std::memcpy(out.data(), f.body.data(), f.body.size());
+            benchmark::DoNotOptimize(out.data());
+            long sum = 0;
+            for (const std::string& k : rowKeys) sum += map.find(k)->second;
+            benchmark::DoNotOptimize(sum);
+        });
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(ExtQuoteRowsCopyLimit)->Arg(0)->Arg(3);
+QOVA_PAIR(ExtQuoteRows)->Arg(0)->Arg(3);
 
 }  // namespace

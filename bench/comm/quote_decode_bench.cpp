@@ -1,6 +1,9 @@
 // Decoding ranked and listed quote replies: 25 replies of 80 full 1318 rows and
-// 25 replies of 80 newer-form 1396 rows (2000 rows each), in rows per second,
-// against a plain copy of the same bytes as the limit.
+// 25 replies of 80 newer-form 1396 rows (2000 rows each). Each decoder is timed
+// twice: the fields alone (an empty store, so that the per-row store lookup finds
+// nothing at once) against a plain copy of the same bytes, and the whole decode
+// with the store lookup of every row against the copy plus one hash-map lookup
+// per row of the same codes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "comm/login_session.h"
@@ -20,6 +24,8 @@
 #include "core/instrument_store.h"
 #include "hostsim/synthetic_market.h"
 #include "platform/paths.h"
+
+#include "../pair.h"
 
 namespace {
 
@@ -89,56 +95,96 @@ Fixture& TheFixture() {
     return f;
 }
 
-void FullQuoteRows(benchmark::State& state) {
-    Fixture& f = TheFixture();
-    FullQuoteRow row;
-    for (auto _ : state) {
-        for (const auto& body : f.fullReplies) {
-            const ReplySource src{body.data(), static_cast<int>(body.size())};
-            int pos = 2;
-            for (int i = 0; i < kRows; ++i)
-                if (!DecodeFullQuoteRow(src, &row, &pos)) state.SkipWithError("row did not decode");
-            benchmark::DoNotOptimize(row);
-        }
+// The codes of every row in reply order, as the decoder finds them, and a hash
+// map of them: the baseline's one lookup per row.
+struct RowCodes {
+    std::vector<std::string> codes;
+    std::unordered_map<std::string, int> map;
+};
+template <class Row, class Decode>
+RowCodes CollectCodes(const std::vector<std::vector<std::uint8_t>>& replies, int first, Decode decode) {
+    RowCodes rc;
+    for (const auto& body : replies) {
+        const ReplySource src{body.data(), static_cast<int>(body.size())};
+        int pos = first;
+        Row row{};
+        for (int i = 0; i < kRows && decode(src, &row, &pos); ++i) rc.codes.emplace_back(row.code, 6);
     }
-    state.SetItemsProcessed(state.iterations() * kReplies * kRows);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.Bytes(f.fullReplies)));
+    for (std::size_t k = 0; k < rc.codes.size(); ++k) rc.map.emplace(rc.codes[k], static_cast<int>(k));
+    return rc;
 }
 
-void ListQuoteRows(benchmark::State& state) {
-    Fixture& f = TheFixture();
-    ListQuoteRow row{};
-    for (auto _ : state) {
-        for (const auto& body : f.listReplies) {
-            const ReplySource src{body.data(), static_cast<int>(body.size())};
-            int pos = 4;
-            for (int i = 0; i < kRows; ++i)
-                if (!DecodeListRowNew(src, &row, &pos)) state.SkipWithError("row did not decode");
-            benchmark::DoNotOptimize(row);
-        }
+template <class Row, class Decode>
+void DecodeAll(benchmark::State& state, const std::vector<std::vector<std::uint8_t>>& replies, int first,
+               Decode decode) {
+    Row row{};
+    for (const auto& body : replies) {
+        const ReplySource src{body.data(), static_cast<int>(body.size())};
+        int pos = first;
+        for (int i = 0; i < kRows; ++i)
+            if (!decode(src, &row, &pos)) state.SkipWithError("row did not decode");
+        benchmark::DoNotOptimize(row);
     }
-    state.SetItemsProcessed(state.iterations() * kReplies * kRows);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.Bytes(f.listReplies)));
 }
 
-// The limit: the same bytes copied once into a body-sized area.
-void PlainCopy(benchmark::State& state) {
+void CopyAll(const std::vector<std::vector<std::uint8_t>>& replies, std::vector<std::uint8_t>& area) {
+    for (const auto& body : replies) {
+        std::memcpy(area.data(), body.data(), std::min(body.size(), area.size()));
+        benchmark::DoNotOptimize(area.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void CopyAndLookUp(const std::vector<std::vector<std::uint8_t>>& replies, std::vector<std::uint8_t>& area,
+                   const RowCodes& rc) {
+    CopyAll(replies, area);
+    long sum = 0;
+    for (const std::string& code : rc.codes) {
+        auto it = rc.map.find(code);
+        sum += it == rc.map.end() ? -1 : it->second;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+// Fields only: the store is empty for the time of the operation.
+template <class Row, class Decode>
+void FieldsPair(benchmark::State& state, bool list, int first, Decode decode) {
     Fixture& f = TheFixture();
-    const auto& replies = state.range(0) ? f.listReplies : f.fullReplies;
+    const auto& replies = list ? f.listReplies : f.fullReplies;
+    StockDataManager empty;
     std::vector<std::uint8_t> area(proto::kReplyBodyArea);
-    for (auto _ : state) {
-        for (const auto& body : replies) {
-            std::memcpy(area.data(), body.data(), std::min(body.size(), area.size()));
-            benchmark::DoNotOptimize(area.data());
-            benchmark::ClobberMemory();
-        }
-    }
+    benchpair::Run(
+        state,
+        [&] {
+            g_pStockDataManager = &empty;
+            DecodeAll<Row>(state, replies, first, decode);
+            g_pStockDataManager = f.store.get();
+        },
+        [&] { CopyAll(replies, area); }, 4);
     state.SetItemsProcessed(state.iterations() * kReplies * kRows);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.Bytes(replies)));
 }
+
+template <class Row, class Decode>
+void LookupPair(benchmark::State& state, bool list, int first, Decode decode) {
+    Fixture& f = TheFixture();
+    const auto& replies = list ? f.listReplies : f.fullReplies;
+    const RowCodes rc = CollectCodes<Row>(replies, first, decode);
+    std::vector<std::uint8_t> area(proto::kReplyBodyArea);
+    benchpair::Run(
+        state, [&] { DecodeAll<Row>(state, replies, first, decode); },
+        [&] { CopyAndLookUp(replies, area, rc); }, 3);
+    state.counters["rows_with_code"] = static_cast<double>(rc.codes.size());
+    state.SetItemsProcessed(state.iterations() * kReplies * kRows);
+}
+
+void FullQuoteRowsFields(benchmark::State& s) { FieldsPair<FullQuoteRow>(s, false, 2, DecodeFullQuoteRow); }
+void ListQuoteRowsFields(benchmark::State& s) { FieldsPair<ListQuoteRow>(s, true, 4, DecodeListRowNew); }
+void FullQuoteRowsWithLookups(benchmark::State& s) { LookupPair<FullQuoteRow>(s, false, 2, DecodeFullQuoteRow); }
+void ListQuoteRowsWithLookups(benchmark::State& s) { LookupPair<ListQuoteRow>(s, true, 4, DecodeListRowNew); }
 
 }  // namespace
 
-BENCHMARK(FullQuoteRows);
-BENCHMARK(ListQuoteRows);
-BENCHMARK(PlainCopy)->ArgName("list")->Arg(0)->Arg(1);
+QOVA_PAIR(FullQuoteRowsFields);
+QOVA_PAIR(ListQuoteRowsFields);
+QOVA_PAIR(FullQuoteRowsWithLookups);
+QOVA_PAIR(ListQuoteRowsWithLookups);

@@ -1,5 +1,6 @@
 // Price adjustment: ten years of day bars for 4000 instruments, two events a
-// year each, forward and backward, formula and proportional modes.
+// year each, forward and backward, formula and proportional modes, against
+// reading the same bars' bytes with fread into an array.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include "core/globals.h"
 #include "core/hq_cache_store.h"
 #include "platform/paths.h"
+
+#include "../pair.h"
 
 namespace {
 
@@ -64,12 +67,15 @@ struct Market {
             date = GetNextWeekday(date);
         }
         holder.LoadGbbq();
+        barFile = dir + "/bars.day";
+        plat::WriteFileReplace(barFile, std::string(reinterpret_cast<const char*>(bars.data()), bars.size() * sizeof(BarRecord)));
     }
     ~Market() { std::filesystem::remove_all(dir); }
 
     std::string dir;
     std::vector<InstrumentRecord> records;
     std::vector<BarRecord> bars;
+    std::string barFile;  // the bars as a file, for the baseline
     HqCacheDataStore holder{nullptr};
 };
 
@@ -84,16 +90,26 @@ void BM_AdjustAllDayBars(benchmark::State& state) {
     g_DBTQ = static_cast<int>(state.range(1));
     std::vector<BarRecord> work(m.bars.size());
     const int count = static_cast<int>(work.size());
-    for (auto _ : state) {
-        for (const InstrumentRecord& r : m.records) {
-            work = m.bars;
-            m.holder.AdjustDayBars(&r, work.data(), 0, count - 1, count, mode, 4);
-            benchmark::DoNotOptimize(work.data());
-        }
-    }
+    benchpair::Run(
+        state,
+        [&] {
+            for (const InstrumentRecord& r : m.records) {
+                work = m.bars;
+                m.holder.AdjustDayBars(&r, work.data(), 0, count - 1, count, mode, 4);
+                benchmark::DoNotOptimize(work.data());
+            }
+        },
+        [&] {
+            for (std::size_t k = 0; k < m.records.size(); ++k) {
+                std::FILE* in = std::fopen(m.barFile.c_str(), "rb");
+                if (!in) std::abort();
+                benchmark::DoNotOptimize(std::fread(work.data(), sizeof(BarRecord), work.size(), in));
+                std::fclose(in);
+            }
+        });
     g_DBTQ = 0;
     state.SetItemsProcessed(state.iterations() * kInstruments * count);
 }
-BENCHMARK(BM_AdjustAllDayBars)->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_AdjustAllDayBars)->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Local bar files: ten years of day bars for 4000 instruments, one file each,
-// read and aggregated into weeks and months.
+// read and aggregated into weeks and months, against reading the same files'
+// bytes with fread into an array.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include "core/data_hooks.h"
 #include "core/instrument_store.h"
 #include "platform/paths.h"
+
+#include "../pair.h"
 
 namespace {
 
@@ -70,41 +73,63 @@ DayFiles& Files() {
     return f;
 }
 
+// The baseline: each file's bytes read with fread into one array.
+void FreadAll(const DayFiles& f, std::vector<char>& buf) {
+    for (const InstrumentRecord& r : f.records) {
+        std::FILE* in = std::fopen(DayFilePath(1, r.code).c_str(), "rb");
+        if (!in) std::abort();
+        benchmark::DoNotOptimize(std::fread(buf.data(), 1, buf.size(), in));
+        std::fclose(in);
+    }
+}
+
 void ReadAll(benchmark::State& state, int period) {
     DayFiles& f = Files();
     g_VipDocPath = f.dir + "/";
     std::vector<BarRecord> out(static_cast<std::size_t>(f.days));
+    std::vector<char> raw(static_cast<std::size_t>(f.days) * 32);
     std::int64_t bars = 0;
-    for (auto _ : state) {
-        for (const InstrumentRecord& r : f.records) {
-            const int n = ReadBarFile(f.store, &r, out.data(), f.days, period, 1);
-            benchmark::DoNotOptimize(out.data());
-            bars += n;
-        }
-    }
-    state.counters["files/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kInstruments,
-                                                   benchmark::Counter::kIsRate);
+    benchpair::Run(
+        state,
+        [&] {
+            for (const InstrumentRecord& r : f.records) {
+                const int n = ReadBarFile(f.store, &r, out.data(), f.days, period, 1);
+                benchmark::DoNotOptimize(out.data());
+                bars += n;
+            }
+        },
+        [&] { FreadAll(f, raw); });
     state.counters["bars"] = static_cast<double>(bars) / static_cast<double>(state.iterations());
 }
 
 void BM_ReadDayBars(benchmark::State& state) { ReadAll(state, 4); }
 void BM_ReadWeekBars(benchmark::State& state) { ReadAll(state, 5); }
 void BM_ReadMonthBars(benchmark::State& state) { ReadAll(state, 6); }
-BENCHMARK(BM_ReadDayBars)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadWeekBars)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadMonthBars)->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_ReadDayBars)->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_ReadWeekBars)->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_ReadMonthBars)->Unit(benchmark::kMillisecond);
 
-// Aggregation alone, over bars already in memory.
+// Aggregation alone, over bars already in memory, against fread of one file.
 void BM_AggregateWeeksAndMonths(benchmark::State& state) {
     DayFiles& f = Files();
     g_VipDocPath = f.dir + "/";
     std::vector<BarRecord> days(static_cast<std::size_t>(f.days)), out(static_cast<std::size_t>(f.days));
+    std::vector<char> raw(static_cast<std::size_t>(f.days) * 32);
     const int n = ReadBarFile(f.store, &f.records[0], days.data(), f.days, 4, 1);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(AggregateDayBars(f.store, days.data(), out.data(), n, n, 5, "600000", 1, 1));
-        benchmark::DoNotOptimize(AggregateDayBars(f.store, days.data(), out.data(), n, n, 6, "600000", 1, 1));
-    }
+    const std::string path = DayFilePath(1, f.records[0].code);
+    benchpair::Run(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(AggregateDayBars(f.store, days.data(), out.data(), n, n, 5, "600000", 1, 1));
+            benchmark::DoNotOptimize(AggregateDayBars(f.store, days.data(), out.data(), n, n, 6, "600000", 1, 1));
+        },
+        [&] {
+            std::FILE* in = std::fopen(path.c_str(), "rb");
+            if (!in) std::abort();
+            benchmark::DoNotOptimize(std::fread(raw.data(), 1, raw.size(), in));
+            std::fclose(in);
+        });
 }
-BENCHMARK(BM_AggregateWeeksAndMonths);
+QOVA_PAIR(BM_AggregateWeeksAndMonths);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Category lists over a full-size store: 3500 instruments per exchange (their
 // 1200 spare slots keep every running index below 10000) and the 19999 extended
-// instruments the loader takes at most.
+// instruments the loader takes at most. Each list is timed against a hand scan
+// of a copy of the same records that lists the running indexes of one kind.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "platform/paths.h"
 
 #include "bench_store.h"
+#include "../pair.h"
 
 namespace {
 
@@ -140,53 +142,84 @@ Market& TheMarket() {
     return m;
 }
 
+// The baseline: every record of both exchanges and the extended slots scanned
+// once, the indexes of one kind byte written out.
+struct Scan {
+    explicit Scan(Market& m) {
+        for (int mk = 0; mk < 2; ++mk)
+            for (int i = 0; i < m.store->GetCount(mk); ++i) records.push_back(*m.store->GetStockRecord(mk, i));
+        for (int i = 0; i < m.store->GetExtCount(); ++i) records.push_back(*m.store->GetExtStockByIndex(10000 + i));
+    }
+    int Run(std::int16_t* out) const {
+        int n = 0;
+        for (std::size_t i = 0; i < records.size() && n < kMaxList; ++i)
+            if (records[i].kind == 1) out[n++] = static_cast<std::int16_t>(i);
+        return n;
+    }
+    std::vector<InstrumentRecord> records;
+};
+
 // One category code per run; categories 50.. name extended slots.
 void BM_ResolveCategory(benchmark::State& state) {
     Market& m = TheMarket();
-    std::vector<std::int16_t> out(kMaxList);
+    const Scan scan(m);
+    std::vector<std::int16_t> out(kMaxList), mine(kMaxList);
     const int category = static_cast<int>(state.range(0));
     int n = 0;
-    for (auto _ : state) {
-        n = ResolveCategory(-1, category, out.data(), kMaxList, 20120217, 0);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    benchpair::Run(
+        state,
+        [&] {
+            n = ResolveCategory(-1, category, out.data(), kMaxList, 20120217, 0);
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        },
+        [&] { benchmark::DoNotOptimize(scan.Run(mine.data())); });
     state.counters["listed"] = n;
     state.counters["ext"] = m.store->GetExtCount();
 }
-BENCHMARK(BM_ResolveCategory)->DenseRange(0, 32)->Arg(50)->Arg(52)->Arg(90);
+QOVA_PAIR(BM_ResolveCategory)->DenseRange(0, 32)->Arg(50)->Arg(52)->Arg(90);
 
 // Sub-codes that walk the store themselves: regions, industries, composite groups.
 void BM_ResolveSubCode(benchmark::State& state) {
-    TheMarket();
-    std::vector<std::int16_t> out(kMaxList);
+    const Scan scan(TheMarket());
+    std::vector<std::int16_t> out(kMaxList), mine(kMaxList);
     const int sub = static_cast<int>(state.range(0));
     int n = 0;
-    for (auto _ : state) {
-        n = ResolveCategory(sub, -1, out.data(), kMaxList, 0, 0);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    benchpair::Run(
+        state,
+        [&] {
+            n = ResolveCategory(sub, -1, out.data(), kMaxList, 0, 0);
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        },
+        [&] { benchmark::DoNotOptimize(scan.Run(mine.data())); });
     state.counters["listed"] = n;
 }
-BENCHMARK(BM_ResolveSubCode)->Arg(405)->Arg(500)->Arg(2201)->Arg(2700)->Arg(2900)->Arg(2901)->Arg(3300)->Arg(3304)->Arg(3311)->Arg(3313)->Arg(3314)->Arg(3315);
+QOVA_PAIR(BM_ResolveSubCode)->Arg(405)->Arg(500)->Arg(2201)->Arg(2700)->Arg(2900)->Arg(2901)->Arg(3300)->Arg(3304)->Arg(3311)->Arg(3313)->Arg(3314)->Arg(3315);
 
-// Every category in one pass, as a screening over all ranges does.
+// Every category in one pass, as a screening over all ranges does, against as
+// many scans.
 void BM_ResolveEveryCategory(benchmark::State& state) {
     Market& m = TheMarket();
-    std::vector<std::int16_t> out(kMaxList);
+    const Scan scan(m);
+    std::vector<std::int16_t> out(kMaxList), mine(kMaxList);
     const int slots = static_cast<int>(m.ids.size());
-    for (auto _ : state) {
-        long total = 0;
-        for (int c = 0; c <= 32; ++c)
-            total += ResolveCategory(-1, c, out.data(), kMaxList, 20120217, 0);
-        for (int s = 0; s < slots; ++s)
-            total += ResolveCategory(-1, 50 + s, out.data(), kMaxList, 0, 0);
-        for (int g = 0; g < 16; ++g)
-            total += ResolveCategory(3300 + g, -1, out.data(), kMaxList, 0, 0);
-        benchmark::DoNotOptimize(total);
-    }
+    const int lists = 33 + slots + 16;
+    benchpair::Run(
+        state,
+        [&] {
+            long total = 0;
+            for (int c = 0; c <= 32; ++c) total += ResolveCategory(-1, c, out.data(), kMaxList, 20120217, 0);
+            for (int s = 0; s < slots; ++s) total += ResolveCategory(-1, 50 + s, out.data(), kMaxList, 0, 0);
+            for (int g = 0; g < 16; ++g) total += ResolveCategory(3300 + g, -1, out.data(), kMaxList, 0, 0);
+            benchmark::DoNotOptimize(total);
+        },
+        [&] {
+            long total = 0;
+            for (int k = 0; k < lists; ++k) total += scan.Run(mine.data());
+            benchmark::DoNotOptimize(total);
+        });
 }
-BENCHMARK(BM_ResolveEveryCategory)->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_ResolveEveryCategory)->Unit(benchmark::kMillisecond);
 
 }  // namespace

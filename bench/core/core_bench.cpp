@@ -1,7 +1,12 @@
 // Hot paths run for every painted cell and every minute record: the session-clock
-// conversions and the number formatters.
+// conversions, the number formatters, date arithmetic and the cache cipher. Each
+// batch of calls is timed against a hand-written equivalent (snprintf for the
+// formatters, OpenSSL's Blowfish for the cipher).
 #include <benchmark/benchmark.h>
 
+#include <openssl/blowfish.h>
+
+#include <cstdio>
 #include <string>
 
 #include "core/blowfish.h"
@@ -9,83 +14,164 @@
 #include "core/formatting.h"
 #include "core/session_clock.h"
 
+#include "../pair.h"
+
 namespace {
 
+constexpr int kBatch = 1000;
+
 void BM_SessionMinuteIndex(benchmark::State& state) {
-    int m = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(GetSessionMinuteIndex(m, &kDefaultSessions));
-        m = m == 1439 ? 0 : m + 1;
-    }
+    // The hand form: minutes since the open, counting the two sessions.
+    auto hand = [](int m) {
+        if (m < 570) return -1;
+        if (m <= 690) return m - 570;
+        if (m < 780) return 120;
+        if (m <= 900) return 121 + m - 781;
+        return 240;
+    };
+    benchpair::Run(
+        state,
+        [&] {
+            for (int m = 0; m < 1440; ++m) benchmark::DoNotOptimize(GetSessionMinuteIndex(m, &kDefaultSessions));
+        },
+        [&] {
+            for (int m = 0; m < 1440; ++m) benchmark::DoNotOptimize(hand(m));
+        });
 }
-BENCHMARK(BM_SessionMinuteIndex);
+QOVA_PAIR(BM_SessionMinuteIndex);
 
 void BM_MinuteIndexToTime(benchmark::State& state) {
-    int k = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(MinuteIndexToTime(k, 1, &kDefaultSessions));
-        k = k == 239 ? 0 : k + 1;
-    }
+    auto hand = [](int k) { return k <= 120 ? 570 + k : 781 + (k - 121); };
+    benchpair::Run(
+        state,
+        [&] {
+            for (int k = 0; k < 240; ++k) benchmark::DoNotOptimize(MinuteIndexToTime(k, 1, &kDefaultSessions));
+        },
+        [&] {
+            for (int k = 0; k < 240; ++k) benchmark::DoNotOptimize(hand(k));
+        });
 }
-BENCHMARK(BM_MinuteIndexToTime);
+QOVA_PAIR(BM_MinuteIndexToTime);
 
 void BM_BarIndexOfMinute(benchmark::State& state) {
-    int m = 570;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(GetBarIndexOfMinute(m, 0, &kDefaultSessions, 10));
-        m = m == 900 ? 570 : m + 1;
-    }
+    auto hand = [](int m) { return m <= 690 ? (m - 570) / 10 : 12 + (m - 781) / 10; };
+    benchpair::Run(
+        state,
+        [&] {
+            for (int m = 570; m <= 900; ++m) benchmark::DoNotOptimize(GetBarIndexOfMinute(m, 0, &kDefaultSessions, 10));
+        },
+        [&] {
+            for (int m = 570; m <= 900; ++m) benchmark::DoNotOptimize(hand(m));
+        });
 }
-BENCHMARK(BM_BarIndexOfMinute);
+QOVA_PAIR(BM_BarIndexOfMinute);
 
 void BM_FormatVolume(benchmark::State& state) {
-    std::uint32_t v = 1;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(FormatVolume(v));
-        v = v * 7 + 13;
-    }
+    char buf[32];
+    benchpair::Run(
+        state,
+        [&] {
+            std::uint32_t v = 1;
+            for (int i = 0; i < kBatch; ++i, v = v * 7 + 13) benchmark::DoNotOptimize(FormatVolume(v));
+        },
+        [&] {
+            std::uint32_t v = 1;
+            for (int i = 0; i < kBatch; ++i, v = v * 7 + 13) {
+                std::snprintf(buf, sizeof buf, "%u", v);
+                benchmark::DoNotOptimize(std::string(buf));
+            }
+        });
 }
-BENCHMARK(BM_FormatVolume);
+QOVA_PAIR(BM_FormatVolume);
 
 void BM_FormatAmount(benchmark::State& state) {
-    double v = 1;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(FormatAmount(v));
-        v = v > 1e15 ? 1 : v * 3.7;
-    }
+    char buf[32];
+    benchpair::Run(
+        state,
+        [&] {
+            double v = 1;
+            for (int i = 0; i < kBatch; ++i, v = v > 1e15 ? 1 : v * 3.7) benchmark::DoNotOptimize(FormatAmount(v));
+        },
+        [&] {
+            double v = 1;
+            for (int i = 0; i < kBatch; ++i, v = v > 1e15 ? 1 : v * 3.7) {
+                std::snprintf(buf, sizeof buf, "%.2f", v / 1e4);
+                benchmark::DoNotOptimize(std::string(buf));
+            }
+        });
 }
-BENCHMARK(BM_FormatAmount);
+QOVA_PAIR(BM_FormatAmount);
 
 void BM_FormatNumberCompact(benchmark::State& state) {
     std::string out;
-    float v = 1.0f;
-    for (auto _ : state) {
-        FormatNumberCompact(out, v, 2);
-        benchmark::DoNotOptimize(out.data());
-        v = v > 1000 ? 1.0f : v + 0.37f;
-    }
+    char buf[32];
+    benchpair::Run(
+        state,
+        [&] {
+            float v = 1.0f;
+            for (int i = 0; i < kBatch; ++i, v = v > 1000 ? 1.0f : v + 0.37f) {
+                FormatNumberCompact(out, v, 2);
+                benchmark::DoNotOptimize(out.data());
+            }
+        },
+        [&] {
+            float v = 1.0f;
+            for (int i = 0; i < kBatch; ++i, v = v > 1000 ? 1.0f : v + 0.37f) {
+                out.assign(buf, static_cast<std::size_t>(std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v))));
+                benchmark::DoNotOptimize(out.data());
+            }
+        });
 }
-BENCHMARK(BM_FormatNumberCompact);
+QOVA_PAIR(BM_FormatNumberCompact);
 
 void BM_DateToDayNumber(benchmark::State& state) {
-    int d = 20120206;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(g_DateCalc.DateToDayNumber(d));
-        benchmark::DoNotOptimize(GetWeekEndDate(d));
-    }
+    // Days of a civil date by the usual era arithmetic.
+    auto hand = [](int date) {
+        int y = date / 10000, m = date / 100 % 100, d = date % 100;
+        y -= m <= 2;
+        const int era = y / 400, yoe = y - era * 400;
+        const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+        return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    };
+    benchpair::Run(
+        state,
+        [&] {
+            for (int i = 0, d = 20120206; i < kBatch; ++i, d = d % 100 < 28 ? d + 1 : d - 27) {
+                benchmark::DoNotOptimize(g_DateCalc.DateToDayNumber(d));
+                benchmark::DoNotOptimize(GetWeekEndDate(d));
+            }
+        },
+        [&] {
+            for (int i = 0, d = 20120206; i < kBatch; ++i, d = d % 100 < 28 ? d + 1 : d - 27) {
+                benchmark::DoNotOptimize(hand(d));
+                benchmark::DoNotOptimize(hand(d) + (7 - hand(d) % 7));
+            }
+        });
 }
-BENCHMARK(BM_DateToDayNumber);
+QOVA_PAIR(BM_DateToDayNumber);
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"  // the low-level Blowfish calls
 void BM_BlowfishEncrypt4K(benchmark::State& state) {
     const std::uint8_t key[] = "bench key";
     BlowfishCipher bf(key, 9);
+    BF_KEY ossl;
+    BF_set_key(&ossl, 9, key);
     std::string buf(4096, 'x');
-    for (auto _ : state) {
-        bf.Encrypt(buf.data(), buf.size());
-        benchmark::DoNotOptimize(buf.data());
-    }
+    benchpair::Run(
+        state,
+        [&] {
+            bf.Encrypt(buf.data(), buf.size());
+            benchmark::DoNotOptimize(buf.data());
+        },
+        [&] {
+            auto* p = reinterpret_cast<unsigned char*>(buf.data());
+            for (std::size_t i = 0; i < buf.size(); i += 8) BF_ecb_encrypt(p + i, p + i, &ossl, BF_ENCRYPT);
+            benchmark::DoNotOptimize(buf.data());
+        });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 4096);
 }
-BENCHMARK(BM_BlowfishEncrypt4K);
+#pragma GCC diagnostic pop
+QOVA_PAIR(BM_BlowfishEncrypt4K);
 
 }  // namespace

@@ -1,4 +1,6 @@
-// Store lookups on a full-size market: 4000 instruments per exchange.
+// Store lookups on a full-size market: 4000 instruments per exchange, each batch
+// of 4000 lookups against the same lookups in a std::unordered_map of the same
+// codes (and the index lookups against a plain array).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/core_hooks.h"
@@ -18,6 +21,7 @@
 #include "platform/paths.h"
 
 #include "bench_store.h"
+#include "../pair.h"
 
 namespace {
 
@@ -57,47 +61,90 @@ Market& TheMarket() {
     return m;
 }
 
+// The codes of one exchange in a scattered order, and the baseline's map of them.
+struct Lookups {
+    explicit Lookups(int market) {
+        char code[16];
+        for (int k = 0, i = 0; k < kPerExchange; ++k, i = (i + 97) % kPerExchange) {
+            std::snprintf(code, sizeof(code), "%s%04d", market == 0 ? (i % 2 ? "00" : "30") : "60", i);
+            codes.emplace_back(code);
+            keys.push_back(std::to_string(market) + code);
+        }
+        for (int i = 0; i < kPerExchange; ++i) map.emplace(codes[static_cast<std::size_t>(i)], i);
+    }
+    long MapBatch() const {
+        long sum = 0;
+        for (const std::string& c : codes) sum += map.find(c)->second;
+        return sum;
+    }
+    std::vector<std::string> codes, keys;  // keys: market digit and code
+    std::unordered_map<std::string, int> map;
+};
+
 void BM_GetStockByCode(benchmark::State& state) {
     StockDataManager* s = TheMarket().store.get();
-    int i = 0;
-    char code[16];
-    for (auto _ : state) {
-        std::snprintf(code, sizeof(code), "60%04d", i);
-        benchmark::DoNotOptimize(s->GetStockByCode(code, 1));
-        i = (i + 97) % kPerExchange;
-    }
+    const Lookups l(1);
+    benchpair::Run(
+        state,
+        [&] {
+            for (const std::string& c : l.codes) benchmark::DoNotOptimize(s->GetStockByCode(c.c_str(), 1));
+        },
+        [&] { benchmark::DoNotOptimize(l.MapBatch()); });
+    state.SetItemsProcessed(state.iterations() * kPerExchange);
 }
-BENCHMARK(BM_GetStockByCode);
+QOVA_PAIR(BM_GetStockByCode);
 
 void BM_GetStockByMarketCode(benchmark::State& state) {
     TheMarket();
-    int i = 0;
-    char text[16];
-    for (auto _ : state) {
-        std::snprintf(text, sizeof(text), "160%04d", i);
-        benchmark::DoNotOptimize(GetStockByMarketCode(text));
-        i = (i + 97) % kPerExchange;
-    }
+    const Lookups l(1);
+    benchpair::Run(
+        state,
+        [&] {
+            for (const std::string& k : l.keys) benchmark::DoNotOptimize(GetStockByMarketCode(k.c_str()));
+        },
+        [&] { benchmark::DoNotOptimize(l.MapBatch()); });
+    state.SetItemsProcessed(state.iterations() * kPerExchange);
 }
-BENCHMARK(BM_GetStockByMarketCode);
+QOVA_PAIR(BM_GetStockByMarketCode);
 
 void BM_GetStockByIndex(benchmark::State& state) {
     StockDataManager* s = TheMarket().store.get();
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(s->GetStockByIndex(i));
-        i = (i + 97) % (2 * kPerExchange);
-    }
+    std::vector<const InstrumentRecord*> plain;
+    for (int i = 0; i < 2 * kPerExchange; ++i) plain.push_back(s->GetStockByIndex(i));
+    benchpair::Run(
+        state,
+        [&] {
+            for (int k = 0, i = 0; k < 2 * kPerExchange; ++k, i = (i + 97) % (2 * kPerExchange))
+                benchmark::DoNotOptimize(s->GetStockByIndex(i));
+        },
+        [&] {
+            for (int k = 0, i = 0; k < 2 * kPerExchange; ++k, i = (i + 97) % (2 * kPerExchange))
+                benchmark::DoNotOptimize(plain[static_cast<std::size_t>(i)]);
+        });
+    state.SetItemsProcessed(state.iterations() * 2 * kPerExchange);
 }
-BENCHMARK(BM_GetStockByIndex);
+QOVA_PAIR(BM_GetStockByIndex);
 
+// Selection by kind against a hand loop over a copy of the records testing the
+// kind byte (the least such a selection reads).
 void BM_SelectStocksByKind(benchmark::State& state) {
     StockDataManager* s = TheMarket().store.get();
-    std::vector<std::int16_t> out(2 * kPerExchange);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(s->SelectStocksByKind(3, static_cast<int>(state.range(0)), out.data(),
-                                                       static_cast<int>(out.size())));
+    std::vector<std::int16_t> out(2 * kPerExchange), mine(2 * kPerExchange);
+    std::vector<InstrumentRecord> copy;
+    for (int i = 0; i < 2 * kPerExchange; ++i) copy.push_back(*s->GetStockByIndex(i));
+    const int kind = static_cast<int>(state.range(0));
+    benchpair::Run(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(s->SelectStocksByKind(3, kind, out.data(), static_cast<int>(out.size())));
+        },
+        [&] {
+            int n = 0;
+            for (std::size_t i = 0; i < copy.size(); ++i)
+                if (copy[i].kind == kind) mine[static_cast<std::size_t>(n++)] = static_cast<std::int16_t>(i);
+            benchmark::DoNotOptimize(n);
+        });
 }
-BENCHMARK(BM_SelectStocksByKind)->Arg(0)->Arg(0x481)->Arg(0x99);
+QOVA_PAIR(BM_SelectStocksByKind)->Arg(0)->Arg(0x481)->Arg(0x99);
 
 }  // namespace

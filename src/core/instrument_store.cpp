@@ -75,10 +75,15 @@ InstrumentRecord* StockDataManager::GetExtStockByIndex(int index) {
 }
 
 namespace {
-std::string UpperCodeKey(const char* code) {
-    std::string k(code, ::strnlen(code, 7));
-    for (char& c : k)
+// The upper-cased code (at most 7 bytes, up to its NUL) packed into one word, so
+// that a lookup hashes an integer and builds no string.
+std::uint64_t UpperCodeKey(const char* code) {
+    std::uint64_t k = 0;
+    for (int i = 0; i < 7 && code[i]; ++i) {
+        char c = code[i];
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        k |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * i);
+    }
     return k;
 }
 }  // namespace

@@ -146,7 +146,7 @@ private:
         // Upper-cased code -> first position, rebuilt when the table changes size or
         // place; a hit is checked against the record, so codes written in place
         // since are still found by the scan behind it.
-        mutable std::unordered_map<std::string, int> byCode;
+        mutable std::unordered_map<std::uint64_t, int> byCode;
         mutable const InstrumentRecord* byCodeData = nullptr;
         mutable int byCodeCount = -1;
     };

@@ -50,6 +50,8 @@ struct PathCase {
 TEST(EvalPaths, BlockwiseMatchesNodeByNode) {
     const PathCase cases[] = {
         {"(H+L)/2;", true},
+        // A chain longer than one fused group, with a shared term and a division by zero.
+        {"C+O*2-H/L+(C-O)/(H-H)+C*0.5-O/4+H*L-C+O+H+L-C*O+(H-L)*3-ABS(C-O)+MAX(C,O)-MIN(H,L)+C/O+O/C;", true},
         {"X:C/0; Y:C/3; Z:-C*2-1/4;", true},
         {"MA(C,20); MA(C,0); MA(C,-1); SUM(V,5); SUM(V,0);", true},
         {"DIF:EMA(CLOSE,12)-EMA(CLOSE,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2;", true},

@@ -260,3 +260,36 @@ TEST_F(OutputTest, CalculateWritesOnlyOwnedSlotsAndRefusesSmallLines) {
 
 }  // namespace
 }  // namespace calctest
+
+namespace calctest {
+namespace {
+
+// A line handed back for another computation: a plain result leaves no trace of
+// what the line held before, whatever drew into it and for how many bars.
+TEST_F(OutputTest, AReusedLineHoldsOnlyTheLatestPlainResult) {
+    const auto draw = RunSource(0, "STICKLINE(1,O,C,2,0);", bars_);  // registers T1
+    ASSERT_EQ(draw.rc, 0);
+    const auto plain = RunSource(0, "C;", bars_);                    // registers T2
+    ASSERT_EQ(plain.rc, 0);
+    const int stick = engine_.GetIndexNo(0, "T1"), close = engine_.GetIndexNo(0, "T2");
+    float* line = calc_->AllocLine(12);
+    float* lines[1] = {line};
+    auto expectPlain = [&](int n, const char* what) {
+        for (int i = 0; i < n; ++i) EXPECT_FLOAT_EQ(line[i], bars_[static_cast<std::size_t>(12 - n + i)].close) << what;
+        for (int e = n; e < 6 * n; ++e) EXPECT_TRUE(calc::IsMissingFloat(line[e])) << what << " element " << e;
+        EXPECT_EQ(line[6 * n], 0.0f) << what;
+    };
+    calc_->SetData("600000", 1, 4, bars_.data(), 12, 0, 0);
+    ASSERT_EQ(calc_->Calculate(0, stick, lines, 1, nullptr, 0), 0);
+    ASSERT_EQ(calc_->Calculate(0, close, lines, 1, nullptr, 0), 0);
+    expectPlain(12, "after a drawing");
+    ASSERT_EQ(calc_->Calculate(0, close, lines, 1, nullptr, 0), 0);
+    expectPlain(12, "twice plain");
+    calc_->SetData("600000", 1, 4, bars_.data() + 5, 7, 0, 0);  // fewer bars: old values lie in series 1..5
+    ASSERT_EQ(calc_->Calculate(0, close, lines, 1, nullptr, 0), 0);
+    expectPlain(7, "fewer bars");
+    calc_->FreeLine(line);
+}
+
+}  // namespace
+}  // namespace calctest

@@ -109,11 +109,15 @@ struct TypeTable {
     std::atomic<int> count{0};
 };
 
-// Lines carry a header before their first float: a tag and the capacity.
+// Lines carry a header before their first float: a tag, the capacity, and what
+// is known of series 1..5: a plain line fills only series 0, so its other series
+// need no rewrite while they are still the missing values written before.
 struct LineHeader {
     std::uint64_t magic;
-    std::uint64_t capacity;
+    std::uint32_t capacity;
+    std::uint32_t blankFor;  // series 1..5 all missing for n bars: n + 1; kBlankAll any n; 0 unknown
 };
+constexpr std::uint32_t kBlankAll = 0xFFFFFFFFu;
 constexpr std::uint64_t kLineMagic = 0x51434C494E453031ull;
 static_assert(sizeof(LineHeader) == 4 * sizeof(float));
 
@@ -245,7 +249,7 @@ struct EngineState {
             if (!user) loadErrors.push_back(path + ": " + err);
             return;
         }
-        FormulaFileResult res = ParseFormulaText(plat::GbkToUtf8(bytes), plat::NameOf(path));
+        FormulaFileResult res = ParseFormulaText(FormulaFileText(bytes), plat::NameOf(path));
         for (auto& e : res.errors) loadErrors.push_back(e);
         if (user)
             for (auto& b : res.badBlocks) userBadBlocks.push_back(b);
@@ -421,7 +425,7 @@ public:
         const std::size_t floats = 6 * static_cast<std::size_t>(count) + 1;
         float* mem = new float[floats + 4];
         float* line = mem + 4;
-        LineHeader h{kLineMagic, static_cast<std::uint64_t>(count)};
+        LineHeader h{kLineMagic, static_cast<std::uint32_t>(count), kBlankAll};
         std::memcpy(mem, &h, sizeof h);
         std::fill(line, line + floats, MissingFloat());
         return line;
@@ -480,8 +484,17 @@ public:
         if (!eval_.Run(*prog, data_, values.data(), static_cast<int>(values.size()), &source_))
             return Fail("公式没有输出");
         const bool boolean = type == kTypeCondition || type == kTypeTrading;
-        for (int k = 0; k < slots; ++k)
-            if (lines[k]) eval_.WriteLine(k, lines[k], boolean);
+        const auto n = static_cast<std::uint32_t>(data_.n);
+        for (int k = 0; k < slots; ++k) {
+            if (!lines[k]) continue;
+            LineHeader h;
+            std::memcpy(&h, lines[k] - 4, sizeof h);
+            const bool blank = h.blankFor == kBlankAll || h.blankFor == n + 1;
+            eval_.WriteLine(k, lines[k], boolean, blank);
+            // Series 0 and the kind element of this n lie where another n has series 1..5.
+            h.blankFor = eval_.OutputKind(k) == 0 ? n + 1 : 0;
+            std::memcpy(lines[k] - 4, &h, sizeof h);
+        }
         return 0;
     }
 
@@ -658,7 +671,7 @@ int CMainCalcInterface::AutoImportExport(int mode, const char* path, int* type, 
         std::string bytes;
         if (!plat::ReadWholeFile(path, bytes)) return 0;
         int t = 0;
-        int no = AddFormulaText(plat::GbkToUtf8(bytes), &t);
+        int no = AddFormulaText(FormulaFileText(bytes), &t);
         if (no < 0) return 0;
         if (type) *type = t;
         if (number) *number = no;

@@ -7,15 +7,16 @@ namespace calc {
 
 namespace {
 
+// Both conversions are selects without branches, so that their loops vectorise.
 double FromFloat(float f) {
-    if (IsMissingFloat(f) || !std::isfinite(f)) return kNaN;
-    return static_cast<double>(f);
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    const bool bad = bits == kMissingBits || (bits & 0x7F800000u) == 0x7F800000u;  // missing, inf, NaN
+    return bad ? kNaN : static_cast<double>(f);
 }
 
-float ToFloat(double x) {
-    if (std::isnan(x) || std::isinf(x) || x > 3.0e38 || x < -3.0e38) return MissingFloat();
-    return static_cast<float>(x);
-}
+// Missing for NaN, infinities and magnitudes beyond 3e38.
+float ToFloat(double x) { return std::fabs(x) <= 3.0e38 ? static_cast<float>(x) : MissingFloat(); }
 
 inline bool Truthy(double x) { return x > 0 || x < 0; }
 
@@ -208,6 +209,10 @@ const Fns& Functions() {
 }
 
 bool IsWindowOp(int op) { return op == kSMa || op == kSSum || op == kSRef || op == kSHhv || op == kSLlv; }
+bool IsElementwiseOp(int op) { return op >= kSNeg && op <= kSMin && op != kSIf; }
+
+constexpr std::size_t kChunk = 128;     // values per pass of a fused group
+constexpr std::size_t kMaxFused = 16;   // members of one group
 
 // x / y as a multiplication where that gives the same bits: y a power of two.
 bool ExactReciprocal(double y, double& inv) {
@@ -341,9 +346,11 @@ bool Evaluator::Plan(const Program& prog) {
         const auto a = static_cast<std::size_t>(x), b = static_cast<std::size_t>(y);
         return phase_[a] != phase_[b] ? phase_[a] < phase_[b] : level_[a] < level_[b];
     });
+    FuseElementwise(prog);
     std::int32_t slots = 0;
     for (std::int32_t k : order_)
-        if (!mat_[static_cast<std::size_t>(k)]) slot_[static_cast<std::size_t>(k)] = slots++;
+        if (!mat_[static_cast<std::size_t>(k)] && !inlined_[static_cast<std::size_t>(k)])
+            slot_[static_cast<std::size_t>(k)] = slots++;
     const std::size_t need = static_cast<std::size_t>(slots) * ring_ * kBlock;
     if (scratch_.size() < need) scratch_.resize(need);
     return true;
@@ -360,6 +367,84 @@ Evaluator::Operand Evaluator::Arg(std::int32_t a, std::size_t start) const {
 double* Evaluator::Dst(std::size_t k, std::size_t start) {
     if (mat_[k]) return bufs_[k].data() + start;
     return scratch_.data() + (static_cast<std::size_t>(slot_[k]) * ring_ + (start / kBlock) % ring_) * kBlock;
+}
+
+void Evaluator::FuseElementwise(const Program& prog) {
+    const std::size_t count = prog.nodes.size();
+    std::vector<int> uses(count, 0);
+    for (const Node& nd : prog.nodes)
+        for (std::int32_t a : nd.args) ++uses[static_cast<std::size_t>(a)];
+    auto fusable = [&](std::size_t k) { return kind_[k] == Kind::Stream && IsElementwiseOp(state_[k].op); };
+    inlined_.assign(count, 0);
+    fusedOf_.assign(count, -1);
+    regOf_.assign(count, -1);
+    fused_.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!fusable(k)) continue;
+        for (std::int32_t a : prog.nodes[k].args) {
+            const auto ai = static_cast<std::size_t>(a);
+            if (fusable(ai) && !mat_[ai] && uses[ai] == 1 && phase_[ai] == phase_[k] && lag_[ai] == lag_[k])
+                inlined_[ai] = 1;
+        }
+    }
+    // Groups from the top down; a node left out of a full group roots its own.
+    std::vector<std::int32_t> stack;
+    for (std::size_t k = count; k-- > 0;) {
+        if (!fusable(k) || inlined_[k]) continue;
+        std::vector<std::int32_t> members;
+        stack.assign(1, static_cast<std::int32_t>(k));
+        while (!stack.empty()) {
+            const std::int32_t j = stack.back();
+            stack.pop_back();
+            members.push_back(j);
+            for (std::int32_t a : prog.nodes[static_cast<std::size_t>(j)].args) {
+                if (!inlined_[static_cast<std::size_t>(a)]) continue;
+                if (members.size() + stack.size() < kMaxFused) stack.push_back(a);
+                else inlined_[static_cast<std::size_t>(a)] = 0;  // computed on its own, and roots a group
+            }
+        }
+        if (members.size() < 2) continue;
+        std::sort(members.begin(), members.end());  // children come before parents
+        for (std::size_t r = 0; r + 1 < members.size(); ++r)
+            regOf_[static_cast<std::size_t>(members[r])] = static_cast<std::int32_t>(r);
+        fusedOf_[k] = static_cast<std::int32_t>(fused_.size());
+        fused_.push_back(std::move(members));
+    }
+    if (regs_.size() < kMaxFused * kChunk) regs_.resize(kMaxFused * kChunk);
+}
+
+void Evaluator::FusedNode(const Program& prog, std::size_t k, std::size_t start, std::size_t len) {
+    const std::vector<std::int32_t>& g = fused_[static_cast<std::size_t>(fusedOf_[k])];
+    double* regs = regs_.data();
+    // Operands of every member: a register, or a series (at this block) or scalar.
+    Operand ops[kMaxFused][2];
+    bool inReg[kMaxFused][2];
+    for (std::size_t m = 0; m < g.size(); ++m) {
+        const Node& nd = prog.nodes[static_cast<std::size_t>(g[m])];
+        for (std::size_t j = 0; j < 2; ++j) {
+            inReg[m][j] = false;
+            ops[m][j] = {nullptr, kNaN};
+            if (j >= nd.args.size()) continue;
+            const auto a = static_cast<std::size_t>(nd.args[j]);
+            if (inlined_[a]) {
+                inReg[m][j] = true;
+                ops[m][j] = {regs + static_cast<std::size_t>(regOf_[a]) * kChunk, 0};
+            } else {
+                ops[m][j] = Arg(nd.args[j], start);
+            }
+        }
+    }
+    double* dst = Dst(k, start);
+    for (std::size_t c = 0; c < len; c += kChunk) {
+        const std::size_t n = std::min(kChunk, len - c);
+        for (std::size_t m = 0; m < g.size(); ++m) {
+            Operand x = ops[m][0], y = ops[m][1];
+            if (x.p && !inReg[m][0]) x.p += c;
+            if (y.p && !inReg[m][1]) y.p += c;
+            double* o = m + 1 == g.size() ? dst + c : regs + m * kChunk;
+            Elementwise(state_[static_cast<std::size_t>(g[m])], x, y, o, n);
+        }
+    }
 }
 
 void Evaluator::InitStream(const Program& prog, std::size_t k) {
@@ -510,13 +595,10 @@ void Evaluator::ExtremeBlock(StreamState& st, const double* x, std::size_t start
     st.lastBad = lastBad;
 }
 
-void Evaluator::StreamNode(const Program& prog, std::size_t k, std::size_t start, std::size_t len) {
-    StreamState& st = state_[k];
-    const Node& nd = prog.nodes[k];
-    double* o = Dst(k, start);
-    const Operand x = Arg(nd.args[0], start);
-    const Operand y = nd.args.size() > 1 ? Arg(nd.args[1], start) : Operand{nullptr, kNaN};
-    const std::size_t end = start + len;
+// One element-wise operation over len values (operands: series or scalars). The
+// fused groups and the single nodes both compute through here, so both give the
+// same bits.
+void Evaluator::Elementwise(const StreamState& st, Operand x, Operand y, double* o, std::size_t len) {
     switch (st.op) {
         case kSNeg: Map(x.p, x.s, o, len, [](double a) { return -a; }); break;
         case kSNot: Map(x.p, x.s, o, len, [](double a) { return IsNaN(a) ? kNaN : (Truthy(a) ? 0.0 : 1.0); }); break;
@@ -558,6 +640,22 @@ void Evaluator::StreamNode(const Program& prog, std::size_t k, std::size_t start
         case kSMin:
             Map(x.p, x.s, y.p, y.s, o, len,
                 [](double a, double b) { return (IsNaN(a) || IsNaN(b)) ? kNaN : std::min(a, b); });
+            break;
+        default: std::fill(o, o + len, kNaN); break;
+    }
+}
+
+void Evaluator::StreamNode(const Program& prog, std::size_t k, std::size_t start, std::size_t len) {
+    StreamState& st = state_[k];
+    const Node& nd = prog.nodes[k];
+    double* o = Dst(k, start);
+    const Operand x = Arg(nd.args[0], start);
+    const Operand y = nd.args.size() > 1 ? Arg(nd.args[1], start) : Operand{nullptr, kNaN};
+    const std::size_t end = start + len;
+    switch (st.op) {
+        case kSNeg: case kSNot: case kSAdd: case kSSub: case kSMul: case kSDiv: case kSGt: case kSLt:
+        case kSGe: case kSLe: case kSEq: case kSNe: case kSAnd: case kSOr: case kSAbs: case kSMax: case kSMin:
+            Elementwise(st, x, y, o, len);
             break;
         case kSIf: {
             const Operand z = Arg(nd.args[2], start);
@@ -900,9 +998,11 @@ bool Evaluator::Run(const Program& prog, const SeriesData& data, const double* p
                 for (std::size_t j = first; j < next; ++j) {
                     const auto k = static_cast<std::size_t>(order_[j]);
                     const auto lag = static_cast<std::size_t>(lag_[k]);
-                    if (state_[k].op == kSRecursive || step < lag || (step - lag) * kBlock >= n) continue;
+                    if (state_[k].op == kSRecursive || inlined_[k] || step < lag || (step - lag) * kBlock >= n)
+                        continue;
                     const std::size_t start = (step - lag) * kBlock;
-                    StreamNode(prog, k, start, std::min(kBlock, n - start));
+                    if (fusedOf_[k] >= 0) FusedNode(prog, k, start, std::min(kBlock, n - start));
+                    else StreamNode(prog, k, start, std::min(kBlock, n - start));
                 }
                 RecursiveStep(prog, first, next, step);
             }
@@ -915,7 +1015,7 @@ bool Evaluator::Run(const Program& prog, const SeriesData& data, const double* p
 void Evaluator::BuildOutputs(const Program& prog) {
     const std::size_t n = n_;
     outs_.assign(prog.outputs.size(), Out{});
-    if (extra_.size() < prog.outputs.size()) extra_.resize(prog.outputs.size());
+    if (extra_.size() < 6 * prog.outputs.size()) extra_.resize(6 * prog.outputs.size());
     for (std::size_t k = 0; k < prog.outputs.size(); ++k) {
         const OutputDecl& od = prog.outputs[k];
         Out& o = outs_[k];
@@ -930,24 +1030,45 @@ void Evaluator::BuildOutputs(const Program& prog) {
             else
                 o.series[j] = vals_[static_cast<std::size_t>(od.drawArgs[j])];
         }
+        // Series j mapped through f into a buffer of this output (a scalar in place).
+        auto remap = [&](std::size_t j, auto f) {
+            Val& v = o.series[j];
+            if (v.IsScalar()) {
+                v.s = f(v.s);
+                return;
+            }
+            std::vector<double>& e = extra_[6 * k + j];
+            e.resize(n);
+            for (std::size_t i = 0; i < n; ++i) e[i] = f(v.p[i]);
+            v.p = e.data();
+        };
+        // Values the painters take as positions, sizes, icons or colours are kept
+        // inside what they can draw; missing values stay missing.
+        auto clamp = [&](std::size_t j, double lo, double hi) {
+            remap(j, [lo, hi](double x) { return IsNaN(x) ? x : std::clamp(x, lo, hi); });
+        };
+        constexpr double kColourMax = 0xFFFFFF;
+        switch (od.drawKind) {
+            case kDrawStickLine: clamp(3, -1, 100); break;  // width; below 0: the line's width
+            case kDrawIcon: clamp(2, 0, 41); break;          // icons 1..41, 0 none
+            case kDrawBand: clamp(1, 0, kColourMax), clamp(3, 0, kColourMax); break;
+            case kDrawTextFix:
+            case kDrawNumberFix: clamp(1, 0, 1), clamp(2, 0, 1); break;  // fractions of the pane
+            case kDrawBackground: clamp(1, 0, kColourMax), clamp(2, 0, kColourMax); break;
+            case kDrawRectRel:
+                for (std::size_t j = 0; j < 4; ++j) clamp(j, 0, 1000);  // thousandths of the pane
+                clamp(4, 0, kColourMax);
+                break;
+            default: break;
+        }
         // The painters test conditions as "= 1": make them exactly 1 or 0.
         const bool hasCondition = od.drawKind != kDrawKLine && od.drawKind != kDrawBand &&
                                   od.drawKind != kDrawRectRel;
-        if (hasCondition) {
-            Val& c = o.series[0];
-            if (c.IsScalar()) {
-                c.s = Truthy(c.s) ? 1.0 : 0.0;
-            } else {
-                std::vector<double>& e = extra_[k];
-                e.resize(n);
-                for (std::size_t i = 0; i < n; ++i) e[i] = Truthy(c.p[i]) ? 1.0 : 0.0;
-                c.p = e.data();
-            }
-        }
+        if (hasCondition) remap(0, [](double x) { return Truthy(x) ? 1.0 : 0.0; });
     }
 }
 
-void Evaluator::WriteLine(int k, float* line, bool boolean) const {
+void Evaluator::WriteLine(int k, float* line, bool boolean, bool blank) const {
     const Out& o = outs_[static_cast<std::size_t>(k)];
     const std::size_t n = n_;
     const float miss = MissingFloat();
@@ -965,8 +1086,7 @@ void Evaluator::WriteLine(int k, float* line, bool boolean) const {
         }
         if (o.kind == 0 && s == 0) {
             // Plain lines carry only series 0.
-            for (std::size_t t = 1; t < 6; ++t)
-                for (std::size_t i = 0; i < n; ++i) line[t * n + i] = miss;
+            if (!blank) std::fill(line + n, line + 6 * n, miss);
             break;
         }
     }

@@ -98,7 +98,8 @@ public:
     const Val& Output(int k, int s) const { return outs_[static_cast<std::size_t>(k)].series[static_cast<std::size_t>(s)]; }
     // Writes output k in the painters' layout into line (6·n + 1 floats).
     // boolean: values become 1 or 0 (missing 0), for conditions and trading systems.
-    void WriteLine(int k, float* line, bool boolean) const;
+    // blank: series 1..5 of the line already hold missing values for this bar count.
+    void WriteLine(int k, float* line, bool boolean, bool blank = false) const;
 
     // The block-wise path is used whenever the program allows it; tests switch
     // it off to compare against the node-by-node path.
@@ -132,6 +133,9 @@ private:
     bool Plan(const Program& prog);
     void InitStream(const Program& prog, std::size_t k);
     void StreamNode(const Program& prog, std::size_t k, std::size_t start, std::size_t len);
+    static void Elementwise(const StreamState& st, Operand x, Operand y, double* o, std::size_t len);
+    void FuseElementwise(const Program& prog);
+    void FusedNode(const Program& prog, std::size_t k, std::size_t start, std::size_t len);
     void RecursiveStep(const Program& prog, std::size_t first, std::size_t next, std::size_t step);
     double* Dst(std::size_t k, std::size_t start);
     Operand Arg(std::int32_t a, std::size_t start) const;
@@ -151,6 +155,14 @@ private:
     std::size_t ring_ = 1;           // scratch blocks per slot
     std::vector<double> scratch_;
     std::vector<StreamState> state_;
+    // Element-wise nodes used once by an element-wise node of the same step are
+    // computed inside it, 128 values at a time, so that the loads of all
+    // its inputs overlap (as in one hand-written loop) and need no block of their own.
+    std::vector<char> inlined_;
+    std::vector<std::int32_t> fusedOf_;              // group of a root, −1 none
+    std::vector<std::vector<std::int32_t>> fused_;   // members in evaluation order, root last
+    std::vector<std::int32_t> regOf_;                // register of an inlined node
+    std::vector<double> regs_;
     int phases_ = 0;
     std::size_t n_ = 0;
     std::vector<Val> vals_;

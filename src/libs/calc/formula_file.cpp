@@ -86,8 +86,17 @@ int CountParamMarkers(std::string_view desc) {
     return n;
 }
 
+std::string FormulaFileText(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        const std::string_view rest = bytes.substr(3);
+        if (FindBadUtf8(rest) == std::string_view::npos) return std::string(rest);
+    }
+    return plat::GbkToUtf8(bytes);
+}
+
 FormulaFileResult ParseFormulaText(std::string_view text, std::string_view fileName) {
     FormulaFileResult res;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::vector<std::string> lines;
     {
         std::size_t b = 0;

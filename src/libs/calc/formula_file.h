@@ -34,7 +34,12 @@ struct FormulaFileResult {
     std::vector<std::string> badBlocks;  // blocks that were refused, as read
 };
 
-// Parses every block; a refused block is reported and kept verbatim.
+// The text of a formula file's bytes: GBK, or UTF-8 when the file starts with
+// a UTF-8 byte-order mark (the mark is dropped).
+std::string FormulaFileText(std::string_view bytes);
+
+// Parses every block (a leading UTF-8 byte-order mark is skipped); a refused
+// block is reported and kept verbatim.
 FormulaFileResult ParseFormulaText(std::string_view utf8, std::string_view fileName);
 
 // The block text of one formula (UTF-8, LF line ends).

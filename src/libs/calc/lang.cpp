@@ -67,7 +67,8 @@ public:
             std::string num(s_.substr(b, i_ - b));
             char* end = nullptr;
             t.number = std::strtod(num.c_str(), &end);
-            if (end != num.c_str() + num.size()) return Fail(err, t, "数字格式错误: " + num);
+            if (end != num.c_str() + num.size()) return Fail(err, t, "数字格式错误: " + Shorten(num));
+            if (!std::isfinite(t.number)) return Fail(err, t, "数字超出范围: " + Shorten(num));
             t.kind = Tok::Number;
             return true;
         }
@@ -127,6 +128,9 @@ public:
     }
 
 private:
+    static std::string Shorten(const std::string& num) {
+        return num.size() > 24 ? num.substr(0, 24) + "..." : num;
+    }
     char Peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
     void Advance() {
         const unsigned char c = static_cast<unsigned char>(s_[i_++]);
@@ -300,6 +304,24 @@ private:
         setup(n);
         return Add(std::move(n));
     }
+    // Nesting of parentheses, calls, NOT and signs. The parser recurses once per
+    // level; the limit keeps it far from the end of the smallest thread stack.
+    class Nest {
+    public:
+        Nest(Parser& p, const Token& at) : p_(p) {
+            ok_ = ++p_.depth_ <= kMaxFormulaNesting;
+            if (!ok_) p_.Fail(at, "公式嵌套太深(最多" + std::to_string(kMaxFormulaNesting) + "层)");
+        }
+        ~Nest() { --p_.depth_; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+        bool ok() const { return ok_; }
+
+    private:
+        Parser& p_;
+        bool ok_;
+    };
+
     bool IsDrawingCall(const Token& a, const Token& b) const {
         if (a.kind != Tok::Ident || b.kind != Tok::LParen) return false;
         int f = FindFunction(a.text);
@@ -417,6 +439,10 @@ private:
                 if (cur_.kind == Tok::String) {
                     std::string text = cur_.text;
                     Token at = cur_;
+                    const bool picture = (fi.drawKind == kDrawBmp && args.size() == 2) ||
+                                         (fi.drawKind == kDrawBackground && args.size() == 4);
+                    if (picture && !IsPictureName(text))
+                        return Fail(at, "图片名只能是公式图片目录(signals)中的文件名: " + text);
                     if (!Shift()) return false;
                     args.push_back(Leaf(NodeOp::Text, at, [&](Node& nd) { nd.text = text; }));
                     texts.push_back(opt_.textNumber ? opt_.textNumber(text) : -1);
@@ -458,117 +484,117 @@ private:
         return true;
     }
 
-    // expr := and (OR and)*
-    bool Expr(std::int32_t& out) {
-        if (!AndExpr(out)) return false;
-        while (IsOp(cur_, "OR")) {
-            Token at = cur_;
-            if (!Shift()) return false;
-            std::int32_t r;
-            if (!AndExpr(r)) return false;
-            out = Binary(NodeOp::Or, out, r, at);
+    // A picture is "signals\\" + name + ".bmp" of the user folder: the name must
+    // stay a plain file name there.
+    static bool IsPictureName(const std::string& name) {
+        if (name.empty() || name == "." || name == ".." || name.size() > 200) return false;
+        for (const char ch : name) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c < 0x20 || ch == '/' || ch == '\\' || ch == ':' || ch == '*' || ch == '?' || ch == '"' ||
+                ch == '<' || ch == '>' || ch == '|')
+                return false;
         }
-        return true;
+        return name.find("..") == std::string::npos;
     }
-    bool AndExpr(std::int32_t& out) {
-        if (!NotExpr(out)) return false;
-        while (IsOp(cur_, "AND")) {
-            Token at = cur_;
-            if (!Shift()) return false;
-            std::int32_t r;
-            if (!NotExpr(r)) return false;
-            out = Binary(NodeOp::And, out, r, at);
+
+    // Operators by binding, loosest first: OR 1, AND 2, NOT 3 (prefix), comparisons 4,
+    // + - 5, * / 6, signs (prefix). One function climbs the binary levels, so that a
+    // parenthesis costs three stack frames (Binary, Unary, Primary), and every frame
+    // on that path holds positions, not tokens.
+    struct Pos {
+        int line, column;
+    };
+    static Pos PosOf(const Token& t) { return {t.line, t.column}; }
+    bool FailAt(Pos at, std::string msg) {
+        err_.line = at.line;
+        err_.column = at.column;
+        err_.message = std::move(msg);
+        return false;
+    }
+    // Binding of the binary operator at cur_, 0 when cur_ is none.
+    int BinaryLevel(NodeOp& op) const {
+        if (IsOp(cur_, "OR")) return op = NodeOp::Or, 1;
+        if (IsOp(cur_, "AND")) return op = NodeOp::And, 2;
+        if (cur_.kind != Tok::Op) return 0;
+        const std::string& s = cur_.text;
+        if (s == ">") return op = NodeOp::Gt, 4;
+        if (s == "<") return op = NodeOp::Lt, 4;
+        if (s == ">=") return op = NodeOp::Ge, 4;
+        if (s == "<=") return op = NodeOp::Le, 4;
+        if (s == "=") return op = NodeOp::Eq, 4;
+        if (s == "<>" || s == "!=") return op = NodeOp::Ne, 4;
+        if (s == "+") return op = NodeOp::Add, 5;
+        if (s == "-") return op = NodeOp::Sub, 5;
+        if (s == "*") return op = NodeOp::Mul, 6;
+        if (s == "/") return op = NodeOp::Div, 6;
+        return 0;
+    }
+
+    bool Expr(std::int32_t& out) { return Binary(1, out); }
+
+    // Operators binding at least `min`, left-associative. NOT takes what binds
+    // tighter than AND, and only where an AND operand may stand.
+    bool Binary(int min, std::int32_t& out) {
+        if (min <= 3 && cur_.kind == Tok::Ident && cur_.text == "NOT") {
+            const Nest nest(*this, cur_);
+            if (!nest.ok()) return false;
+            const Pos at = PosOf(cur_);
+            if (!Shift() || !Binary(3, out)) return false;
+            out = Make(NodeOp::Not, out, -1, at);
+        } else if (!Unary(out)) {
+            return false;
         }
-        return true;
-    }
-    bool NotExpr(std::int32_t& out) {
-        if (cur_.kind == Tok::Ident && cur_.text == "NOT") {
-            Token at = cur_;
-            if (!Shift()) return false;
-            std::int32_t a;
-            if (!NotExpr(a)) return false;
-            Node n;
-            n.op = NodeOp::Not;
-            n.args = {a};
-            n.line = at.line;
-            n.column = at.column;
-            out = Add(std::move(n));
-            return true;
-        }
-        return Compare(out);
-    }
-    bool Compare(std::int32_t& out) {
-        if (!Sum(out)) return false;
         for (;;) {
-            NodeOp op;
-            if (cur_.kind != Tok::Op) return true;
-            const std::string& s = cur_.text;
-            if (s == ">") op = NodeOp::Gt;
-            else if (s == "<") op = NodeOp::Lt;
-            else if (s == ">=") op = NodeOp::Ge;
-            else if (s == "<=") op = NodeOp::Le;
-            else if (s == "=") op = NodeOp::Eq;
-            else if (s == "<>" || s == "!=") op = NodeOp::Ne;
-            else return true;
-            Token at = cur_;
-            if (!Shift()) return false;
+            NodeOp op = NodeOp::Add;
+            const int level = BinaryLevel(op);
+            if (level == 0 || level < min) return true;
+            const Pos at = PosOf(cur_);
             std::int32_t r;
-            if (!Sum(r)) return false;
-            out = Binary(op, out, r, at);
+            if (!Shift() || !Binary(level + 1, r)) return false;
+            out = Make(op, out, r, at);
         }
-    }
-    bool Sum(std::int32_t& out) {
-        if (!Product(out)) return false;
-        while (IsOp(cur_, "+") || IsOp(cur_, "-")) {
-            NodeOp op = cur_.text == "+" ? NodeOp::Add : NodeOp::Sub;
-            Token at = cur_;
-            if (!Shift()) return false;
-            std::int32_t r;
-            if (!Product(r)) return false;
-            out = Binary(op, out, r, at);
-        }
-        return true;
-    }
-    bool Product(std::int32_t& out) {
-        if (!Unary(out)) return false;
-        while (IsOp(cur_, "*") || IsOp(cur_, "/")) {
-            NodeOp op = cur_.text == "*" ? NodeOp::Mul : NodeOp::Div;
-            Token at = cur_;
-            if (!Shift()) return false;
-            std::int32_t r;
-            if (!Unary(r)) return false;
-            out = Binary(op, out, r, at);
-        }
-        return true;
     }
     bool Unary(std::int32_t& out) {
-        if (IsOp(cur_, "-") || IsOp(cur_, "+")) {
-            bool neg = cur_.text == "-";
-            Token at = cur_;
-            if (!Shift()) return false;
-            std::int32_t a;
-            if (!Unary(a)) return false;
-            if (!neg) {
-                out = a;
-                return true;
-            }
-            const Node& an = prog_.nodes[static_cast<std::size_t>(a)];
-            if (an.op == NodeOp::Const) {
-                const double v = -an.value;  // a new constant: the old one may be shared
-                out = Leaf(NodeOp::Const, at, [v](Node& nd) { nd.value = v; });
-                return true;
-            }
-            Node n;
-            n.op = NodeOp::Neg;
-            n.args = {a};
-            n.line = at.line;
-            n.column = at.column;
-            out = Add(std::move(n));
-            return true;
-        }
-        return Primary(out);
+        if (!IsOp(cur_, "-") && !IsOp(cur_, "+")) return Primary(out);
+        const Nest nest(*this, cur_);
+        if (!nest.ok()) return false;
+        const bool neg = cur_.text == "-";
+        const Pos at = PosOf(cur_);
+        if (!Shift() || !Unary(out)) return false;
+        if (neg) out = Negate(out, at);
+        return true;
+    }
+    // Node building stays out of the recursive frames.
+    [[gnu::noinline]] std::int32_t Make(NodeOp op, std::int32_t a, std::int32_t b, Pos at) {
+        Node n;
+        n.op = op;
+        n.args = b < 0 ? std::vector<std::int32_t>{a} : std::vector<std::int32_t>{a, b};
+        n.line = at.line;
+        n.column = at.column;
+        return Add(std::move(n));
+    }
+    [[gnu::noinline]] std::int32_t Negate(std::int32_t a, Pos at) {
+        const Node& an = prog_.nodes[static_cast<std::size_t>(a)];
+        if (an.op != NodeOp::Const) return Make(NodeOp::Neg, a, -1, at);
+        Node n;  // a new constant: the old one may be shared
+        n.op = NodeOp::Const;
+        n.value = -an.value;
+        n.line = at.line;
+        n.column = at.column;
+        return Add(std::move(n));
     }
     bool Primary(std::int32_t& out) {
+        if (cur_.kind == Tok::Ident && next_.kind == Tok::LParen) return Call(out);
+        if (cur_.kind != Tok::LParen) return Atom(out);
+        const Nest nest(*this, cur_);
+        if (!nest.ok()) return false;
+        if (!Shift()) return false;
+        if (!Expr(out)) return false;
+        if (cur_.kind != Tok::RParen) return Fail(cur_, "缺少右括号");
+        return Shift();
+    }
+    // Everything but a parenthesis: its token copy stays out of the parentheses' frames.
+    [[gnu::noinline]] bool Atom(std::int32_t& out) {
         Token t = cur_;
         switch (t.kind) {
             case Tok::Number: {
@@ -576,19 +602,12 @@ private:
                 out = Leaf(NodeOp::Const, t, [&](Node& nd) { nd.value = t.number; });
                 return true;
             }
-            case Tok::LParen: {
-                if (!Shift()) return false;
-                if (!Expr(out)) return false;
-                if (cur_.kind != Tok::RParen) return Fail(cur_, "缺少右括号");
-                return Shift();
-            }
             case Tok::String: return Fail(t, "这里不能用字符串");
             case Tok::Ident: break;
             case Tok::End: return Fail(t, "公式意外结束");
             default: return Fail(t, "这里应为表达式");
         }
         if (!Shift()) return false;
-        if (cur_.kind == Tok::LParen) return Call(t, out);
         // Variables shadow everything, then parameters, data names, colours.
         if (auto it = vars_.find(t.text); it != vars_.end()) {
             out = it->second;
@@ -625,22 +644,21 @@ private:
         }
         return Fail(t, "未知的名称: " + t.text);
     }
-    bool Call(const Token& name, std::int32_t& out) {
-        int f = FindFunction(name.text);
-        if (f < 0) return Fail(name, "未知的函数: " + name.text);
-        const FunctionInfo& fi = FunctionAt(f);
-        if (fi.drawKind != 0) return Fail(name, "绘图函数只能单独成句: " + name.text);
-        if (!Shift()) return false;  // '('
-        Node n;
-        n.op = NodeOp::Call;
-        n.fn = static_cast<std::int16_t>(f);
-        n.line = name.line;
-        n.column = name.column;
+    // name '(' args ')': cur_ is the name. Only small values live in this frame,
+    // which is on the path of nested calls.
+    bool Call(std::int32_t& out) {
+        const int f = FindFunction(cur_.text);
+        if (f < 0 || FunctionAt(f).drawKind != 0) return CallNameError(f);
+        const Nest nest(*this, cur_);
+        if (!nest.ok()) return false;
+        const Pos at = PosOf(cur_);
+        if (!Shift() || !Shift()) return false;  // name, '('
+        std::vector<std::int32_t> args;
         if (cur_.kind != Tok::RParen) {
             for (;;) {
                 std::int32_t a;
                 if (!Expr(a)) return false;
-                n.args.push_back(a);
+                args.push_back(a);
                 if (cur_.kind == Tok::Comma) {
                     if (!Shift()) return false;
                     continue;
@@ -650,24 +668,30 @@ private:
         }
         if (cur_.kind != Tok::RParen) return Fail(cur_, "缺少右括号");
         if (!Shift()) return false;
-        if (static_cast<int>(n.args.size()) < fi.minArgs || static_cast<int>(n.args.size()) > fi.maxArgs)
-            return Fail(name, std::string(fi.name) + " 的参数个数不对");
+        return MakeCall(f, std::move(args), at, out);
+    }
+    [[gnu::noinline]] bool CallNameError(int f) {
+        if (f < 0) return Fail(cur_, "未知的函数: " + cur_.text);
+        return Fail(cur_, "绘图函数只能单独成句: " + cur_.text);
+    }
+    [[gnu::noinline]] bool MakeCall(int f, std::vector<std::int32_t> args, Pos at, std::int32_t& out) {
+        const FunctionInfo& fi = FunctionAt(f);
+        if (static_cast<int>(args.size()) < fi.minArgs || static_cast<int>(args.size()) > fi.maxArgs)
+            return FailAt(at, std::string(fi.name) + " 的参数个数不对");
         if (fi.future) prog_.usesFuture = true;
-        std::string fn = fi.name;
+        const std::string_view fn = fi.name;
         if (fn == "FINANCE") prog_.usesFinance = true;
         if (fn == "DYNAINFO") prog_.usesQuote = true;
+        Node n;
+        n.op = NodeOp::Call;
+        n.fn = static_cast<std::int16_t>(f);
+        n.line = at.line;
+        n.column = at.column;
+        n.args = std::move(args);
         out = Add(std::move(n));
         return true;
     }
 
-    std::int32_t Binary(NodeOp op, std::int32_t a, std::int32_t b, const Token& at) {
-        Node n;
-        n.op = op;
-        n.args = {a, b};
-        n.line = at.line;
-        n.column = at.column;
-        return Add(std::move(n));
-    }
     static bool IsOp(const Token& t, const char* s) {
         if (t.kind == Tok::Op) return t.text == s;
         return t.kind == Tok::Ident && t.text == s && (t.text == "AND" || t.text == "OR");
@@ -680,14 +704,59 @@ private:
     Token cur_, next_;
     std::map<std::string, std::int32_t> vars_;
     std::map<std::string, std::int32_t> shared_;
+    int depth_ = 0;
 };
 
 }  // namespace
+
+std::size_t FindBadUtf8(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        unsigned lo = 0x80, hi = 0xBF;  // range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        else if (c == 0xE0) len = 3, lo = 0xA0;
+        else if (c == 0xED) len = 3, hi = 0x9F;  // no UTF-16 surrogates
+        else if (c >= 0xE1 && c <= 0xEF) len = 3;
+        else if (c == 0xF0) len = 4, lo = 0x90;
+        else if (c >= 0xF1 && c <= 0xF3) len = 4;
+        else if (c == 0xF4) len = 4, hi = 0x8F;
+        else return i;
+        if (i + len > n || p[i + 1] < lo || p[i + 1] > hi) return i;
+        for (std::size_t k = 2; k < len; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF) return i;
+        i += len;
+    }
+    return std::string_view::npos;
+}
 
 bool CompileFormula(std::string_view source, const CompileOptions& options, Program& out,
                     CompileError& err) {
     out = Program{};
     err = CompileError{};
+    if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);  // pasted from a UTF-8 editor
+    if (const std::size_t bad = FindBadUtf8(source); bad != std::string_view::npos) {
+        // Callers convert GBK first; raw GBK bytes must not become names.
+        err.line = 1;
+        err.column = 1;
+        for (std::size_t i = 0; i < bad; ++i) {
+            if (source[i] == '\n') {
+                ++err.line;
+                err.column = 1;
+            } else if ((static_cast<unsigned char>(source[i]) & 0xC0) != 0x80) {
+                ++err.column;
+            }
+        }
+        err.message = "公式文字不是有效的 UTF-8 编码";
+        return false;
+    }
     Parser p(source, options, out, err);
     if (!p.Run()) {
         out = Program{};

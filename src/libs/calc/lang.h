@@ -75,9 +75,18 @@ struct CompileOptions {
     std::function<int(const std::string&)> textNumber;
 };
 
-// Compiles `source`; false with `err` filled on the first error.
+// Deepest nesting of parentheses, function calls, NOT and signs that a formula
+// may have; deeper ones are refused with a compile error.
+inline constexpr int kMaxFormulaNesting = 200;
+
+// Compiles `source` (UTF-8; a leading byte-order mark is skipped); false with
+// `err` filled on the first error.
 bool CompileFormula(std::string_view source, const CompileOptions& options, Program& out,
                     CompileError& err);
+
+// Offset of the first byte that is not part of a well-formed UTF-8 sequence,
+// npos when there is none.
+std::size_t FindBadUtf8(std::string_view s);
 
 // Function table entry (functions.cpp).
 struct FunctionInfo {
