@@ -29,6 +29,9 @@ public:
     void SetUnderline(BOOL underline);
     // With a message, a click posts it (0, 0) to target and opens nothing.
     void SetNotify(HWND target, UINT message);
+    // The cursor over the link (the arrow by default).
+    void SetLinkCursor(HCURSOR cursor) { cursor_ = cursor; }
+    HCURSOR LinkCursor() const { return cursor_; }
 
     // Only http, https and mailto addresses may be opened.
     static bool IsOpenableLink(std::string_view url);

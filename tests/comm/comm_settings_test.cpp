@@ -370,7 +370,7 @@ TEST_F(CommSettingsTest, HostListFileLimitsAndMissingLists) {
     HostLists lists;
     LoadHostLists(lists, g_AppPath + "/connect.cfg");
     EXPECT_EQ(lists.Kind(0).Count(), kMaxHostCount);
-    EXPECT_EQ(lists.Kind(0).preferred, 0);           // beyond the list
+    EXPECT_EQ(lists.Kind(0).preferred, kMaxHostCount - 1);  // beyond the list: the last host
     EXPECT_EQ(plat::GbkLength(lists.Kind(0).hosts[0].name), 46u);  // 47 bytes, not half a character
     EXPECT_EQ(lists.Kind(0).hosts[0].weight, 100u);
     EXPECT_EQ(lists.Kind(0).hosts[1].port, 7709);    // out of range
