@@ -380,4 +380,53 @@ TEST_F(CommSettingsTest, HostListFileLimitsAndMissingLists) {
     EXPECT_EQ(lists.Kind(9).Count(), kMaxHostCount);  // outside 1..6: kind 0
 }
 
+TEST_F(CommSettingsTest, OkRoundTripsTheListsOfTheFile) {
+    const std::string cfg = g_AppPath + "/connect.cfg";
+    dir.write("connect.cfg", plat::Utf8ToGbk(
+        "[HQHOST]\r\nHostNum=2\r\nPrimaryHost=1\r\nHostName01=上海\r\nIPAddress01=10.0.0.1\r\nWeight01=60\r\n"
+        "Areas01=1,2\r\nYybids01=0101\r\nHostName02=深圳\r\nIPAddress02=10.0.0.2\r\nPort02=7719\r\n"
+        "[INFOHOST]\r\nHostNum=1\r\nHostName01=资讯\r\nIPAddress01=10.0.0.3\r\n"
+        "[WTHOST]\r\nHostNum=2\r\nHostName01=证券\r\nIPAddress01=10.0.1.1\r\nHostName02=信用\r\n"
+        "IPAddress02=10.0.1.2\r\nHostType02=1\r\nPrimaryHost1=1\r\n"
+        "[DSHOST]\r\nHostNum=1\r\nHostName01=扩展\r\nIPAddress01=10.0.2.1\r\n"));
+    g_HostLists = HostLists{};
+    LoadHostLists(g_HostLists, cfg);
+    const HostLists before = g_HostLists;
+    CommSettingsDlg dlg;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        // The trading centre of type 1 shows in its own box.
+        EXPECT_EQ(Dlg(ctx).ItemString(CommSettingsDlg::kTradeCombo1, 0), " 信用(10.0.1.2)");
+        ctx.Press(IDOK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    plat::ClearProfileCache();
+    HostLists back;
+    LoadHostLists(back, cfg);
+    auto same = [](const HostList& a, const HostList& b) {
+        ASSERT_EQ(a.Count(), b.Count());
+        EXPECT_EQ(a.preferred, b.preferred);
+        for (int t = 0; t < 4; ++t) EXPECT_EQ(a.preferredByType[t], b.preferredByType[t]) << t;
+        for (int i = 0; i < a.Count(); ++i) {
+            SCOPED_TRACE(i);
+            const HostEntry &x = a.hosts[static_cast<std::size_t>(i)], &y = b.hosts[static_cast<std::size_t>(i)];
+            EXPECT_EQ(x.name, y.name);
+            EXPECT_EQ(x.address, y.address);
+            EXPECT_EQ(x.port, y.port);
+            EXPECT_EQ(x.weight, y.weight);
+            EXPECT_EQ(x.areas, y.areas);
+            EXPECT_EQ(x.branches, y.branches);
+            EXPECT_EQ(x.hostType, y.hostType);
+        }
+    };
+    same(back.Kind(0), before.Kind(0));
+    same(back.info, before.info);
+    same(back.trade, before.trade);
+    same(back.Kind(2), before.Kind(2));
+    const std::string text = qtest::ReadFile(dir.path() / "connect.cfg");
+    EXPECT_EQ(text.find("HostType01"), std::string::npos);  // never written
+    EXPECT_NE(text.find("HostType02=1"), std::string::npos);  // kept as it was
+    EXPECT_EQ(text.find("Weight02"), std::string::npos);
+    EXPECT_EQ(text.find("Branches"), std::string::npos);
+}
+
 }  // namespace
