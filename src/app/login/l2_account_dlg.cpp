@@ -25,7 +25,8 @@ plat::DialogTemplate AccountTemplate(HyperLinkStatic* reg, HyperLinkStatic* acco
     t.caption = "穹岱汐金融终端设置";
     t.size = plat::Size{360, 250};
     t.AddStatic(D::kTypeLabel, "登录类型:", plat::Rect{16, 18, 86, 36});
-    t.AddCombo(D::kTypeCombo, plat::Rect{90, 14, 344, 120});
+    // Three items: no scroll bar.
+    t.AddCombo(D::kTypeCombo, plat::Rect{90, 14, 344, 120}).style &= ~static_cast<DWORD>(WS_VSCROLL);
     t.AddStatic(D::kNameLabel, "登录用户:", plat::Rect{16, 52, 86, 70});
     t.AddEdit(D::kNameEdit, plat::Rect{90, 48, 260, 70}, ES_AUTOHSCROLL | WS_TABSTOP);
     t.AddStatic(D::kPassLabel, "用户密码:", plat::Rect{16, 84, 86, 102});
@@ -101,6 +102,7 @@ BOOL L2AccountDlg::OnInitDialog() {
         l.link.SetNotify(GetSafeHwnd(), l.message);
         l.link.SetColors(0x0000FF, 0x408080);
         l.link.SetUnderline(FALSE);
+        l.link.SetBkColor(kBackColour);  // drawn over the dialog's colour
         if (hand) l.link.SetLinkCursor(hand);
     }
     ShowItem(kRegisterLink, g_RestrictedTerminal == 0);

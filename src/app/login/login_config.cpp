@@ -139,7 +139,8 @@ void LoadOtherKeys() {
     g_OtherBtURL = Text("Other", "OtherBtURL", 250);
     g_UserGuideBtURL = Text("Other", "UserGuideBtURL", 250);
     g_BuyRealHKURL = OrDefault(Text("Other", "BuyRealHKURL", 250), kDefaultBuyRealHKURL);
-    g_TitleName = Text("Other", "TitleName", 78, (g_AppTitle + "证券分析交易系统").c_str());
+    g_TitleName = Text("Other", "TitleName", 78);
+    if (g_TitleName.empty()) g_TitleName = plat::Utf8CutToGbkBytes(g_AppTitle + "证券分析交易系统", 77);
     g_ProductTitle = g_TitleName;
     g_HelpURL = Text("Other", "HelpURL", 250);
     g_RiskPost = Int("Other", "RiskPost", 1);
