@@ -18,18 +18,13 @@
 #include "platform/socket.h"
 #include "platform/text.h"
 #include "proxy_server.h"
+#include "comm_fixture.h"
 #include "support/testutil.h"
 
 
 namespace {
 
-HostEntry Host(const std::string& name, const std::string& addr, std::uint16_t port = 7709) {
-    HostEntry h;
-    h.name = name;
-    h.address = addr;
-    h.port = port;
-    return h;
-}
+using commtest::MakeHost;
 
 class CommSettingsTest : public ::testing::Test {
 protected:
@@ -46,10 +41,10 @@ protected:
         g_FindFastestHost = 0;
         g_pNetAreaTable = nullptr;
         g_CurArea = -1;
-        g_HostLists.Kind(0).hosts = {Host("上海主站", "127.0.0.1", 7709), Host("深圳主站", "127.0.0.2", 7709)};
+        g_HostLists.Kind(0).hosts = {MakeHost("上海主站", "127.0.0.1", 7709), MakeHost("深圳主站", "127.0.0.2", 7709)};
         g_HostLists.Kind(0).preferred = 1;
-        g_HostLists.info.hosts = {Host("资讯", "127.0.0.3", 7711)};
-        g_HostLists.trade.hosts = {Host("交易", "127.0.0.4", 7708)};
+        g_HostLists.info.hosts = {MakeHost("资讯", "127.0.0.3", 7711)};
+        g_HostLists.trade.hosts = {MakeHost("交易", "127.0.0.4", 7708)};
         g_ProxySettings.sockType = kSockTypeHttp;
         g_ProxySettings.proxyPort = 80;
     }
@@ -185,7 +180,7 @@ TEST_F(CommSettingsTest, AddingHostsUpToTheLimit) {
     EXPECT_EQ(g_HostLists.Kind(0).hosts[2].port, 7710);
     EXPECT_EQ(g_HostLists.Kind(0).preferred, 2);  // the new host was selected
 
-    while (!g_HostLists.Kind(0).Full()) g_HostLists.Kind(0).hosts.push_back(Host("h", "127.0.0.1"));
+    while (!g_HostLists.Kind(0).Full()) g_HostLists.Kind(0).hosts.push_back(MakeHost("h", "127.0.0.1"));
     plat::modal::Reset();
     CommSettingsDlg full;
     plat::modal::Handle([&](plat::ModalContext& ctx) {
@@ -209,7 +204,7 @@ TEST_F(CommSettingsTest, DeletingKeepsTheLastHostAndThePreferredOneFollows) {
     EXPECT_TRUE(plat::modal::WasShown("最后一个主站，不能删除!"));
     EXPECT_EQ(g_HostLists.info.Count(), 1);
 
-    g_HostLists.Kind(0).hosts.push_back(Host("third", "127.0.0.8"));
+    g_HostLists.Kind(0).hosts.push_back(MakeHost("third", "127.0.0.8"));
     g_HostLists.Kind(0).preferred = 2;
     CommSettingsDlg three;
     int selAfter = -1;
@@ -325,7 +320,7 @@ TEST_F(CommSettingsTest, TestProxyThroughTinyproxy) {
     if (!proxy.Start(dir, proxyPort)) GTEST_SKIP() << "tinyproxy could not be started";
     plat::Listener quoteHost;
     ASSERT_TRUE(quoteHost.Listen(0).ok());
-    g_HostLists.Kind(0).hosts = {Host("本机", "127.0.0.1", quoteHost.port())};
+    g_HostLists.Kind(0).hosts = {MakeHost("本机", "127.0.0.1", quoteHost.port())};
     g_HostLists.Kind(0).preferred = 0;
     const std::uint16_t deadPort = FreePort();
 

@@ -12,18 +12,12 @@
 #include "platform/profile.h"
 #include "platform/secret.h"
 #include "platform/text.h"
+#include "comm_fixture.h"
 #include "support/testutil.h"
 
 namespace {
 
-HostEntry Host(const std::string& name, const std::string& addr, std::uint16_t port = 7709, std::uint32_t weight = 0) {
-    HostEntry h;
-    h.name = name;
-    h.address = addr;
-    h.port = port;
-    h.weight = weight;
-    return h;
-}
+using commtest::MakeHost;
 
 class HostListTest : public ::testing::Test {
 protected:
@@ -154,11 +148,11 @@ TEST_F(HostListTest, SavingWritesWeightsAboveZeroNoHostTypesAndNothingForAnEmpty
     WriteCfg("[HQHOST]\r\nHostNum=3\r\nWeight02=77\r\nHostName03=stale\r\nIPAddress03=10.9.9.9\r\n"
              "[INFOHOST]\r\nHostNum=1\r\nHostName01=资讯\r\nIPAddress01=10.0.0.9\r\n");
     HostList main;
-    main.hosts = {Host("一", "10.0.0.1", 7709, 40), Host("二", "10.0.0.2", 7719, 0)};
+    main.hosts = {MakeHost("一", "10.0.0.1", 7709, 40), MakeHost("二", "10.0.0.2", 7719, 0)};
     main.hosts[0].branches = "0101";
     main.preferred = 1;
     HostList trade;
-    trade.hosts = {Host("交易", "10.0.1.1", 7708, 0)};
+    trade.hosts = {MakeHost("交易", "10.0.1.1", 7708, 0)};
     trade.hosts[0].hostType = 3;
     trade.preferredByType[0] = 0;
     HostList emptyInfo;
@@ -233,7 +227,7 @@ TEST_F(HostListTest, TheRelayRecordIsWrittenWholeOnlyWithAFirstAddress) {
 
 TEST_F(HostListTest, TheAdvancedListCanStandForTheMainList) {
     WriteCfg("[HQHOST]\r\nHostNum=1\r\nHostName01=普通\r\nIPAddress01=10.0.0.1\r\n");
-    g_HostLists.Kind(1).hosts = {Host("高级一", "10.5.0.1"), Host("高级二", "10.5.0.2")};
+    g_HostLists.Kind(1).hosts = {MakeHost("高级一", "10.5.0.1"), MakeHost("高级二", "10.5.0.2")};
     g_HostLists.Kind(1).preferred = 1;
     LoadHostLists(&g_HostLists.Kind(0), nullptr, nullptr, nullptr, nullptr, nullptr, true, Cfg(), true);
     ASSERT_EQ(g_HostLists.Kind(0).Count(), 2);
@@ -242,7 +236,7 @@ TEST_F(HostListTest, TheAdvancedListCanStandForTheMainList) {
 
     // The store's save leaves [HQHOST] alone while its main list is the advanced one.
     g_HostLists.mainIsAdvanced = true;
-    g_HostLists.info.hosts = {Host("资讯", "10.0.0.3", 7711)};
+    g_HostLists.info.hosts = {MakeHost("资讯", "10.0.0.3", 7711)};
     ASSERT_TRUE(SaveHostLists(g_HostLists, Cfg()));
     EXPECT_EQ(plat::GetProfileString(Cfg(), "HQHOST", "HostName01", ""), "普通");
     EXPECT_FALSE(Has("HQHOST", "HostName02"));
@@ -264,7 +258,7 @@ TEST_F(HostListTest, RzAndFinanceHostsRoundTrip) {
     EXPECT_EQ(finance.hosts[0].weight, 5u);
     LoadRzAndFinanceHosts(nullptr, &finance, Cfg());  // a null list is skipped
 
-    finance.hosts.push_back(Host("财务二", "10.4.0.2", 7712));
+    finance.hosts.push_back(MakeHost("财务二", "10.4.0.2", 7712));
     HostList noRz;
     ASSERT_TRUE(SaveRzAndFinanceHosts(&noRz, &finance, dir.str() + "out.cfg"));
     const std::string out = dir.str() + "out.cfg";
