@@ -111,14 +111,14 @@ plat::DialogTemplate SettingsTemplate() {
 }  // namespace
 
 void LoadProxySettings(ProxySettings& p, const std::string& file) {
-    std::memset(&p, 0, sizeof p);
     p.hasProxy = plat::GetProfileInt(file, "PROXY", "HasProxy", 0) ? 1 : 0;
-    const int type = plat::GetProfileInt(file, "PROXY", "SockType", kSockTypeSocks5);
-    p.sockType = static_cast<std::uint8_t>(type >= 0 && type <= 2 ? type : kSockTypeSocks5);
-    const int port = plat::GetProfileInt(file, "PROXY", "ProxyPort", 1080);
-    p.proxyPort = static_cast<std::uint32_t>(port >= 0 && port <= 65535 ? port : 1080);
+    const int type = plat::GetProfileInt(file, "PROXY", "SockType", kSockTypeHttp);
+    p.sockType = static_cast<std::uint8_t>(type >= 0 && type <= 2 ? type : kSockTypeSocks4);
+    const int port = plat::GetProfileInt(file, "PROXY", "ProxyPort", 80);
+    p.proxyPort = static_cast<std::uint32_t>(port >= 0 && port <= 65535 ? port : 80);
     SetField(p.proxyIP, sizeof p.proxyIP, plat::GetProfileString(file, "PROXY", "ProxyIP", "", 100));
     SetField(p.proxyUser, sizeof p.proxyUser, plat::GetProfileString(file, "PROXY", "ProxyUser", "", 100));
+    std::memset(p.proxyPass, 0, sizeof p.proxyPass);
     std::string stored = plat::GetProfileString(file, "PROXY", "ProxyPass", "", 512);
     if (plat::IsProtectedForm(stored)) {
         auto plain = plat::UnprotectSecret(g_HomePath, stored);
@@ -132,7 +132,7 @@ void LoadProxySettings(ProxySettings& p, const std::string& file) {
     Wipe(stored);
     p.greenChannelOn = plat::GetProfileInt(file, "VYNPROXY", "buse", 0) ? 1 : 0;
     const int primary = plat::GetProfileInt(file, "VYNPROXY", "Primary", 0);
-    p.relayIndex = static_cast<std::int8_t>(primary >= 0 && primary < 10 ? primary : 0);
+    p.relayIndex = static_cast<std::int8_t>(primary >= 0 && primary < std::min<int>(p.relayCount, 10) ? primary : 0);
 }
 
 CommSettingsDlg::CommSettingsDlg(plat::Window* parent) : plat::Dialog(SettingsTemplate(), parent) {

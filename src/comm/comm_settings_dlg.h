@@ -31,8 +31,11 @@ struct CommSettingsConfig {
 };
 extern CommSettingsConfig g_CommSettingsConfig;
 
-// Reads [PROXY] and [VYNPROXY] of "usercomm.ini" into the record. A protected
-// ProxyPass is unprotected; a plain one (older files) is taken as it is.
+// Reads [PROXY] and [VYNPROXY] of "usercomm.ini" into the record: HasProxy,
+// SockType (2; other than 0, 1, 2 gives 0), ProxyPort (80), ProxyIP, ProxyUser,
+// ProxyPass, buse, and Primary (0 when negative or not below the record's
+// relayCount). A protected ProxyPass is unprotected; a plain one (older files)
+// is taken as it is. The relay list (connect.cfg's, LoadHostLists) is kept.
 void LoadProxySettings(ProxySettings& out, const std::string& usercommPath);
 
 class CommSettingsDlg : public plat::Dialog {

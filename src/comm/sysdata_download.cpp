@@ -274,20 +274,20 @@ bool MergeNewHostList(const std::string& newHostListPath, const std::string& con
     LoadHostLists(current, connectCfgPath);
     bool changed = false;
     // The list reader puts the default port in place of a bad one: look at the text.
-    auto portUsable = [&](const char* section, int i) {
+    auto portUsable = [&](const char* section, const char* portKey, int i) {
         char key[16];
-        std::snprintf(key, sizeof key, "Port%02d", i + 1);
+        std::snprintf(key, sizeof key, "%s%02d", portKey, i + 1);
         const auto raw = plat::FindProfileString(listPath, section, key);
         if (!raw) return true;  // no port given: the list's default
         char* end = nullptr;
         const long v = std::strtol(raw->c_str(), &end, 10);
         return end && *end == '\0' && !raw->empty() && v > 0 && v <= 65535;
     };
-    auto merge = [&](const char* section, const HostList& in, HostList& out) {
+    auto merge = [&](const char* section, const char* portKey, const HostList& in, HostList& out) {
         HostList kept;
         for (int i = 0; i < in.Count(); ++i) {
             const HostEntry& h = in.hosts[static_cast<std::size_t>(i)];
-            if (IsUsableHostAddress(h.address) && h.port != 0 && portUsable(section, i) && !kept.Full())
+            if (IsUsableHostAddress(h.address) && h.port != 0 && portUsable(section, portKey, i) && !kept.Full())
                 kept.hosts.push_back(h);
         }
         if (kept.hosts.empty()) return;  // nothing usable: the list stays as it is
@@ -297,10 +297,17 @@ bool MergeNewHostList(const std::string& newHostListPath, const std::string& con
         out = kept;
         changed = true;
     };
-    for (int k = 0; k < kHostKindCount; ++k) merge(HostKindSection(k), incoming.byKind[k], current.byKind[k]);
-    merge("INFOHOST", incoming.info, current.info);
-    merge("WTHOST", incoming.trade, current.trade);
-    merge("VipWtHost", incoming.vipTrade, current.vipTrade);
+    // The host sections only: a package's list never brings the relay list.
+    merge("HQHOST", "Port", incoming.Kind(0), current.Kind(0));
+    merge("INFOHOST", "Port", incoming.info, current.info);
+    merge("WTHOST", "Port", incoming.trade, current.trade);
+    merge("VipWtHost", "Port", incoming.vipTrade, current.vipTrade);
+    merge("DSHOST", "Port", incoming.Kind(2), current.Kind(2));
+    merge("HQHOST2", "Port", incoming.Kind(3), current.Kind(3));
+    merge("HQHOST3", "Port", incoming.Kind(4), current.Kind(4));
+    merge("TRYHQHOST", "Port", incoming.Kind(6), current.Kind(6));
+    merge("RZHost", "Port", incoming.rz, current.rz);
+    merge("CWSys", "CWPort", incoming.finance, current.finance);
     if (!changed) return false;
     const std::string existing = plat::ResolveExisting(connectCfgPath);
     if (!existing.empty() && !plat::CopyFile(existing, connectCfgPath + ".bak", false)) return false;

@@ -52,6 +52,11 @@ void HyperLinkStatic::SetUnderline(BOOL underline) {
     if (IsWindow()) Invalidate();
 }
 
+void HyperLinkStatic::SetBkColor(COLORREF c) {
+    back_.CreateSolidBrush(c);
+    if (IsWindow()) Invalidate();
+}
+
 void HyperLinkStatic::SetNotify(HWND target, UINT message) {
     notifyTarget_ = target;
     notifyMessage_ = message;
@@ -129,7 +134,7 @@ plat::Brush* HyperLinkStatic::OnReflectCtlColor(plat::Dc& dc, UINT) {
         dc.SelectObject(&underlineFont_);
     }
     dc.SetBkMode(TRANSPARENT);
-    return plat::Brush::Stock(NULL_BRUSH);
+    return back_.IsCreated() ? &back_ : plat::Brush::Stock(NULL_BRUSH);
 }
 
 BOOL HyperLinkStatic::OnSetCursor(plat::Window*, UINT, UINT) {

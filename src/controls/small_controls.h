@@ -29,6 +29,12 @@ public:
     void SetUnderline(BOOL underline);
     // With a message, a click posts it (0, 0) to target and opens nothing.
     void SetNotify(HWND target, UINT message);
+    // The colour under the text; none by default (the control is not filled,
+    // which leaves what its window held).
+    void SetBkColor(COLORREF c);
+    // The cursor over the link (the arrow by default).
+    void SetLinkCursor(HCURSOR cursor) { cursor_ = cursor; }
+    HCURSOR LinkCursor() const { return cursor_; }
 
     // Only http, https and mailto addresses may be opened.
     static bool IsOpenableLink(std::string_view url);
@@ -51,6 +57,7 @@ private:
     BOOL visited_ = FALSE;
     BOOL underline_ = TRUE;
     std::string url_;
+    plat::Brush back_;
     plat::Font underlineFont_;
     HCURSOR cursor_;
     std::unique_ptr<plat::ToolTip> tip_;

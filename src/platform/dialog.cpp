@@ -199,8 +199,10 @@ bool Dialog::CreateDialogWindow(Window* parentOrOwner, bool child) {
     HWND self = GetSafeHwnd();
     LRESULT wantFocus = SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first ? first->GetSafeHwnd() : nullptr), 0);
     if (!plat::IsWindow(self)) return false;
-    if (wantFocus && !child) {
-        if (Window* f = GetNextDlgTabItem(nullptr)) lastFocus_ = f->GetSafeHwnd();
+    if (!child) {
+        // FALSE: the dialog set the focus itself, and keeps it when shown.
+        Window* f = wantFocus ? GetNextDlgTabItem(nullptr) : plat::GetFocus();
+        if (f && (wantFocus || IsChild(f))) lastFocus_ = f->GetSafeHwnd();
     }
     return true;
 }

@@ -487,12 +487,13 @@ void RemoveSection(Doc& d, std::string_view section) {
 
 }  // namespace
 
-std::string GetProfileString(const std::string& file, std::string_view section, std::string_view key,
-                             std::string_view def, std::size_t bufBytes) {
+namespace {
+
+std::string DocString(const Doc& d, std::string_view section, std::string_view key, std::string_view def,
+                      std::size_t bufBytes) {
     if (bufBytes == 0) return {};
     if (!Trim(key).empty()) {
-        auto d = Snapshot(file);
-        if (const Line* l = FindKey(*d, section, key)) {
+        if (const Line* l = FindKey(d, section, key)) {
             std::string_view v = l->Value();
             return GbkToUtf8(v.substr(0, GbkPrefixLength(v, bufBytes - 1)));
         }
@@ -501,18 +502,60 @@ std::string GetProfileString(const std::string& file, std::string_view section, 
     return Utf8CutToGbkBytes(def, bufBytes - 1);
 }
 
-std::optional<std::string> FindProfileString(const std::string& file, std::string_view section,
-                                             std::string_view key) {
-    auto d = Snapshot(file);
-    if (const Line* l = FindKey(*d, section, key)) return GbkToUtf8(l->Value());
+std::optional<std::string> DocFind(const Doc& d, std::string_view section, std::string_view key) {
+    if (const Line* l = FindKey(d, section, key)) return GbkToUtf8(l->Value());
     return std::nullopt;
 }
 
-int GetProfileInt(const std::string& file, std::string_view section, std::string_view key, int def) {
-    auto d = Snapshot(file);
-    const Line* l = FindKey(*d, section, key);
+int DocInt(const Doc& d, std::string_view section, std::string_view key, int def) {
+    const Line* l = FindKey(d, section, key);
     if (!l || l->Value().empty()) return def;
     return ParseInt(l->Value());
+}
+
+}  // namespace
+
+std::string GetProfileString(const std::string& file, std::string_view section, std::string_view key,
+                             std::string_view def, std::size_t bufBytes) {
+    if (bufBytes == 0) return {};
+    return DocString(*Snapshot(file), section, key, def, bufBytes);
+}
+
+std::optional<std::string> FindProfileString(const std::string& file, std::string_view section,
+                                             std::string_view key) {
+    return DocFind(*Snapshot(file), section, key);
+}
+
+int GetProfileInt(const std::string& file, std::string_view section, std::string_view key, int def) {
+    return DocInt(*Snapshot(file), section, key, def);
+}
+
+// ---------------------------------------------------------------------------
+// Profile text held in memory.
+
+struct ProfileText::Impl {
+    Doc doc;
+};
+
+ProfileText::ProfileText() : impl_(std::make_shared<const Impl>()) {}
+
+ProfileText::ProfileText(std::string_view gbkBytes) {
+    auto impl = std::make_shared<Impl>();
+    impl->doc = Parse(gbkBytes);
+    impl_ = std::move(impl);
+}
+
+std::string ProfileText::GetString(std::string_view section, std::string_view key, std::string_view def,
+                                   std::size_t bufBytes) const {
+    return DocString(impl_->doc, section, key, def, bufBytes);
+}
+
+std::optional<std::string> ProfileText::Find(std::string_view section, std::string_view key) const {
+    return DocFind(impl_->doc, section, key);
+}
+
+int ProfileText::GetInt(std::string_view section, std::string_view key, int def) const {
+    return DocInt(impl_->doc, section, key, def);
 }
 
 bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,

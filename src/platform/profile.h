@@ -22,6 +22,7 @@
 // All functions are thread-safe.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,23 @@ bool GetProfileStruct(const std::string& file, std::string_view section, std::st
                       std::size_t size);
 bool WriteProfileStruct(const std::string& file, std::string_view section, std::string_view key,
                         const void* data, std::size_t size);
+
+// Profile text held in memory (a file that is not on disk as it is read, such
+// as a deciphered one), read with the rules of the functions above.
+class ProfileText {
+public:
+    ProfileText();  // empty: every read gives its default
+    explicit ProfileText(std::string_view gbkBytes);
+
+    std::string GetString(std::string_view section, std::string_view key, std::string_view def,
+                          std::size_t bufBytes = 4096) const;
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    int GetInt(std::string_view section, std::string_view key, int def) const;
+
+private:
+    struct Impl;
+    std::shared_ptr<const Impl> impl_;
+};
 
 // Drops every cached file (tests and benchmarks that want cold reads).
 void ClearProfileCache();

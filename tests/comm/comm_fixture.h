@@ -13,6 +13,7 @@
 
 #include "comm/comm_globals.h"
 #include "comm/host_connection.h"
+#include "comm/host_list.h"
 #include "comm/wire.h"
 #include "core/records.h"
 #include "hostsim/demo_host.h"
@@ -27,6 +28,17 @@ class StoreEnv;
 }
 
 namespace commtest {
+
+// A host of a list.
+inline HostEntry MakeHost(const std::string& name, const std::string& address, std::uint16_t port = 7709,
+                          std::uint32_t weight = 0) {
+    HostEntry h;
+    h.name = name;
+    h.address = address;
+    h.port = port;
+    h.weight = weight;
+    return h;
+}
 
 // A request or reply body laid out field by field, little-endian.
 struct BodyBuilder {

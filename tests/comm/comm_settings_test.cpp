@@ -18,18 +18,13 @@
 #include "platform/socket.h"
 #include "platform/text.h"
 #include "proxy_server.h"
+#include "comm_fixture.h"
 #include "support/testutil.h"
 
 
 namespace {
 
-HostEntry Host(const std::string& name, const std::string& addr, std::uint16_t port = 7709) {
-    HostEntry h;
-    h.name = name;
-    h.address = addr;
-    h.port = port;
-    return h;
-}
+using commtest::MakeHost;
 
 class CommSettingsTest : public ::testing::Test {
 protected:
@@ -46,10 +41,10 @@ protected:
         g_FindFastestHost = 0;
         g_pNetAreaTable = nullptr;
         g_CurArea = -1;
-        g_HostLists.Kind(0).hosts = {Host("上海主站", "127.0.0.1", 7709), Host("深圳主站", "127.0.0.2", 7709)};
+        g_HostLists.Kind(0).hosts = {MakeHost("上海主站", "127.0.0.1", 7709), MakeHost("深圳主站", "127.0.0.2", 7709)};
         g_HostLists.Kind(0).preferred = 1;
-        g_HostLists.info.hosts = {Host("资讯", "127.0.0.3", 7711)};
-        g_HostLists.trade.hosts = {Host("交易", "127.0.0.4", 7708)};
+        g_HostLists.info.hosts = {MakeHost("资讯", "127.0.0.3", 7711)};
+        g_HostLists.trade.hosts = {MakeHost("交易", "127.0.0.4", 7708)};
         g_ProxySettings.sockType = kSockTypeHttp;
         g_ProxySettings.proxyPort = 80;
     }
@@ -185,7 +180,7 @@ TEST_F(CommSettingsTest, AddingHostsUpToTheLimit) {
     EXPECT_EQ(g_HostLists.Kind(0).hosts[2].port, 7710);
     EXPECT_EQ(g_HostLists.Kind(0).preferred, 2);  // the new host was selected
 
-    while (!g_HostLists.Kind(0).Full()) g_HostLists.Kind(0).hosts.push_back(Host("h", "127.0.0.1"));
+    while (!g_HostLists.Kind(0).Full()) g_HostLists.Kind(0).hosts.push_back(MakeHost("h", "127.0.0.1"));
     plat::modal::Reset();
     CommSettingsDlg full;
     plat::modal::Handle([&](plat::ModalContext& ctx) {
@@ -209,7 +204,7 @@ TEST_F(CommSettingsTest, DeletingKeepsTheLastHostAndThePreferredOneFollows) {
     EXPECT_TRUE(plat::modal::WasShown("最后一个主站，不能删除!"));
     EXPECT_EQ(g_HostLists.info.Count(), 1);
 
-    g_HostLists.Kind(0).hosts.push_back(Host("third", "127.0.0.8"));
+    g_HostLists.Kind(0).hosts.push_back(MakeHost("third", "127.0.0.8"));
     g_HostLists.Kind(0).preferred = 2;
     CommSettingsDlg three;
     int selAfter = -1;
@@ -325,7 +320,7 @@ TEST_F(CommSettingsTest, TestProxyThroughTinyproxy) {
     if (!proxy.Start(dir, proxyPort)) GTEST_SKIP() << "tinyproxy could not be started";
     plat::Listener quoteHost;
     ASSERT_TRUE(quoteHost.Listen(0).ok());
-    g_HostLists.Kind(0).hosts = {Host("本机", "127.0.0.1", quoteHost.port())};
+    g_HostLists.Kind(0).hosts = {MakeHost("本机", "127.0.0.1", quoteHost.port())};
     g_HostLists.Kind(0).preferred = 0;
     const std::uint16_t deadPort = FreePort();
 
@@ -370,7 +365,7 @@ TEST_F(CommSettingsTest, HostListFileLimitsAndMissingLists) {
     HostLists lists;
     LoadHostLists(lists, g_AppPath + "/connect.cfg");
     EXPECT_EQ(lists.Kind(0).Count(), kMaxHostCount);
-    EXPECT_EQ(lists.Kind(0).preferred, 0);           // beyond the list
+    EXPECT_EQ(lists.Kind(0).preferred, kMaxHostCount - 1);  // beyond the list: the last host
     EXPECT_EQ(plat::GbkLength(lists.Kind(0).hosts[0].name), 46u);  // 47 bytes, not half a character
     EXPECT_EQ(lists.Kind(0).hosts[0].weight, 100u);
     EXPECT_EQ(lists.Kind(0).hosts[1].port, 7709);    // out of range
@@ -378,6 +373,55 @@ TEST_F(CommSettingsTest, HostListFileLimitsAndMissingLists) {
     EXPECT_EQ(lists.Kind(2).Count(), 0);
     EXPECT_EQ(lists.info.Count(), 0);
     EXPECT_EQ(lists.Kind(9).Count(), kMaxHostCount);  // outside 1..6: kind 0
+}
+
+TEST_F(CommSettingsTest, OkRoundTripsTheListsOfTheFile) {
+    const std::string cfg = g_AppPath + "/connect.cfg";
+    dir.write("connect.cfg", plat::Utf8ToGbk(
+        "[HQHOST]\r\nHostNum=2\r\nPrimaryHost=1\r\nHostName01=上海\r\nIPAddress01=10.0.0.1\r\nWeight01=60\r\n"
+        "Areas01=1,2\r\nYybids01=0101\r\nHostName02=深圳\r\nIPAddress02=10.0.0.2\r\nPort02=7719\r\n"
+        "[INFOHOST]\r\nHostNum=1\r\nHostName01=资讯\r\nIPAddress01=10.0.0.3\r\n"
+        "[WTHOST]\r\nHostNum=2\r\nHostName01=证券\r\nIPAddress01=10.0.1.1\r\nHostName02=信用\r\n"
+        "IPAddress02=10.0.1.2\r\nHostType02=1\r\nPrimaryHost1=1\r\n"
+        "[DSHOST]\r\nHostNum=1\r\nHostName01=扩展\r\nIPAddress01=10.0.2.1\r\n"));
+    g_HostLists = HostLists{};
+    LoadHostLists(g_HostLists, cfg);
+    const HostLists before = g_HostLists;
+    CommSettingsDlg dlg;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        // The trading centre of type 1 shows in its own box.
+        EXPECT_EQ(Dlg(ctx).ItemString(CommSettingsDlg::kTradeCombo1, 0), " 信用(10.0.1.2)");
+        ctx.Press(IDOK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    plat::ClearProfileCache();
+    HostLists back;
+    LoadHostLists(back, cfg);
+    auto same = [](const HostList& a, const HostList& b) {
+        ASSERT_EQ(a.Count(), b.Count());
+        EXPECT_EQ(a.preferred, b.preferred);
+        for (int t = 0; t < 4; ++t) EXPECT_EQ(a.preferredByType[t], b.preferredByType[t]) << t;
+        for (int i = 0; i < a.Count(); ++i) {
+            SCOPED_TRACE(i);
+            const HostEntry &x = a.hosts[static_cast<std::size_t>(i)], &y = b.hosts[static_cast<std::size_t>(i)];
+            EXPECT_EQ(x.name, y.name);
+            EXPECT_EQ(x.address, y.address);
+            EXPECT_EQ(x.port, y.port);
+            EXPECT_EQ(x.weight, y.weight);
+            EXPECT_EQ(x.areas, y.areas);
+            EXPECT_EQ(x.branches, y.branches);
+            EXPECT_EQ(x.hostType, y.hostType);
+        }
+    };
+    same(back.Kind(0), before.Kind(0));
+    same(back.info, before.info);
+    same(back.trade, before.trade);
+    same(back.Kind(2), before.Kind(2));
+    const std::string text = qtest::ReadFile(dir.path() / "connect.cfg");
+    EXPECT_EQ(text.find("HostType01"), std::string::npos);  // never written
+    EXPECT_NE(text.find("HostType02=1"), std::string::npos);  // kept as it was
+    EXPECT_EQ(text.find("Weight02"), std::string::npos);
+    EXPECT_EQ(text.find("Branches"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#include "app/login/login_state.h"
+
+#include "app/login/login_config.h"
+#include "comm/comm_globals.h"
+
+int g_LoginTab = 0;
+int g_LoginMethod = 0;
+std::string g_UserAccount = "GUEST";
+int g_SavePass = 0;
+int g_Level2Mode2 = 0;
+std::string g_AccountProductName;
+
+void SetLevel2Mode(bool on) {
+    g_Level2Mode = on ? 1 : 0;
+    g_Level2Mode2 = on ? 1 : 0;
+    g_HasUserHost = on ? 1 : 0;
+    if (on) {
+        g_LoginMethod = 1;
+        g_AccountProductName = kLevel2ProductName;
+    }
+}
+
+void ResetLoginState() {
+    g_LoginTab = 0;
+    g_LoginMethod = 0;
+    g_UserAccount = "GUEST";
+    g_SavePass = 0;
+    g_Level2Mode2 = 0;
+    g_Level2Mode = 0;
+    g_AccountProductName.clear();
+}
