@@ -9,7 +9,6 @@
 #include "core/user_options.h"
 #include "kline/drawing/line_dialog_texts.h"
 #include "kline/drawing/text_tool_dlg.h"
-#include "platform/filedlg.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -18,6 +17,7 @@ constexpr UINT kLabelId = 0xFFFF;
 constexpr int kTextColourWord = 9;  // the scheme's main text colour
 constexpr const char* kNoValueText = "--.---";
 constexpr const char* kNoTimeText = "------";
+constexpr DWORD kComboStyle = WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
 
 plat::DialogTemplate PropertiesTemplate(ColorSwatchButton* swatch, OwnerDrawCombo* style, OwnerDrawCombo* width) {
     using D = CLinePropertiesDlg;
@@ -45,13 +45,11 @@ plat::DialogTemplate PropertiesTemplate(ColorSwatchButton* swatch, OwnerDrawComb
     t.AddStatic(kLabelId, "自定颜色:", plat::Rect{12, 198, 72, 216});
     t.AddButton(D::kColourId, "", plat::Rect{74, 196, 120, 218}, BS_OWNERDRAW).object = swatch;
     t.AddStatic(kLabelId, "自定线型:", plat::Rect{136, 198, 196, 216});
-    t.AddCombo(D::kStyleId, plat::Rect{198, 196, 290, 396}, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS)
-        .object = style;
+    t.Add(plat::kind::ComboBox, D::kStyleId, "", kComboStyle, plat::Rect{198, 196, 290, 396}).object = style;
     t.AddStatic(kLabelId, "自定线宽:", plat::Rect{306, 198, 366, 216});
-    t.AddCombo(D::kWidthId, plat::Rect{368, 196, 448, 396}, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS)
-        .object = width;
+    t.Add(plat::kind::ComboBox, D::kWidthId, "", kComboStyle, plat::Rect{368, 196, 448, 396}).object = width;
     t.AddStatic(kLabelId, "文字文本:", plat::Rect{12, 230, 72, 248});
-    t.AddEdit(D::kTextId, plat::Rect{74, 228, 448, 282}, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL);
+    t.AddEdit(D::kTextId, plat::Rect{74, 228, 448, 282}, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL);
     t.AddStatic(kLabelId, "字体大小:", plat::Rect{12, 292, 72, 310});
     t.AddEdit(D::kSizeId, plat::Rect{74, 290, 122, 310}, ES_NUMBER);
     t.AddUpDown(D::kSizeSpinId, plat::Rect{122, 290, 138, 310});
@@ -89,7 +87,7 @@ CLinePropertiesDlg::CLinePropertiesDlg(plat::Window* parent)
       widthIndex(g_LineWidth) {
     SetTemplate(PropertiesTemplate(&swatch_, &styleCombo_, &widthCombo_));
     SetParentWindow(parent);
-    OnCommandId(kColourId, BN_CLICKED, [this] { OnColour(); });
+    OnCommandId(kColourId, BN_CLICKED, [this] { ChooseLineDialogColour(this, swatch_, colour); });
     OnCommandId(kUseDefaultId, BN_CLICKED, [this] {
         useDefault = IsChecked(kUseDefaultId) == BST_CHECKED ? TRUE : FALSE;
         ApplyEnabling();
@@ -175,15 +173,6 @@ void CLinePropertiesDlg::ApplyEnabling() {
     EnableItem(kTextId, text);
     EnableItem(kSizeId, text);
     EnableItem(kSizeSpinId, text);
-}
-
-void CLinePropertiesDlg::OnColour() {
-    COLORREF chosen = colour;
-    if (plat::ChooseColor(this, &chosen) != IDOK) return;
-    colour = chosen;
-    g_TxtColor = static_cast<int>(chosen);
-    swatch_.SetColor(chosen);
-    swatch_.Redraw();
 }
 
 void CLinePropertiesDlg::OnOK() {

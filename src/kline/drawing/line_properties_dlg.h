@@ -48,7 +48,6 @@ protected:
 private:
     bool IsTextRecord() const;
     void ApplyEnabling();
-    void OnColour();
 
     ColorSwatchButton swatch_;
     OwnerDrawCombo styleCombo_;

@@ -17,7 +17,7 @@ plat::DialogTemplate TextToolTemplate(ColorSwatchButton* swatch) {
     t.size = plat::Size{320, 170};
     t.AddStatic(kLabelId, "文字内容:", plat::Rect{12, 12, 308, 28});
     t.AddEdit(CTextToolDlg::kTextId, plat::Rect{12, 30, 308, 100},
-              ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL);
+              ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL);
     t.AddStatic(kLabelId, "颜色:", plat::Rect{12, 112, 52, 130});
     t.AddButton(CTextToolDlg::kColourId, "", plat::Rect{54, 110, 102, 130}, BS_OWNERDRAW).object = swatch;
     t.AddStatic(kLabelId, "字体大小:", plat::Rect{130, 112, 196, 130});
@@ -54,7 +54,7 @@ CTextToolDlg::CTextToolDlg(plat::Window* parent)
     : colour(static_cast<COLORREF>(g_TxtColor)), fontSize(g_TxtFontSize) {
     SetTemplate(TextToolTemplate(&swatch_));
     SetParentWindow(parent);
-    OnCommandId(kColourId, BN_CLICKED, [this] { OnColour(); });
+    OnCommandId(kColourId, BN_CLICKED, [this] { ChooseLineDialogColour(this, swatch_, colour); });
 }
 
 CTextToolDlg::~CTextToolDlg() = default;
@@ -70,13 +70,13 @@ BOOL CTextToolDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CTextToolDlg::OnColour() {
+void ChooseLineDialogColour(plat::Window* parent, ColorSwatchButton& swatch, COLORREF& colour) {
     COLORREF chosen = colour;
-    if (plat::ChooseColor(this, &chosen) != IDOK) return;
+    if (plat::ChooseColor(parent, &chosen) != IDOK) return;
     colour = chosen;
     g_TxtColor = static_cast<int>(chosen);
-    swatch_.SetColor(chosen);
-    swatch_.Redraw();
+    swatch.SetColor(chosen);
+    swatch.Redraw();
 }
 
 void CTextToolDlg::OnOK() {

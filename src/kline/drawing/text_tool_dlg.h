@@ -31,11 +31,12 @@ protected:
     void OnOK() override;
 
 private:
-    void OnColour();
-
     ColorSwatchButton swatch_;
 };
 
+// The colour button of the line dialogs: the colour dialog, and on OK the choice
+// becomes the dialog's colour, the next text's colour (g_TxtColor) and the swatch's.
+void ChooseLineDialogColour(plat::Window* parent, ColorSwatchButton& swatch, COLORREF& colour);
 // A text with its leading and trailing blanks removed.
 std::string TrimLineTextBlanks(std::string text);
 // A size typed into a size edit, kept within 1..50; text that is no number gives 1.
