@@ -16,6 +16,7 @@
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "kline/drawing/draw_line_store.h"
+#include "kline/line_file_fixture.h"
 #include "platform/eventloop.h"
 #include "platform/modal.h"
 #include "platform/msgbox.h"
@@ -27,41 +28,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace linefile;
+
 constexpr int kToday = 20240315;
 constexpr int kYesterday = 20240314;
 constexpr int kLastYear = 20230601;
-
-// One record of the file, written field by field at its offset.
-struct RawLine {
-    std::uint8_t b[298] = {};
-
-    RawLine& u8(int off, std::uint8_t v) {
-        b[off] = v;
-        return *this;
-    }
-    RawLine& i16(int off, std::int16_t v) {
-        std::memcpy(b + off, &v, 2);
-        return *this;
-    }
-    RawLine& i32(int off, std::int32_t v) {
-        std::memcpy(b + off, &v, 4);
-        return *this;
-    }
-    RawLine& f32(int off, float v) {
-        std::memcpy(b + off, &v, 4);
-        return *this;
-    }
-    RawLine& bytes(int off, const std::string& s) {
-        std::memcpy(b + off, s.data(), s.size());
-        return *this;
-    }
-    std::int32_t geti32(int off) const {
-        std::int32_t v;
-        std::memcpy(&v, b + off, 4);
-        return v;
-    }
-    std::string str() const { return std::string(reinterpret_cast<const char*>(b), 298); }
-};
 
 // A line of an instrument: market, code, decimals, pane, period, tool, and one anchor.
 RawLine Line(int period, int tool, int rowId) {
@@ -69,18 +40,6 @@ RawLine Line(int period, int tool, int rowId) {
     r.u8(0, 1).bytes(1, "600000").u8(8, 2).bytes(9, "STANDK").i16(19, static_cast<std::int16_t>(period));
     r.i32(21, tool).i32(25, 20240110).f32(29, 10.5f).i32(33, rowId);
     return r;
-}
-
-std::string Concat(const std::vector<RawLine>& lines) {
-    std::string s;
-    for (const RawLine& l : lines) s += l.str();
-    return s;
-}
-
-DrawLineRecord FromRaw(const RawLine& r) {
-    DrawLineRecord rec;
-    std::memcpy(&rec, r.b, sizeof rec);
-    return rec;
 }
 
 class LineStoreTest : public ::testing::Test {
