@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/navigation/layout_pages.h"
+
 #include "blocks/blocks_services.h"
 #include "comm/supervision.h"
 #include "controls/small_dialogs.h"
@@ -57,4 +59,5 @@ void InstallApplicationServices() {
     InstallOptionsServices();
     InstallBlocksServices();
     InstallUnitServices();
+    InstallLayoutPageList();
 }
