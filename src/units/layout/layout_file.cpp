@@ -464,13 +464,16 @@ bool LayoutViewCore::SaveLayoutFile(int cmdNum, std::string* error) {
                 std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d,%d,%d,%d", b[0], b[1], b[2], b[3], b[4], b[5],
                               b[6], b[7], b[8]);
                 putText("NewSortOpt", text);
-            } else if (!keys.sortOptions.empty()) {
-                putText("NewSortOpt", keys.sortOptions);
+            } else {
+                // What the page said, or no key: options of another unit must not stay behind.
+                s.WriteString(sec, "NewSortOpt", keys.sortOptions.empty() ? nullptr : keys.sortOptions.c_str());
             }
             break;
         }
         case ut::kHqGrid: {
-            if (const auto* ops = dynamic_cast<const LayoutGridOps*>(unit)) {
+            // Until its first rectangle the grid has not taken the page's list yet.
+            const auto* ops = dynamic_cast<const LayoutGridOps*>(unit);
+            if (ops && !slots.gridPending[n]) {
                 slots.gridListKind[n] = ops->ListKind();
                 slots.gridBlock[n] = ops->BlockSelector();
             }
