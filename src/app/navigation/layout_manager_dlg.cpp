@@ -152,7 +152,7 @@ void LayoutManagerDlg::OnOK() {
 
 void LayoutManagerDlg::Import() {
     if (g_LayoutPages.UserCount() >= kMaxLayoutPagesPerKind) return Tell(this, kTextTooManyPages);
-    plat::FileDialog fd(true, "*.sp", {}, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "版面定制文件(*.sp)|*.sp||", this);
+    plat::FileDialog fd(true, "sp", {}, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "版面定制文件(*.sp)|*.sp||", this);
     if (fd.DoModal() != IDOK) return;
     const std::string from = fd.GetPathName();
     const std::string name = plat::NameOf(from);
