@@ -53,6 +53,26 @@ Shape ShapeOf(const LayoutViewCore& v) {
     return s;
 }
 
+std::multiset<std::tuple<int, int, int, int, int>> VisibleUnits(const LayoutViewCore& p) {
+    std::multiset<std::tuple<int, int, int, int, int>> out;
+    for (int n = 0; n < p.area.table.count; ++n)
+        if (!p.area.hidden[n]) {
+            const Rect& r = p.area.rects[n];
+            out.insert({p.area.styles[n] * 100 + p.area.types[n], r.left, r.top, r.right, r.bottom});
+        }
+    return out;
+}
+
+// A page rebuilt from the steps of another, as the page file would rebuild it.
+void Replay(const LayoutViewCore& from, LayoutViewCore& to) {
+    for (const SplitStep& s : from.Steps()) {
+        const SplitCell& c = s.node->cell;
+        if (s.splitWhich < 0) to.CreateFirstUnit(c.unitType, c.unitStyle, 0, 0);
+        else ASSERT_EQ(to.SplitUnit(s.splitWhich, c.unitType, c.unitStyle, s.howToSplit, s.share, 0, 0), 1);
+    }
+    to.LayoutAll(LayoutViewCore::kPaintOnly);
+}
+
 class SplitTreeTest : public LayoutTest {
 protected:
     void ExpectRefused() {
@@ -326,19 +346,8 @@ TEST_F(SplitTreeTest, DeletingBesideAHiddenSiblingCollapsesTheParent) {
     // The page file keeps the two visible units and rebuilds the same page.
     v.BuildSplitSteps(v.Root());
     HeadlessLayout again;
-    for (const SplitStep& s : v.Steps()) {
-        const SplitCell& c = s.node->cell;
-        if (s.splitWhich < 0) again.CreateFirstUnit(c.unitType, c.unitStyle, 0, 0);
-        else ASSERT_EQ(again.SplitUnit(s.splitWhich, c.unitType, c.unitStyle, s.howToSplit, s.share, 0, 0), 1);
-    }
-    again.LayoutAll(LayoutViewCore::kPaintOnly);
-    std::multiset<std::tuple<int, int, int, int>> a, b;
-    for (int n = 0; n < v.area.table.count; ++n)
-        if (!v.area.hidden[n]) a.insert({v.area.rects[n].left, v.area.rects[n].top, v.area.rects[n].right, v.area.rects[n].bottom});
-    for (int n = 0; n < again.area.table.count; ++n)
-        if (!again.area.hidden[n])
-            b.insert({again.area.rects[n].left, again.area.rects[n].top, again.area.rects[n].right, again.area.rects[n].bottom});
-    EXPECT_EQ(a, b);
+    Replay(v, again);
+    EXPECT_EQ(VisibleUnits(again), VisibleUnits(v));
 }
 
 TEST_F(SplitTreeTest, InsertingPutsTheEmptyUnitOnTheAskedSide) {
@@ -416,16 +425,6 @@ void BuildRandomPage(HeadlessLayout& p, std::mt19937& rng, bool wholeShares, int
     p.LayoutAll(LayoutViewCore::kPaintOnly);
 }
 
-std::multiset<std::tuple<int, int, int, int, int>> VisibleUnits(const LayoutViewCore& p) {
-    std::multiset<std::tuple<int, int, int, int, int>> out;
-    for (int n = 0; n < p.area.table.count; ++n)
-        if (!p.area.hidden[n]) {
-            const Rect& r = p.area.rects[n];
-            out.insert({p.area.styles[n] * 100 + p.area.types[n], r.left, r.top, r.right, r.bottom});
-        }
-    return out;
-}
-
 TEST_F(SplitTreeTest, RandomPagesRebuildFromTheirSteps) {
     std::mt19937 rng(42);
     env.answer = IDOK;
@@ -438,12 +437,7 @@ TEST_F(SplitTreeTest, RandomPagesRebuildFromTheirSteps) {
         p.BuildSplitSteps(p.Root());
         HeadlessLayout q;
         q.client = p.client;
-        for (const SplitStep& s : p.Steps()) {
-            const SplitCell& c = s.node->cell;
-            if (s.splitWhich < 0) q.CreateFirstUnit(c.unitType, c.unitStyle, 0, 0);
-            else ASSERT_EQ(q.SplitUnit(s.splitWhich, c.unitType, c.unitStyle, s.howToSplit, s.share, 0, 0), 1);
-        }
-        q.LayoutAll(LayoutViewCore::kPaintOnly);
+        Replay(p, q);
         ASSERT_EQ(VisibleUnits(q), VisibleUnits(p));
     }
 }
