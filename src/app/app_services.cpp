@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/navigation/layout_pages.h"
+
 #include "blocks/blocks_services.h"
 #include "comm/supervision.h"
 #include "controls/small_dialogs.h"
@@ -62,4 +64,5 @@ void InstallApplicationServices() {
     InstallOptionsServices();
     InstallBlocksServices();
     InstallUnitServices();
+    InstallLayoutPageList();
 }

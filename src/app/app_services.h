@@ -14,5 +14,5 @@ void InstallCoreServices();
 void ReleaseCoreServices();
 
 // Everything above, in start-up order, then the services of the blocks and the
-// analysis-unit framework.
+// analysis-unit framework, and the layout page list as the page catalogue.
 void InstallApplicationServices();
