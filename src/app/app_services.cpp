@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "units/base/unit_services.h"
+#include "units/views/grid_view.h"
 
 void InstallTimedMessageService() {
     // Keep whatever else the frame registered; only the timed message changes.
@@ -57,4 +58,5 @@ void InstallApplicationServices() {
     InstallOptionsServices();
     InstallBlocksServices();
     InstallUnitServices();
+    InstallAnalysisViews();
 }

@@ -2,6 +2,7 @@
 
 int g_AdjustType = 0;
 int g_PartAdjust = 0;
+int g_PartAdjustStart = 20060101;
 int g_MultiDayOn = 0;
 int g_MultiDayCount = 1;
 int& g_MultiDayPast = g_MultiDayCount;
@@ -14,6 +15,7 @@ int g_ZstAutoOverlay = 0;
 void ResetChartSettings() {
     g_AdjustType = 0;
     g_PartAdjust = 0;
+    g_PartAdjustStart = 20060101;
     g_MultiDayOn = 0;
     g_MultiDayCount = 1;
     g_ZstAxisType = 0;

@@ -7,8 +7,10 @@
 // 2 backward (后复权), 3 fixed-date (定点复权). A K-line chart converts its bars
 // from this kind to the one it is asked for and stores the new kind here.
 extern int g_AdjustType;
-// Direction of the fixed-date adjustment: 0 forward, 1 backward.
+// The fixed-date adjustment: its direction (0 forward, 1 backward) and the
+// date it starts from (YYYYMMDD).
 extern int g_PartAdjust;
+extern int g_PartAdjustStart;
 
 // Multi-day minutes of the intraday and flash charts: on, and the number of
 // past trading days shown beside today (1..9).

@@ -29,13 +29,9 @@ std::vector<std::string> PrinterNames() {
     return out;
 }
 
-bool PrintBitmap(const Bitmap& image, const PrintOptions& opt, std::string* error) {
-    internal::EnsureQtApp();
-    if (image.IsNull()) {
-        Fail(error, "nothing to print");
-        return false;
-    }
-    QPrinter printer(QPrinter::HighResolution);
+namespace {
+// The printer of `opt`, set up as a print to it would be; false when none.
+bool SetUpPrinter(QPrinter& printer, const PrintOptions& opt, std::string* error) {
     if (!opt.pdfPath.empty()) {
         QFileInfo dir(QFileInfo(QString::fromStdString(opt.pdfPath)).absolutePath());
         if (!dir.isDir() || !dir.isWritable()) {
@@ -58,6 +54,27 @@ bool PrintBitmap(const Bitmap& image, const PrintOptions& opt, std::string* erro
     printer.setDocName(QString::fromStdString(opt.title.empty() ? std::string("qova") : opt.title));
     printer.setPageOrientation(opt.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(opt.marginMm, opt.marginMm, opt.marginMm, opt.marginMm), QPageLayout::Millimeter);
+    return true;
+}
+}  // namespace
+
+bool PrintableSize(const PrintOptions& opt, Size* out, std::string* error) {
+    internal::EnsureQtApp();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!out || !SetUpPrinter(printer, opt, error)) return false;
+    const QRect r = printer.pageLayout().paintRectPixels(printer.resolution());
+    *out = Size{r.width(), r.height()};
+    return true;
+}
+
+bool PrintBitmap(const Bitmap& image, const PrintOptions& opt, std::string* error) {
+    internal::EnsureQtApp();
+    if (image.IsNull()) {
+        Fail(error, "nothing to print");
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!SetUpPrinter(printer, opt, error)) return false;
     QPainter p;
     if (!p.begin(&printer)) {
         Fail(error, "the printer could not start");
