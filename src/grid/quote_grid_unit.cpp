@@ -39,10 +39,6 @@ int g_GridColumnsDirty = 0;
 
 namespace {
 
-// What the unit last started its timers for (program-wide, as the units share them).
-int g_timerCategory = -100;
-int g_timerBlock = -100;
-
 constexpr const char* kCategoryNames[33] = {
     "上证Ａ股", "上证Ｂ股", "深证Ａ股", "深证Ｂ股", "上证债券", "深证债券", "深沪Ａ股", "深沪Ｂ股", "深沪债券",
     "交易所基金", "所有股票", "所有指数", "中小企业", "深沪权证", "创业板", "自选股", "条件股", "三板证券",
@@ -115,7 +111,6 @@ void ResetGridState() {
     g_LastGridCategory = g_FirstGPType;
     g_LastGridBlock = g_FirstBlockFlag;
     g_GridColumnsDirty = 0;
-    g_timerCategory = g_timerBlock = -100;
 }
 
 const char* GridCategoryName(int category) {
@@ -169,11 +164,6 @@ void QuoteGridUnit::SetList(int blockId, int category, int /*setSort*/, int /*so
     BuildRows();
     g_LastGridCategory = category_;
     g_LastGridBlock = blockId_;
-    if (category_ != g_timerCategory || blockId_ != g_timerBlock) {
-        g_timerCategory = category_;
-        g_timerBlock = blockId_;
-        StartTimers();
-    }
     if (category_ >= 50 && category_ < 300) {
         const int slot = category_ - 50;
         title_ = plat::GbkToUtf8(GetExtMarketName(slot));
@@ -186,12 +176,6 @@ void QuoteGridUnit::SetList(int blockId, int category, int /*setSort*/, int /*so
     }
     if (ownerView && ownerView->IsWindow()) ownerView->SendMessage(UM_GRID_TITLE_CHANGED, 0, 0);
     Paint();
-}
-
-void QuoteGridUnit::StartTimers() {
-    if (!ownerView || !ownerView->IsWindow()) return;
-    ownerView->SetTimer(1, static_cast<UINT>(GetRefreshInterval(category_ == 15 ? 1 : 0)));
-    ownerView->SetTimer(3, 2000);
 }
 
 void QuoteGridUnit::ResetScroll() {

@@ -6,7 +6,8 @@
 // group, and the quote requests of the rows on screen with their replies. The
 // column sets, sorting, tabs and module grids of the full grid engine are not
 // here. It is hosted by the grid view (placement 0) or a custom layout
-// (placement 1) and paints through UnitCanvas into its owner view.
+// (placement 1), is driven by its host's timers (1 refresh, 2 auto page, 3
+// repaint) and paints through UnitCanvas into its owner view.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -126,7 +127,6 @@ private:
     void SendQuoteRequest();
     void DecodeMainReply();
     void DecodeExtReply();
-    void StartTimers();
     void DeleteCurrentFromBlock();
 
     int placement_ = 0;
