@@ -391,9 +391,8 @@ void QuoteGridUnit::MoveDown() {
     const int bottom = std::min(topRow_ + VisibleRows() - 1, rowCount_ - 1);
     if (currentRow_ > bottom) return ShowPage(topRow_, bottom);
     if (currentRow_ < bottom) return ShowPage(topRow_, currentRow_ + 1);
-    if (currentRow_ >= rowCount_ - 1) return;
     if (pageMode_) return ShowPage(topRow_, topRow_);
-    ShowPage(topRow_ + 1, currentRow_ + 1);
+    if (currentRow_ < rowCount_ - 1) ShowPage(topRow_ + 1, currentRow_ + 1);
 }
 
 void QuoteGridUnit::PageDown() {
