@@ -27,46 +27,20 @@ namespace {
 
 using namespace viewtest;
 
-class GridViewHostTest : public commtest::CommTest {
+class GridViewHostTest : public HostViewsTest {
 protected:
     void SetUp() override {
-        CommTest::SetUp();
-        ResetLoginSession();
-        ResetViewServices();
+        HostViewsTest::SetUp();
         ctltest::UseColorSet(1);
-        market = std::make_shared<hostsim::SyntheticMarket>(7, 150);
-        host.SetMarket(market);
-        commtest::WriteMarketTables(env, *market);
-        ASSERT_NE(env.Load(), nullptr);
-        registry.Install();
-        router = std::make_unique<TestMainFrame>(registry);
-        frame.onReply = [this](const commtest::ArrivedReply& a) { router->RouteReply(a.connection); };
-        ASSERT_TRUE(ConnectDirect(*conn));
-        g_MainHostOnline = 1;
-        ASSERT_EQ(rb.Init(), 1);
-        g_pRequestBuffer = &rb;
         g_FirstGPType = 6;
         g_FirstBlockFlag = 0;
         ResetGridState();
     }
     void TearDown() override {
-        frame.onReply = {};
-        g_pRequestBuffer = nullptr;
         view.reset();
-        viewFrame.DestroyWindow();
-        ResetViewServices();
-        ResetLoginSession();
-        g_MainHostOnline = 0;
-        CommTest::TearDown();
+        HostViewsTest::TearDown();
     }
-
-    std::shared_ptr<hostsim::SyntheticMarket> market;
-    storetest::StoreEnv env;
-    ViewRegistry registry;
-    std::unique_ptr<TestMainFrame> router;
-    plat::FrameWnd viewFrame;
     std::unique_ptr<CGridView> view;
-    RequestBuffer rb;
 };
 
 TEST_F(GridViewHostTest, RowsOnScreenArePaintedFromTheHostsQuotes) {

@@ -32,8 +32,6 @@ namespace idx = unittest::idx;
 
 namespace {
 
-using Msgs = std::vector<PlaceholderUnit::Received>;
-
 class UnitViewCommandsTest : public ViewsTest {
 protected:
     void SetUp() override {

@@ -26,33 +26,17 @@
 namespace {
 
 using namespace viewtest;
-using Msgs = std::vector<PlaceholderUnit::Received>;
-
-class UnitViewHostTest : public commtest::CommTest {
+class UnitViewHostTest : public HostViewsTest {
 protected:
     void SetUp() override {
-        CommTest::SetUp();
-        ResetLoginSession();
-        ResetViewServices();
-        market = std::make_shared<hostsim::SyntheticMarket>(7, 150);
-        host.SetMarket(market);
-        commtest::WriteMarketTables(env, *market);
-        ASSERT_NE(env.Load(), nullptr);
-        registry.Install();
-        router = std::make_unique<TestMainFrame>(registry);
-        // The frame's router: by the kind of the request id, to the views of that kind.
-        frame.onReply = [this](const commtest::ArrivedReply& a) { router->RouteReply(a.connection); };
+        HostViewsTest::SetUp();
         ASSERT_TRUE(viewFrame.CreateFrame("view", WS_POPUP | WS_VISIBLE, plat::Rect{0, 0, 400, 300}));
         view = std::make_unique<TestUnitView>(0);
         ASSERT_TRUE(view->CreateView(&viewFrame));
         viewFrame.InitialUpdateFrame();
         registry.views.push_back(view.get());
         registry.current = view.get();
-        ASSERT_TRUE(ConnectDirect(*conn));
-        g_MainHostOnline = 1;
         g_SessionXorTable[3] = proto::kSessionXor3;
-        ASSERT_EQ(rb.Init(), 1);
-        g_pRequestBuffer = &rb;
         unit = view->Put(3, unit_types::kHq);
         // The unit asks as every unit does: an id from its view, its tag, the builder.
         unit->answer = [this](UINT m, UINT, int) -> std::optional<int> {
@@ -66,25 +50,13 @@ protected:
         };
     }
     void TearDown() override {
-        frame.onReply = {};
-        g_pRequestBuffer = nullptr;
         view.reset();
-        viewFrame.DestroyWindow();
-        ResetViewServices();
-        ResetLoginSession();
-        g_MainHostOnline = 0;
-        CommTest::TearDown();
+        HostViewsTest::TearDown();
     }
 
     static constexpr int kKind = 7;
-    std::shared_ptr<hostsim::SyntheticMarket> market;
-    storetest::StoreEnv env;
-    ViewRegistry registry;
-    std::unique_ptr<TestMainFrame> router;
-    plat::FrameWnd viewFrame;
     std::unique_ptr<TestUnitView> view;
     PlaceholderUnit* unit = nullptr;
-    RequestBuffer rb;
 };
 
 TEST_F(UnitViewHostTest, TheUnitGetsItsReplyWithItsRequestKind) {

@@ -31,8 +31,6 @@ namespace idx = unittest::idx;
 
 namespace {
 
-using Msgs = std::vector<PlaceholderUnit::Received>;
-
 class UnitViewInputTest : public ViewsTest {
 protected:
     std::vector<WPARAM> Commands(TestUnitView* v) {

@@ -42,8 +42,6 @@ public:
     ~CountedUnit() override { ++g_deleted; }
 };
 
-using Msgs = std::vector<PlaceholderUnit::Received>;
-
 class UnitViewTest : public ViewsTest {};
 
 // ---- Request ids ----------------------------------------------------------------------------

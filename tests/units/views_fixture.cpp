@@ -223,4 +223,32 @@ void ViewsTest::Post(plat::Window* w, UINT msg, WPARAM wp, LPARAM lp) {
 
 void ViewsTest::Command(plat::Window* w, UINT id) { w->SendMessage(WM_COMMAND, id, 0); }
 
+void HostViewsTest::SetUp() {
+    CommTest::SetUp();
+    ResetLoginSession();
+    ResetViewServices();
+    market = std::make_shared<hostsim::SyntheticMarket>(7, 150);
+    host.SetMarket(market);
+    commtest::WriteMarketTables(env, *market);
+    ASSERT_NE(env.Load(), nullptr);
+    registry.Install();
+    router = std::make_unique<TestMainFrame>(registry);
+    // The frame's router: by the kind of the request id, to the views of that kind.
+    frame.onReply = [this](const commtest::ArrivedReply& a) { router->RouteReply(a.connection); };
+    ASSERT_TRUE(ConnectDirect(*conn));
+    g_MainHostOnline = 1;
+    ASSERT_EQ(rb.Init(), 1);
+    g_pRequestBuffer = &rb;
+}
+
+void HostViewsTest::TearDown() {
+    frame.onReply = {};
+    g_pRequestBuffer = nullptr;
+    viewFrame.DestroyWindow();
+    ResetViewServices();
+    ResetLoginSession();
+    g_MainHostOnline = 0;
+    CommTest::TearDown();
+}
+
 }  // namespace viewtest

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "comm/comm_fixture.h"
+#include "comm/login_session.h"
+#include "core/store_fixture.h"
+#include "hostsim/synthetic_market.h"
 #include "platform/frame.h"
 #include "platform/window.h"
 #include "units/base/placeholder_unit.h"
@@ -19,6 +23,8 @@
 #include "units_fixture.h"
 
 namespace viewtest {
+
+using Msgs = std::vector<PlaceholderUnit::Received>;
 
 struct Received {
     UINT message;
@@ -111,6 +117,21 @@ protected:
     std::unique_ptr<TestMainFrame> mainFrame;
     std::vector<std::unique_ptr<plat::FrameWnd>> frames;
     std::vector<TestUnitView*> views;  // owned by their frames' children
+};
+
+// Views over a store of the simulated host's market, connected to the host
+// over loopback; the frame's replies go through the router to the views.
+class HostViewsTest : public commtest::CommTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::shared_ptr<hostsim::SyntheticMarket> market;
+    storetest::StoreEnv env;
+    ViewRegistry registry;
+    std::unique_ptr<TestMainFrame> router;
+    plat::FrameWnd viewFrame;  // destroyed by the tests' own tear-down after their views
+    RequestBuffer rb;
 };
 
 }  // namespace viewtest
