@@ -10,6 +10,7 @@
 #include "comm/request_ids.h"
 #include "controls/frame_hooks.h"
 #include "controls/sidebar_hooks.h"
+#include "controls/tooltips.h"
 #include "core/category_manager.h"
 #include "core/frame_messages.h"
 #include "core/hq_cache_store.h"
@@ -268,6 +269,17 @@ TEST_F(GridViewTest, ClicksOutsideTheGridAreNotPassed) {
     EXPECT_EQ(u->CurrentRow(), 3);
     v->SendMessage(WM_LBUTTONDOWN, 0, MAKELONG(350, rowY - QuoteGridUnit::kRowHeight));
     EXPECT_EQ(u->CurrentRow(), 3);
+    // A move outside still reaches the unit, which hands it to the tooltip.
+    plat::Window owner;
+    ASSERT_TRUE(owner.CreateEx(0, "QOVA_Owner", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr));
+    ToolTipManager manager(&owner);
+    ASSERT_TRUE(manager.Create());
+    ToolTipManager::ResetLastPosition();
+    g_pToolTipManager = &manager;
+    ASSERT_FALSE(manager.Tip().IsActivated());
+    v->SendMessage(WM_MOUSEMOVE, 0, MAKELONG(350, rowY));
+    EXPECT_TRUE(manager.Tip().IsActivated());
+    g_pToolTipManager = nullptr;
     // The wheel pages like PageUp and PageDown.
     const int visible = u->VisibleRows();
     v->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELONG(100, 100));

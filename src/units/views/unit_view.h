@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 
+#include "controls/skin_scrollbar.h"
 #include "platform/bitmap.h"
 #include "platform/frame.h"
 #include "platform/modal.h"
@@ -51,8 +52,9 @@ inline constexpr UINT UM_KLINE_1135 = 0x8B6;        // 2230, passed on as 1135
 inline constexpr UINT UM_KLINE_2136 = 0x858;
 inline constexpr UINT UM_CHART_1139 = 0x473;
 inline constexpr UINT UM_KLINE_1159 = 0x487;
-inline constexpr UINT UM_UNIT_POSITION_H = 0x851;   // 2129, 2130: position notices, lParam the unit index
-inline constexpr UINT UM_UNIT_POSITION_V = 0x852;
+// 2129, 2130: a unit's skinned scroll bar reports its position; lParam the unit index.
+inline constexpr UINT UM_UNIT_POSITION_H = UM_SCROLLBAR_HPOS;
+inline constexpr UINT UM_UNIT_POSITION_V = UM_SCROLLBAR_VPOS;
 inline constexpr UINT UM_STOCK_QUOTE_CHANGED = 0x8B9;  // 2233: wParam running index
 inline constexpr UINT UM_AXIS_CHANGED = 0x8C7;      // 2247
 inline constexpr UINT UM_CHART_MARKS_CHANGED = 0x1A58;  // 6744
