@@ -1,11 +1,14 @@
 // The unit base's hot paths: setting the instrument (5084) over a full-size
-// market and painting a page of units (15). Each is paired with a baseline of the
-// same run: the store lookups alone, and the same rectangles filled and copied by hand.
+// market, painting a page of units (15) and a watched-quote reply broadcast to
+// the units of an analysis view (2233). Each is paired with a baseline of the
+// same run: the store lookups alone, the same rectangles filled and copied by
+// hand, and the reply decoded and the units called by hand.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,8 +21,17 @@
 #include "core/instrument_store.h"
 #include "platform/dc.h"
 #include "platform/window.h"
+#include "comm/comm_globals.h"
+#include "comm/login_session.h"
+#include "comm/protocol_constants.h"
+#include "comm/reply_decoders.h"
+#include "comm/wire.h"
+#include "core/view_services.h"
+#include "hostsim/synthetic_market.h"
+#include "platform/frame.h"
 #include "units/base/tv_unit.h"
 #include "units/base/unit_messages.h"
+#include "units/views/unit_view.h"
 
 namespace {
 
@@ -133,5 +145,106 @@ void BM_PaintAPageOfUnits(benchmark::State& state) {
     host.DestroyWindow();
 }
 BENCHMARK(BM_PaintAPageOfUnits);
+
+// A unit that only counts the instruments whose quotes changed.
+class CountingUnit : public UnitBase {
+public:
+    explicit CountingUnit(const UnitCreateInfo* info) : UnitBase(info) {}
+    int ProcessMsg(UINT message, UINT wParam, int lParam) override {
+        if (message == UNIT_STOCK_UPDATED) {
+            ++updates;
+            sum += wParam;
+            return 1;
+        }
+        return UnitBase::ProcessMsg(message, wParam, lParam);
+    }
+    long long updates = 0, sum = 0;
+};
+
+class FullView : public CUnitView {
+public:
+    FullView() : CUnitView(1) {}
+    ~FullView() override { DeleteAllUnits(); }
+    BOOL CheckUnit(int, int) override { return TRUE; }
+};
+
+void BM_WatchedQuotesToFiftyUnits(benchmark::State& state) {
+    constexpr int kRows = 50;
+    const hostsim::SyntheticMarket market(11, 600);
+    const std::string dir = benchstore::MakeStoreHome(hostsim::CodeTableFile(market, 0), hostsim::CodeTableFile(market, 1));
+    StockDataManager store;
+    g_pStockDataManager = &store;
+    if (!store.LoadCodeTables(1)) std::abort();
+    // The host's answer to a quote-list request of 50 watched instruments.
+    std::vector<std::uint8_t> request{0x26, 0x05, kRows, 0};
+    for (int i = 0; i < kRows; ++i) {
+        const hostsim::SynthInstrument& s = market.Exchange(i % 2)[static_cast<std::size_t>(i * 7)];
+        request.push_back(s.market);
+        request.insert(request.end(), s.code, s.code + 6);
+        request.insert(request.end(), 4, 0);
+    }
+    hostsim::HostSession session;
+    const std::vector<std::uint8_t> body = *market.Answer(session, request);
+    g_SessionXorTable[3] = proto::kSessionXor3;
+    ReplyHeader header{};
+    header.tag = kWatchedQuotesTag;
+    header.unpackedLength = static_cast<std::uint16_t>(body.size());
+
+    plat::FrameWnd frame;
+    if (!frame.CreateFrame("bench", WS_POPUP, plat::Rect{0, 0, 600, 400})) std::abort();
+    auto* view = new FullView;
+    if (!view->CreateView(&frame)) std::abort();
+    std::vector<CountingUnit*> units;
+    for (int i = 0; i < kMaxUnitSlots; ++i) {
+        UnitCreateInfo info;
+        info.ownerView = view;
+        info.unitTable = &view->units;
+        info.unitNo = i;
+        units.push_back(new CountingUnit(&info));
+        view->units.units[i] = units.back();
+        view->unitTypes[i] = 2;
+    }
+    view->units.count = kMaxUnitSlots;
+    ViewServices& services = GetViewServices();
+    services.viewCount = [] { return 1; };
+    services.viewAt = [view](int) -> plat::Window* { return view; };
+
+    auto arrive = [&] {
+        std::memcpy(ReplyHeaderArea(0), &header, sizeof header);
+        std::memcpy(g_MainReplyBody, body.data(), body.size());
+    };
+    Clock::duration op{}, base{};
+    long long handSum = 0;
+    for (auto _ : state) {
+        arrive();
+        const auto t0 = Clock::now();
+        view->SendMessage(UM_REPLY_ARRIVED, 0, 0);
+        const auto t1 = Clock::now();
+        arrive();
+        const auto t2 = Clock::now();
+        // Baseline: the same decode, the same lookups and the same unit calls by hand.
+        FullQuoteRow rows[kRows];
+        const int n = std::min(DecodeQuoteList(rows, kRows), kRows);
+        for (int i = 0; i < n; ++i) {
+            char code[7] = {};
+            std::memcpy(code, rows[i].code, 6);
+            const int index = store.GetIndexByCode(code, rows[i].market);
+            for (CountingUnit* u : units) handSum += u->ProcessMsg(UNIT_STOCK_UPDATED, static_cast<UINT>(index), 0);
+        }
+        const auto t3 = Clock::now();
+        op += t1 - t0;
+        base += t3 - t2;
+    }
+    if (units[0]->updates != static_cast<long long>(state.iterations()) * 2 * kRows) std::abort();
+    benchmark::DoNotOptimize(handSum);
+    state.SetItemsProcessed(state.iterations() * kRows);
+    state.counters["vs_hand_calls"] = Seconds(op) / Seconds(base);
+    ResetViewServices();
+    delete view;
+    frame.DestroyWindow();
+    g_pStockDataManager = nullptr;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WatchedQuotesToFiftyUnits);
 
 }  // namespace

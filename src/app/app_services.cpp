@@ -20,6 +20,7 @@
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "units/base/unit_services.h"
+#include "units/views/grid_view.h"
 
 void InstallTimedMessageService() {
     // Keep whatever else the frame registered; only the timed message changes.
@@ -65,4 +66,5 @@ void InstallApplicationServices() {
     InstallBlocksServices();
     InstallUnitServices();
     InstallLayoutPageList();
+    InstallAnalysisViews();
 }

@@ -38,3 +38,34 @@ int GetStockMarkText(std::string& out, const InstrumentRecord* instrument, BOOL 
         out = lines;
     return 1;
 }
+
+namespace {
+std::string MarkFile() { return plat::JoinPath(g_HomePath, "mark.dat"); }
+}  // namespace
+
+int SetStockMark(InstrumentRecord* instrument, int mark) {
+    if (!instrument || mark < 0 || mark > kMaxMark) return 0;
+    const std::string key = MarkKey(*instrument);
+    const bool ok = mark == 0 ? plat::WriteProfileString(MarkFile(), "MARK", key, nullptr)
+                              : plat::WriteProfileString(MarkFile(), "MARK", key, std::to_string(mark));
+    if (!ok) return 0;
+    instrument->mark = static_cast<std::uint8_t>(mark);
+    return 1;
+}
+
+int SetStockMarkText(InstrumentRecord* instrument, const std::string& text) {
+    if (!instrument) return 0;
+    std::string stored;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            stored += "#$";
+            ++i;
+        } else if (text[i] == '\n' || text[i] == '\r') {
+            stored += "#$";
+        } else {
+            stored.push_back(text[i]);
+        }
+    }
+    if (!plat::WriteProfileString(MarkFile(), "TIP", MarkKey(*instrument), stored)) return 0;
+    return SetStockMark(instrument, kTextMark);
+}

@@ -85,6 +85,15 @@ bool Output(QPrinter& printer, const QImage& img, bool fit, std::string* error) 
 }
 }  // namespace
 
+bool PrintableSize(const PrintOptions& opt, Size* out, std::string* error) {
+    internal::EnsureQtApp();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!out || !SetUpPrinter(printer, opt, error)) return false;
+    const QRect r = printer.pageLayout().paintRectPixels(printer.resolution());
+    *out = Size{r.width(), r.height()};
+    return true;
+}
+
 bool PrintBitmap(const Bitmap& image, const PrintOptions& opt, std::string* error) {
     internal::EnsureQtApp();
     if (image.IsNull()) {

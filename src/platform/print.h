@@ -27,6 +27,9 @@ struct PrintOptions {
     int marginMm = 10;
 };
 
+// The printable area of one page in device pixels (paper, orientation and
+// margins of `opt`); false with a reason when there is no such printer.
+bool PrintableSize(const PrintOptions& opt, Size* out, std::string* error = nullptr);
 // False with a reason in *error (no printer, file not writable, nothing to print).
 // pageImage, when given, receives the page as drawn (for previews and tests).
 bool PrintView(View& view, const PrintOptions& opt, std::string* error = nullptr, Bitmap* pageImage = nullptr);

@@ -95,3 +95,35 @@ TEST_F(MarksTest, ServicesRegisterTheHookOfTheControls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MarksTest, SettingMarksKeepsTheOtherLinesOfTheFile) {
+    InstrumentRecord pufa = Inst(1, "600000", "浦发银行", 7);
+    InstrumentRecord tencent = Inst(31, "00700", "腾讯控股", 0);
+    const std::string file = (home / "MARK.DAT").string();
+    ASSERT_EQ(SetStockMark(&tencent, 10), 1);
+    EXPECT_EQ(tencent.mark, 10);
+    std::string bytes = plat::GbkToUtf8(qtest::ReadFile(file));
+    EXPECT_NE(bytes.find("31#00700=10"), std::string::npos);
+    EXPECT_NE(bytes.find("01600000=年报预增#$关注十日线"), std::string::npos);  // the text stays
+
+    // Marks outside 0..10 and a missing instrument are refused.
+    EXPECT_EQ(SetStockMark(&tencent, 11), 0);
+    EXPECT_EQ(SetStockMark(&tencent, -1), 0);
+    EXPECT_EQ(SetStockMark(nullptr, 1), 0);
+    EXPECT_EQ(tencent.mark, 10);
+
+    // 0 removes the mark; the text mark stores its lines as "#$".
+    ASSERT_EQ(SetStockMark(&pufa, 0), 1);
+    EXPECT_EQ(pufa.mark, 0);
+    bytes = plat::GbkToUtf8(qtest::ReadFile(file));
+    EXPECT_EQ(bytes.find("01600000=7"), std::string::npos);
+    ASSERT_EQ(SetStockMarkText(&pufa, "放量\r\n突破\n回踩"), 1);
+    EXPECT_EQ(pufa.mark, kTextMark);
+    std::string text;
+    ASSERT_EQ(GetStockMarkText(text, &pufa, TRUE, FALSE), 1);
+    EXPECT_EQ(text, "放量\r\n突破\r\n回踩");
+}
+
+}  // namespace

@@ -52,6 +52,14 @@ int PlaceholderUnit::ProcessMsg(UINT message, UINT wParam, int lParam) {
     }
 }
 
+const InstrumentRecord* PlaceholderUnit::OverlayAt(int i) const {
+    return i >= 0 && i < static_cast<int>(overlays.size()) ? overlays[static_cast<std::size_t>(i)] : nullptr;
+}
+
+plat::Window* PlaceholderUnit::UnitTooltip(int i) {
+    return i >= 0 && i < static_cast<int>(tooltips.size()) ? tooltips[static_cast<std::size_t>(i)] : nullptr;
+}
+
 UnitClass PlaceholderUnitClass(int unitType) {
     UnitClass c;
     c.create = [unitType](const UnitCreateInfo& info) -> UnitBase* { return new PlaceholderUnit(&info, unitType); };

@@ -2,7 +2,9 @@
 // The unit of a type whose class is not registered yet: it paints its
 // background with the type's menu text and records what it is told (messages
 // and set-up calls), so that hosts and tests see what a real unit would get.
-// A test or a host may answer messages in its place through `answer`.
+// A test or a host may answer messages in its place through `answer`. It also
+// answers the view operations of the chart units from settable fields and
+// records the calls, so that views can be driven before the charts exist.
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,8 +12,9 @@
 
 #include "units/base/unit_base.h"
 #include "units/base/unit_factory.h"
+#include "units/base/view_unit_ops.h"
 
-class PlaceholderUnit : public UnitBase {
+class PlaceholderUnit : public UnitBase, public ViewUnitOps {
 public:
     struct Received {
         UINT message;
@@ -35,6 +38,33 @@ public:
     std::vector<UnitSetupCall> setupCalls;
     int cancelDrawingCalls = 0;
     std::function<std::optional<int>(UINT message, UINT wParam, int lParam)> answer;
+
+    // ---- View operations: what they answer, and what they were told ----
+    void RefreshScheme() override { ++schemeRefreshes; }
+    void DrawingCommand(UINT id) override { drawingCommands.push_back(id); }
+    UINT CurrentDrawingTool() const override { return drawingTool; }
+    int KLinePeriod() const override { return periodCode; }
+    int KLineChartStyle() const override { return chartStyle; }
+    void SetKLineChartStyle(int style) override { chartStyle = style; }
+    int KLineWindowCount() const override { return windowCount; }
+    int KLineAxisKind() const override { return axisKind; }
+    bool ShowsExpertIndication() const override { return expertShown; }
+    int OverlayCount() const override { return static_cast<int>(overlays.size()); }
+    const InstrumentRecord* OverlayAt(int i) const override;
+    bool DataLoaded() const override { return dataLoaded; }
+    plat::Window* UnitTooltip(int i) override;
+
+    int schemeRefreshes = 0;
+    std::vector<UINT> drawingCommands;
+    UINT drawingTool = 0;
+    int periodCode = 4;
+    int chartStyle = 0;
+    int windowCount = 3;
+    int axisKind = 0;
+    bool expertShown = false;
+    std::vector<const InstrumentRecord*> overlays;
+    bool dataLoaded = false;
+    std::vector<plat::Window*> tooltips;
 
 private:
     void Paint();

@@ -1,0 +1,50 @@
+#include "core/view_services.h"
+
+std::string g_ComStockCode;
+int g_ComStockMarket = 0;
+int g_NextComPage = 0;
+int g_PendingScreenCode = -1;
+int g_ListSwitchOnce = 0;
+int g_ModulePageSel = -1;
+int g_TickChartOn = 0;
+int g_WebPageKeySwitch = 0;
+int g_SideTreeOpen = 0;
+
+ViewServices& GetViewServices() {
+    static ViewServices services;
+    return services;
+}
+
+void ResetViewServices() { GetViewServices() = ViewServices{}; }
+
+int RegisteredViewCount() {
+    const ViewServices& s = GetViewServices();
+    return s.viewCount ? s.viewCount() : 0;
+}
+
+plat::Window* RegisteredViewAt(int i) {
+    const ViewServices& s = GetViewServices();
+    return s.viewAt ? s.viewAt(i) : nullptr;
+}
+
+plat::Window* CurrentView() {
+    const ViewServices& s = GetViewServices();
+    return s.currentView ? s.currentView() : nullptr;
+}
+
+bool IsViewSwitcherShown() {
+    const ViewServices& s = GetViewServices();
+    return s.isViewSwitcherShown && s.isViewSwitcherShown();
+}
+
+void ResetViewState() {
+    g_ComStockCode.clear();
+    g_ComStockMarket = 0;
+    g_NextComPage = 0;
+    g_PendingScreenCode = -1;
+    g_ListSwitchOnce = 0;
+    g_ModulePageSel = -1;
+    g_TickChartOn = 0;
+    g_WebPageKeySwitch = 0;
+    g_SideTreeOpen = 0;
+}
