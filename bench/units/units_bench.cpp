@@ -25,6 +25,7 @@
 #include "comm/login_session.h"
 #include "comm/protocol_constants.h"
 #include "comm/reply_decoders.h"
+#include "comm/reply_fields.h"
 #include "comm/wire.h"
 #include "core/view_services.h"
 #include "hostsim/synthetic_market.h"
@@ -171,7 +172,13 @@ public:
 void BM_WatchedQuotesToFiftyUnits(benchmark::State& state) {
     constexpr int kRows = 50;
     const hostsim::SyntheticMarket market(11, 600);
-    const std::string dir = benchstore::MakeStoreHome(hostsim::CodeTableFile(market, 0), hostsim::CodeTableFile(market, 1));
+    const std::string dir = benchstore::MakeStoreHome("", "");
+    for (int exchange = 0; exchange < 2; ++exchange) {
+        const std::vector<std::uint8_t> bytes = hostsim::CodeTableRows(market, exchange);
+        std::vector<CodeTableRow> rows(bytes.size() / sizeof(CodeTableRow));
+        std::memcpy(rows.data(), bytes.data(), rows.size() * sizeof(CodeTableRow));
+        SaveCodeTableRows(exchange, CodeTableStamp{}, rows.data(), static_cast<int>(rows.size()));
+    }
     StockDataManager store;
     g_pStockDataManager = &store;
     if (!store.LoadCodeTables(1)) std::abort();
