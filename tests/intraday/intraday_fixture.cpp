@@ -100,12 +100,12 @@ void IntradayTest::SetUp() {
     g_HasDS = 0;
     g_HasTL = 0;
     g_OnlyHK = 0;
-    g_CodeTablesStale = 0;
     ctltest::UseColorSet(1);
     commtest::WriteMarketTables(env, market);
     store = env.Load();
     ASSERT_NE(store, nullptr);
     g_DataDate = kToday;
+    g_CodeTablesStale = 0;  // the tables are today's
     ASSERT_NE(env.AddExt("00700", 31, 2, "腾讯控股"), nullptr);
     ASSERT_NE(env.AddExt("IF1206", 47, 3, "沪深1206"), nullptr);
     hkStock = StockDataManager::kExtBase;

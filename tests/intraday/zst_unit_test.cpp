@@ -212,4 +212,34 @@ TEST_F(ZstUnitTest, CancelDrawingEndsThePlacingAndRepaints) {
     EXPECT_EQ(u->Received(UNIT_PAINT).size(), 2u);  // the refused paint and the one CancelDrawing sent
 }
 
+TEST_F(ZstUnitTest, SmallMessages) {
+    auto u = Make(0, share);
+    // The view's active flag.
+    EXPECT_EQ(u->ProcessMsg(zstmsg::kGetActive, 0, 0), 0);
+    EXPECT_EQ(u->ProcessMsg(zstmsg::kSetActive, 3, 0), 1);
+    EXPECT_EQ(u->ProcessMsg(zstmsg::kGetActive, 0, 0), 1);
+    EXPECT_EQ(u->ProcessMsg(5091, 1, 0), 0);  // the base's
+    // A grid-order price from the order pane, in units of 0.0001.
+    u->received.clear();
+    EXPECT_EQ(u->ProcessMsg(zstmsg::kGridOrderPrice, 6, 102345), 1);
+    EXPECT_FLOAT_EQ(u->trading.gridOrderPrice, 10.2345f);
+    EXPECT_EQ(u->ProcessMsg(zstmsg::kGridOrderPrice, 1, 99999), 1);
+    EXPECT_FLOAT_EQ(u->trading.gridOrderPrice, 10.2345f);
+    EXPECT_EQ(u->ToSelf(UNIT_PAINT).size(), 2u);
+    // Button "O": back, through the main frame.
+    EXPECT_EQ(u->ProcessMsg(zstmsg::kBack, 0, 0), 1);
+    Pump();
+    EXPECT_EQ(frame.Commands(), std::vector<WPARAM>{4439});
+    // The mines timer waits for the information library.
+    u->data.dataReady = 1;
+    EXPECT_EQ(u->ProcessMsg(WM_TIMER, zstmsg::kTimerMines, 0), 1);
+    // Replies, data and quote messages are the data part's; a reply of any kind is taken.
+    EXPECT_EQ(u->ProcessMsg(UNIT_REPLY, 77, 0), 1);
+    EXPECT_EQ(u->ProcessMsg(UNIT_QUOTE_CHANGED, 0, 0), 1);
+    EXPECT_EQ(u->ProcessMsg(UNIT_STOCK_UPDATED, static_cast<UINT>(share), 0), 1);
+    // Commands not yet built reach the base.
+    EXPECT_EQ(u->ProcessMsg(zstmsg::kAddOverlay, 0, 0), 0);
+    EXPECT_EQ(u->ProcessMsg(WM_LBUTTONDOWN, 0, 0), 0);
+}
+
 }  // namespace
