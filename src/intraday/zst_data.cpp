@@ -3,6 +3,7 @@
 // decoders of the replies, the live newest minute, the indicator input and the
 // value scales. Until then a chart requests nothing and keeps what its arrays
 // hold; its value scales stay as they are.
+#include "intraday/zst_messages.h"
 #include "intraday/zst_unit.h"
 
 void ZST_UNIT::LoadData(bool, bool) {}
@@ -23,7 +24,7 @@ int ZST_UNIT::OnRequestData(UINT wParam, int) {
     data.dataReady = 0;
     LayoutSwitchBar();
     LoadData(false, wParam == 0);
-    if (unitStyle == 1 || overlays.mainIndicatorShown)
+    if (unitStyle == zststyle::kIndicator || overlays.mainIndicatorShown)
         FeedPanes();
     ComputeScales();
     return 1;  // no repaint: the sender paints

@@ -173,7 +173,7 @@ void ZST_UNIT::SelectIndicatorNames() {
 // ---- Rectangle and paint ---------------------------------------------------------------
 
 int ZST_UNIT::SetRectMessage(UINT wParam, int lParam) {
-    if (unitStyle >= 50)
+    if (unitStyle >= zststyle::kCompact)
         return UnitBase::ProcessMsg(UNIT_SET_RECT, wParam, lParam);
     BuildSwitchBar();
     int width = LOWORD(static_cast<std::uint32_t>(lParam));
@@ -210,15 +210,15 @@ int ZST_UNIT::PaintMessage(UINT wParam, int lParam) {
     plat::Pen* oldPen = g_DrawHelper.SelectPen(dc, kAxisPen);
     if (((viewMode >> 16) & 0xFF) == kMultiScreen)
         g_DrawHelper.DrawBoxRect(dc, &localRect);
-    if (g_LeftHQInfo && !inLayoutView && (unitStyle == 51 || unitStyle == 52))
+    if (g_LeftHQInfo && !inLayoutView && (unitStyle == zststyle::kSmall || unitStyle == zststyle::kSmall2))
         g_DrawHelper.DrawLine(dc, localRect.Width() - 1, 0, localRect.Width() - 1, localRect.Height());
     Paint(dc);
     if (data.dataReady)
         PaintUserLines(dc);
-    if (g_OnlyHK && !inLayoutView && !isExtended && unitStyle < 50)
+    if (g_OnlyHK && !inLayoutView && !isExtended && unitStyle < zststyle::kCompact)
         DrawHKOnlyNotice(dc, localRect);
     DrawRangeMarks(dc, true);
-    if (unitStyle < 50) {
+    if (unitStyle < zststyle::kCompact) {
         int y = 0;
         if (DrawGridPriceLine(dc, &y)) {
             cursor.shown = 0;
@@ -245,7 +245,7 @@ int ZST_UNIT::PaintMessage(UINT wParam, int lParam) {
 // ---- Keys and characters ------------------------------------------------------------------
 
 int ZST_UNIT::KeyMessage(UINT wParam, int lParam) {
-    if (unitStyle >= 50)
+    if (unitStyle >= zststyle::kCompact)
         return UnitBase::ProcessMsg(WM_KEYDOWN, wParam, lParam);
     const bool ctrl = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT);
     switch (wParam) {
@@ -380,7 +380,7 @@ void ZST_UNIT::SpaceKey() {
 }
 
 int ZST_UNIT::CharMessage(UINT wParam, int lParam) {
-    if (unitStyle >= 50)
+    if (unitStyle >= zststyle::kCompact)
         return 1;
     switch (wParam) {
     case '*':
@@ -402,7 +402,7 @@ int ZST_UNIT::CharMessage(UINT wParam, int lParam) {
 int ZST_UNIT::TimerMessage(UINT wParam) {
     switch (wParam) {
     case zstmsg::kTimerMines:
-        if (historyDate == 0 && unitStyle < 50 && data.dataReady && IsInfoLibraryConnected())
+        if (historyDate == 0 && unitStyle < zststyle::kCompact && data.dataReady && IsInfoLibraryConnected())
             RequestMines();
         break;
     case zstmsg::kTimerBlink:
@@ -432,7 +432,7 @@ void ZST_UNIT::RefreshTimer() {
     } else {
         // The call-auction strip changes within a minute.
         const int now = GetNowHHMMSS();
-        if (unitStyle != 4 || now - data.lastRefreshTime <= 15)
+        if (unitStyle != zststyle::kAuction || now - data.lastRefreshTime <= 15)
             return;
         data.lastRefreshTime = now;
     }
@@ -561,7 +561,7 @@ int ZST_UNIT::SetStockMessage(UINT wParam, int lParam) {
 
 int ZST_UNIT::SetStyleMessage(UINT wParam, int lParam) {
     unitStyle = static_cast<int>(wParam);
-    if (unitStyle == 4 && overlays.multiDayOn) {
+    if (unitStyle == zststyle::kAuction && overlays.multiDayOn) {
         // No call-auction strip beside past days.
         g_MultiDayOn = 0;
         g_MultiDayPast = 1;
@@ -574,7 +574,7 @@ int ZST_UNIT::SetStyleMessage(UINT wParam, int lParam) {
         SendToView(UM_ALLOC_REQUEST_ID, 0, 0);
         if (!isExtended)
             SendStyleRequest(unitStyle);
-        if (unitStyle == 1) {
+        if (unitStyle == zststyle::kIndicator) {
             BuildIndicatorInput();
             if (indicatorInput)
                 lowerPane.LoadData(indicatorInput.get(), indicatorInputCount, stockRecord);
@@ -586,7 +586,7 @@ int ZST_UNIT::SetStyleMessage(UINT wParam, int lParam) {
 }
 
 int ZST_UNIT::StepPaneKindMessage(UINT wParam) {
-    if ((!data.dataReady && IsHostOnline()) || drawing.toolArmed || unitStyle >= 50)
+    if ((!data.dataReady && IsHostOnline()) || drawing.toolArmed || unitStyle >= zststyle::kCompact)
         return 1;
     const bool previous = wParam == 1;
     auto cycle = [&](int count) {
@@ -603,7 +603,7 @@ int ZST_UNIT::StepPaneKindMessage(UINT wParam) {
         next = cycle(reserved || (isExtended && inLayoutView) ? 2 : 4);
     }
     next = std::max(next, 0);
-    if (next == 4)
+    if (next == zststyle::kAuction)
         g_AuctionPaneKept = 1;  // picked by hand: stays after the auction
     ProcessMsg(zstmsg::kSetStyle, static_cast<UINT>(next), 1);
     return 1;

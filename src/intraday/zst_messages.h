@@ -4,6 +4,21 @@
 // 5084, 5086, 5088, ...) are those of units/base/unit_messages.h.
 #include "platform/types.h"
 
+// The chart's styles: the kind of its lower pane, and the compact charts that
+// have no input of their own.
+namespace zststyle {
+inline constexpr int kVolume = 0;       // price and volume only
+inline constexpr int kIndicator = 1;    // the lower-pane indicator
+inline constexpr int kSeries = 2;       // 量比, 多空指标, 价格模型
+inline constexpr int kForce = 3;        // 买卖力道, 涨跌率
+inline constexpr int kAuction = 4;      // 竞价图; not beside past days
+inline constexpr int kFundDrive = 5;    // 资金驱动力 .. 撤单累计: 5..12
+inline constexpr int kCancelSum = 12;
+inline constexpr int kCompact = 50;     // compact chart of a host view: from here on no keys
+inline constexpr int kSmall = 51;       // small charts of the extension area: 51, 52
+inline constexpr int kSmall2 = 52;
+}  // namespace zststyle
+
 namespace zstmsg {
 
 // ---- Unit messages (sent to the chart by its view, its dialogs or itself) ----

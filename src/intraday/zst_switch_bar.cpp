@@ -43,7 +43,7 @@ void ZST_UNIT::BuildSwitchBar() {
     tabBar->RemoveAllItems();
     // Only a standard chart: unit 0 of its view, not in a layout or a dialog,
     // today, a full chart, and no factory argument.
-    if (unitNo != 0 || IsEmbedded() || historyDate != 0 || unitStyle >= 50 || viewFlag != 0)
+    if (unitNo != 0 || IsEmbedded() || historyDate != 0 || unitStyle >= zststyle::kCompact || viewFlag != 0)
         return;
     // The newer data kinds of the host: all of them with both capability flags,
     // the first seven with the first flag only.
@@ -149,16 +149,16 @@ bool ZST_UNIT::HasAuctionPane() const {
 }
 
 void ZST_UNIT::AutoAuctionPane() {
-    if (g_CodeTablesStale || unitStyle >= 50 || IsEmbedded() || !HasAuctionPane())
+    if (g_CodeTablesStale || unitStyle >= zststyle::kCompact || IsEmbedded() || !HasAuctionPane())
         return;
     if (IsInMorningAuctionWindow()) {
-        if (unitStyle != 4) {
-            unitStyle = 4;
-            ProcessMsg(zstmsg::kSetStyle, 4, 0);
+        if (unitStyle != zststyle::kAuction) {
+            unitStyle = zststyle::kAuction;
+            ProcessMsg(zstmsg::kSetStyle, zststyle::kAuction, 0);
         }
-    } else if (unitStyle == 4 && !g_AuctionPaneKept) {
-        unitStyle = 0;
-        ProcessMsg(zstmsg::kSetStyle, 0, 0);
+    } else if (unitStyle == zststyle::kAuction && !g_AuctionPaneKept) {
+        unitStyle = zststyle::kVolume;
+        ProcessMsg(zstmsg::kSetStyle, zststyle::kVolume, 0);
     }
 }
 

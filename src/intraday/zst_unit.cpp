@@ -45,7 +45,7 @@ void ApplyZstSwitchColors(QOVA_SwitchEx& bar) {
 }
 
 ZST_UNIT::ZST_UNIT(const UnitCreateInfo& info) : UnitBase(&info) {
-    SetYAxisMode(unitStyle == 50 && g_EmptyMulZSTLeft ? 1 : 0);
+    SetYAxisMode(unitStyle == zststyle::kCompact && g_EmptyMulZSTLeft ? 1 : 0);
     if (ownerView && ownerView->IsWindow()) {
         tip.CreateFor(ownerView, 1);
         tradeTip.CreateFor(ownerView, 1);
@@ -56,8 +56,8 @@ ZST_UNIT::ZST_UNIT(const UnitCreateInfo& info) : UnitBase(&info) {
     overlays.mainIndicatorShown = g_HasZstMainZb && !mainIndicator.empty() ? 1 : 0;
     data.axisCentreMode = g_ZstAxisCentreMode;
     data.extQuoteBeforeDay = g_CodeTablesStale;
-    layout.axisCentreSwitchable = unitStyle < 50 ? 1 : 0;
-    if (unitStyle < 51) {
+    layout.axisCentreSwitchable = unitStyle < zststyle::kCompact ? 1 : 0;
+    if (unitStyle < zststyle::kSmall) {
         const std::size_t bytes = static_cast<std::size_t>(kIndicatorInputRecords) * kIndicatorInputRecordSize;
         indicatorInput = std::make_unique<std::uint8_t[]>(bytes);  // zeroed
     }
@@ -124,7 +124,7 @@ void ZST_UNIT::FeedPanes(int count) {
     if (!indicatorInput)
         return;
     const int n = count < 0 ? indicatorInputCount : std::clamp(count, 0, indicatorInputCount);
-    if (unitStyle == 1)
+    if (unitStyle == zststyle::kIndicator)
         lowerPane.LoadData(indicatorInput.get(), n, stockRecord);
     if (overlays.mainIndicatorShown)
         mainPane.LoadData(indicatorInput.get(), n, stockRecord);
