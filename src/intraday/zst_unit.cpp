@@ -22,12 +22,12 @@ constexpr double kAuctionPixelsPerSecond = 0.15;
 constexpr int kBarFontHeight = 12;
 constexpr COLORREF kBarArrowColour = RGB(128, 0, 0);
 
-struct ButtonSpec {
+struct ButtonItem {
     const char* text;
     const char* tip;
     UINT message;
 };
-constexpr ButtonSpec kButtons[3] = {
+constexpr ButtonItem kButtons[3] = {
     {"+", "增加多日分时图天数", zstmsg::kDayMore},
     {"-", "减少多日分时图天数", zstmsg::kDayLess},
     {"O", "后退至上一界面", zstmsg::kBack},
