@@ -1,0 +1,11 @@
+#include "intraday/intraday_units.h"
+
+#include "intraday/zst_unit.h"
+#include "units/base/unit_factory.h"
+#include "units/base/unit_types.h"
+
+void RegisterIntradayUnits() {
+    UnitClass zst;
+    zst.create = [](const UnitCreateInfo& info) -> UnitBase* { return new ZST_UNIT(info); };
+    RegisterUnitClass(unit_types::kZst, std::move(zst));
+}

@@ -1,0 +1,11 @@
+// The crosshair, the data box and the keyboard cursor. "Intraday chart 5a"
+// fills them; until then no cursor is drawn and the keys move none.
+#include "intraday/zst_unit.h"
+
+void ZST_UNIT::ShowCursor(plat::Dc*, int, int, BOOL) {}
+
+void ZST_UNIT::HideCursor(plat::Dc*) {}
+
+void ZST_UNIT::DrawDataBox(plat::Dc*, int, BOOL) {}
+
+void ZST_UNIT::MoveCursorByKey(int, int) {}

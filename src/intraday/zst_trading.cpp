@@ -1,0 +1,16 @@
+// The user's orders on the intraday chart and grid orders. "Intraday trading"
+// fills them over the trading module's function table; until then no module is
+// present: no marks are loaded, no grid-order line is drawn, no order is placed
+// and the trading commands reach the unit base.
+#include "intraday/zst_unit.h"
+#include "platform/messages.h"
+
+void ZST_UNIT::LoadTradeMarks() {}
+
+bool ZST_UNIT::DrawGridPriceLine(plat::Dc*, int*) { return false; }
+
+void ZST_UNIT::DrawGridPriceLabel(plat::Dc*, float) {}
+
+void ZST_UNIT::PlaceGridOrder() {}
+
+int ZST_UNIT::OnTradeCommand(UINT command) { return UnitBase::ProcessMsg(WM_COMMAND, command, 0); }

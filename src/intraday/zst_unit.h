@@ -1,0 +1,406 @@
+#pragma once
+// ZST_UNIT: the intraday minute chart (分时走势), unit type 0. It shows one
+// instrument minute by minute, today or a past date, optionally with up to nine
+// past days beside today (multi-day), up to three overlaid instruments, a lower
+// pane of one of twelve kinds, drawn lines, information mines and the user's
+// orders. Its host (a composite view, the custom-layout view or the history-day
+// dialog) drives it only through ProcessMsg.
+//
+// The object is large (every array is a member) and is always made on the heap.
+// Its state is kept in sub-objects, each read by the painters and handlers that
+// need it:
+//   data      today's records, the lower-pane arrays, the quote copy, replay and refresh state
+//   layout    the geometry the frame painter computes at each paint, the value
+//             scales, the time-axis sessions and the painters' hot spots
+//   cursor    the crosshair and keyboard cursor, the right-drag box and the range marks
+//   marks     information mines and notice titles
+//   overlays  overlaid instruments and the past days of multi-day mode
+//   trading   the user's orders, deals, positions and the grid order
+//   drawing   the drawn line being placed and the line under the pointer
+//
+// Message handling is spread over one file per concern: zst_unit.cpp (object,
+// coordinates), zst_dispatch.cpp (ProcessMsg, keys, timers, replay),
+// zst_switch_bar.cpp (tab bar, axis centre, auction pane, range marks), and the
+// files that later issues fill: zst_data.cpp, zst_paint.cpp, zst_axes.cpp,
+// zst_cursor.cpp, zst_commands.cpp, zst_mines.cpp, zst_trading.cpp, zst_lines.cpp.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "controls/switch_bar.h"
+#include "controls/tooltips.h"
+#include "core/records.h"
+#include "intraday/intraday_layers.h"
+#include "intraday/intraday_records.h"
+#include "kline/drawing/draw_line_record.h"
+#include "platform/dc.h"
+#include "platform/types.h"
+#include "units/base/unit_base.h"
+
+// ---- Sub-objects ------------------------------------------------------------------
+
+// Today's data, the lower-pane arrays and the refresh state ("Intraday chart 2"
+// fills them from the replies).
+struct ZstData {
+    int replayOn = 0;       // 0 live
+    int shownCount = 0;     // minutes drawn; the record count unless replaying
+    int recordCount = 0;    // today's records
+    int wholeDay = 1;       // 1 all sessions, 0 the current session only
+    QuoteRecord quote{};    // copy of the instrument's quote
+    ExtQuoteExtra quote2{};  // its second record (extended instruments)
+    MinuteRecord minutes[kMaxMinuteRecords]{};
+    float series[kMaxMinuteRecords]{};  // style 2: 量比, 多空指标 or the pair's ratio or spread
+    std::uint16_t seriesCount = 0;
+    std::uint32_t seriesReceived = 0;
+    OrderBookMinute orderBook[kMaxMinuteRecords]{};  // layers D and A
+    std::uint16_t orderBookCount = 0;
+    OrderStatRecord orderStats[kMaxMinuteRecords]{};  // layers B and C
+    std::uint16_t orderStatCount = 0;
+    AuctionRecord auction[kMaxAuctionRecords]{};
+    std::uint16_t auctionCount = 0;
+    int localAverage = 0;   // the average price is computed here, not sent by the host
+    int pairMode = 0;       // pair (arbitrage) mode: the instrument is an arbitrage contract
+    // Refresh.
+    double completedVolume = 0;  // volume of the completed minutes
+    int lastMinuteIndex = -1;    // -1 until data
+    int lastRefreshTime = -1;    // hhmmss
+    int dataReady = 0;           // the minute reply arrived (or the cache answered an online request)
+    // State of the view and the session.
+    int active = 0;              // 5089
+    int extQuoteBeforeDay = 0;   // extended quote still of the previous trading day
+    int axisCentreMode = 0;      // 0 previous close, 1 today's open
+    int intlIndexButton[2] = {};
+};
+
+// Hot spots the painters compute at each paint (mouse hit areas).
+struct ZstHotSpots {
+    plat::Rect titleLink;
+    plat::Rect titleButtons[20];
+    plat::Rect quotePanelSwitch;  // 显隐行情信息
+    plat::Rect statistics;
+    plat::Rect deleteOverlays;
+    plat::Rect arbitrageSettings;
+    plat::Rect arbitrageStart;
+    plat::Rect news;
+    plat::Rect tradeButtons[2];
+    plat::Rect axisCentreSwitch;
+    plat::Rect alertRange;
+    plat::Rect closeButton;
+    plat::Rect featureHelp;
+};
+
+// Geometry in the unit's local coordinates, written by the frame painter at
+// each paint ("Intraday chart 4a"); the value scales, written by ComputeScales
+// ("Intraday chart 2"); the sessions of the time axis.
+struct ZstLayout {
+    int priceTop = 0;       // the title row's bottom
+    int priceMid = 0;
+    int priceBottom = 0;
+    int volumeBottom = 0;
+    int lowerTop = 0;
+    int chartBottom = 0;
+    int leftAxisX = 0;
+    int chartLeft = 0;
+    int chartRight = 0;
+    int priceGrid = 1, volumeGrid = 1, lowerGrid = 1;
+    double pixelsPerMinute = 1.0;
+    int leftAxisWidth = 55;
+    int rightAxisWidth = 51;
+    // Value scales.
+    double axisCentre = 0;       // normally the previous close
+    double priceHalfRange = 0;   // centre to the top (and bottom) of the price pane
+    double volumeMax = 0;        // the top of the volume pane
+    double oiMax = 0, oiMin = 0;  // open interest of a futures contract (volume pane)
+    double seriesMax = 0, seriesMin = 0;  // the series of the lower pane
+    double seriesMagnitude = 0;  // leading-indicator bars over the price pane
+    int forceMax = 0;            // buy and sell force (the integer maximum)
+    double indicatorMax = 0, indicatorMin = 0;  // the lower indicator pane
+    int indicatorRangeSet = 0;
+    float alertUpper = -0.0001f, alertLower = -0.0001f;  // alert prices; -0.0001 none
+    // Sessions of the time axis: (open, close) minutes, per day in multi-day mode.
+    int axisSessions[kMaxAxisSessions][2] = {};
+    int sessionCount = 1;
+    int currentSession = 0;
+    int totalMinutes = 0;
+    int axisCentreSwitchable = 0;  // the chart may centre on today's open (full charts)
+    ZstHotSpots hot;
+};
+
+// The crosshair, the keyboard cursor, the right-drag box and the two range
+// marks ("Intraday chart 5a" draws and moves them).
+struct ZstCursor {
+    int axisMarkers = 0;   // the axes' time and value markers are drawn
+    int shown = 0;         // cursor mode
+    int tip = 0;           // a crosshair is on screen
+    int x = 0, y = 0;      // the stored cursor point (0, 0: none)
+    int keyIndexValid = 0;
+    int keyIndex = 0;      // 1-based minute position of the keyboard cursor
+    int lastMouseX = 0, lastMouseY = 0;
+    // Right-drag box (local coordinates).
+    int boxCornerX = 0, boxCornerY = 0, boxAnchorX = 0, boxAnchorY = 0;
+    int dragOn = 0;
+    // Range marks: x positions, -1 unset.
+    int rangeStart = -1;
+    int rangeEnd = -1;
+};
+
+#pragma pack(push, 1)
+// A mine mark of the time axis: minute, title count and first title, and two more words.
+struct MineMark {
+    std::int16_t minute;
+    std::int16_t titleCount;
+    std::int16_t firstTitle;
+    std::int16_t extra[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(MineMark) == 10);
+
+// Information mines and notices ("Information mines and event marks"). The
+// title records are the information library's (156 and 104 bytes).
+struct ZstMarks {
+    static constexpr int kMineTitleSize = 156;
+    static constexpr int kNoticeTitleSize = 104;
+    static constexpr int kMaxNoticeTitles = 1000;
+    std::unique_ptr<std::uint8_t[]> mineTitles;
+    int mineTitleCount = 0;
+    std::unique_ptr<std::uint8_t[]> noticeTitles;  // kMaxNoticeTitles records, on first use
+    int noticeTitleCount = 0;
+    MineMark marks[kMaxMinuteRecords]{};
+    int markCount = 0;
+    int selected = -1;
+    int keyboardFlag = 0;  // 2259 came from Shift+Enter
+};
+
+// Overlaid instruments and the past days of multi-day mode.
+struct ZstOverlayDays {
+    std::int16_t count = 0;  // overlays, at most kMaxZstOverlays (3)
+    InstrumentRecord* stocks[3] = {};
+    QuoteRecord quotes[3]{};
+    MinuteRecord aligned[3][kMaxMinuteRecords]{};
+    MinuteRecord raw[3][kMaxMinuteRecords]{};
+    int absolute = 0;             // absolute-overlay flag
+    int mainIndicatorShown = 0;   // an indicator over the price pane
+    // Multi-day: day 0 is the oldest past day, day past - 1 the newest.
+    int multiDayOn = 0;
+    int pastDays = 1;             // 1..9
+    std::unique_ptr<MinuteRecord[]> dayBuffers[kMaxChartDays];  // kMaxMinuteRecords each, on first use
+    float dayPrevClose[kMaxChartDays] = {};
+    int dayDates[kMaxChartDays] = {};
+};
+
+#pragma pack(push, 1)
+// The trading module's order block: mode (-1 idle), order count, then the texts
+// of a re-order.
+struct TradeOrderBlock {
+    std::int32_t mode;
+    std::int32_t orderCount;
+    std::uint8_t texts[106];
+};
+#pragma pack(pop)
+static_assert(sizeof(TradeOrderBlock) == 114);
+
+// The user's orders, deals, positions and pre-set orders shown on the chart,
+// and the grid order being placed ("Intraday trading"). The records are the
+// trading module's (140, 169, 91 and 56 bytes); the lists are made on first use.
+struct ZstTrading {
+    static constexpr int kMaxOrders = 3000, kMaxDeals = 3000, kMaxPositions = 500, kMaxPresets = 200;
+    float gridOrderPrice = 0;
+    std::unique_ptr<std::uint8_t[]> orders, deals, positions, presets;
+    char fundAccount[100] = {};
+    std::uint32_t heldQuantity = 0;
+    TradeOrderBlock block{-1, 0, {}};
+    plat::Rect orderIcons[kMaxOrders];
+    plat::Rect dealIcons[kMaxDeals];
+    plat::Rect presetIcons[kMaxPresets];
+    int orderCount = 0, positionCount = 0, presetCount = 0, dealCount = 0;
+    int hoveredOrder = -1, selectedPreset = -1, copiedOrder = -1;
+};
+
+// The line under the pointer ("Drawn lines 4").
+struct ZstLineHover {
+    std::uint8_t selected = 0;
+    std::uint8_t moving = 0;
+    int row = -1;              // of the selected line in the line store
+    std::uint16_t hitKind = 0;  // the part hit: non-zero for a handle
+    std::uint8_t threePoint = 0;
+};
+
+// The drawn line being placed.
+struct ZstDrawing {
+    DrawLineRecord record{};
+    ZstLineHover hover;
+    int pendingRepaint = 0;  // cleared with a repaint by the next left click
+    int pointsPlaced = 0;
+    int toolArmed = 0;
+    int toolId = 0;
+    plat::Rect clip[2];
+    plat::Point points[5];
+};
+
+// ---- The unit ---------------------------------------------------------------------
+
+class ZST_UNIT : public UnitBase {
+public:
+    explicit ZST_UNIT(const UnitCreateInfo& info);
+    ~ZST_UNIT() override;
+
+    int ProcessMsg(UINT message, UINT wParam, int lParam) override;
+    // Ends any drawing or dragging, frees the cursor and repaints.
+    void CancelDrawing() override;
+
+    // Axis widths: 1 right only (0, 51), 2 left only (55, 0), 3 none, else both (55, 51).
+    void SetYAxisMode(int mode);
+    // Clears the tool, the placed points, the clip rectangles and the line
+    // record under construction, without repainting.
+    void ResetDrawingState();
+
+    // ---- Coordinates (local to the unit; they read `layout`) ----
+    InstrumentRecord* GetOverlay(int i) const;
+    int XToMinute(double x) const;               // minute of day under x
+    int MinuteToX(int minuteOfDay, int day) const;  // day -1 today, else a past column 0..
+    int XToPriceY(double x) const;               // y of the price line under x
+    int PriceToY(double price) const;
+    int UpperValueToY(double v) const;           // leading-indicator bars (series magnitude)
+    int VolumeToY(double v, bool volume) const;  // volume, or the open interest
+    int LowerValueToY(double v) const;           // the series
+    int LowerIntToY(int v) const;                // the force lines
+    int LowerBarToY(int v) const;                // force bars, centred
+    int AuctionTickToX(int i) const;             // auction record i in the 90-pixel strip
+    int GetDayDate(int day) const;               // date of a multi-day column
+    void XToDayTime(int x, std::uint8_t* daysBack, std::uint16_t* minuteOfDay) const;
+
+    // ---- Switch bar, axis centre, range marks, auction pane ----
+    void BuildSwitchBar();
+    void LayoutSwitchBar();
+    void UpdateAxisCentre();
+    void DrawRangeMarks(plat::Dc* dc, bool inMemoryDc);
+    bool HasAuctionPane() const;
+    void AutoAuctionPane();
+
+    // ---- "Intraday chart 2": data, requests and replies ----
+    void LoadData(bool decode, bool fullRequest);
+    void AppendLiveMinute();
+    std::int16_t GetMinuteCount();
+    void CalcLocalAverage();
+    void BuildIndicatorInput();
+    void ComputeScales();
+    // The lower pane's request of a style (kinds 2..12), sent after 4050.
+    void SendStyleRequest(int style);
+    int OnRequestData(UINT wParam, int lParam);  // 5086
+    int OnReply(UINT kind);                      // 4045
+    int OnDataArrived();                         // 5088
+    int OnQuoteChanged(UINT runningIndex);       // 2233
+
+    // ---- "Intraday chart 4a": painting; "Intraday chart 4b": axis labels ----
+    void Paint(plat::Dc* dc);
+    void DrawFrame(plat::Dc* dc);
+    void DrawAxisLabels(plat::Dc* dc, int xOffset, int yOffset, int side, int a, int b);
+
+    // ---- "Intraday chart 5a": cursor ----
+    void ShowCursor(plat::Dc* dc, int x, int y, BOOL unitOffsets);
+    void HideCursor(plat::Dc* dc);
+    void DrawDataBox(plat::Dc* dc, int x, BOOL unitOffsets);
+    void MoveCursorByKey(int mode, int step);  // 0 left, 1 right, 2 first, 3 last
+
+    // ---- "Intraday chart 5b": commands and mouse ----
+    // 1127, 1128, 1136, 1137, 1139, 1152, 1154, 1178..1181, 2264.
+    int OnCommand(UINT message, UINT wParam, int lParam);
+    // 512..517.
+    int OnMouse(UINT message, UINT wParam, int lParam);
+
+    // ---- "Information mines and event marks" ----
+    void OnMineTitles(UINT wParam, int lParam);
+    void ShowMinePane(bool showMineTab, bool showOtherTab, int selectedTitle);
+    void RequestMines();
+    void BrowseMine();
+    int IsInfoLibraryConnected() const;
+    // The registered "ReReadGGBWMessage": reloads the diary titles into the side pane.
+    void OnDiaryTitles(UINT wParam, int lParam);
+
+    // ---- "Intraday trading" ----
+    void LoadTradeMarks();
+    // Draws the grid-order line; true when drawn (grid-order mode with a price), *y its y.
+    bool DrawGridPriceLine(plat::Dc* dc, int* y);
+    void DrawGridPriceLabel(plat::Dc* dc, float price);
+    void PlaceGridOrder();
+    int OnTradeCommand(UINT command);  // WM_COMMAND 34056..34061
+
+    // ---- "Drawn lines 4" ----
+    void PaintUserLines(plat::Dc* dc);
+    void OnLineCommand(int command);
+
+    // ---- State ----
+    ZstData data;
+    ZstLayout layout;
+    ZstCursor cursor;
+    ZstMarks marks;
+    ZstOverlayDays overlays;
+    ZstTrading trading;
+    ZstDrawing drawing;
+
+    // Indicators: the names of the lower pane (normal and futures) and of the
+    // pane over the prices; the lower-pane indicator menu; the indicator input.
+    std::string lowerIndicator, lowerIndicatorFutures, mainIndicator;
+    std::string lowerMenuNames[50];
+    int lowerMenuCount = 0;
+    std::unique_ptr<std::uint8_t[]> indicatorInput;  // kIndicatorInputRecords records; null from style 51 on
+    int indicatorInputCount = 0;
+    IntradayCancelLayer layerA;
+    IntradayCauseLayer layerB;
+    IntradayFundLayer layerC;
+    IntradayBookLayer layerD;
+    IntradayIndicatorPane mainPane, lowerPane;
+
+    int blinkState = 0;
+    int cornerMenu = 0;
+    int tabBarShown = 0;
+    SkinToolTip tip;
+    SkinToolTip tradeTip;
+    // The bottom tab bar and its buttons "+", "-", "O" (null when not made).
+    std::unique_ptr<QOVA_SwitchEx> tabBar;
+    std::unique_ptr<QOVA_SwitchEx> buttons[3];
+    std::int16_t tabCount = 0;
+
+    // Helpers shared by the handlers.
+    bool IsEmbedded() const { return inLayoutView != 0 || reserved != 0; }
+    bool IsFutures() const;
+    // Repaint: unit message 15 to itself.
+    void Repaint();
+    // Builds the indicator input and hands the panes `count` records (all when negative).
+    void FeedPanes(int count = -1);
+    // Left edge of today's column (the chart left on a single day).
+    int TodayColumnLeft() const;
+
+private:
+    int PaintMessage(UINT wParam, int lParam);
+    int SetRectMessage(UINT wParam, int lParam);
+    int KeyMessage(UINT wParam, int lParam);
+    int CharMessage(UINT wParam, int lParam);
+    int TimerMessage(UINT wParam);
+    void RefreshTimer();
+    void SpaceKey();
+    int EnterKey();
+    int ReplayMessage(UINT message, UINT wParam);
+    int SetStockMessage(UINT wParam, int lParam);
+    int SetStyleMessage(UINT wParam, int lParam);
+    int StepPaneKindMessage(UINT wParam);
+    int MultiDayMessage(UINT message);
+    void SelectIndicatorNames();
+    void SyncSwitchBarSelection();
+    void PlaceSwitchBar();
+    void HideSwitchBar();
+    // Day column and 1-based minute position of a replay count (multi-day).
+    void ReplayPosition(int count, int* day, int* position) const;
+    int ReplayDate(int day) const;
+    int ReplayMinute(int day, int position) const;
+    void SendToView(UINT message, WPARAM wParam, LPARAM lParam) const;
+    void PostToView(UINT message, WPARAM wParam, LPARAM lParam) const;
+};
+
+// The colours and font of the tab bar and its buttons: the scheme's background,
+// frame, text, falling-bar and level colours, dark red arrows, "宋体" 12.
+void ApplyZstSwitchColors(QOVA_SwitchEx& bar);
+
+// The title-row text of a warrant: "[underlying:price arrow 认购价|认沽价:strike]",
+// empty unless the warrant's kind and underlying are known.
+void FormatStrikeMark(std::string* out, const InstrumentRecord* warrant);
