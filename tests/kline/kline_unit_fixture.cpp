@@ -7,6 +7,7 @@
 #include "comm/login_decoders.h"
 #include "comm/request_catalogue.h"
 #include "comm/request_ids.h"
+#include "comm/supervision.h"
 #include "controls/ui_options.h"
 #include "core/globals.h"
 #include "core/hq_cache_store.h"
@@ -208,7 +209,13 @@ bool KLineTest::LoadFirst(FXT_UNIT& unit) {
 }
 
 bool KLineTest::WaitIdle(FXT_UNIT& unit) {
-    return commtest::PumpUntil([&] { return !unit.requestPending; }, 10000);
+    // The main frame's 100 ms tick wakes the request thread for queued requests.
+    return commtest::PumpUntil(
+        [&] {
+            WakeIdleRequestThreads();
+            return !unit.requestPending;
+        },
+        10000);
 }
 
 std::vector<BarAsk> KLineTest::BarAsks() const {
