@@ -305,9 +305,9 @@ void FXT_UNIT::CalcPaneRange(int pane) {
     p.valueMax = p.axisMax;
     p.valueMin = p.axisMin;
     p.valueScale = p.axisScale;
-    narrowPercent = 0;
-    // 7.
+    // 7. The main chart's coordinates (narrowPercent is pane 0's: the other panes leave it).
     if (pane != 0) return;
+    narrowPercent = 0;
     if (axisMode == kModePercent) {
         const BarRecord* bars = MainBars();
         if (barCount > 0 && bars && firstVisible < barCount) {
