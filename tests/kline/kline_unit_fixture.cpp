@@ -100,6 +100,13 @@ void KLineTest::SetUp() {
     }
     PrepareFiles();
     ASSERT_NE(data->Load(), nullptr);
+    // No quote has arrived yet: the tests that follow quotes set them.
+    for (int m = 0; m < 2; ++m)
+        for (const hostsim::SynthInstrument& s : market->Exchange(m)) {
+            const InstrumentRecord* r = g_pStockDataManager->GetStockByCode(s.code, m);
+            const QuoteRecord none{};
+            if (r) g_pStockDataManager->SetCurrentQuote(m, r->position, &none, nullptr);
+        }
     g_DataDate = g_TodayDate = kTradingDate;
     g_CodeTablesStale = 0;
     g_NetCondition = 1;
