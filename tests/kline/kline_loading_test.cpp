@@ -15,6 +15,7 @@
 #include "hostsim/market_data_answers.h"
 #include "platform/paths.h"
 #include "comm/supervision.h"
+#include "kline/unit/info_mine_tip.h"
 #include "kline/unit/kline_context.h"
 #include "kline_unit_fixture.h"
 #include "units/base/stock_kind.h"
@@ -120,6 +121,16 @@ TEST_F(KLineLoadingTest, FirstBatchThenOlderBarsInFront) {
     EXPECT_EQ(u->MainBars()[279].date, all[399].date);
     EXPECT_EQ(u->MainBars()[0].date, all[120].date);
     EXPECT_FLOAT_EQ(u->MainBars()[279].close, static_cast<float>(all[399].close) / 1000.0f);
+    // The mine objects follow the new bars, all but THUNDER's (refreshed on its own).
+    for (int slot : {0, 1, 2, 5}) {
+        SCOPED_TRACE(slot);
+        ASSERT_NE(u->mineTips[slot], nullptr);
+        EXPECT_GE(u->mineTips[slot]->setBarsCalls, 1);
+        EXPECT_EQ(u->mineTips[slot]->lastBarCount, 280);
+        EXPECT_EQ(u->mineTips[slot]->lastBars, u->MainBars());
+        EXPECT_EQ(u->mineTips[slot]->lastInstrument, record);
+    }
+    EXPECT_EQ(u->mineTips[3]->setBarsCalls, 0);
     const std::vector<std::uint32_t> before = Dates(*u);
     const int visibleBefore = u->visibleCount;
     ASSERT_GT(visibleBefore, 0);
