@@ -45,9 +45,7 @@ class KLineInstancesTest : public KLineTest {
 protected:
     void SetUp() override {
         KLineTest::SetUp();
-        share = IndexOf(Share(0).code, 0);
         kind = GetUnitStockKind(share);
-        GetMarketCategoryHooks().activeViewStock = [this] { return share; };
     }
     std::unique_ptr<FXT_UNIT> Shown(int panes = 3, int inLayout = 0) {
         KindRow(kind).paneCount = static_cast<std::uint16_t>(panes);
@@ -55,7 +53,7 @@ protected:
         Show(*u, share);
         return u;
     }
-    int share = -1, kind = 0;
+    int kind = 0;
 };
 
 }  // namespace

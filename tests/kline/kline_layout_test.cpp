@@ -41,11 +41,6 @@ std::vector<BarRecord> Bars(int n, float base = 10) {
 
 class KLineLayoutTest : public KLineTest {
 protected:
-    void SetUp() override {
-        KLineTest::SetUp();
-        share = IndexOf(Share(0).code, 0);
-        GetMarketCategoryHooks().activeViewStock = [this] { return share; };
-    }
     std::unique_ptr<FXT_UNIT> Unit(const std::vector<BarRecord>& bars, int slots, int areaWidth, int height = 582) {
         auto u = MakeUnit();
         Show(*u, share, areaWidth + 51, height);
@@ -53,7 +48,6 @@ protected:
         FillBars(*u, bars);
         return u;
     }
-    int share = -1;
 };
 
 }  // namespace

@@ -41,12 +41,6 @@ BarRecord Bar(std::uint32_t date, float close, std::uint32_t volume = 0, float a
 
 class KLineLiveTest : public KLineTest {
 protected:
-    void SetUp() override {
-        KLineTest::SetUp();
-        share = IndexOf(Share(0).code, 0);
-        record = g_pStockDataManager->GetStockByIndex(share);
-        GetMarketCategoryHooks().activeViewStock = [this] { return share; };
-    }
     std::unique_ptr<FXT_UNIT> Unit(int period, const std::vector<BarRecord>& bars, int index = -1) {
         g_DefPeriod = period;
         auto u = MakeUnit(100, 0, next++);
@@ -67,8 +61,6 @@ protected:
         q.amount = amount;
         g_pStockDataManager->SetCurrentQuote(r->market, r->position, &q, nullptr);
     }
-    int share = -1;
-    InstrumentRecord* record = nullptr;
     int next = 0;
 };
 

@@ -76,12 +76,6 @@ std::vector<datatest::Bar> LocalDays(int n, double base) {
 
 class KLineLoadingTest : public KLineTest {
 protected:
-    void SetUp() override {
-        KLineTest::SetUp();
-        share = IndexOf(Share(0).code, 0);
-        record = g_pStockDataManager->GetStockByIndex(share);
-        GetMarketCategoryHooks().activeViewStock = [this] { return share; };
-    }
     std::unique_ptr<FXT_UNIT> Shown(int period = 4) {
         g_DefPeriod = period;
         auto u = MakeUnit();
@@ -93,8 +87,6 @@ protected:
         for (int i = 0; i < u.barCount; ++i) out.push_back(u.MainBars()[i].date);
         return out;
     }
-    int share = -1;
-    InstrumentRecord* record = nullptr;
 };
 
 }  // namespace

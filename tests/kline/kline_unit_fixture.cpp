@@ -108,6 +108,9 @@ void KLineTest::SetUp() {
             if (r) g_pStockDataManager->SetCurrentQuote(m, r->position, &none, nullptr);
         }
     g_DataDate = g_TodayDate = kTradingDate;
+    share = activeStock = IndexOf(Share(0).code, 0);
+    record = g_pStockDataManager->GetStockByIndex(share);
+    GetMarketCategoryHooks().activeViewStock = [this] { return activeStock; };
     g_CodeTablesStale = 0;
     g_NetCondition = 1;
     g_NetBatchSize = 280;

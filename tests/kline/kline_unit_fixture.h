@@ -80,6 +80,11 @@ protected:
 
     std::shared_ptr<hostsim::SyntheticMarket> market;
     std::unique_ptr<datatest::DataEnv> data;
+    // The first ordinary share of Shenzhen, also the active view's instrument
+    // (activeStock) unless a test chooses another.
+    int share = -1;
+    InstrumentRecord* record = nullptr;
+    int activeStock = -1;
     RequestBuffer rb;
     TestView view;
     // The next 1321 request is answered with this body instead of the host's own.

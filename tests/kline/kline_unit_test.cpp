@@ -35,12 +35,9 @@ class KLineUnitTest : public KLineTest {
 protected:
     void SetUp() override {
         KLineTest::SetUp();
-        share = IndexOf(Share(0).code, 0);
         kind = GetUnitStockKind(share);
-        GetMarketCategoryHooks().activeViewStock = [this] { return active; };
-        active = share;
     }
-    int share = -1, kind = 0, active = -1;
+    int kind = 0;
 };
 
 }  // namespace
@@ -182,7 +179,7 @@ TEST_F(KLineUnitTest, AnOpenEndFundGetsNoMainChartIndicator) {
     g_ExtMarketCount = 1;
     InstrumentRecord* fund = data->AddExt("HG0001", 40, 1, "集合理财");
     ASSERT_NE(fund, nullptr);
-    active = fund->position;
+    activeStock = fund->position;
     auto u = MakeUnit();
     EXPECT_EQ(u->activeIsOpenFundOrHG, 1);
     for (int k = 0; k < u->panes[0].instanceCount; ++k) EXPECT_NE(u->panes[0].instances[k]->type, kInstIndicator);

@@ -130,18 +130,22 @@ void FXT_UNIT::LayoutBars(BOOL recalcPaneRanges, BOOL keepCursor) {
         if (!keyCursor) cursorBarIndex = firstVisible;
     }
     // 7. Bar centres.
-    std::fill(barX.begin(), barX.end(), 0);
-    const int n = std::min<int>(barCount, static_cast<int>(barX.size()));
-    for (int i = 0; i < n; ++i) {
-        const double x = i >= firstVisible ? (i - firstVisible) * s + bodyWidth * 0.5
-                                           : bodyWidth * 0.5 - (firstVisible - i) * s;
-        barX[static_cast<std::size_t>(i)] = Truncate(x);
-    }
-    visibleX = firstVisible < static_cast<int>(barX.size()) ? barX.data() + firstVisible : nullptr;
+    FillBarX(s);
     // 8.
     for (IndicatorInstance* inst = mainKLine; inst; inst = inst->next) CalcInstanceRange(inst, firstVisible);
     if (recalcPaneRanges)
         for (int p = 0; p < paneCount; ++p) CalcPaneRange(p);
+}
+
+void FXT_UNIT::FillBarX(double slot) {
+    std::fill(barX.begin(), barX.end(), 0);
+    const int n = std::min<int>(barCount, static_cast<int>(barX.size()));
+    for (int i = 0; i < n; ++i) {
+        const double x = i >= firstVisible ? (i - firstVisible) * slot + bodyWidth * 0.5
+                                           : bodyWidth * 0.5 - (firstVisible - i) * slot;
+        barX[static_cast<std::size_t>(i)] = Truncate(x);
+    }
+    visibleX = firstVisible >= 0 && firstVisible < static_cast<int>(barX.size()) ? barX.data() + firstVisible : nullptr;
 }
 
 BOOL FXT_UNIT::ScrollBars(int delta) {
@@ -162,15 +166,7 @@ BOOL FXT_UNIT::ScrollBars(int delta) {
         firstVisible += moved;
         lastVisible += moved;
     }
-    const double s = bodyWidth + gapWidth;
-    std::fill(barX.begin(), barX.end(), 0);
-    const int n = std::min<int>(barCount, static_cast<int>(barX.size()));
-    for (int i = 0; i < n; ++i) {
-        const double x = i >= firstVisible ? (i - firstVisible) * s + bodyWidth * 0.5
-                                           : bodyWidth * 0.5 - (firstVisible - i) * s;
-        barX[static_cast<std::size_t>(i)] = Truncate(x);
-    }
-    visibleX = firstVisible >= 0 && firstVisible < static_cast<int>(barX.size()) ? barX.data() + firstVisible : nullptr;
+    FillBarX(bodyWidth + gapWidth);
     for (IndicatorInstance* inst = mainKLine; inst; inst = inst->next)
         CalcInstanceRange(inst, lastVisible - visibleCount + 1);
     for (int p = 0; p < paneCount; ++p) CalcPaneRange(p);

@@ -143,8 +143,8 @@ BOOL FXT_UNIT::LoadBars(BOOL isReply) {
     }
     // 3.
     if (historyComplete) return FALSE;
-    // 4. The information library re-reads its GGBW marks.
-    UnitBase::ProcessMsg(g_msgReReadGGBW, 0, 0);
+    // 4. The information library re-reads its GGBW marks (through the dispatcher).
+    ProcessMsg(g_msgReReadGGBW, 0, 0);
     // 5. Bars wanted; never more than the 16-bit counts can hold.
     int n = barCount + batch;
     if (local && g_pStockDataManager)

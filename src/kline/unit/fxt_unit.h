@@ -441,6 +441,8 @@ public:
     int RememberedKind() const { return stockRecord ? kindCode : settingsKind; }
 
 private:
+    // Centre of every bar for a slot width, the first visible bar's slot at the left.
+    void FillBarX(double slot);
     void BuildPanes();
     void AddToPane(int pane, IndicatorInstance* inst);
     void CreateSwitchBars();
