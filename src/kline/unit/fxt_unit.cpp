@@ -280,7 +280,7 @@ void FXT_UNIT::SavePaneHeights() { StorePaneHeights(paneHeightTable); }
 // ---- Messages ---------------------------------------------------------------------------
 
 int FXT_UNIT::ProcessMsg(UINT message, UINT wParam, int lParam) {
-    if (stockIndex == kNoInstrument || !stockRecord) return UnitBase::ProcessMsg(message, wParam, lParam);
+    if (IsNoInstrument(stockIndex) || !stockRecord) return UnitBase::ProcessMsg(message, wParam, lParam);
     switch (message) {
         case UNIT_REQUEST_DATA: return RequestData(wParam);
         case UNIT_REPLY: return OnReply(static_cast<int>(wParam));
