@@ -120,6 +120,12 @@ public:
     std::string GetIndexText(std::uint32_t handle) const;
     std::string GetParamDescText(const tag_INDEXINFO* info) const;
     std::string GetUsageText(const tag_INDEXINFO* info) const;
+    // The formula's horizontal reference lines (REFLINES), in file order; none for
+    // a record that is not the engine's.
+    std::vector<float> GetReferenceLines(const tag_INDEXINFO* info) const;
+    // The seven fixed values of the value axis (AXIS) into out; false (out
+    // untouched) when the formula declares none.
+    bool GetFixedAxisValues(const tag_INDEXINFO* info, float (&out)[kFixedAxisValues]) const;
     // The formula's source (UTF-8) and, for records with 0x40, the compile error.
     std::string GetFormulaSource(int type, int number) const;
     std::string GetCompileError(int type, int number) const;

@@ -22,6 +22,8 @@ inline constexpr int kMaxOutputLines = 52; // entries that fit the record
 inline constexpr int kNameBytes = 16;      // line and parameter names, GBK with NUL
 inline constexpr int kAcronymBytes = 14;
 inline constexpr int kFullNameBytes = 50;
+inline constexpr int kMaxRefLines = 16;    // horizontal reference lines of a formula
+inline constexpr int kFixedAxisValues = 7;  // fixed labels of the value axis
 
 // Record flag word (+68).
 inline constexpr std::uint32_t kFlagMainChart = 0x01;
@@ -36,6 +38,9 @@ inline constexpr std::uint32_t kFlagSar = 0x40;
 inline constexpr std::uint32_t kStateSystem = 0x01;
 inline constexpr std::uint32_t kStateDeleted = 0x20;
 inline constexpr std::uint32_t kStateNotCompiled = 0x40;
+// The formula reads the day statistics (data kind 31): the K-line chart asks the
+// host for them. Set by the formula file's DAYSTATS until a function reads kind 31.
+inline constexpr std::uint32_t kStateDayStats = 0x80;
 inline constexpr std::uint32_t kStateFuture = 0x100;
 
 // Line descriptor values meaning "not set".
@@ -151,8 +156,8 @@ struct tag_INDEXINFO {
     // text table (0: none), read through CMainCalcInterface::GetIndexText.
     std::uint32_t paramDescText;
     // Display bytes the K-line unit maps into its instance flags:
-    // [0] the pane draws the formula on the main chart's price scale,
-    // [1] the pane title lists no values.
+    // [0] draw the formula's reference lines (instance flag 0x100),
+    // [1] label the value axis with the formula's fixed values (0x200).
     std::uint8_t display[2];
     std::uint8_t reserved2[2];
     std::uint32_t usageText;

@@ -205,7 +205,8 @@ struct EngineState {
         rec.display[0] = s.def.display[0];
         rec.display[1] = s.def.display[1];
         rec.state = (s.user ? 0u : kStateSystem) | (s.prog ? 0u : kStateNotCompiled) |
-                    (s.prog && s.prog->usesFuture ? kStateFuture : 0u) | (s.def.deleted ? kStateDeleted : 0u);
+                    (s.prog && s.prog->usesFuture ? kStateFuture : 0u) | (s.def.deleted ? kStateDeleted : 0u) |
+                    (s.def.dayStats ? kStateDayStats : 0u);
         std::memcpy(&r, &rec, sizeof rec);
     }
 
@@ -720,6 +721,35 @@ std::string CMainCalcInterface::GetUsageText(const tag_INDEXINFO* info) const {
     std::uint32_t h;
     std::memcpy(&h, reinterpret_cast<const char*>(info) + offsetof(tag_INDEXINFO, usageText), sizeof h);
     return GetIndexText(h);
+}
+
+namespace {
+
+// The slot behind a record of the engine's tables; null for any other pointer.
+const Slot* SlotOfRecord(const EngineState& st, const tag_INDEXINFO* info) {
+    if (!info) return nullptr;
+    for (const TypeTable& t : st.tables) {
+        const tag_INDEXINFO* first = t.records.get();
+        if (info < first || info >= first + t.slots.size()) continue;
+        return &t.slots[static_cast<std::size_t>(info - first)];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<float> CMainCalcInterface::GetReferenceLines(const tag_INDEXINFO* info) const {
+    std::shared_lock lock(state_->mu);
+    const Slot* s = SlotOfRecord(*state_, info);
+    return s ? s->def.refLines : std::vector<float>{};
+}
+
+bool CMainCalcInterface::GetFixedAxisValues(const tag_INDEXINFO* info, float (&out)[kFixedAxisValues]) const {
+    std::shared_lock lock(state_->mu);
+    const Slot* s = SlotOfRecord(*state_, info);
+    if (!s || !s->def.hasAxisValues) return false;
+    std::copy(std::begin(s->def.axisValues), std::end(s->def.axisValues), std::begin(out));
+    return true;
 }
 
 std::string CMainCalcInterface::GetFormulaSource(int type, int number) const {

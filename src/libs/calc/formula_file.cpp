@@ -185,6 +185,24 @@ FormulaFileResult ParseFormulaText(std::string_view text, std::string_view fileN
                     error = where(k) + "DISPLAY 应为两个 0/1";
                 d.display[0] = static_cast<std::uint8_t>(a);
                 d.display[1] = static_cast<std::uint8_t>(b);
+            } else if (key == "REFLINES") {
+                auto w = Words(val);
+                if (w.empty() || w.size() > static_cast<std::size_t>(kMaxRefLines))
+                    error = where(k) + "REFLINES 应为 1.." + std::to_string(kMaxRefLines) + " 个数值";
+                for (const std::string& x : w) {
+                    float f = 0;
+                    if (error.empty() && !ParseFloat(x, f)) error = where(k) + "REFLINES 的数值不对: " + x;
+                    d.refLines.push_back(f);
+                }
+            } else if (key == "AXIS") {
+                auto w = Words(val);
+                if (w.size() != static_cast<std::size_t>(kFixedAxisValues))
+                    error = where(k) + "AXIS 应为 7 个数值";
+                for (std::size_t x = 0; error.empty() && x < w.size(); ++x)
+                    if (!ParseFloat(w[x], d.axisValues[x])) error = where(k) + "AXIS 的数值不对: " + w[x];
+                d.hasAxisValues = true;
+            } else if (key == "DAYSTATS") {
+                d.dayStats = true;
             } else if (key == "PARAM") {
                 auto w = Words(val);
                 FormulaParamDef p;
@@ -245,6 +263,22 @@ std::string FormatFormulaBlock(const FormulaDef& d) {
     }
     if (d.display[0] || d.display[1])
         s += "DISPLAY " + std::to_string(d.display[0]) + " " + std::to_string(d.display[1]) + "\n";
+    auto number = [](float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, " %.9g", static_cast<double>(v));
+        return std::string(buf);
+    };
+    if (!d.refLines.empty()) {
+        s += "REFLINES";
+        for (float v : d.refLines) s += number(v);
+        s += "\n";
+    }
+    if (d.hasAxisValues) {
+        s += "AXIS";
+        for (float v : d.axisValues) s += number(v);
+        s += "\n";
+    }
+    if (d.dayStats) s += "DAYSTATS\n";
     for (const auto& p : d.params) {
         char buf[160];
         std::snprintf(buf, sizeof buf, "PARAM %s %g %g %g %g\n", p.name.c_str(), p.minValue, p.maxValue,

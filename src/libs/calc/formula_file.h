@@ -20,6 +20,10 @@ struct FormulaDef {
     int group = 0;
     std::uint32_t flags = 0;
     std::uint8_t display[2] = {0, 0};
+    std::vector<float> refLines;  // REFLINES: horizontal reference lines, at most kMaxRefLines
+    bool hasAxisValues = false;   // AXIS: seven fixed values of the value axis
+    float axisValues[7] = {};
+    bool dayStats = false;        // DAYSTATS: the formula reads the day statistics
     std::vector<FormulaParamDef> params;
     std::string desc;    // with one "Param#n" per parameter
     std::string usage;

@@ -1,0 +1,132 @@
+// Loading a K-line chart from a local day file of 5000 bars with MA over the
+// main chart and MACD in pane 1 (read, convert, compute every instance), against
+// the formula engine computing MA and MACD over the same records alone.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/bar_files.h"
+#include "core/data_hooks.h"
+#include "core/globals.h"
+#include "core/instrument_store.h"
+#include "formula/formula_calc.h"
+#include "kline/unit/fxt_unit.h"
+#include "kline/unit/kline_context.h"
+#include "platform/paths.h"
+#include "units/base/unit_messages.h"
+
+#include "../pair.h"
+
+namespace {
+
+constexpr int kBars = 5000;
+
+std::string Table(int market) {
+    std::string b(kCodeTableHeaderSize, '\0');
+    InstrumentRecord r{};
+    std::snprintf(r.code, sizeof r.code, "%s", market == 0 ? "000001" : "600000");
+    std::snprintf(r.name, sizeof r.name, "BENCH");
+    r.market = static_cast<std::uint8_t>(market);
+    r.lotSize = 100;
+    b.append(reinterpret_cast<const char*>(&r), sizeof r);
+    return b;
+}
+
+struct World {
+    World() {
+        char tmpl[] = "/tmp/qova-kline-XXXXXX";
+        if (!mkdtemp(tmpl)) std::abort();
+        dir = tmpl;
+        g_HomePath = g_AppPath = dir + "/";
+        g_VipDocPath = dir + "/vipdoc/";
+        std::filesystem::create_directories(dir + "/hq_cache");
+        std::filesystem::create_directories(dir + "/vipdoc/sh/lday");
+        plat::WriteFileReplace(dir + "/hq_cache/szex.tnf", Table(0));
+        plat::WriteFileReplace(dir + "/hq_cache/shex.tnf", Table(1));
+        store = std::make_unique<StockDataManager>();
+        g_pStockDataManager = store.get();
+        if (!store->LoadCodeTables(1)) std::abort();
+        g_MainHostOnline = 0;
+        g_DataDate = 20260318;
+        // 5000 day bars in hundredths, as the exchange files hold them.
+        std::string bytes;
+        for (int i = 0; i < kBars; ++i) {
+            const std::uint32_t price = 1000 + static_cast<std::uint32_t>((i * 37) % 200);
+            std::uint32_t rec[8] = {static_cast<std::uint32_t>((1990 + i / 250) * 10000 + (1 + i / 20 % 12) * 100 + 1 + i % 20),
+                                    price, price + 30, price - 25, price + 5, 0, 10000u + static_cast<std::uint32_t>(i), 0};
+            const float amount = 1.0e6f;
+            std::memcpy(&rec[5], &amount, 4);
+            bytes.append(reinterpret_cast<const char*>(rec), sizeof rec);
+        }
+        plat::WriteFileReplace(dir + "/vipdoc/sh/lday/sh600000.day", bytes);
+        if (FormulaEngineInit(std::string(QOVA_SOURCE_DIR) + "/src/res/formulas/") != 1) std::abort();
+        ResetKLineContext();
+        KLineKindRow& row = KindRow(11);  // no active view: the kind of "no instrument"
+        row.paneCount = 2;
+        CopyIndicatorName(row.mainIndicator, "MA");
+        CopyIndicatorName(row.paneIndicators[0], "MACD");
+        index = store->GetIndexByCode("600000", 1);
+    }
+    ~World() {
+        FormulaEngineExit();
+        g_pStockDataManager = nullptr;
+        store.reset();
+        g_VipDocPath.clear();
+        std::filesystem::remove_all(dir);
+    }
+    std::string dir;
+    std::unique_ptr<StockDataManager> store;
+    int index = -1;
+};
+
+World& TheWorld() {
+    static World w;
+    return w;
+}
+
+void BM_LoadDayChart(benchmark::State& state) {
+    World& w = TheWorld();
+    UnitCreateInfo info;
+    info.unitType = 1;
+    info.unitStyle = 100;
+    FXT_UNIT unit(&info);
+    unit.ProcessMsg(UNIT_SET_RECT, UnitRectWParam(0, 0), UnitRectLParam(1200, 600));
+    unit.ProcessMsg(UNIT_SET_STOCK, static_cast<UINT>(w.index), 0);
+    if (unit.paneCount != 2 || std::strcmp(unit.panes[1].instances[0]->name, "MACD") != 0) std::abort();
+    unit.LoadBars(TRUE);
+    if (unit.barCount < kBars) std::abort();
+
+    // The engine alone over the same records.
+    std::vector<calc::CalcBarRecord> records(static_cast<std::size_t>(unit.barCount));
+    ConvertToCalcData(unit.stockRecord, 1, 4, unit.MainBars(), records.data(), unit.barCount, nullptr);
+    calc::CCalcBase* calc = g_pFormulaCalc->NewCalc();
+    const int ma = g_pFormulaCalc->GetIndexNo(0, "MA"), macd = g_pFormulaCalc->GetIndexNo(0, "MACD");
+    float* lines[fcalc::kCalcLineSlots] = {};
+    for (int k = 0; k < 6; ++k) lines[k] = calc->AllocLine(static_cast<short>(unit.barCount));
+
+    benchpair::Run(
+        state,
+        [&] {
+            unit.fromLocalFiles = 0;
+            benchmark::DoNotOptimize(unit.LoadBars(TRUE));
+        },
+        [&] {
+            calc->SetData("600000", 1, 4, records.data(), static_cast<short>(records.size()), 0, 0);
+            benchmark::DoNotOptimize(calc->CalculateEx(0, ma, lines, fcalc::kCalcLineSlots, nullptr, 0));
+            benchmark::DoNotOptimize(calc->CalculateEx(0, macd, lines, fcalc::kCalcLineSlots, nullptr, 0));
+        });
+    state.counters["bars"] = unit.barCount;
+    for (float* l : lines) calc->FreeLine(l);
+    g_pFormulaCalc->DelCalc(calc);
+}
+QOVA_PAIR(BM_LoadDayChart);
+
+}  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// The contract between the charts and the formula engine: the one calculation
+// object of the UI thread, how bars reach the engine, how an output line is laid
+// out, and the fields of a formula record that the charts read. The intraday
+// indicator pane and the K-line unit both compute through it:
+//
+//   1. engine bars: ConvertToCalcData (bars -> 35-byte CalcBarRecord);
+//   2. feed:    g_pFormulaCalcData->SetData(code, market, period, records, count, adjust, 0)
+//               (the K-line passes the low byte of the adjustment kind; the
+//               intraday pane period 7 and adjust 0);
+//   3. compute: g_pFormulaCalcData->CalculateEx(type, number, lines, kCalcLineSlots, nullptr, 0);
+//               a result of kCalcFailed (65535 as 16 bits) is a failure and leaves
+//               the lines as they were;
+//   4. lines:   AllocLine(capacity) / FreeLine, always on g_pFormulaCalcData.
+//
+// Output lines. AllocLine(capacity) gives 6·capacity + 1 floats, all missing
+// (four bytes 0xF8). For N bars computed (N <= capacity) a plain output fills
+// entries 0..N−1. An output of a drawing function fills six rows of N values,
+// row r at r·N, and puts its drawing code 1..11 at entry 6·N (any other value
+// there means a plain output); so reads at N + i, 2N + i .. 5N + i and 6N stay
+// inside the line for every N up to the capacity.
+//
+// Records (calc::tag_INDEXINFO, 2840 bytes): kind byte +2, flags +68, parameter
+// values params[p].value[set] from +105 + 80·p, output count +1353, output
+// descriptors (name, style, colour, width) from +1354, display bytes +2828,
+// state +2836. The charts read the reference lines and fixed axis values through
+// CMainCalcInterface::GetReferenceLines / GetFixedAxisValues.
+//
+// Later users extend this header: it is the only place the charts learn the
+// engine's layout from.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/bar_records.h"
+#include "core/records.h"
+#include "formula/formula_engine.h"
+#include "libs/calc/calc_interface.h"
+#include "libs/calc/calc_records.h"
+
+// The calculation object of the UI thread, made by FormulaEngineInit beside
+// g_pFormulaCalc and deleted by FormulaEngineExit; null while there is no engine.
+extern calc::CCalcBase* g_pFormulaCalcData;
+
+namespace fcalc {
+
+// Line pointers handed to CalculateEx; an output beyond them is not written.
+inline constexpr int kCalcLineSlots = 50;
+// CalculateEx's failure as the callers test it (16 bits).
+inline constexpr std::uint16_t kCalcFailed = 0xFFFF;
+inline bool CalcFailed(short result) { return static_cast<std::uint16_t>(result) == kCalcFailed; }
+
+// Floats of a line allocated for `capacity` bars.
+constexpr std::size_t LineFloats(int capacity) { return 6 * static_cast<std::size_t>(capacity) + 1; }
+// The drawing code of an output line computed over n bars: entry 6·n when it
+// holds 0..9999, else 0 (a plain output). The line must have room for n bars.
+int LineDrawCode(const float* line, int n);
+
+// The record offsets the charts rely on.
+static_assert(offsetof(calc::tag_INDEXINFO, type) == 2);
+static_assert(offsetof(calc::tag_INDEXINFO, flags) == 68);
+static_assert(offsetof(calc::tag_INDEXINFO, params) + offsetof(calc::tag_INDEXPARAM, value) == 105);
+static_assert(sizeof(calc::tag_INDEXPARAM) == 80);
+static_assert(offsetof(calc::tag_INDEXINFO, lineCount) == 1353);
+static_assert(offsetof(calc::tag_INDEXINFO, lines) == 1354);
+static_assert(offsetof(calc::tag_INDEXINFO, display) == 2828);
+static_assert(offsetof(calc::tag_INDEXINFO, state) == 2836);
+
+}  // namespace fcalc
+
+// Bars in the engine's layout: day-based periods split YYYYMMDD into year, month
+// and day; minute periods unpack the day part ((year − 2004)·2048 + month·100 +
+// day) and the minute of day into hour and minute. Volumes are GetBarVolume's
+// (the large-volume form multiplied out); index bars keep their two counts.
+// `timeLimit` (7 bytes, may be null) is not used: the callers pass zeros.
+// Returns the records written (count, or 0 for null arrays or count <= 0).
+int ConvertToCalcData(const InstrumentRecord* r, int market, int period, const BarRecord* bars,
+                      calc::CalcBarRecord* out, int count, const std::uint8_t* timeLimit);

@@ -1,0 +1,477 @@
+#pragma once
+// FXT_UNIT, the K-line chart unit (unit type 1): one instrument's bars in one of
+// twelve periods, the main chart (pane 0) and up to fifteen indicator panes.
+//
+// The model, in the order the chart uses it:
+// - Instances (IndicatorInstance): everything a pane draws: the main K-line
+//   ("STANDK", the head of the list, whose bar array is the chart's bar array),
+//   overlaid instruments ("OVERLAPK"), formulas of the engine (types 0..3),
+//   special drawings (type 6) and the pseudo-indicators 31..38 that mark events.
+//   One list through `next`, headed by mainKLine; a pane holds pointers, and an
+//   instance in several panes counts them in refCount (indicator_instances.cpp).
+// - Panes (ChartPane x 16): rectangles, the value range and its scale, the
+//   instances; pane 0 is the main chart.
+// - Bars: rawBars as loaded, the main K-line's bars as shown (adjusted, merged by
+//   "不定周期"), calcRecords in the engine's layout. Index 0 is the oldest bar,
+//   barCount - 1 the newest. Every per-bar array is sized to the bar capacity
+//   (bars held + 600; host requests: + one batch) (bar_loading.cpp).
+// - Layout: the visible window (firstVisible .. lastVisible), bar x centres,
+//   value <-> y and x -> bar conversions (bar_layout.cpp).
+// - Live bars: the newest bar follows the quote; price adjustment (live_bars.cpp).
+//
+// The unit is no window: its host view passes it unit messages (ProcessMsg). It
+// asks the view for request ids (UM_ALLOC_REQUEST_ID), receives replies as 4045
+// with the request kind of the reply tag, and tells the view UM_UNIT_NOTIFY 4
+// when it starts loading bars. Operations marked "later" are filled by the
+// chart's dispatcher, painting, mouse, overlay and information-mine code; here
+// they do nothing, so that the model runs headless.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/bar_records.h"
+#include "core/records.h"
+#include "kline/drawing/draw_line_record.h"
+#include "kline/unit/kline_context.h"
+#include "libs/calc/calc_records.h"
+#include "platform/types.h"
+#include "units/base/unit_base.h"
+
+class QOVA_SwitchEx;
+class SkinToolTip;
+class InfoMineTip;
+
+// ---- "No instrument": −1 as a running index, 65535 (0xFFFF) as its 16 bits ------------
+inline constexpr std::int16_t kNoInstrument = -1;
+constexpr bool IsNoInstrument(int index) { return index == kNoInstrument || index == 0xFFFF; }
+
+// ---- Instance types ----------------------------------------------------------------
+inline constexpr std::uint8_t kInstIndicator = 0;   // 技术指标
+inline constexpr std::uint8_t kInstCondition = 1;   // 条件选股
+inline constexpr std::uint8_t kInstTrading = 2;     // 交易系统
+inline constexpr std::uint8_t kInstColorK = 3;      // 五彩K线
+inline constexpr std::uint8_t kInstSpecial = 6;     // special drawing (kSpecialChartTable)
+inline constexpr std::uint8_t kInstKLine = 35;      // '#': K-line of an instrument
+inline constexpr std::uint8_t kInstGbbq = 31, kInstThunder = 32, kInstGgbw = 33, kInstFc = 34, kInstCjmx = 36,
+                              kInstDsdiv = 37, kInstSign = 38;
+constexpr bool IsPseudoIndicator(int type) { return type >= 31 && type <= 38 && type != 35; }
+inline constexpr int kMineTips = 7;  // GBBQ, GGBW, FC, THUNDER, CJMX, DSDIV, SIGN
+// The mineTips entry of a pseudo-indicator type, -1 for other types.
+int MineTipSlot(int type);
+// The name of a pseudo-indicator type ("GBBQ" ...), "" for other types.
+const char* PseudoIndicatorName(int type);
+
+// ---- Instance flags (a formula's own flags word, with these bits added) -------------
+inline constexpr std::uint32_t kInstFlagMainChart = 0x1;     // the formula's 主图叠加 bit
+inline constexpr std::uint32_t kInstFlagKLine = 0x2;         // K-line instances
+inline constexpr std::uint32_t kInstFlagRefLines = 0x100;    // display byte 0: draw the reference lines
+inline constexpr std::uint32_t kInstFlagAxisValues = 0x200;  // display byte 1: fixed axis labels
+inline constexpr std::uint32_t kInstFlagDraw32 = 0x400;      // the formula's flag 32 (first of 32, 64, 128)
+inline constexpr std::uint32_t kInstFlagDraw64 = 0x800;
+inline constexpr std::uint32_t kInstFlagDraw128 = 0x1000;
+// The instance flags of a formula record.
+std::uint32_t InstanceFlagsOf(const calc::tag_INDEXINFO& info);
+
+inline constexpr int kMaxPaneInstances = 100;
+inline constexpr int kInstanceLines = 50;
+inline constexpr int kSignalLabelBytes = 40;  // the two signal labels: 39 bytes and a zero
+
+// The empty range of an instance or pane.
+inline constexpr double kEmptyRangeMax = -99999999.0;
+inline constexpr double kEmptyRangeMin = 999999999999.0;
+
+// One indicator, K-line or pseudo-indicator, shared by the panes that show it.
+struct IndicatorInstance {
+    std::int16_t instrument = kNoInstrument;  // running index; -1: the unit's current instrument
+    std::uint8_t type = 0;
+    std::uint32_t indexNo = 0;                // number in the engine's table of the type, or the special table
+    char name[kIndicatorNameBytes] = {};      // the acronym
+    std::uint8_t calcPeriod = 0;              // period when the output was last allocated
+    std::uint8_t refCount = 1;                // panes that hold the instance
+    std::uint16_t calcBarCount = 0;           // bars the output was sized or computed for
+    std::uint8_t lineCount = 0;               // outputs of the formula, at most kInstanceLines
+    // Formula outputs, allocated on g_pFormulaCalcData (formula/formula_calc.h).
+    float* lines[kInstanceLines] = {};
+    // Types 35 and 6: the bar array in place of the first output line.
+    std::vector<BarRecord> bars;
+    // Types 35 and 6: visible offsets of the highest high and the lowest low.
+    int highOffset = 0;
+    int lowOffset = 0;
+    double rangeMax = kEmptyRangeMax;
+    double rangeMin = kEmptyRangeMin;
+    std::uint32_t flags = 0;
+    IndicatorInstance* next = nullptr;
+
+    bool HasBars() const { return type == kInstKLine || type == kInstSpecial; }
+    BarRecord* Bars() { return bars.empty() ? nullptr : bars.data(); }
+};
+
+// One pane; pane 0 is the main chart.
+struct ChartPane {
+    plat::Rect outerRect;  // with the title line
+    plat::Rect innerRect;  // the plot area
+    std::uint16_t instanceCount = 0;
+    double axisMax = 0, axisMin = 0;    // decimal logarithms in logarithmic coordinates
+    double axisScale = 0;               // pixels per axis unit
+    double valueMax = 0, valueMin = 0;  // as plain values
+    double valueScale = 0;
+    std::uint8_t ticksValid = 0;
+    int unitDivisor = 0;
+    double firstTick = 0, tickStep = 0, lastTick = 0;
+    IndicatorInstance* instances[kMaxPaneInstances] = {};  // index 0 is drawn first and sets the scale
+    std::uint8_t tickCount = 0, zeroTick = 0;
+    std::int16_t tickY[50] = {};
+};
+
+// The label of a shown 交易系统 or 五彩K线 formula.
+struct SignalLabel {
+    plat::Rect hotRect;
+    IndicatorInstance* instance = nullptr;
+    char text[kSignalLabelBytes] = {};
+};
+
+// The chart object the mouse selected last (drawn lines: kind 30).
+struct ChartSelection {
+    std::uint8_t selected = 0;
+    std::uint8_t dragging = 0;
+    std::uint8_t pane = 0;
+    std::uint8_t kind = 0;
+    int instanceIndex = 0;
+    int number = 0;
+    int outputLine = 0;
+    std::uint8_t copy = 0;
+    int lineIndex = 0;        // drawn lines: the store row
+    std::int16_t anchor = 0;  // drawn lines: 0 the body, 1..3 an anchor
+    plat::Point press;        // where it was grabbed
+    std::uint8_t moved = 0;
+};
+inline constexpr std::uint8_t kSelectDrawnLine = 30;
+
+// The state of placing and dragging drawn lines (after lineDraft, the line being
+// placed): reset all together when a tool finishes or is cancelled.
+struct UserLineState {
+    int activeTool = 0;        // tool id of the drawing tool bar, 0 none
+    int placing = 0;           // clicks place anchors
+    int placedCount = 0;       // anchors placed of the line being placed
+    int secondDrawn = 0, thirdDrawn = 0;  // rubber-band bookkeeping
+    int paneIndex = 0;         // pane of the line being placed or dragged
+    plat::Rect paneRect;       // relative to the unit
+    plat::Rect paneRectInView;
+    plat::Point track[8];      // anchors being placed or dragged, view coordinates
+    plat::Point drawPoints[4];
+    int visible = 0;           // cleared when an anchor's date is not among the bars
+    int handlesShown = 0;
+};
+void ResetLineState(UserLineState& state);
+
+// The texts of one bar for the titles, the data window and the tips.
+#pragma pack(push, 1)
+struct BarTextRecord {
+    std::uint32_t head;
+    char code[20];
+    char name[20];
+    char dateText[20];
+    char cursorValueText[20];
+    char openText[20];
+    char openChangeText[20];
+    char highText[20];
+    char lowText[20];
+    char closeText[20];
+    char volumeText[20];
+    char amountText[20];
+    char openInterestText[20];
+    char spareText[20];
+    char changeText[20];
+    char changePercentText[20];
+    char amplitudeText[20];
+    char amplitudePercentText[20];
+    char referenceText[20];
+    char turnoverText[20];
+    char floatSharesText[20];
+    std::uint32_t spareWord;
+    std::uint8_t kindFlag;
+};
+#pragma pack(pop)
+static_assert(sizeof(BarTextRecord) == 4 + 20 * 20 + 4 + 1);
+
+// Unit message 5091: like 5088 (UNIT_QUOTE_CHANGED), without its skip tests.
+inline constexpr UINT kUnitQuoteRefreshFull = 5091;
+
+// Reply kinds of the unit's requests (the low byte of the reply tag).
+inline constexpr int kReplyBarsFirst = 100;
+inline constexpr int kReplyBarsMore = 101;
+inline constexpr int kReplyQuote = 103;
+inline constexpr int kReplyExtQuote = 105;
+inline constexpr int kReplyExtBarsFirst = 106;
+inline constexpr int kReplyExtBarsMore = 107;
+inline constexpr int kReplyDayStats = 109;
+inline constexpr int kDayStatsDays = 340;
+
+// Bars the unit holds at most for a batch size: the counts are 16-bit and the
+// capacity (held + batch + 600) must stay within them.
+constexpr int MaxHeldBars(int batch) { return 32767 - 600 - batch; }
+
+// The K-line styles of the layout files; 101 is the small two-pane variant.
+inline constexpr int kStyleSmallKLine = 101;
+
+class FXT_UNIT : public UnitBase {
+public:
+    explicit FXT_UNIT(const UnitCreateInfo* info);
+    ~FXT_UNIT() override;
+
+    // The dispatcher of the unit's messages. Handled here: the data flow (5086
+    // request, 4045 replies, 5088 and 5091 refresh); everything else goes to
+    // UnitBase::ProcessMsg until the chart's dispatcher is built on top.
+    int ProcessMsg(UINT message, UINT wParam, int lParam) override;
+    // The deactivate hook: resets the drawing-tool placement and the selection's
+    // dragging flag (the cursor clip and the repaint come with the mouse code).
+    void CancelDrawing() override;
+
+    // Mode 1: no value axis (width 0); any other mode: the default width 51.
+    void SetYAxisMode(int mode);
+
+    // ---- Indicator instances (indicator_instances.cpp) ---------------------------
+    IndicatorInstance* NewIndicatorInstance(std::uint8_t type, std::uint32_t indexNo, std::int16_t instrument);
+    IndicatorInstance* CreateIndicator(std::uint8_t type, const char* name, std::int16_t instrument);
+    IndicatorInstance* CreateIndicatorForCode(std::uint8_t type, const char* name, const char* code, int market);
+    BOOL ReleaseIndicatorInstance(IndicatorInstance* inst);
+    void AllocIndicatorLines(IndicatorInstance* inst, int barCount);
+    void ResizeBarBuffers(int capacity);
+    void FreeAllIndicators();
+    BOOL CalcIndicator(IndicatorInstance* inst);
+    BOOL CalcAllIndicators();
+    void AddPaneIndicator(int pane, std::uint32_t indexNo, std::uint8_t type, BOOL calcNow, BOOL replace);
+    void RemovePaneIndicator(int pane, IndicatorInstance* inst, BOOL forget);
+    void RemoveAllOverlays();
+    // Instances of the list in order (the head first).
+    std::vector<IndicatorInstance*> Instances() const;
+
+    // ---- Bar layout and coordinates (bar_layout.cpp) ----------------------------
+    void LayoutPanes();
+    void LayoutBars(BOOL recalcPaneRanges, BOOL keepCursor);
+    BOOL ScrollBars(int delta);
+    void CalcInstanceRange(IndicatorInstance* inst, int first);
+    void CalcPaneRange(int pane);
+    void CalcPercentAxis(int pane);
+    int ValueToY(int pane, double value, int instanceIndex) const;
+    int PercentValueToY(int pane, double value, int instanceIndex) const;
+    double YToValue(int pane, int y) const;
+    int XToVisibleBar(int x) const;
+    int XToBarIndex(int x) const;
+    int FindBarByDate(std::uint32_t date) const;
+    void GetBarClosePoint(plat::Point* out, int visibleOffset) const;
+
+    // ---- Bar loading (bar_loading.cpp) --------------------------------------------
+    BOOL LoadBars(BOOL isReply);
+    BOOL UseLocalData(BOOL extended) const;
+    BOOL NeedsDayStats() const;
+    void TrimEmptyTail();
+    void ApplyIrregularPeriod(BOOL apply);
+    void LoadOverlayBars(IndicatorInstance* inst);
+    void AlignOverlayBars(IndicatorInstance* inst);
+    // The unit's batch size (g_NetBatchSize, 140 when unset).
+    static int BatchSize();
+
+    // ---- Live bars and adjustment (live_bars.cpp) ---------------------------------
+    void UpdateLastBar();
+    void RecalcAfterData(BOOL followEnd, BOOL recalcRanges);
+    void SetAdjustMode(int mode);
+
+    // ---- Data flow of the dispatcher (fxt_unit.cpp) ---------------------------------
+    int RequestData(UINT wParam);
+    int OnReply(int kind);
+    int RefreshQuote(BOOL full);
+
+    // ---- Remembered settings (fxt_unit.cpp) ----------------------------------------
+    void LoadRememberedSettings();
+    void SaveRememberedSettings();
+    BOOL LoadPaneHeights();
+    void SavePaneHeights();
+
+    // ---- Later: painting, cursor texts, tabs, overlays, information mines -----------
+    void RestoreOverlays() {}         // the remembered overlays, first thing of a load
+    void RequestMineTitles() {}       // the information-mine titles
+    void RefreshThunderMarks() {}     // the "THUNDER" marks after a load
+    void ApplyExpertIndications() {}  // the remembered 五彩K线 and 交易系统, once
+    void FillCursorData(int) {}       // cursorData of a bar
+    void UpdateDataWindow() {}
+    void RefreshIndicatorTabs() {}    // the pane switch bar after indicator changes
+    void CalcAllTicks() {}            // the value-axis ticks
+
+    // The main instrument's bars as shown (null before the first instance).
+    BarRecord* MainBars() const;
+    // Pane of an instance's slot, for tests and painters: instance k of pane p.
+    IndicatorInstance* PaneInstance(int pane, int k) const;
+
+    // ---- Fields ---------------------------------------------------------------------
+    std::uint32_t panelSwitch = 0;
+    QuoteRecord quote{};
+    ExtQuoteExtra extQuote{};
+    std::uint32_t hasData = 0;
+    std::uint32_t requestPending = 0;
+    std::uint32_t historyComplete = 0;
+    std::uint32_t dayStatsState = 0;
+    std::unique_ptr<SkinToolTip> toolTip;
+    BarTextRecord cursorData{};
+    plat::Window* dataWnd = nullptr;  // the data window, made on demand (later)
+    std::uint32_t dataWndCreating = 0;
+    QOVA_SwitchEx* indicatorBar = nullptr;
+    QOVA_SwitchEx* tabModeBar = nullptr;
+    QOVA_SwitchEx* moreBarsButton = nullptr;
+    QOVA_SwitchEx* fewerBarsButton = nullptr;
+    QOVA_SwitchEx* zoomButton = nullptr;
+    int tabMode = 0;
+    const InstrumentRecord* dayVolumeInstrument = nullptr;
+    double dayVolumeBase = 0;
+    double dayAmountBase = 0;
+    int overlayPen = 26, overlayBrush = 18;
+    plat::Point tipPoint;
+    std::string tipText;
+    std::uint32_t hasOverlay = 0;
+    int irregularPeriod = 0;
+    plat::Rect switchBarRect{-1, -1, 0, 0};
+    int axisWidth = 51;
+    int droppedTailBars = 0;
+    std::uint16_t cursorSet = 0;
+    plat::Rect axisRect;
+    plat::Rect periodBoxRect;
+    plat::Point dragRef;
+    int dragStartBar = 0;
+    int dragPane = 0;
+    double dragStartValue = 0;
+    // Entry 0: the main-chart indicator; entry k: the indicator of pane k.
+    char paneIndicatorNames[kMaxChartPanes][kIndicatorNameBytes] = {};
+    char ownIndicatorNames[kMaxChartPanes][kIndicatorNameBytes] = {};  // a custom-layout unit's own
+    std::uint32_t layoutWord = 0;
+    std::uint32_t ownShowMainIndicator = 0;
+    std::uint16_t initialPaneCount = 0;
+    std::uint32_t temporaryIndicators = 0;
+    std::uint32_t showMainIndicator = 0;
+    int templateIndex = -1, templateIndex2 = -1;
+    const calc::tag_INDEXINFO* colorKLineInfo = nullptr;
+    const calc::tag_INDEXINFO* tradingSystemInfo = nullptr;
+    int periodMenuOrder = 0;
+    std::uint32_t paintSuspended = 0;
+    std::uint8_t previousPeriod = 4;
+    std::uint8_t period = 4;
+    std::uint8_t periodOrder = 5;
+    IndicatorInstance* mainKLine = nullptr;
+    std::int16_t paneCount = 0;
+    std::int16_t savedPaneCount = 0;
+    std::int16_t zoomedPane = -1;
+    std::uint32_t paneZoomed = 0;
+    char zoomedName[15] = {};
+    std::int16_t barCount = 0;
+    ChartPane panes[kMaxChartPanes];
+    float paneHeightTable[kPaneHeightEntries] = {};
+    std::uint32_t selectionDrawn = 0;
+    ChartSelection selection;
+    std::int16_t activePane = 0;
+    std::int16_t altPane = 0;
+    struct PaneSlot {
+        std::uint8_t flag = 0;
+        std::uint32_t formula = 0;
+    };
+    PaneSlot paneSlots[16];
+    std::uint16_t paneSlotCount = 0;
+    std::uint32_t signalsShown = 0;
+    SignalLabel tradingSystemLabel;
+    SignalLabel colorKLineLabel;
+    int slotCount = 0;
+    int visibleCount = 0;
+    int todayBarCount = 0;
+    int firstVisible = 0, lastVisible = 0;
+    double bodyWidth = 0, gapWidth = 0;
+    int* visibleX = nullptr;  // barX at the first visible bar
+    std::vector<int> barX;    // x centre of every bar slot (capacity entries)
+    std::vector<std::array<std::uint8_t, 8>> barAux;  // work array of the output painters
+    int gridCount = 0;
+    std::vector<int> gridX;
+    int halfTextHeight = 0;
+    float cursorValue = 0;
+    BarRecord cursorBar{};
+    int cursorIndex = -1;
+    int homeCount = 0, endCount = 0;
+    std::uint32_t colorKLineActive = 0;
+    std::uint32_t overlapMode = 0;
+    int overlayCount = 0;
+    plat::Point lastMouse;
+    std::uint32_t crossCursor = 0;
+    plat::Point crossPoint;
+    std::uint32_t keyCursor = 0;
+    plat::Point keyPoint;
+    int cursorBarIndex = 0;
+    std::uint32_t leftDown = 0, rightDown = 0;
+    std::uint32_t boxActive = 0;
+    plat::Point boxLast;
+    plat::Point dragStart;
+    std::uint32_t boxShown = 0;
+    DrawLineRecord lineDraft{};
+    UserLineState lineState;
+    BarRecord* calcBars = nullptr;       // the bars last converted (the main K-line's)
+    std::vector<BarRecord> rawBars;      // as loaded, before adjustment
+    std::vector<calc::CalcBarRecord> calcRecords;
+    std::vector<BarRecord> irregularSource;  // the bars before the "不定周期" merge
+    int irregularSourceCount = 0;
+    int savedFirstVisible = 0, savedLastVisible = 0;
+    int defaultVisible = 0;
+    int axisMode = 0;  // 0 普通, 1 等比, 2 等分, 3 百分比, 4 对数, 5 黄金分割
+    std::uint32_t narrowPercent = 0;
+    std::uint32_t layoutDirty = 1;
+    std::uint32_t rangesDirty = 1;
+    std::uint32_t panMode = 0;
+    InfoMineTip* mineTips[kMineTips] = {};
+    std::uint8_t firstDataDone = 0;
+    int rangeStart = -1, rangeEnd = -1;
+    plat::Rect panelRect1, panelRect2;
+    int settingsKind = 0;
+    std::uint32_t fromLocalFiles = 0;
+    std::uint32_t dividerDrag = 0;
+    plat::Point dividerLine;
+    int dividerIndex = 0;
+    double percentMax = 0, percentMin = 0, percentScale = 0;
+
+    // The active view's instrument at construction is an open-end fund or of "HG".
+    int activeIsOpenFundOrHG = 0;
+
+    // The kind row this unit remembers indicators in: the current instrument's
+    // kind, settingsKind before an instrument is set.
+    int RememberedKind() const { return stockRecord ? kindCode : settingsKind; }
+
+private:
+    // Centre of every bar for a slot width, the first visible bar's slot at the left.
+    void FillBarX(double slot);
+    void BuildPanes();
+    void AddToPane(int pane, IndicatorInstance* inst);
+    void CreateSwitchBars();
+    void WriteBackIndicatorNames();
+    // The record of an instance's instrument (the current one for -1).
+    InstrumentRecord* InstanceRecord(const IndicatorInstance* inst) const;
+    void FeedEngine(const InstrumentRecord* r, const calc::CalcBarRecord* records, int count);
+    void ConvertBars();
+    void ShiftHeldBars(int from, int to, int count);
+    int MinutesPerBar() const;
+    int TodayBarsByClock() const;
+    void SetSignalLabel(IndicatorInstance* inst, const calc::tag_INDEXINFO& info);
+    void Notify(int code);
+    void AllocRequestId();
+    int AdjustModeOf() const;  // the store's mode for g_TQType / g_PartTQ; 0 none
+    void ApplyAdjustment();
+    void AfterAdjustChange();
+    void UpdateMinuteBar(int b, int d, double v);
+    void UpdateDayBar(double v);
+
+    bool engineHoldsOwnBars_ = false;  // the calculation object was last fed calcRecords
+};
+
+// Bars of the same period bucket: the same week (5), month (6), quarter (10),
+// year (11) or date (4); FALSE for every other period.
+BOOL SamePeriodBucket(std::uint32_t a, std::uint32_t b, int period);
+
+// StoreBarVolume: volume, amount and the last four bytes of a bar from a quote.
+// An equity whose volume times its unit (lot size) exceeds 4,290,000,000 keeps
+// the unscaled volume with the unit in byte 30 and the marker 0xC3 in byte 31.
+void StoreBarVolume(const InstrumentRecord* r, BarRecord* bar, QuoteRecord quote, double volume, BOOL isEquity,
+                    BOOL isIndex);

@@ -1,0 +1,41 @@
+#pragma once
+// The information-mine object of one pseudo-indicator (kinds 31..38) of a K-line
+// unit. This is the least form the chart needs: it keeps its kind and owner and
+// records the bars it is given. The information mines and event marks replace
+// it with the object that places and paints the marks (same constructor,
+// SetBars and virtual destructor).
+#include <cstdint>
+
+#include "core/bar_records.h"
+#include "core/records.h"
+
+class FXT_UNIT;
+
+class InfoMineTip {
+public:
+    InfoMineTip(int kind, FXT_UNIT* owner) : kind_(kind), owner_(owner) {}
+    virtual ~InfoMineTip() = default;
+    InfoMineTip(const InfoMineTip&) = delete;
+    InfoMineTip& operator=(const InfoMineTip&) = delete;
+
+    // The chart's bars changed: the marks follow them.
+    virtual void SetBars(const InstrumentRecord* instrument, int count, const BarRecord* bars) {
+        ++setBarsCalls;
+        lastInstrument = instrument;
+        lastBarCount = count;
+        lastBars = bars;
+    }
+
+    int Kind() const { return kind_; }
+    FXT_UNIT* Owner() const { return owner_; }
+
+    // What SetBars was given.
+    int setBarsCalls = 0;
+    const InstrumentRecord* lastInstrument = nullptr;
+    int lastBarCount = 0;
+    const BarRecord* lastBars = nullptr;
+
+private:
+    int kind_;
+    FXT_UNIT* owner_;
+};

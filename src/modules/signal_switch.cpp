@@ -1,0 +1,3 @@
+#include "modules/signal_switch.h"
+
+std::uint8_t g_SignalSwitch = 0;
