@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-int g_AdjustType = 0;
-int g_PartAdjust = 0;
-int g_PartAdjustStart = 20060101;
+#include "core/hq_cache_store.h"
+#include "core/user_options.h"
+
+int& g_AdjustType = g_TQType;
+int& g_PartAdjust = g_PartTQ;
+int& g_PartAdjustStart = g_AdjustStartDate;
 int g_MultiDayOn = 0;
 int g_MultiDayCount = 1;
 int& g_MultiDayPast = g_MultiDayCount;

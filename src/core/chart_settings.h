@@ -7,11 +7,11 @@
 // Price adjustment of the K-line charts: 0 none (不复权), 1 forward (前复权),
 // 2 backward (后复权), 3 fixed-date (定点复权). A K-line chart converts its bars
 // from this kind to the one it is asked for and stores the new kind here.
-extern int g_AdjustType;
+extern int& g_AdjustType;  // the user option TQType (g_TQType)
 // The fixed-date adjustment: its direction (0 forward, 1 backward) and the
 // date it starts from (YYYYMMDD).
-extern int g_PartAdjust;
-extern int g_PartAdjustStart;
+extern int& g_PartAdjust;       // PartTQ (g_PartTQ)
+extern int& g_PartAdjustStart;  // TqStart (g_AdjustStartDate)
 
 // Multi-day minutes of the intraday and flash charts: on, and the number of
 // past trading days shown beside today (1..9).
