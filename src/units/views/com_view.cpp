@@ -342,10 +342,10 @@ void CComView::OnSize(UINT type, int cx, int cy) {
 
 void CComView::OnDestroy() {
     SaveViewOptions();
-    for (auto& b : bars_) b.reset();
+    // The bars are children: their windows go with this one, their objects with the view.
     if (const auto& remove = GetViewServices().removeView) remove(this);
-    DeleteAllUnits();
-    std::memset(extPage, 0, sizeof(extPage));
+    // The units go with the object: module pages own child windows that are
+    // being destroyed with this one.
     history.clear();
     CUnitView::OnDestroy();
 }
