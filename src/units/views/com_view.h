@@ -186,7 +186,6 @@ public:
     void OnExtItem(UINT id);
     // The apostrophe: first tab, next tab, closed after the last.
     void StepExtTab();
-    const std::vector<ExtTabRow>& ExtTabs() const { return extTabs; }
 
     // ---- CUnitView ----
     int GetCurrentStock() override;
@@ -227,6 +226,8 @@ public:
     int extKind = 11, stockClass = 11;
     // Slots holding an extension page.
     std::uint8_t extPage[kMaxUnitSlots] = {};
+    // The view's own extension tab rows (its bar shows at most 15 of them).
+    std::vector<ExtTabRow> extTabs;
     // The pending period (periodCode) and pending indicator code (periodCode2)
     // of the base are applied when a K-line chart is built.
 
@@ -262,6 +263,5 @@ private:
     void OnHostReconnected();
 
     std::unique_ptr<QOVA_SwitchEx> bars_[5];
-    std::vector<ExtTabRow> extTabs;
     bool optionsSaved_ = false;
 };
