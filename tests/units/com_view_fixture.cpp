@@ -20,11 +20,6 @@ namespace comtest {
 
 namespace {
 
-void SetExtMarket(int row, int id, const char* shortName) {
-    g_ExtMarkets[row].id = static_cast<std::uint8_t>(id);
-    std::strncpy(g_ExtMarkets[row].shortName, shortName, sizeof(g_ExtMarkets[row].shortName) - 1);
-}
-
 void ResetComWorld() {
     ResetUserOptions();
     ResetTradeModule();
@@ -46,10 +41,10 @@ void ComViewTest::SetUp() {
     store = env.Load();
     ASSERT_NE(store, nullptr);
     std::memset(g_ExtMarkets, 0, sizeof(g_ExtMarkets));
-    SetExtMarket(0, 31, "HK");
-    SetExtMarket(1, 47, "IF");
-    SetExtMarket(2, 33, "KF");
-    SetExtMarket(3, 27, "HKI");
+    unittest::SetExtMarketRow(0, 31, "HK");
+    unittest::SetExtMarketRow(1, 47, "IF");
+    unittest::SetExtMarketRow(2, 33, "KF");
+    unittest::SetExtMarketRow(3, 27, "HKI");
     g_ExtMarketCount = 4;
     g_HasDS = 1;
     ASSERT_NE(env.AddExt("00700", 31, 2, "腾讯控股"), nullptr);

@@ -9,6 +9,8 @@
 #include "comm/comm_globals.h"
 #include "comm/host_connection.h"
 #include "controls/color_table.h"
+#include "controls/controls_fixture.h"
+#include "controls/view_colors.h"
 #include "controls/switch_bar.h"
 #include "core/builtin_indicators.h"
 #include "core/frame_messages.h"
@@ -710,6 +712,23 @@ TEST_F(ComViewTest, AFailingSwitchBarFailsTheViewsCreation) {
     EXPECT_TRUE(fine.CreateView(&frame));
     EXPECT_EQ(fine.asked, (std::vector<int>{0, 1, 2, 3, 4}));
     fine.DestroyWindow();
+}
+
+TEST_F(ComViewTest, ANewSchemeReachesTheUnitsAndRecoloursTheBars) {
+    CComView* v = Open();
+    ASSERT_EQ(v->PanelBar()->Colour(0), SchemeColor(0));
+    const COLORREF dark = SchemeColor(0);
+    ctltest::UseColorSet(0);  // white background
+    ASSERT_NE(SchemeColor(0), dark);
+    Clear(v);
+    RefreshViewColors(v);  // what the scheme switch does for every open view
+    for (QOVA_SwitchEx* bar : {v->PanelBar(), v->Level2Bar(), v->ExtBar(), v->InfoBar(), v->ScreenBar()})
+        EXPECT_EQ(bar->Colour(0), SchemeColor(0));
+    EXPECT_EQ(v->InfoBar()->ItemColour(0), SchemeColor(10));
+    for (int s : {0, 1, 2, 3, 4}) {
+        EXPECT_EQ(At(v, s)->schemeRefreshes, 1) << s;
+        EXPECT_EQ(Got(v, s, UNIT_PAINT), (Msgs{{UNIT_PAINT, 0, 0}})) << s;
+    }
 }
 
 // ---- The frame, activation, reconnection and destruction -----------------------------------------
