@@ -39,8 +39,6 @@ std::string Items(QOVA_SwitchEx* bar) {
     return s;
 }
 
-class ComViewLayoutTest : public ComViewTest {};
-
 // ---- The first mode ------------------------------------------------------------------------------
 
 TEST_F(ComViewTest, ANewViewOpensTheKLineScreenWithTheLowerPanelOfItsInstrument) {
