@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../core/bench_store.h"
+#include "synth_store.h"
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
 #include "core/globals.h"
@@ -171,17 +172,9 @@ public:
 
 void BM_WatchedQuotesToFiftyUnits(benchmark::State& state) {
     constexpr int kRows = 50;
-    const hostsim::SyntheticMarket market(11, 600);
-    const std::string dir = benchstore::MakeStoreHome("", "");
-    for (int exchange = 0; exchange < 2; ++exchange) {
-        const std::vector<std::uint8_t> bytes = hostsim::CodeTableRows(market, exchange);
-        std::vector<CodeTableRow> rows(bytes.size() / sizeof(CodeTableRow));
-        std::memcpy(rows.data(), bytes.data(), rows.size() * sizeof(CodeTableRow));
-        SaveCodeTableRows(exchange, CodeTableStamp{}, rows.data(), static_cast<int>(rows.size()));
-    }
-    StockDataManager store;
-    g_pStockDataManager = &store;
-    if (!store.LoadCodeTables(1)) std::abort();
+    benchunits::SynthStore synth(11, 600);
+    const hostsim::SyntheticMarket& market = synth.market;
+    StockDataManager& store = synth.store;
     // The host's answer to a quote-list request of 50 watched instruments.
     std::vector<std::uint8_t> request{0x26, 0x05, kRows, 0};
     for (int i = 0; i < kRows; ++i) {
@@ -249,8 +242,6 @@ void BM_WatchedQuotesToFiftyUnits(benchmark::State& state) {
     ResetViewServices();
     delete view;
     frame.DestroyWindow();
-    g_pStockDataManager = nullptr;
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_WatchedQuotesToFiftyUnits);
 

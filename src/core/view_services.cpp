@@ -5,7 +5,7 @@ int g_ComStockMarket = 0;
 int g_NextComPage = 0;
 int g_PendingScreenCode = -1;
 int g_ListSwitchOnce = 0;
-int g_ModulePageSel = -1;
+int g_ModulePageSel = 0;
 int g_TickChartOn = 0;
 int g_WebPageKeySwitch = 0;
 int g_SideTreeOpen = 0;
@@ -43,7 +43,7 @@ void ResetViewState() {
     g_NextComPage = 0;
     g_PendingScreenCode = -1;
     g_ListSwitchOnce = 0;
-    g_ModulePageSel = -1;
+    g_ModulePageSel = 0;
     g_TickChartOn = 0;
     g_WebPageKeySwitch = 0;
     g_SideTreeOpen = 0;

@@ -69,11 +69,12 @@ extern int g_ComStockMarket;
 extern int g_NextComPage;
 // Screen code a composite view applies when it opens (-1 none).
 extern int g_PendingScreenCode;
-// The next list switch of a composite view's browse list runs once without its
-// confirmation (cleared by the view that takes it).
+// One-shot list switch: the next enlarged 分时成交明细 of a composite view shows
+// the K-line list in place of the tick list (set by the view switching when that
+// screen is asked for from 技术分析; cleared by the view that takes it).
 extern int g_ListSwitchOnce;
-// The module page chosen on a composite view (-1 none) and the tick-chart
-// switch (闪电走势图 in place of the intraday chart).
+// The module page chosen on the composite views (0 none, 1 the F10 page, 2 the
+// "CWCT" page) and the tick-chart switch (闪电走势图 in place of the intraday chart).
 extern int g_ModulePageSel;
 extern int g_TickChartOn;
 // A start-up switch: keys typed into an embedded browser reach the browser

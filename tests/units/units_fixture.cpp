@@ -42,11 +42,6 @@ std::vector<storetest::Inst> Shanghai() {
     };
 }
 
-void SetMarket(int row, int id, const char* shortName) {
-    g_ExtMarkets[row].id = static_cast<std::uint8_t>(id);
-    std::strncpy(g_ExtMarkets[row].shortName, shortName, sizeof(g_ExtMarkets[row].shortName) - 1);
-}
-
 void ResetUnitWorld() {
     ResetMarketCategoryHooks();
     ResetFrameChrome();
@@ -71,6 +66,11 @@ void ResetUnitWorld() {
 
 }  // namespace
 
+void SetExtMarketRow(int row, int id, const char* shortName) {
+    g_ExtMarkets[row].id = static_cast<std::uint8_t>(id);
+    std::strncpy(g_ExtMarkets[row].shortName, shortName, sizeof(g_ExtMarkets[row].shortName) - 1);
+}
+
 void UnitsTest::SetUp() {
     ResetUnitWorld();
     ctltest::UseColorSet(1);
@@ -83,7 +83,7 @@ void UnitsTest::SetUp() {
         int id;
         const char* shortName;
     } markets[] = {{31, "HK"}, {47, "IF"}, {27, "HKI"}, {24, "SHQ"}, {33, "KF"}, {40, "HG"}, {50, "NM"}, {44, "LM"}};
-    for (int i = 0; i < static_cast<int>(std::size(markets)); ++i) SetMarket(i, markets[i].id, markets[i].shortName);
+    for (int i = 0; i < static_cast<int>(std::size(markets)); ++i) SetExtMarketRow(i, markets[i].id, markets[i].shortName);
     g_ExtMarketCount = static_cast<std::int16_t>(std::size(markets));
     ASSERT_NE(env.AddExt("00700", 31, 2, "腾讯控股"), nullptr);
     ASSERT_NE(env.AddExt("IF1206", 47, 3, "沪深1206"), nullptr);

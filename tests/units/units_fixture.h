@@ -32,6 +32,9 @@ inline constexpr int kTencent = 10000, kIndexFuture = 10001, kHangSeng = 10002, 
 inline constexpr int kOpenFund = 10004, kWealthHG = 10005, kNightMarket = 10006, kLateMarket = 10007;
 }  // namespace idx
 
+// Row `row` of the extended-market table: market id and short name.
+void SetExtMarketRow(int row, int id, const char* shortName);
+
 class UnitsTest : public ::testing::Test {
 protected:
     void SetUp() override;

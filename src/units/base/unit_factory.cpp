@@ -98,11 +98,7 @@ int FirstStockOfStyle(LayoutUnitHost& host, int style, std::int16_t initialStock
     return initialStock;
 }
 
-std::string PageTemplate(const char* pattern, int unitNo) {
-    char name[64];
-    std::snprintf(name, sizeof(name), pattern, OffsetIdForMode(unitNo, 1));
-    return plat::JoinPath(g_AppPath, name);
-}
+std::string PageTemplate(const char* pattern, int unitNo) { return WebPageTemplate(pattern, OffsetIdForMode(unitNo, 1)); }
 
 // The set-up calls of the layout factory for a freshly built unit.
 void SetUpLayoutUnit(int type, int style, int unitNo, plat::Window* view, UnitBase& unit) {
@@ -137,6 +133,12 @@ void SetUpLayoutUnit(int type, int style, int unitNo, plat::Window* view, UnitBa
 }
 
 }  // namespace
+
+std::string WebPageTemplate(const char* pattern, int number) {
+    char name[64];
+    std::snprintf(name, sizeof(name), pattern, number);
+    return plat::JoinPath(g_AppPath, name);
+}
 
 bool RegisterUnitClass(int type, UnitClass cls) {
     if (!InTable(type))

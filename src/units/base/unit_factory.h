@@ -64,6 +64,10 @@ void ResetUnitAdapters();
 // The registered adapter of info.unitType, else the plain adapter of the module name.
 std::unique_ptr<UnitModuleAdapter> CreateUnitAdapter(const UnitCreateInfo& info, const std::string& moduleName);
 
+// The URL template of a web-page unit: the program folder joined with one of the
+// built-in page names ("webs\\gppage_%d.htm" ...), its %d the number given.
+std::string WebPageTemplate(const char* pattern, int number);
+
 // ---- The custom-layout view's factory ------------------------------------------------
 // Builds the unit of `type` and `style` for slot `unitNo`: deletes what *slot held,
 // stores the new unit or null, and gives it its first instrument: a fixed index

@@ -56,12 +56,6 @@ constexpr UINT kUnit1139 = 1139;
 constexpr UINT kUnit1159 = 1159;
 constexpr UINT kUnit2136 = 2136;
 
-InstrumentRecord* RecordOf(int runningIndex) {
-    if (!g_pStockDataManager || runningIndex < 0) return nullptr;
-    return runningIndex >= StockDataManager::kExtBase ? g_pStockDataManager->GetExtStockByIndex(runningIndex)
-                                                      : g_pStockDataManager->GetStockByIndex(runningIndex);
-}
-
 // Tooltip controls a unit type has for the view to relay mouse input to.
 int TooltipsOfType(int type) {
     switch (type) {
@@ -95,6 +89,12 @@ CUnitView::~CUnitView() {
 }
 
 int CUnitView::GetCurrentStock() { return -1; }
+
+InstrumentRecord* CUnitView::StockRecord(int runningIndex) {
+    if (!g_pStockDataManager || runningIndex < 0) return nullptr;
+    return runningIndex >= StockDataManager::kExtBase ? g_pStockDataManager->GetExtStockByIndex(runningIndex)
+                                                      : g_pStockDataManager->GetStockByIndex(runningIndex);
+}
 
 // ---- The unit table ----------------------------------------------------------------------------
 
@@ -328,7 +328,7 @@ void CUnitView::CollectOverlayRows(int unitIndex, std::uint8_t* rows, int* count
 
 void CUnitView::AddWarrantUnderlying(int runningIndex, std::uint8_t* rows, int* count) {
     if (!rows || !count || *count >= kWatchedRowsMax || !g_pStockDataManager) return;
-    const InstrumentRecord* r = RecordOf(runningIndex);
+    const InstrumentRecord* r = StockRecord(runningIndex);
     if (!r || r->market > 1) return;
     const int type = GetStockType(r->market, r->code);
     if (type != 1 && type != 12) return;
@@ -353,7 +353,7 @@ void CUnitView::AddWarrantUnderlying(int runningIndex, std::uint8_t* rows, int* 
     }
 }
 
-InstrumentRecord* CUnitView::CurrentRecord() { return RecordOf(GetCurrentStock()); }
+InstrumentRecord* CUnitView::CurrentRecord() { return StockRecord(GetCurrentStock()); }
 
 void CUnitView::RemoveTemplateBinding() {
     const InstrumentRecord* r = CurrentRecord();

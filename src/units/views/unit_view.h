@@ -91,6 +91,8 @@ public:
     void SetActiveUnit(int index);
     // The slot's unit, null for an empty slot or an index outside 0..count-1.
     UnitBase* UnitAt(int index) const;
+    // The store's record of a running index (exchange or extended), null when none.
+    static InstrumentRecord* StockRecord(int runningIndex);
 
     // ---- Request ids ----
     // Drops the requests queued on both connections, advances the view's

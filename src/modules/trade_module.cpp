@@ -1,0 +1,5 @@
+#include "modules/trade_module.h"
+
+TradeModuleTable g_TradeModule;
+
+void ResetTradeModule() { g_TradeModule = TradeModuleTable{}; }
