@@ -74,16 +74,21 @@ struct VariedFigures {
 };
 
 // Rows of the 1318 and 1396 layouts (as the simulated host writes them) with
-// varied figures.
+// varied figures. Row i of reply k is of the same instrument as in the
+// simulated host's replies.
+void VariedRowHead(hostsim::Out& o, const hostsim::SyntheticMarket& market, VariedFigures& f, int k, int i,
+                   bool fullRow) {
+    const auto& s = market.Exchange(0)[static_cast<std::size_t>((k * kRows + i) % 1900)];
+    o.U8(s.market);
+    o.Raw(s.code, 6);
+    o.U16(1);
+    hostsim::WriteQuoteHead(o, f.Head(fullRow));
+}
 std::vector<std::uint8_t> VariedFullReply(const hostsim::SyntheticMarket& market, VariedFigures& f, int k) {
     hostsim::Out o;
     o.U16(kRows);
     for (int i = 0; i < kRows; ++i) {
-        const auto& s = market.Exchange(0)[static_cast<std::size_t>((k * kRows + i) % 1900)];
-        o.U8(s.market);
-        o.Raw(s.code, 6);
-        o.U16(1);
-        hostsim::WriteQuoteHead(o, f.Head(true));
+        VariedRowHead(o, market, f, k, i, true);
         f.Levels(o, 5, 50);
         o.U16(0);
         o.U32(0);
@@ -98,11 +103,7 @@ std::vector<std::uint8_t> VariedListReply(const hostsim::SyntheticMarket& market
     o.U16(0);
     o.U16(kRows);
     for (int i = 0; i < kRows; ++i) {
-        const auto& s = market.Exchange(0)[static_cast<std::size_t>((k * kRows + i) % 1900)];
-        o.U8(s.market);
-        o.Raw(s.code, 6);
-        o.U16(1);
-        hostsim::WriteQuoteHead(o, f.Head(false));
+        VariedRowHead(o, market, f, k, i, false);
         f.Levels(o, 1, 50);
         o.U16(0);
         o.Zero(36);

@@ -91,6 +91,15 @@ void PutU(void* rec, int off, std::uint32_t v) { std::memcpy(static_cast<std::ui
 double Dbl(std::int64_t n) { return static_cast<double>(n); }
 std::uint32_t U32(std::int64_t n) { return static_cast<std::uint32_t>(n); }
 
+// The quote's last price (n[0]) and the four prices sent as steps from it;
+// returns the last price.
+double PutLastAndSteps(std::uint8_t* q, const std::int64_t* n, double D) {
+    const double P = Dbl(n[0]) / D;
+    PutF(q, 20, P);
+    for (int k = 1; k <= 4; ++k) PutF(q, 4 * k, Dbl(n[k]) / D + P);
+    return P;
+}
+
 // Reads the 7-byte key at the cursor into market and a terminated code.
 bool ReadKey(Cursor& c, std::uint8_t* market, char code[7]) {
     std::uint8_t k[7];
@@ -138,12 +147,7 @@ bool DecodeQuoteBlock(const ReplySource& src, QuoteRecord* out, int* pos, int le
     c.Raw(q, 2);
     std::int64_t n[4 + 4 * 5];
     c.Nums(n, 9);
-    const double P = Dbl(n[0]) / D;
-    PutF(q, 20, P);
-    PutF(q, 4, Dbl(n[1]) / D + P);
-    PutF(q, 8, Dbl(n[2]) / D + P);
-    PutF(q, 12, Dbl(n[3]) / D + P);
-    PutF(q, 16, Dbl(n[4]) / D + P);
+    const double P = PutLastAndSteps(q, n, D);
     PutF(q, 28, isIndex ? Dbl(n[6]) * 0.01 : Dbl(n[6]) / D + P);  // n[5] is not kept
     PutU(q, 32, U32(n[7]));
     PutU(q, 36, U32(n[8]));
@@ -188,12 +192,7 @@ bool DecodeFullQuoteRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
     std::int64_t n[4 + 4 * 5 + 4];
     c.Raw(qb, 2);
     c.Nums(n, 5);
-    const double P = Dbl(n[0]) / D;
-    PutF(qb, 20, P);
-    PutF(qb, 4, Dbl(n[1]) / D + P);
-    PutF(qb, 8, Dbl(n[2]) / D + P);
-    PutF(qb, 12, Dbl(n[3]) / D + P);
-    PutF(qb, 16, Dbl(n[4]) / D + P);
+    const double P = PutLastAndSteps(qb, n, D);
     c.Raw(qb + 24, 4);
     c.Nums(n, 3);
     PutF(qb, 28, Dbl(n[0]) * 0.001);

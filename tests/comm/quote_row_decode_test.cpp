@@ -68,6 +68,14 @@ void Put(void* rec, int off, double v) {
 }
 void Put(void* rec, int off, std::uint32_t v) { std::memcpy(static_cast<std::uint8_t*>(rec) + off, &v, 4); }
 
+// The last price and the four prices sent as steps from it.
+double ModelLastAndSteps(ModelReader& c, std::uint8_t* q, double D) {
+    const double P = c.Num() / D;
+    Put(q, 20, P);
+    for (int off : {4, 8, 12, 16}) Put(q, off, c.Num() / D + P);
+    return P;
+}
+
 bool ModelKey(ModelReader& c, std::uint8_t* market, char code[7]) {
     std::uint8_t k[7];
     c.Raw(k, 7);
@@ -89,9 +97,7 @@ bool ModelQuoteBlock(const ReplySource& src, QuoteRecord* out, int* pos, int lev
     if (r) g_pStockDataManager->GetCurrentQuote(r, out);
     auto* q = reinterpret_cast<std::uint8_t*>(out);
     c.Raw(q, 2);
-    const double P = c.Num() / D;
-    Put(q, 20, P);
-    for (int off : {4, 8, 12, 16}) Put(q, off, c.Num() / D + P);
+    const double P = ModelLastAndSteps(c, q, D);
     c.Num();
     const double f28 = c.Num();
     Put(q, 28, isIndex ? f28 * 0.01 : f28 / D + P);
@@ -139,9 +145,7 @@ bool ModelFullRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
     if (r) g_pStockDataManager->GetCurrentQuote(r, &quote);
     auto* q = reinterpret_cast<std::uint8_t*>(&quote);
     c.Raw(q, 2);
-    const double P = c.Num() / D;
-    Put(q, 20, P);
-    for (int off : {4, 8, 12, 16}) Put(q, off, c.Num() / D + P);
+    const double P = ModelLastAndSteps(c, q, D);
     c.Raw(q + 24, 4);
     Put(q, 28, c.Num() * 0.001);
     Put(q, 32, c.Int());
