@@ -21,37 +21,41 @@ namespace {
 // The steps of a one-pixel pen along a figure, one pixel each: the style's "on"
 // steps take the pen colour, its "off" steps the background colour in the opaque
 // background mode and nothing in the transparent one. A step outside the clip
-// still counts. The image must be there.
+// still counts. img is the state's image; the style position goes back to the
+// state when the steps end.
 class PenSteps {
 public:
-    explicit PenSteps(DcState& s)
+    PenSteps(DcState& s, QImage& img)
         : s_(s),
           bits_(StyleBits(s.a.penLog.style)),
           period_(static_cast<int>(bits_.size())),
+          pos_(s.stylePos % period_),  // the pen may have changed since the last figure
           pen_(s.MapColour(s.a.penLog.color)),
           gap_(s.MapColour(s.a.bk)),
           opaqueGaps_(s.a.bkMode == OPAQUE),
           single_(s.clipRects.size() == 1),
-          bpl_(static_cast<int>(s.Img()->bytesPerLine() / 4)),
-          base_(reinterpret_cast<QRgb*>(s.Img()->bits())),
-          rop_(s.a.rop2) {
-        s_.stylePos %= period_;  // the pen may have changed since the last figure
-    }
-    int Period() const { return period_; }
+          clip_(s.clipBounds),
+          bpl_(static_cast<int>(img.bytesPerLine() / 4)),
+          base_(reinterpret_cast<QRgb*>(img.bits())),
+          rop_(s.a.rop2) {}
+    ~PenSteps() { s_.stylePos = pos_; }
+    PenSteps(const PenSteps&) = delete;
+    PenSteps& operator=(const PenSteps&) = delete;
+
     void Step(int x, int y) {
         if (period_ == 1) {
             Put(x, y, pen_);
             return;
         }
-        const bool on = bits_[static_cast<std::size_t>(s_.stylePos)];
-        if (++s_.stylePos == period_) s_.stylePos = 0;
+        const bool on = bits_[static_cast<std::size_t>(pos_)];
+        if (++pos_ == period_) pos_ = 0;
         if (on) Put(x, y, pen_);
         else if (opaqueGaps_) Put(x, y, gap_);
     }
 
 private:
     void Put(int x, int y, QRgb c) {
-        if (single_ ? !s_.clipBounds.contains(x, y) : !s_.InClip(x, y)) return;
+        if (single_ ? !clip_.contains(x, y) : !s_.InClip(x, y)) return;
         QRgb* p = base_ + static_cast<std::ptrdiff_t>(y) * bpl_ + x;
         DcState::Store(p, rop_ == R2_COPYPEN ? c : Rop2(rop_, c, *p));
     }
@@ -59,8 +63,10 @@ private:
     DcState& s_;
     const std::vector<bool>& bits_;
     const int period_;
+    int pos_;
     const QRgb pen_, gap_;
     const bool opaqueGaps_, single_;
+    const QRect clip_;
     const int bpl_;
     QRgb* const base_;
     const int rop_;
@@ -73,20 +79,21 @@ bool DcState::PenIsStyled() const {
 }
 
 void DcState::CosmeticSegment(int x0, int y0, int x1, int y1) {
-    if (!Img()) return;
-    PenSteps pen(*this);
-    const int period = pen.Period();
-    auto plot = [&](int x, int y) { pen.Step(x, y); };
+    QImage* img = Img();
+    if (!img) return;
     int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int x = x0, y = y0;
     // Cheap reject: the segment's box misses the clip (still advance the style).
     const QRect box = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1)));
     if (!box.intersects(clipBounds)) {
-        stylePos = (stylePos + std::max(dx, dy)) % period;
+        const int period = static_cast<int>(StyleBits(a.penLog.style).size());
+        stylePos = (stylePos % period + std::max(dx, dy)) % period;
         return;
     }
     Touch(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+    PenSteps pen(*this, *img);
+    auto plot = [&](int px, int py) { pen.Step(px, py); };
     if (dx >= dy) {
         int err = 2 * dy - dx;
         for (int i = 0; i < dx; ++i) {
@@ -380,7 +387,7 @@ void DcState::StyledCurve(const Mask& ring, const Mask* skip, const QRectF& box,
         return l.at != r.at ? l.at < r.at : (l.y != r.y ? l.y < r.y : l.x < r.x);
     });
     Touch(QRect(ring.off, ring.img.size()));
-    PenSteps pen(*this);
+    PenSteps pen(*this, *Img());
     for (const Dot& d : dots) pen.Step(d.x, d.y);
 }
 
@@ -725,7 +732,7 @@ static bool DrawArcFigure(DcState& s, ArcKind kind, int left, int top, int right
     for (auto& [p, q] : lines) s.CosmeticSegment(p.x(), p.y(), q.x(), q.y());
     const QPoint last = lines.back().second;  // segments leave out their end pixel
     s.Touch(last.x(), last.y(), last.x() + 1, last.y() + 1);
-    internal::PenSteps(s).Step(last.x(), last.y());
+    internal::PenSteps(s, *s.Img()).Step(last.x(), last.y());
     return true;
 }
 
