@@ -206,36 +206,33 @@ void BM_WatchedQuotesToFiftyUnits(benchmark::State& state) {
         std::memcpy(ReplyHeaderArea(0), &header, sizeof header);
         std::memcpy(g_MainReplyBody, body.data(), body.size());
     };
-    Clock::duration op{}, base{};
     long long handSum = 0;
-    for (auto _ : state) {
-        arrive();
-        const auto t0 = Clock::now();
-        view->SendMessage(UM_REPLY_ARRIVED, 0, 0);
-        const auto t1 = Clock::now();
-        arrive();
-        const auto t2 = Clock::now();
-        // Baseline: the same decode, the same lookups and the same unit calls by hand.
-        FullQuoteRow rows[kRows];
-        const int n = std::min(DecodeQuoteList(rows, kRows), kRows);
-        for (int i = 0; i < n; ++i) {
-            char code[7] = {};
-            std::memcpy(code, rows[i].code, 6);
-            const int index = store.GetIndexByCode(code, rows[i].market);
-            for (CountingUnit* u : units) handSum += u->ProcessMsg(UNIT_STOCK_UPDATED, static_cast<UINT>(index), 0);
-        }
-        const auto t3 = Clock::now();
-        op += t1 - t0;
-        base += t3 - t2;
-    }
+    // The reply is copied into the areas before each side, so both pay for it.
+    benchpair::Run(
+        state,
+        [&] {
+            arrive();
+            view->SendMessage(UM_REPLY_ARRIVED, 0, 0);
+        },
+        [&] {
+            arrive();
+            // Baseline: the same decode, the same lookups and the same unit calls by hand.
+            FullQuoteRow rows[kRows];
+            const int n = std::min(DecodeQuoteList(rows, kRows), kRows);
+            for (int i = 0; i < n; ++i) {
+                char code[7] = {};
+                std::memcpy(code, rows[i].code, 6);
+                const int index = store.GetIndexByCode(code, rows[i].market);
+                for (CountingUnit* u : units) handSum += u->ProcessMsg(UNIT_STOCK_UPDATED, static_cast<UINT>(index), 0);
+            }
+        });
     if (units[0]->updates != static_cast<long long>(state.iterations()) * 2 * kRows) std::abort();
     benchmark::DoNotOptimize(handSum);
     state.SetItemsProcessed(state.iterations() * kRows);
-    state.counters["vs_hand_calls"] = Seconds(op) / Seconds(base);
     ResetViewServices();
     delete view;
     frame.DestroyWindow();
 }
-BENCHMARK(BM_WatchedQuotesToFiftyUnits);
+QOVA_PAIR(BM_WatchedQuotesToFiftyUnits);
 
 }  // namespace
