@@ -21,8 +21,11 @@
 #include <vector>
 
 #include "../comm/proxy_server.h"
+#include "app/login/l2_account_dlg.h"
 #include "app/login/login_dlg.h"
+#include "app/config/password_store.h"
 #include "app/login/login_services.h"
+#include "comm/net_areas.h"
 #include "app/startup/risk_disclosure_dlg.h"
 #include "comm/ext_host.h"
 #include "comm/host_connection.h"
@@ -611,6 +614,8 @@ TEST_F(LoginDlgTest, RandomOrderTriesEachHostOncePerRun) {
 }
 
 TEST_F(LoginDlgTest, ALostLinkAtAnyStepTriesTheNextHost) {
+    market = std::make_shared<hostsim::SyntheticMarket>(7, 150);  // one page a market
+    host.SetMarket(market);
     Config({{"一号", host.port()}, {"二号", host.port()}}, "[Other]\r\nHintSwitch=0\r\n");
     g_LoginTab = 1;
     for (std::uint16_t code : {13, 4059, 709, 2, 5, 4062, 1102, 1104, 16, 15}) {
@@ -813,6 +818,134 @@ TEST_F(LoginDlgTest, TheInstalledHooksAnswerFromTheLogin) {
     // Outside a Level-2 login the module has nothing for the version check.
     UserCommLogin who;
     EXPECT_FALSE(GetCatalogueHooks().userCommLogin(who));
+}
+
+TEST_F(LoginDlgTest, TheNetworkAreaChoosesTheHostsOfferedAndTried) {
+    const std::uint16_t p[3] = {commtest::FreePort(), commtest::FreePort(), commtest::FreePort()};
+    std::string c = "[HQHOST]\r\nHostNum=3\r\nPrimaryHost=0\r\n";
+    const char* names[3] = {"北方一", "南方一", "北方二"};
+    const char* areas[3] = {"1", "2", "1"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = "0" + std::to_string(i + 1);
+        c += "HostName" + n + "=" + names[i] + "\r\nIPAddress" + n + "=127.0.0.1\r\nPort" + n + "=" +
+             std::to_string(p[i]) + "\r\nAreas" + n + "=" + areas[i] + "\r\n";
+    }
+    App("connect.cfg", c + "[Other]\r\nHintSwitch=0\r\n");
+    App("areas.dat", "1|北方|北方的主站\r\n2|南方|南方的主站\r\n");
+    NetAreaTable table;
+    table.LoadFile(true, app.str() + "areas.dat");
+    g_pNetAreaTable = &table;
+    g_CurArea = 2;
+    g_LoginTab = 1;
+    UseVirtualClock(10, 30);
+    std::vector<std::string> offered;
+    Run([&](D& dlg, plat::ModalContext& ctx) {
+        for (int i = 0; i < dlg.ItemCount(D::kHostCombo); ++i) offered.push_back(dlg.ItemString(D::kHostCombo, i));
+        ASSERT_TRUE(PressAndSettle(dlg, ctx));
+        ctx.Press(IDCANCEL);
+    });
+    g_pNetAreaTable = nullptr;
+    EXPECT_EQ(offered, std::vector<std::string>{"南方一"});
+    EXPECT_EQ(attempts, std::vector<int>{1}) << "the primary host moves into the area; no other host serves it";
+}
+
+TEST_F(LoginDlgTest, ThePasswordIsKeptProtectedAndOnlyWhenAsked) {
+    ConfigDemo();
+    g_LoginTab = 0;
+    WriteHostFile("testcomte.dat", "[L2HOST]\r\nHostNum=1\r\nHostName01=高级主站\r\nIPAddress01=127.0.0.1\r\nPort01=" +
+                                       std::to_string(host.port()) + "\r\n");
+    const std::string name = std::string(kLoginPasswordName) + g_AppTitle;
+    ASSERT_EQ(Run([&](D&, plat::ModalContext& ctx) {
+                  ctx.SetItemText(D::kUserEdit, "trader");
+                  ctx.SetItemText(D::kPassEdit, "pa55word");
+                  ctx.Press(D::kSavePass);
+                  ctx.Press(IDOK);
+                  PumpUntil([&] { return ctx.Done(); });
+              }),
+              IDOK);
+    std::string stored;
+    EXPECT_TRUE(LoadStoredPassword(name, stored));
+    EXPECT_EQ(stored, "pa55word");
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home.path()))
+        if (e.is_regular_file()) EXPECT_EQ(qtest::ReadFile(e.path()).find("pa55word"), std::string::npos) << e.path();
+    // The next dialog shows it; unticked, the store forgets it.
+    std::string shown;
+    ASSERT_EQ(Run([&](D& dlg, plat::ModalContext& ctx) {
+                  shown = dlg.GetItemText(D::kPassEdit);
+                  ctx.Press(D::kSavePass);
+                  ctx.Press(IDOK);
+                  PumpUntil([&] { return ctx.Done(); });
+              }),
+              IDOK);
+    EXPECT_EQ(shown, "pa55word");
+    EXPECT_FALSE(LoadStoredPassword(name, stored) && !stored.empty());
+}
+
+TEST_F(LoginDlgTest, ThePassAccountCheckDecidesWithAConfiguredAddress) {
+    ConfigDemo("[UserHost]\r\nCheckUserURL=http://127.0.0.1/check?u=$USER$\r\n");
+    g_LoginTab = 0;
+    WriteHostFile("testcomte.dat", "[L2HOST]\r\nHostNum=1\r\nHostName01=高级主站\r\nIPAddress01=127.0.0.1\r\nPort01=" +
+                                       std::to_string(host.port()) + "\r\n");
+    // Until the web pages provide the check it fails; an empty user is asked for.
+    std::string failed, empty;
+    Run([&](D& dlg, plat::ModalContext& ctx) {
+        ctx.SetItemText(D::kUserEdit, "trader");
+        ASSERT_TRUE(PressAndSettle(dlg, ctx));
+        failed = dlg.StatusText();
+        ctx.SetItemText(D::kUserEdit, "");
+        ASSERT_TRUE(PressAndSettle(dlg, ctx));
+        empty = dlg.StatusText();
+        ctx.Press(IDCANCEL);
+    });
+    EXPECT_EQ(failed, "通行证检验不能进行!");
+    EXPECT_EQ(empty, "请输入通行证用户!");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"通行证检验不能进行!", "请输入通行证用户!"}));
+    EXPECT_EQ(host.AcceptedCount(), 0u);
+    std::string checked;
+    SetLoginHooks({[&](const std::string& url, const std::string& user, std::string*) {
+        checked = url + " " + user;
+        return true;
+    }});
+    ASSERT_EQ(Run([&](D&, plat::ModalContext& ctx) {
+                  ctx.SetItemText(D::kUserEdit, "trader");
+                  ctx.Press(IDOK);
+                  PumpUntil([&] { return ctx.Done(); });
+              }),
+              IDOK);
+    EXPECT_EQ(checked, "http://127.0.0.1/check?u=$USER$ trader");
+}
+
+TEST_F(LoginDlgTest, TheRegistrationLinkOpensOnlyWebPages) {
+    const std::string log = home.str() + "opened.txt";
+    home.write("opener.sh", "#!/bin/sh\necho \"$1\" >> " + log + "\n");
+    std::filesystem::permissions(home / "opener.sh", std::filesystem::perms::owner_all);
+    plat::SetDesktopOpener({(home / "opener.sh").string()});
+    for (const char* url : {"file:///etc/passwd", "https://www.example.com/register"}) {
+        ConfigDemo(std::string("[UserHost]\r\nWeb_RegisterURL=") + url + "\r\n");
+        plat::ClearProfileCache();
+        Run([&](D& dlg, plat::ModalContext& ctx) {
+            dlg.SendMessage(kUmLinkNotify1, 0, 0);
+            ctx.Press(IDCANCEL);
+        });
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !qtest::ReadFile(log).empty(); }, 5000));
+    EXPECT_EQ(qtest::ReadFile(log), "https://www.example.com/register\n");
+    plat::SetDesktopOpener({"xdg-open"});
+}
+
+TEST_F(LoginDlgTest, TheSettingsButtonDropsTheLinkAndSaysSo) {
+    ConfigDemo();
+    std::string shownStatus;
+    Run([&](D& dlg, plat::ModalContext& ctx) {
+        plat::modal::Answer(IDCANCEL);  // the settings dialog
+        ctx.Press(D::kSettings);
+        shownStatus = dlg.StatusText();
+        ctx.Press(IDCANCEL);
+    });
+    EXPECT_EQ(shownStatus, "通讯设置,就绪.");
+    bool settingsShown = false;
+    for (const auto& r : plat::modal::Records()) settingsShown |= r.caption == "通讯设置";
+    EXPECT_TRUE(settingsShown);
 }
 
 // ---------------------------------------------------------------------------
