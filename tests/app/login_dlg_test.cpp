@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,9 +16,9 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "../comm/comm_fixture.h"
 #include "../comm/proxy_server.h"
 #include "app/login/l2_account_dlg.h"
 #include "app/login/login_dlg.h"
@@ -56,16 +55,7 @@ std::uint32_t U32(const std::string& s, std::size_t at) {
     return v;
 }
 
-bool PumpUntil(const std::function<bool()>& pred, int limitMs = 20000) {
-    plat::EventLoop& loop = plat::EventLoop::Get();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    for (;;) {
-        loop.PumpMessages();
-        if (pred()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
+bool PumpUntil(const std::function<bool()>& pred, int limitMs = 20000) { return commtest::PumpUntil(pred, limitMs); }
 
 struct Host {
     std::string name;
@@ -256,6 +246,8 @@ TEST_F(LoginDlgTest, TheFirstLoginFetchesEverythingAndTheSecondStopsAfterTheHost
 }
 
 TEST_F(LoginDlgTest, SystemDataStepsFollowTheSwitchesAndTheLoginData) {
+    market = std::make_shared<hostsim::SyntheticMarket>(7, 150);  // one page a market
+    host.SetMarket(market);
     struct Case {
         const char* what;
         const char* other;  // [Other] lines
@@ -287,7 +279,6 @@ TEST_F(LoginDlgTest, SystemDataStepsFollowTheSwitchesAndTheLoginData) {
         else host.SetScript({});
         const std::size_t before = host.Requests().size();
         ASSERT_EQ(Run(), IDOK);
-        const auto all = FilesAsked();
         std::vector<std::string> asked;
         std::size_t seen = 0;
         for (const auto& r : host.Requests()) {

@@ -523,12 +523,7 @@ void LoginDlg::ResetDownloadState() {
     capabilityByte_ = false;
     sysData_.reset();
     batches_.reset();
-    if (codeTablesWritten_) {
-        // A new attempt fetches the tables again.
-        ResetCodeTableHeader(0);
-        ResetCodeTableHeader(1);
-        codeTablesWritten_ = false;
-    }
+    ForgetWrittenTables();  // a new attempt fetches the tables again
     SetProgressRange(0);
 }
 
@@ -735,7 +730,7 @@ void LoginDlg::OnReplyTimeout() {
     ConnectFailed(kTextLoginTimeout, false);
 }
 
-void LoginDlg::Drop() {
+void LoginDlg::EndAttempt() {
     plat::KillTimer(hwnd(), kConnectTimer);
     plat::KillTimer(hwnd(), kReplyTimer);
     replyTimerRunning_ = false;
@@ -745,6 +740,10 @@ void LoginDlg::Drop() {
     g_LoginRunning = 0;
     g_LoginPending = 0;
     if (g_pMainHostConn) g_pMainHostConn->Disconnect();
+}
+
+void LoginDlg::Drop() {
+    EndAttempt();
     EnableLoginControls(true);
 }
 
@@ -1077,7 +1076,7 @@ void LoginDlg::Finish() {
     replyTimerRunning_ = false;
     phase_ = Phase::kIdle;
     g_LoginRunning = 0;
-    g_LoginPending = 0;
+    g_LoginPending = 0;  // the link stays: the program goes on online
     SaveLoginConfig();
     if (firstLogin_) {
         if (g_LoginMethod == 1 && !SameTextNoCase(g_UserAccount, "GUEST"))
@@ -1090,20 +1089,16 @@ void LoginDlg::Finish() {
     EndDialog(IDOK);
 }
 
+void LoginDlg::ForgetWrittenTables() {
+    if (!codeTablesWritten_) return;
+    ResetCodeTableHeader(0);
+    ResetCodeTableHeader(1);
+    codeTablesWritten_ = false;
+}
+
 void LoginDlg::Cancel() {
-    plat::KillTimer(hwnd(), kConnectTimer);
-    plat::KillTimer(hwnd(), kReplyTimer);
-    if (codeTablesWritten_) {
-        ResetCodeTableHeader(0);
-        ResetCodeTableHeader(1);
-        codeTablesWritten_ = false;
-    }
-    ResetAccountModule();
-    sysData_.reset();
-    phase_ = Phase::kIdle;
-    g_LoginRunning = 0;
-    g_LoginPending = 0;
-    if (g_pMainHostConn) g_pMainHostConn->Disconnect();
+    ForgetWrittenTables();
+    EndAttempt();
     SaveLoginConfig();
     EndDialog(IDCANCEL);
 }

@@ -112,7 +112,11 @@ private:
     void OnSocketEvent(int code);
     void OnConnectTimeout();
     void OnReplyTimeout();
+    // Ends the attempt: timers, the account module, the link.
+    void EndAttempt();
     void Drop();
+    // Both code-table headers zeroed when this dialog wrote the tables.
+    void ForgetWrittenTables();
     void ResetAccountModule();
     void BackToIdle();
 
