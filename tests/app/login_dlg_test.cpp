@@ -840,6 +840,33 @@ TEST_F(LoginDlgTest, TheNetworkAreaChoosesTheHostsOfferedAndTried) {
     EXPECT_EQ(attempts, std::vector<int>{1}) << "the primary host moves into the area; no other host serves it";
 }
 
+TEST_F(LoginDlgTest, TheFastestHostIsFoundOnTheFirstAttempt) {
+    // The primary host takes the probe and never answers it.
+    hostsim::DemoHost silent;
+    ASSERT_TRUE(silent.Start());
+    silent.SetScript([](const hostsim::ReceivedRequest&) -> std::optional<std::vector<hostsim::Write>> {
+        return std::vector<hostsim::Write>{};
+    });
+    Config({{"无应答", silent.port()}, {"模拟主站", host.port()}});
+    g_LoginTab = 1;
+    g_FindFastestHost = 1;
+    bool comboEnabled = true;
+    std::vector<int> afterSecondPress;
+    ASSERT_EQ(Run([&](D& dlg, plat::ModalContext& ctx) {
+                  comboEnabled = dlg.IsItemEnabled(D::kHostCombo);
+                  ctx.Press(IDOK);
+                  ctx.Press(IDOK);  // disabled while the attempt runs: nothing
+                  afterSecondPress = dlg.Attempts();
+                  PumpUntil([&] { return ctx.Done(); });
+              }),
+              IDOK);
+    EXPECT_FALSE(comboEnabled);
+    EXPECT_EQ(afterSecondPress, std::vector<int>{1});
+    EXPECT_EQ(attempts, std::vector<int>{1}) << "the answering host, not the primary";
+    EXPECT_GE(host.CountCode(21), 1u) << "probed";
+    EXPECT_EQ(silent.CountCode(30), 0u);
+}
+
 TEST_F(LoginDlgTest, ThePasswordIsKeptProtectedAndOnlyWhenAsked) {
     ConfigDemo();
     g_LoginTab = 0;

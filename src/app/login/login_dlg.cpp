@@ -190,10 +190,9 @@ LoginDlg::~LoginDlg() {
 
 BOOL LoginDlg::OnInitDialog() {
     plat::Dialog::OnInitDialog();
-    // While the dialog runs the connection reports to it; at start-up it is the top-level window too.
+    // While the dialog runs the connection reports to it and prompts go over it.
     savedConnectDlg_ = g_pConnectDlg.exchange(hwnd());
-    savedMainFrame_ = g_pMainFrame.load();
-    if (firstLogin_ || !g_MainFrameReady.load()) g_pMainFrame = hwnd();
+    savedMainFrame_ = g_pMainFrame.exchange(hwnd());
     closeClientFolder_ = CloseClientMessage(g_AppPath + "_CLOSECLIENT");
     closeClientPlain_ = CloseClientMessage("_CLOSECLIENT");
 
