@@ -971,6 +971,10 @@ TEST_F(LoginDlgTest, TheSettingsButtonDropsTheLinkAndSaysSo) {
 
 class RiskDisclosureTest : public logintest::LoginTest {
 protected:
+    void SetUp() override {
+        logintest::LoginTest::SetUp();
+        plat::EventLoop::Get().UseRealTime();  // the window system, when this test runs alone
+    }
     plat::modal::Scope scope;
 };
 
@@ -999,7 +1003,7 @@ TEST_F(RiskDisclosureTest, AgreeingNeedsTheTickAndKeepsIt) {
                 ctx.Press(IDCANCEL);
                 return;
             }
-            plat::EventLoop::Get().AdvanceTime(0);
+            plat::EventLoop::Get().PumpMessages();  // the paints
             dlg.RefreshScreen();
             dlg.ScreenImage().SavePng((qtest::ArtifactDir() / "risk_disclosure.png").string());
             ctx.Press(IDOK);
