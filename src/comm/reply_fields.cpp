@@ -655,14 +655,17 @@ void ConvertCodeTableRow(const CodeTableRow& row, InstrumentRecord* out) {
     std::memcpy(out, rec, sizeof rec);
 }
 
+void ConvertCodeTableRows(int market, const CodeTableRow* rows, int count, InstrumentRecord* out) {
+    for (int i = 0; i < count; ++i) {
+        ConvertCodeTableRow(rows[i], &out[i]);
+        out[i].market = static_cast<std::uint8_t>(market);
+        out[i].kind = 1;
+    }
+}
+
 int SaveCodeTableRows(int market, const CodeTableStamp& host, const CodeTableRow* rows, int count) {
     if (count < 0 || (count > 0 && !rows)) return 0;
     std::vector<InstrumentRecord> recs(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        InstrumentRecord& r = recs[static_cast<std::size_t>(i)];
-        ConvertCodeTableRow(rows[i], &r);
-        r.market = static_cast<std::uint8_t>(market);
-        r.kind = 1;
-    }
+    ConvertCodeTableRows(market, rows, count, recs.data());
     return SaveCodeTable(market, host, recs.data(), count);
 }

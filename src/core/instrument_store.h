@@ -196,7 +196,8 @@ struct CodeTableStamp {
 // units of 100), 1 when the table must be fetched.
 int CheckCodeTableCache(int market, const CodeTableStamp& host);
 // Writes the downloaded table and clears what belonged to the old one; 1 saved.
+// A failed write is told to the user unless the caller tells it itself.
 int SaveCodeTable(int market, const CodeTableStamp& host, const InstrumentRecord* records, int count,
-                  HWND owner = nullptr);
+                  HWND owner = nullptr, bool tellUser = true);
 // Zeroes the header's host text so that the next check fetches the table.
 int ResetCodeTableHeader(int market);
