@@ -67,6 +67,20 @@ std::uint32_t QuoteDateOf(InstrumentRecord* r) {
     return d;
 }
 
+// The time of day a minute record ends at. The stamp of a session's last bar
+// is the next session's open (the stamp rule of MinuteIndexToTime); across
+// markets with other breaks that bar ends at its own session's close.
+int BarEnd(int stamp, const TradingSessions& s) {
+    for (int k = 1; k < 4; ++k) {
+        const int open = s.t[2 * k], close = s.t[2 * k + 1];
+        if (open == close)
+            break;
+        if (stamp == open)
+            return s.t[2 * k - 1];
+    }
+    return ((stamp % 1440) + 1440) % 1440;
+}
+
 int OwnMinuteCount(const InstrumentRecord* r) {
     return std::clamp<int>(GetStockMinuteIndex(r, nullptr, g_CodeTablesStale), 0, kMaxMinuteRecords);
 }
@@ -298,13 +312,13 @@ void ZST_UNIT::AlignOverlay(int i, InstrumentRecord* instrument, MinuteRecord* r
     int at[1440];
     std::fill(std::begin(at), std::end(at), -1);
     for (int k = 0; k < m; ++k) {
-        int& slot = at[raw[k].minute % 1440];
+        int& slot = at[BarEnd(raw[k].minute, os) % 1440];
         if (slot < 0)
             slot = k;
     }
     for (int j = 0; j < n; ++j) {
         const int t = MinuteIndexToTime(j, 1, &sessions);
-        const int k = at[((t % 1440) + 1440) % 1440];
+        const int k = at[BarEnd(t, sessions) % 1440];
         if (k >= 0)
             aligned[j] = raw[k];
         aligned[j].minute = static_cast<std::uint16_t>(t);
