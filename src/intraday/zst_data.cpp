@@ -383,7 +383,7 @@ void ZST_UNIT::AppendLiveMinute() {
     // 1, 2.
     r.minute = static_cast<std::uint16_t>(MinuteIndexToTime(n - 1, 1, &sessions));
     if (q.last < kPresent)
-        q.last = before ? before->price : q.prevClose;
+        q.last = before ? +before->price : +q.prevClose;
     r.price = q.last;
     // 3.
     UpdateOverlaysLive();

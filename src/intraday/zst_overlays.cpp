@@ -342,7 +342,7 @@ void ZST_UNIT::UpdateOverlaysLive() {
             continue;
         float price = q.last;
         if (price < kPresent)
-            price = m >= 2 ? overlays.raw[k][m - 2].price : q.prevClose;
+            price = m >= 2 ? +overlays.raw[k][m - 2].price : +q.prevClose;  // values: the records are packed
         TradingSessions os;
         GetSessionTable(o, &os);
         overlays.raw[k][m - 1].minute = static_cast<std::uint16_t>(MinuteIndexToTime(m - 1, 1, &os));
