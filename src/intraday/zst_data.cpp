@@ -169,11 +169,11 @@ void ZST_UNIT::PostProcessToday(int count) {
     }
     if (value && Iopv(first) < kPresent) {
         float v = F32At(&q, 146) * 0.01f;
-        if (const char* iopvCode = GetEtfIopvCode(stockRecord)) {
-            QuoteRecord iq{};
-            if (store && store->GetCurrentQuoteByCode(&iq, iopvCode, 1))
-                v = iq.last;
-        }
+        // A Shanghai ETF's value is the price of an instrument of its own.
+        const char* iopvCode = v < kPresent ? GetEtfIopvCode(stockRecord) : nullptr;
+        QuoteRecord iq{};
+        if (iopvCode && store && store->GetCurrentQuoteByCode(&iq, iopvCode, 1))
+            v = iq.last;
         if (v < kPresent)
             v = q.prevClose;
         SetIopv(first, v);

@@ -157,9 +157,10 @@ void ZST_UNIT::ComputePriceRange() {
         if (limit > 0.0001f)
             h = std::max(h, std::fabs(limit - c));
     }
-    // 11. Averages far off the axis are damaged: the one before stands in.
+    // 11. Averages far off the axis are damaged: the one before stands in. A
+    // range of 0 (a flat day on the full-range axis) measures nothing.
     bool outlying = false;
-    for (int i = 0; i < n && !outlying; ++i)
+    for (int i = 0; i < n && !outlying && h > 0; ++i)
         outlying = std::fabs(data.minutes[i].average - c) > 8 * h;
     if (outlying) {
         if (std::fabs(data.minutes[0].average - c) > 8 * h)
@@ -249,12 +250,13 @@ void ZST_UNIT::ComputeLowerRanges() {
     L.layerMax[6] = gameMax * kLayerGrowth;
     L.layerMin[6] = gameMin * kLayerGrowth;
     L.layerMax[7] = std::max({big1, big2, 4.0}) * kLayerGrowth;
-    if (unitStyle >= zststyle::kFundDrive && unitStyle <= zststyle::kCancelSum) {
-        IntradayLayer* layer = unitStyle <= 7 ? static_cast<IntradayLayer*>(&layerC)
-                               : unitStyle <= 9 ? static_cast<IntradayLayer*>(&layerB)
-                               : unitStyle == 10 ? static_cast<IntradayLayer*>(&layerD)
-                                                 : static_cast<IntradayLayer*>(&layerA);
-        layer->SetRange(L.layerMax[unitStyle], L.layerMin[unitStyle], unitStyle);
+    // Each layer keeps the range of every kind it draws.
+    for (int kind = zststyle::kFundDrive; kind <= zststyle::kCancelSum; ++kind) {
+        IntradayLayer& layer = kind <= 7 ? static_cast<IntradayLayer&>(layerC)
+                               : kind <= 9 ? static_cast<IntradayLayer&>(layerB)
+                               : kind == 10 ? static_cast<IntradayLayer&>(layerD)
+                                            : static_cast<IntradayLayer&>(layerA);
+        layer.SetRange(L.layerMax[kind], L.layerMin[kind], kind);
     }
     // 17. The call-auction strip.
     const int steps = std::clamp<int>(data.auctionCount, 0, kMaxAuctionRecords);

@@ -383,6 +383,13 @@ TEST_F(ZstDataTest, AShanghaiEtfsFirstValueIsItsIopvInstrumentsPrice) {
     EXPECT_EQ(u->data.dataReady, 1);
     EXPECT_EQ(u->data.recordCount, 61);
     EXPECT_FLOAT_EQ(Iopv(u->data.minutes[0]), 2.5f);
+    // The ETF's own quote carries a value (in hundredths): it comes first.
+    SetQuote(iopv, iq);
+    const float hundredths = 260.0f;
+    std::memcpy(&q.extra146, &hundredths, 4);
+    SetQuote(etf, q);
+    u->ProcessMsg(UNIT_REQUEST_DATA, 0, 0);
+    EXPECT_FLOAT_EQ(Iopv(u->data.minutes[0]), 2.6f);
 }
 
 }  // namespace
