@@ -175,6 +175,46 @@ TEST_F(ZstDataTest, EachStyleAsksForItsLowerPaneAfterTheMinutes) {
     }
 }
 
+TEST_F(ZstDataTest, AMinuteWithoutStatisticsRepeatsTheOneBefore) {
+    struct Case {
+        int style;
+        std::uint16_t code;
+        std::size_t scaleAt;  // where the reply's scale lands in the record
+        const char* stock;    // each its own: a second load of the minutes comes from the cache
+    };
+    const Case cases[] = {{5, 1391, 10, "000003"}, {6, 1391, 10, "000004"}, {7, 1393, 2, "000005"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        std::vector<std::uint8_t> body = {61, 0};
+        for (int i = 0; i < 61; ++i) {
+            const float scale = i == 10 || i == 11 ? 0.0f : 1.0f + i;
+            std::uint8_t bits[4];
+            std::memcpy(bits, &scale, 4);
+            body.insert(body.end(), bits, bits + 4);
+            for (int k = 0; k < 16; ++k) {
+                body.push_back(static_cast<std::uint8_t>(i));
+                body.push_back(static_cast<std::uint8_t>(k));
+            }
+        }
+        ScriptOnce(c.code, body);
+        TracedZst* u = hostView->Put(0, c.style, Index(c.stock, 0));
+        Load(u, 2);
+        ASSERT_EQ(+u->data.orderStatCount, 61);
+        const auto* rows = reinterpret_cast<const std::uint8_t*>(u->data.orderStats);
+        auto scale = [&](int i) {
+            float f;
+            std::memcpy(&f, rows + i * sizeof(OrderStatRecord) + c.scaleAt, 4);
+            return f;
+        };
+        EXPECT_FLOAT_EQ(scale(9), 10.0f);
+        for (int i : {10, 11})
+            EXPECT_EQ(std::memcmp(rows + i * sizeof(OrderStatRecord), rows + 9 * sizeof(OrderStatRecord),
+                                  sizeof(OrderStatRecord)), 0) << i;
+        EXPECT_FLOAT_EQ(scale(12), 13.0f);
+        host.SetScript({});
+    }
+}
+
 TEST_F(ZstDataTest, AnExtendedInstrumentAsksOnlyForItsMinutes) {
     for (int style : {2, 3, 4, 5, 10, 12}) {
         SCOPED_TRACE(style);
