@@ -242,16 +242,9 @@ std::vector<std::uint16_t> ZstHostTest::Codes(const std::vector<hostsim::Receive
     return out;
 }
 
-int ZstHostTest::Index(const char* code, int m) {
-    const int i = store->GetIndexByCode(code, m);
-    EXPECT_GE(i, 0) << code;
-    return i;
-}
+int ZstHostTest::Index(const char* code, int m) { return StoreIndex(store, code, m); }
 
-InstrumentRecord* ZstHostTest::Record(int runningIndex) {
-    return runningIndex >= StockDataManager::kExtBase ? store->GetExtStockByIndex(runningIndex)
-                                                      : store->GetStockByIndex(runningIndex);
-}
+InstrumentRecord* ZstHostTest::Record(int runningIndex) { return StoreRecord(store, runningIndex); }
 
 const hostsim::SynthInstrument& ZstHostTest::Synth(int runningIndex) {
     const InstrumentRecord* r = Record(runningIndex);
