@@ -86,7 +86,25 @@ int RankingCodeOfLayout(int layout) {
 
 // ---- Construction ---------------------------------------------------------------------
 
-LayoutViewCore::LayoutViewCore() { InitUnitNameMaps(); }
+struct LayoutViewCore::OwnUnits {
+    UnitTable table;
+    std::int16_t types[kMaxUnitSlots] = {};
+    std::int16_t styles[kMaxUnitSlots] = {};
+    plat::Rect rects[kMaxUnitSlots] = {};
+    std::uint16_t hidden[kMaxUnitSlots] = {};
+    int activeUnit = 0;
+    LayoutUnitStorage Storage() { return {&table, types, styles, rects, hidden, &activeUnit}; }
+};
+
+LayoutViewCore::LayoutViewCore()
+    : ownUnits_(std::make_unique<OwnUnits>()), area(ownUnits_->Storage()), activeUnit(ownUnits_->activeUnit) {
+    InitUnitNameMaps();
+}
+
+LayoutViewCore::LayoutViewCore(const LayoutUnitStorage& storage) : area(storage), activeUnit(*storage.activeUnit) {
+    InitUnitNameMaps();
+    activeUnit = 0;
+}
 
 LayoutViewCore::~LayoutViewCore() { ClearPage(); }
 
@@ -228,8 +246,8 @@ LayoutViewCore::InitialStock LayoutViewCore::InitialStockOf(int group) const {
 int LayoutViewCore::AppendUnit(SplitCell& cell, int type, int style, int group, int hidden) {
     const int n = area.table.count;
     area.table.units[n] = cell.unit;
-    area.types[n] = type;
-    area.styles[n] = style;
+    area.types[n] = static_cast<std::int16_t>(type);
+    area.styles[n] = static_cast<std::int16_t>(style);
     area.rects[n] = cell.rect;
     area.hidden[n] = static_cast<std::uint16_t>(hidden);
     area.links[n] = cell.linkValue;
