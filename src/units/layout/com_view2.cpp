@@ -181,6 +181,8 @@ void CComView2::OnInitialUpdate() {
 }
 
 void CComView2::OnDestroy() {
+    // The windows are going: the page is written, the tabs are left as they are.
+    closing_ = true;
     if (!settingMode) SaveLayout(-1);
     CUnitView::OnDestroy();
 }
@@ -188,8 +190,7 @@ void CComView2::OnDestroy() {
 int CComView2::StartPageIndex() const {
     if (g_UserDef_CudPad.empty()) return -1;
     const LayoutPageCatalog& c = GetLayoutPageCatalog();
-    const int pos = c.FindByName(g_UserDef_CudPad, 0);
-    return pos < 0 ? -1 : c.SystemCount() + pos;
+    return c.FindByName(g_UserDef_CudPad, 0);
 }
 
 int CComView2::GroupListUnit(int link) const {
@@ -680,7 +681,7 @@ void CComView2::UpdateCaptionAndTabs() {
 }
 
 void CComView2::RebuildTabs() {
-    if (!tabBar_.IsWindow()) return;
+    if (closing_ || !tabBar_.IsWindow()) return;
     tabBar_.RemoveAllTabs();
     const LayoutPageCatalog& c = GetLayoutPageCatalog();
     int at = 0, selected = -1;
@@ -716,7 +717,8 @@ void CComView2::OnTabChanged(const RegionTabChange& change) {
 
 void CComView2::SaveLayout(int cmdNum) {
     const bool frameReady = g_MainFrameReady.load() != 0;
-    if (frameReady && IsBlankName(shortName)) {
+    // The new blank page asks for its names; a view without a page has nothing to save.
+    if (frameReady && plat::EqualsNoCase(shortName, kBlankName) && units.count > 0) {
         if (!RunSaveDialog(false)) return;
         cmdNum = -2;  // the dialog's number, set by RunSaveDialog
     }
@@ -732,8 +734,7 @@ void CComView2::AfterPagesChanged() {
     LayoutPageCatalog& c = GetLayoutPageCatalog();
     c.Reload();
     if (!IsBlankName(shortName)) {
-        const int pos = c.FindByName(displayName, pageKind == 1 ? 1 : 0);
-        pageIndex = pos < 0 ? -1 : pos + (pageKind == 1 ? 0 : c.SystemCount());
+        pageIndex = c.FindByName(displayName, pageKind == 1 ? 1 : 0);
     }
     if (!g_MainFrameReady.load()) return;
     UpdateCaptionAndTabs();
@@ -1030,9 +1031,9 @@ bool CComView2::HandleViewMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* resul
         if (!IsBlankName(shortName) && !openingPage_) {
             // The manager may have renumbered the pages or deleted this one.
             const LayoutPageCatalog& c = GetLayoutPageCatalog();
-            const int pos = c.FindByName(displayName, pageKind == 1 ? 1 : 0);
-            if (pos >= 0) {
-                pageIndex = pos + (pageKind == 1 ? 0 : c.SystemCount());
+            const int index = c.FindByName(displayName, pageKind == 1 ? 1 : 0);
+            if (index >= 0) {
+                pageIndex = index;
             } else {
                 pageIndex = -1;
                 shortName.clear();

@@ -215,4 +215,5 @@ private:
     int pendingCmdNum_ = -1;    // the quick command the save dialog confirmed
     std::string renamedFrom_;   // the short name 修改版面信息 replaced
     bool openingPage_ = false;
+    bool closing_ = false;      // WM_DESTROY: the child windows are being destroyed
 };
