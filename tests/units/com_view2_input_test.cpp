@@ -389,3 +389,21 @@ TEST_F(ComView2InputTest, MessagesByTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComView2InputTest, AButtonOverAnotherUnitMakesItActive) {
+    OpenPage({Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "FXT_UNIT", "FXT_BIG", 0)});
+    ASSERT_EQ(view->ActiveUnitIndex(), 0);
+    Post(WM_RBUTTONDOWN, MK_RBUTTON, In(1));
+    EXPECT_EQ(view->ActiveUnitIndex(), 1);
+    EXPECT_EQ(P(0)->cancelDrawingCalls, 1);
+    EXPECT_EQ(P(1)->ReceivedOf(516).size(), 1u);
+    // In setting mode the unit does not get the button.
+    Command(kCmdToggleSetting);
+    Post(WM_RBUTTONDOWN, MK_RBUTTON, In(0));
+    EXPECT_EQ(view->ActiveUnitIndex(), 0);
+    EXPECT_TRUE(P(0)->ReceivedOf(516).empty());
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 // return, in virtual time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -370,6 +371,34 @@ TEST_F(ComView2LinksTest, APageIsReopenedOnceOnReturnWhenAnIntradayUnitLackedIts
     registry.current = mainFrame.get();
     Advance(2000);
     EXPECT_EQ(view->ReloadOnActivation(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComView2LinksTest, StaleOrderStatisticsOfTheInstrumentsShown) {
+    OpenPage({Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "HQ_UNIT", "", 0, 1, 50, 2),
+              Step(2, "FXT_UNIT", "FXT_SHDP", 1, 1, 50, -1, 1), Step(3, "HQ_UNIT", "", 2, 1, 50, 3)},
+             "GPSetCode_Code1=0_000001\r\nGPSetCode_Code2=1_600000\r\nGPSetCode_Code3=0_399005\r\n"
+             "GPSetCode_Code4=1_600019\r\n");
+    // The clock stands at 20:26:40: a stamp (seconds of the day less 21600) older than 51985 is stale.
+    auto stamp = [](int index, int which, std::uint16_t v) {
+        std::memcpy(g_pStockDataManager->GetStockByIndex(index)->host212 + (which ? 2 : 0), &v, sizeof v);
+    };
+    stamp(kPingAn, 0, 100);
+    stamp(kPuFa, 0, 60000);
+    stamp(kSme, 0, 51984);
+    stamp(kShComposite, 0, 0);
+    stamp(kBaoGang, 0, 0);  // group 3: no unit shows it
+    stamp(kPuFa, 1, 0);
+    std::uint16_t out[8] = {};
+    const int n = view->CollectStaleStocks(out, 8, 0);
+    EXPECT_EQ(std::vector<int>(out, out + n), (std::vector<int>{kPingAn, kSme, kShComposite}));
+    // The second stamp; and no more than asked for.
+    const int m = view->CollectStaleStocks(out, 8, 1);
+    EXPECT_EQ(std::count(out, out + m, kPuFa), 1);
+    EXPECT_EQ(view->CollectStaleStocks(out, 2, 0), 2);
 }
 
 }  // namespace
