@@ -15,6 +15,7 @@
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "res/program_resources.h"
+#include "units/base/unit_messages.h"
 #include "units/views/unit_view.h"
 
 namespace layouttest {
@@ -35,6 +36,11 @@ std::string PageText(const std::string& name, const std::vector<std::string>& st
     t += "UnitNum=" + std::to_string(steps.size()) + "\r\n" + extra;
     for (const std::string& s : steps) t += s;
     return t;
+}
+
+int LastStock(const PlaceholderUnit* u) {
+    const auto got = u->ReceivedOf(UNIT_SET_STOCK);
+    return got.empty() ? -1 : static_cast<std::int16_t>(got.back().wParam & 0xFFFF);
 }
 
 LRESULT RecordingComView2::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
@@ -165,6 +171,16 @@ void ComView2Test::Command(UINT id) {
 void ComView2Test::Advance(int ms) { plat::EventLoop::Get().AdvanceTime(ms); }
 
 void ComView2Test::SetUserList(const std::vector<std::pair<int, std::string>>& list) { userList = list; }
+
+void ComView2Test::OpenNewPage(const std::vector<std::string>& steps, const std::string& pageKeys) {
+    const std::string name = "np" + std::to_string(newPages++);
+    WritePage(name, PageText("新页" + name, steps, pageKeys));
+    ReloadPages();
+    if (!view) ASSERT_NE(OpenView(), nullptr);
+    Open(IndexOf(name));
+    for (int i = 0; i < view->units.count; ++i)
+        if (auto* p = Unit<PlaceholderUnit>(i)) p->received.clear();
+}
 
 std::vector<std::string> ComView2Test::BoxTexts() const {
     std::vector<std::string> out;

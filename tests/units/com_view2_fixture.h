@@ -29,6 +29,9 @@ std::string PageText(const std::string& name, const std::vector<std::string>& st
 std::string Step(int n, const char* type, const char* style, int splitWhich = -1, int how = 1, int share = 50,
                  int group = 1, int locked = 0, const std::string& extra = "");
 
+// The last instrument a unit was given (5084), -1 when none.
+int LastStock(const PlaceholderUnit* u);
+
 // The view, recording the user messages and commands that reach its procedure.
 class RecordingComView2 : public CComView2 {
 public:
@@ -62,6 +65,10 @@ protected:
     // The 自选股 list (market, code) the blocks would hand out.
     void SetUserList(const std::vector<std::pair<int, std::string>>& list);
     std::vector<std::string> BoxTexts() const;
+    // Opens a new user page of these steps and page keys, its units' records
+    // cleared (opening saves the page shown before, so each page has a file).
+    void OpenNewPage(const std::vector<std::string>& steps, const std::string& pageKeys = "");
+    PlaceholderUnit* P(int n) { return Unit<PlaceholderUnit>(n); }
 
     template <class T>
     T* Unit(int n) {
@@ -75,6 +82,7 @@ protected:
     std::vector<Box> boxes;
     std::deque<int> answers;
     std::vector<std::pair<int, std::string>> userList;
+    int newPages = 0;
 };
 
 }  // namespace layouttest

@@ -53,11 +53,6 @@ public:
     std::vector<UINT> commands;
 };
 
-int LastStock(const PlaceholderUnit* u) {
-    const auto got = u->ReceivedOf(UNIT_SET_STOCK);
-    return got.empty() ? -1 : static_cast<std::int16_t>(got.back().wParam & 0xFFFF);
-}
-
 class ComView2InputTest : public ComView2Test {
 protected:
     void SetUp() override {
@@ -73,16 +68,6 @@ protected:
         g_LockFollowArea = 0;
         ComView2Test::TearDown();
     }
-    void OpenPage(const std::vector<std::string>& steps, const std::string& groups = "") {
-        const std::string name = "in" + std::to_string(pages_++);
-        WritePage(name, PageText("输入" + name, steps, groups));
-        ReloadPages();
-        if (!view) ASSERT_NE(OpenView(), nullptr);
-        Open(IndexOf(name));
-        for (int i = 0; i < view->units.count; ++i)
-            if (auto* p = Unit<PlaceholderUnit>(i)) p->received.clear();
-    }
-    PlaceholderUnit* P(int n) { return Unit<PlaceholderUnit>(n); }
     InputGrid* G(int n) { return Unit<InputGrid>(n); }
     void Row(int n, int stock) {
         P(n)->answer = [stock](UINT m, UINT, int) -> std::optional<int> {
@@ -94,7 +79,6 @@ protected:
         const plat::Rect r = view->unitRects[n];
         return MAKELPARAM(r.left + 30, r.top + dy);
     }
-    int pages_ = 0;
 };
 
 TEST_F(ComView2InputTest, SingleClickDecidesWhatClicksKeysAndEnterDo) {
@@ -109,7 +93,7 @@ TEST_F(ComView2InputTest, SingleClickDecidesWhatClicksKeysAndEnterDo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.singleClick);
         g_SingleClick = c.singleClick;
-        OpenPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "ZST_UNIT", "ZST_BIG", 0)},
+        OpenNewPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "ZST_UNIT", "ZST_BIG", 0)},
                  "GPSetCode_Code1=0_000001\r\n");
         Row(0, kPuFa);
         auto chosen = [&] {
@@ -136,7 +120,7 @@ TEST_F(ComView2InputTest, SingleClickDecidesWhatClicksKeysAndEnterDo) {
 }
 
 TEST_F(ComView2InputTest, TheWheelPagesAndChartsPageTheirGroupOnKeyUp) {
-    OpenPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "ZST_UNIT", "ZST_BIG", 0)}, "GPSetCode_Code1=0_000001\r\n");
+    OpenNewPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "ZST_UNIT", "ZST_BIG", 0)}, "GPSetCode_Code1=0_000001\r\n");
     // Away from the user (positive delta) is PageUp, towards the user PageDown.
     view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
     view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
@@ -153,7 +137,7 @@ TEST_F(ComView2InputTest, TheWheelPagesAndChartsPageTheirGroupOnKeyUp) {
 }
 
 TEST_F(ComView2InputTest, SettingTheUnitTypeAndJoiningGroups) {
-    OpenPage({Step(0, "FXT_UNIT", "FXT_BIG"), Step(1, "ZST_UNIT", "ZST_BIG", 0)},
+    OpenNewPage({Step(0, "FXT_UNIT", "FXT_BIG"), Step(1, "ZST_UNIT", "ZST_BIG", 0)},
              "GPSetCode_Code1=0_000001\r\nGPSetCode_Code10=1_600000\r\nGPSetCode_Code20=1_600019\r\n");
     view->activeUnit = 1;
     // 上证指数's intraday chart: link value 5, its cell locked, 加入分组 disabled.
@@ -197,7 +181,7 @@ TEST_F(ComView2InputTest, SettingTheUnitTypeAndJoiningGroups) {
 }
 
 TEST_F(ComView2InputTest, RankingMarketsAndKinds) {
-    OpenPage({Step(0, "ZHSORT_UNIT", ""), Step(1, "ZST_UNIT", "ZST_BIG", 0)});
+    OpenNewPage({Step(0, "ZHSORT_UNIT", ""), Step(1, "ZST_UNIT", "ZST_BIG", 0)});
     struct Case {
         UINT command;
         int kind;
@@ -230,7 +214,7 @@ TEST_F(ComView2InputTest, CategoryCommandsGoToAFreeGridElseToTheGridView) {
         asked.push_back(name);
         return &gridView;
     };
-    OpenPage({Step(0, "FXT_UNIT", "FXT_BIG"), Step(1, "HQGRID_UNIT", "HQGRID_ALL", 0)});
+    OpenNewPage({Step(0, "FXT_UNIT", "FXT_BIG"), Step(1, "HQGRID_UNIT", "HQGRID_ALL", 0)});
     view->activeUnit = 0;
     Command(32847);
     EXPECT_EQ(P(1)->ReceivedOf(WM_COMMAND), (std::vector<PlaceholderUnit::Received>{{WM_COMMAND, 32847, 0}}));
@@ -245,7 +229,7 @@ TEST_F(ComView2InputTest, CategoryCommandsGoToAFreeGridElseToTheGridView) {
 }
 
 TEST_F(ComView2InputTest, ShowStockMessagesOfAKLineWithoutAFreeGrid) {
-    OpenPage({Step(0, "FXT_UNIT", "FXT_BIG"), Step(1, "ZST_UNIT", "ZST_BIG", 0)});
+    OpenNewPage({Step(0, "FXT_UNIT", "FXT_BIG"), Step(1, "ZST_UNIT", "ZST_BIG", 0)});
     view->activeUnit = 0;
     Post(UM_CONTAINER_SHOW_STOCK, 805, 0);
     bool period = false;
@@ -277,7 +261,7 @@ TEST_F(ComView2InputTest, TheUnitMenuListsTheExtendedSetsInColumnsThenThePlugins
     hiddenModule.hidden = 1;
     ASSERT_NE(g_TEModuleRegistry.Register(shown), nullptr);
     ASSERT_NE(g_TEModuleRegistry.Register(hiddenModule), nullptr);
-    OpenPage({Step(0, "ZST_UNIT", "ZST_BIG")});
+    OpenNewPage({Step(0, "ZST_UNIT", "ZST_BIG")});
     // Outside setting mode the right button reaches the unit.
     Post(WM_RBUTTONUP, 0, In(0));
     EXPECT_EQ(P(0)->ReceivedOf(517).size(), 1u);
@@ -321,7 +305,7 @@ TEST_F(ComView2InputTest, TheUnitMenuListsTheExtendedSetsInColumnsThenThePlugins
 TEST_F(ComView2InputTest, MessagesByTable) {
     g_UserDef_CudPad = "启动";
     AddUserPage("start", "启动", {Step(0, "ZST_UNIT", "ZST_BIG")}, 9);
-    OpenPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "ZST_UNIT", "ZST_BIG", 0), Step(2, "FXT_UNIT", "FXT_BIG", 1),
+    OpenNewPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "ZST_UNIT", "ZST_BIG", 0), Step(2, "FXT_UNIT", "FXT_BIG", 1),
               Step(3, "BIGVOL_UNIT", "", 2, 1, 50, 2), Step(4, "RADAR_UNIT", "", 3, 1, 50, 2),
               Step(5, "GPPAGE_UNIT", "", 4, 1, 50, 2)});
     // Blocks and grid tabs reach the grids.
@@ -383,7 +367,7 @@ TEST_F(ComView2InputTest, MessagesByTable) {
     // 0x854 and 0x85B reopen the start-up page.
     Post(UM_VIEW_RELOAD);
     EXPECT_EQ(view->shortName, "start");
-    Open(IndexOf("in0"));
+    Open(IndexOf("np0"));
     Post(UM_GRID_WIDTHS_RELOAD);
     EXPECT_EQ(view->shortName, "start");
 }
@@ -393,7 +377,7 @@ TEST_F(ComView2InputTest, MessagesByTable) {
 namespace {
 
 TEST_F(ComView2InputTest, AButtonOverAnotherUnitMakesItActive) {
-    OpenPage({Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "FXT_UNIT", "FXT_BIG", 0)});
+    OpenNewPage({Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "FXT_UNIT", "FXT_BIG", 0)});
     ASSERT_EQ(view->ActiveUnitIndex(), 0);
     Post(WM_RBUTTONDOWN, MK_RBUTTON, In(1));
     EXPECT_EQ(view->ActiveUnitIndex(), 1);

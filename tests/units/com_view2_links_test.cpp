@@ -48,12 +48,6 @@ public:
     std::vector<int> list{kPuFa, kBaoGang};
 };
 
-// Last instrument a unit was given (5084), -1 when none.
-int LastStock(const PlaceholderUnit* u) {
-    const auto got = u->ReceivedOf(UNIT_SET_STOCK);
-    return got.empty() ? -1 : static_cast<std::int16_t>(got.back().wParam & 0xFFFF);
-}
-
 class ComView2LinksTest : public ComView2Test {
 protected:
     void SetUp() override {
@@ -70,24 +64,11 @@ protected:
         c.create = [](const UnitCreateInfo& info) -> UnitBase* { return new LinkGrid(&info, ut::kHqGrid); };
         RegisterUnitClass(ut::kHqGrid, c);
     }
-    // Opens a new user page of these steps and group instruments (opening saves
-    // the page shown before, so every page has a file of its own).
-    void OpenPage(const std::vector<std::string>& steps, const std::string& groups = "") {
-        const std::string name = "lk" + std::to_string(pages_++);
-        WritePage(name, PageText("联动" + name, steps, groups));
-        ReloadPages();
-        if (!view) ASSERT_NE(OpenView(), nullptr);
-        Open(IndexOf(name));
-        for (int i = 0; i < view->units.count; ++i)
-            if (auto* p = Unit<PlaceholderUnit>(i)) p->received.clear();
-    }
-    PlaceholderUnit* P(int n) { return Unit<PlaceholderUnit>(n); }
-    int pages_ = 0;
 };
 
 TEST_F(ComView2LinksTest, TheCurrentInstrumentOfTheActiveUnit) {
     SetUserList({{1, "600019"}, {0, "000001"}});
-    OpenPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "ZHSORT_UNIT", "", 0),
+    OpenNewPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "ZHSORT_UNIT", "", 0),
               Step(2, "BIGVOL_UNIT", "", 1), Step(3, "RADAR_UNIT", "", 2),
               Step(4, "ZST_UNIT", "ZST_SHDP", 3, 1, 50, -1, 1), Step(5, "ZST_UNIT", "ZST_ZXG0", 4),
               Step(6, "ZST_UNIT", "ZST_BIG", 5, 1, 50, 3), Step(7, "HQGRID_UNIT", "HQGRID_ALL", 6, 1, 50, 3)},
@@ -124,7 +105,7 @@ TEST_F(ComView2LinksTest, TheCurrentInstrumentOfTheActiveUnit) {
 }
 
 TEST_F(ComView2LinksTest, WhatTheFrameAsksOfThePage) {
-    OpenPage({Step(0, "FXT_UNIT", "FXT_BIG"), Step(1, "HQGRID_UNIT", "HQGRID_ALL", 0)});
+    OpenNewPage({Step(0, "FXT_UNIT", "FXT_BIG"), Step(1, "HQGRID_UNIT", "HQGRID_ALL", 0)});
     // Grids.
     EXPECT_EQ(view->HasFreeGridUnit(), 1);
     Unit<LinkGrid>(1)->fixed = true;
@@ -175,14 +156,14 @@ TEST_F(ComView2LinksTest, UnitsBoundToTheirGroupsInstrument) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.style);
-        OpenPage({Step(0, c.type, c.style, -1, 1, 50, c.group)});
+        OpenNewPage({Step(0, c.type, c.style, -1, 1, 50, c.group)});
         EXPECT_EQ(view->HasStockBoundUnit(), c.bound);
     }
 }
 
 TEST_F(ComView2LinksTest, AGridRowClickChangesOnlyTheFollowersOfItsGroup) {
     g_SingleClick = 1;
-    OpenPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "ZST_UNIT", "ZST_BIG", 0),
+    OpenNewPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "ZST_UNIT", "ZST_BIG", 0),
               Step(2, "FXT_UNIT", "FXT_BIG", 1, -1, 50, 1, 1),  // locked
               Step(3, "HQ_UNIT", "", 2, 1, 50, 2),               // another group
               Step(4, "TICK_UNIT", "TICK_BIG", 3, 1, 0),         // hidden
@@ -232,7 +213,7 @@ TEST_F(ComView2LinksTest, ABlockIndexListsItsMembersInTheNextGroupsFreeGrids) {
     SystemBlockEntry coal{};
     plat::CopyToGbkField(coal.name, "煤炭");
     g_ConceptBlocks.push_back(coal);
-    OpenPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "HQGRID_UNIT", "HQGRID_ALL", 0, 1, 50, 2),
+    OpenNewPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "HQGRID_UNIT", "HQGRID_ALL", 0, 1, 50, 2),
               Step(2, "HQGRID_UNIT", "HQGRID_ALL", 1, 1, 50, 2), Step(3, "HQGRID_UNIT", "HQGRID_ALL", 2, 1, 50, 3),
               Step(4, "ZST_UNIT", "ZST_BIG", 3)});
     Unit<LinkGrid>(2)->fixed = true;
@@ -260,7 +241,7 @@ TEST_F(ComView2LinksTest, WithoutAFollowerTheInstrumentsOwnScreenOpens) {
                                         int current, const GridListState*) {
         shown.push_back({current, count, count > 0 ? list[0] : -1});
     };
-    OpenPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "ZST_UNIT", "ZST_BIG", 0, 1, 50, 2)});
+    OpenNewPage({Step(0, "HQGRID_UNIT", "HQGRID_ALL"), Step(1, "ZST_UNIT", "ZST_BIG", 0, 1, 50, 2)});
     view->activeUnit = 0;
     ASSERT_EQ(view->SetCurrentStock(kPuFa, 0), 1);
     ASSERT_EQ(shown.size(), 1u);
@@ -276,7 +257,7 @@ TEST_F(ComView2LinksTest, WithoutAFollowerTheInstrumentsOwnScreenOpens) {
 TEST_F(ComView2LinksTest, TheUserListPlayStepsEachCursorByItsRule) {
     SetUserList({{0, "000001"}, {0, "399001"}, {0, "399005"}, {0, "399006"}, {1, "600000"}});
     const int entries[5] = {kPingAn, kSzComponent, kSme, kGrowth, kPuFa};
-    OpenPage({Step(0, "ZST_UNIT", "ZST_ZXG0"), Step(1, "ZST_UNIT", "ZST_ZXG1", 0), Step(2, "FXT_UNIT", "FXT_ZXG2", 1)});
+    OpenNewPage({Step(0, "ZST_UNIT", "ZST_ZXG0"), Step(1, "ZST_UNIT", "ZST_ZXG1", 0), Step(2, "FXT_UNIT", "FXT_ZXG2", 1)});
     ASSERT_EQ(view->zxgCursors, (std::array<int, 3>{0, 0, 1}));
     std::vector<int> seen[3];
     for (int tick = 0; tick < 5; ++tick) {
@@ -310,7 +291,7 @@ TEST_F(ComView2LinksTest, TheUserListPlayStepsEachCursorByItsRule) {
 TEST_F(ComView2LinksTest, ThePlayIntervalIsClampedToTwoSeconds) {
     g_PadPlaySeconds = 0;
     SetUserList({{0, "000001"}, {0, "399001"}});
-    OpenPage({Step(0, "ZST_UNIT", "ZST_ZXG0")});
+    OpenNewPage({Step(0, "ZST_UNIT", "ZST_ZXG0")});
     Advance(1999);
     EXPECT_EQ(LastStock(P(0)), -1);
     Advance(1);
@@ -319,7 +300,7 @@ TEST_F(ComView2LinksTest, ThePlayIntervalIsClampedToTwoSeconds) {
 
 TEST_F(ComView2LinksTest, AutomaticPageTurningWrapsAndLeavesTheReservedGroup) {
     g_HasDS = 1;
-    OpenPage({Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "ZST_UNIT", "ZST_BIG", 0, 1, 50, 2),
+    OpenNewPage({Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "ZST_UNIT", "ZST_BIG", 0, 1, 50, 2),
               Step(2, "ZST_UNIT", "ZST_BIG", 1, 1, 50, 3), Step(3, "ZST_UNIT", "ZST_BIG", 2, 1, 50, 20)},
              "GPSetCode_Code1=1_880301\r\nGPSetCode_Code2=27_HSI\r\nGPSetCode_Code3=0_000001\r\n"
              "GPSetCode_Code20=0_399001\r\n");
@@ -344,7 +325,7 @@ TEST_F(ComView2LinksTest, AutomaticPageTurningWrapsAndLeavesTheReservedGroup) {
 }
 
 TEST_F(ComView2LinksTest, APageIsReopenedOnceOnReturnWhenAnIntradayUnitLackedItsData) {
-    OpenPage({Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "FXT_UNIT", "FXT_BIG", 0)});
+    OpenNewPage({Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "FXT_UNIT", "FXT_BIG", 0)});
     auto reloads = [this] {
         int n = 0;
         for (const auto& r : view->SeenOf(UM_LAYOUT_COMMAND)) n += r.lParam == 1;
@@ -378,7 +359,7 @@ TEST_F(ComView2LinksTest, APageIsReopenedOnceOnReturnWhenAnIntradayUnitLackedIts
 namespace {
 
 TEST_F(ComView2LinksTest, StaleOrderStatisticsOfTheInstrumentsShown) {
-    OpenPage({Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "HQ_UNIT", "", 0, 1, 50, 2),
+    OpenNewPage({Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "HQ_UNIT", "", 0, 1, 50, 2),
               Step(2, "FXT_UNIT", "FXT_SHDP", 1, 1, 50, -1, 1), Step(3, "HQ_UNIT", "", 2, 1, 50, 3)},
              "GPSetCode_Code1=0_000001\r\nGPSetCode_Code2=1_600000\r\nGPSetCode_Code3=0_399005\r\n"
              "GPSetCode_Code4=1_600019\r\n");

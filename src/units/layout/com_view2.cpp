@@ -100,18 +100,6 @@ int CursorOfStyle(int style) {
     return -1;
 }
 
-// The fixed-index instrument of a link value 1 .. 6.
-LayoutUnitHost::FixedIndex FixedOfLink(int link) {
-    switch (link) {
-    case 1: return LayoutUnitHost::kHs300;
-    case 2: return LayoutUnitHost::kSmeBoard;
-    case 3: return LayoutUnitHost::kGrowthBoard;
-    case 4: return LayoutUnitHost::kHangSeng;
-    case 5: return LayoutUnitHost::kShComposite;
-    default: return LayoutUnitHost::kSzComponent;
-    }
-}
-
 bool IsListType(int type) {
     return type == ut::kHqGrid || type == ut::kBigVol || type == ut::kZhSort || type == ut::kRadar ||
            type == ut::kRmReport || type == ut::kCwct || type == ut::kInfo;
@@ -260,7 +248,7 @@ int CComView2::GroupOf(int unitNo) const {
 std::int16_t CComView2::GroupStockOf(int unitNo) const {
     if (unitNo < 0 || unitNo >= kMaxUnitSlots) return groupStocks[0];
     const int link = area.links[unitNo];
-    if (link >= 1 && link <= 6) return static_cast<std::int16_t>(fixedStocks[FixedOfLink(link)]);
+    if (link >= 1 && link <= 6) return static_cast<std::int16_t>(fixedStocks[FixedIndexOfLink(link)]);
     if (link >= 7 && link <= 26) return groupStocks[static_cast<std::size_t>(link - 7)];
     return groupStocks[0];
 }
@@ -275,7 +263,7 @@ int CComView2::GetCurrentStock() {
         if (RecordOf(row)) return row;
     }
     const int link = area.links[a];
-    if (link >= 1 && link <= 6) return fixedStocks[FixedOfLink(link)];
+    if (link >= 1 && link <= 6) return fixedStocks[FixedIndexOfLink(link)];
     const int cursor = CursorOfStyle(unitStyles[a]);
     if (cursor >= 0) {
         const int at = zxgCursors[static_cast<std::size_t>(cursor)];
@@ -528,7 +516,7 @@ void CComView2::RequestWatchedQuotes(int extHost) {
     // The fixed indexes in use: 上证指数, 深证成指, 沪深300, 中小板, 创业板, then HSI.
     static constexpr int kFixedLinks[] = {5, 6, 1, 2, 3, 4};
     for (int link : kFixedLinks)
-        if (linkUsed(link)) add(fixedStocks[FixedOfLink(link)]);
+        if (linkUsed(link)) add(fixedStocks[FixedIndexOfLink(link)]);
     for (int i = 0; i < n; ++i) {
         if (!CheckUnit(i, 0x55)) continue;
         add(units.units[i]->stockIndex);
@@ -567,7 +555,7 @@ int CComView2::CollectStaleStocks(std::uint16_t* out, int max, int whichStamp) {
     for (int g = 0; g < kLayoutGroups; ++g)
         if (linkUsed(g + 7)) AddStaleStock(out, &count, max, groupStocks[static_cast<std::size_t>(g)], whichStamp);
     for (int link = 1; link <= 6; ++link)
-        if (linkUsed(link)) AddStaleStock(out, &count, max, fixedStocks[FixedOfLink(link)], whichStamp);
+        if (linkUsed(link)) AddStaleStock(out, &count, max, fixedStocks[FixedIndexOfLink(link)], whichStamp);
     for (int i = 0; i < n; ++i)
         if (CheckUnit(i, 0x15)) AddStaleStock(out, &count, max, units.units[i]->stockIndex, whichStamp);
     return count;

@@ -513,32 +513,28 @@ void CComView2::RegisterLayoutCommands() {
         ui.Enable(g != nullptr);
         ui.SetCheck(g && g->RankByChange() ? 1 : 0);
     });
-    OnCommandRange(33680, 33683, [this](UINT id) {
-        UnitBase* u = ActiveUnitOfType(ut::kZst);
-        if (!u) return;
-        const int mode = static_cast<int>(id - 33680);
-        if (auto* ops = dynamic_cast<LayoutIntradayOps*>(u)) ops->SetYAxisMode(mode);
-        slots.zstAxisMode[static_cast<std::size_t>(activeUnit)] = mode;
-        u->ProcessMsg(UNIT_PAINT, 0, 0);
-    });
-    OnUpdateRange(33680, 33683, [this, activeOfType](CmdUI& ui) {
-        ui.Enable(activeOfType(ut::kZst) != nullptr);
-        ui.SetCheck(activeOfType(ut::kZst) && slots.zstAxisMode[static_cast<std::size_t>(activeUnit)] ==
-                                                   static_cast<int>(ui.Id() - 33680));
-    });
-    OnCommandRange(33684, 33685, [this](UINT id) {
-        UnitBase* u = ActiveUnitOfType(ut::kFxt);
-        if (!u) return;
-        const int mode = static_cast<int>(id - 33684);
-        if (auto* ops = dynamic_cast<LayoutKLineOps*>(u)) ops->SetYAxisMode(mode);
-        slots.fxtAxisMode[static_cast<std::size_t>(activeUnit)] = mode;
-        u->ProcessMsg(UNIT_PAINT, 0, 0);
-    });
-    OnUpdateRange(33684, 33685, [this, activeOfType](CmdUI& ui) {
-        ui.Enable(activeOfType(ut::kFxt) != nullptr);
-        ui.SetCheck(activeOfType(ut::kFxt) && slots.fxtAxisMode[static_cast<std::size_t>(activeUnit)] ==
-                                                   static_cast<int>(ui.Id() - 33684));
-    });
+    // The value axes of the intraday (33680 .. 33683) and K-line (33684, 33685) units.
+    auto axisCommands = [this, activeOfType](UINT first, UINT last, int type, std::array<int, kMaxUnitSlots> LayoutUnitSlots::*modes) {
+        OnCommandRange(first, last, [this, first, type, modes](UINT id) {
+            UnitBase* u = ActiveUnitOfType(type);
+            if (!u) return;
+            const int mode = static_cast<int>(id - first);
+            if (type == ut::kZst) {
+                if (auto* ops = dynamic_cast<LayoutIntradayOps*>(u)) ops->SetYAxisMode(mode);
+            } else if (auto* ops = dynamic_cast<LayoutKLineOps*>(u)) {
+                ops->SetYAxisMode(mode);
+            }
+            (slots.*modes)[static_cast<std::size_t>(activeUnit)] = mode;
+            u->ProcessMsg(UNIT_PAINT, 0, 0);
+        });
+        OnUpdateRange(first, last, [this, first, type, modes, activeOfType](CmdUI& ui) {
+            const bool on = activeOfType(type) != nullptr;
+            ui.Enable(on);
+            ui.SetCheck(on && (slots.*modes)[static_cast<std::size_t>(activeUnit)] == static_cast<int>(ui.Id() - first));
+        });
+    };
+    axisCommands(33680, 33683, ut::kZst, &LayoutUnitSlots::zstAxisMode);
+    axisCommands(33684, 33685, ut::kFxt, &LayoutUnitSlots::fxtAxisMode);
     // Pages.
     OnCommandId(kCmdToggleSetting, [this] { ToggleSettingMode(); });
     OnUpdate(kCmdToggleSetting, [this](CmdUI& ui) {

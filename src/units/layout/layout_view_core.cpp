@@ -32,8 +32,11 @@ bool IsUserListStyle(int style) {
     return (style >= us::kZstZxg0 && style <= us::kZstZxg2) || (style >= us::kFxtZxg0 && style <= us::kFxtZxg2);
 }
 
-// The fixed-index group of a link value 1 .. 6.
-LayoutUnitHost::FixedIndex FixedOfLink(int link) {
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+}  // namespace
+
+LayoutUnitHost::FixedIndex FixedIndexOfLink(int link) {
     switch (link) {
     case 1: return LayoutUnitHost::kHs300;
     case 2: return LayoutUnitHost::kSmeBoard;
@@ -43,10 +46,6 @@ LayoutUnitHost::FixedIndex FixedOfLink(int link) {
     default: return LayoutUnitHost::kSzComponent;
     }
 }
-
-int Sign(int v) { return (v > 0) - (v < 0); }
-
-}  // namespace
 
 // ---- Small tables -------------------------------------------------------------------
 
@@ -238,7 +237,7 @@ SplitNode* LayoutViewCore::NodeOfUnit(int unitNo) const {
 }
 
 LayoutViewCore::InitialStock LayoutViewCore::InitialStockOf(int group) const {
-    if (group >= -6 && group <= -1) return {group, static_cast<std::int16_t>(fixedStocks[FixedOfLink(group + 7)])};
+    if (group >= -6 && group <= -1) return {group, static_cast<std::int16_t>(fixedStocks[FixedIndexOfLink(group + 7)])};
     if (group >= 0 && group < kLayoutGroups) return {group, groupStocks[group]};
     return {0, 0};
 }

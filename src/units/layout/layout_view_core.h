@@ -32,6 +32,9 @@ inline constexpr int kSplitNodeSlots = 1024;
 inline constexpr int kLayoutGroups = 20;  // instrument groups 0 .. 19 (link values 7 .. 26)
 inline constexpr int kMaxLayoutSteps = 1024;
 
+// The fixed-index instrument of a link value 1 .. 6 (6 for any other value).
+LayoutUnitHost::FixedIndex FixedIndexOfLink(int link);
+
 // Commands of the view that act on the active unit.
 inline constexpr UINT kCmdInsertUnitLeft = 33336;
 inline constexpr UINT kCmdInsertUnitRight = 33337;
