@@ -8,6 +8,7 @@
 #include "app/navigation/layout_pages.h"
 #include "com_view2_fixture.h"
 #include "comm/comm_globals.h"
+#include "comm/host_connection.h"
 #include "comm/main_frame_replies.h"
 #include "core/ext_code_tables.h"
 #include "core/frame_messages.h"
@@ -347,10 +348,23 @@ TEST_F(ComView2InputTest, MessagesByTable) {
     EXPECT_EQ(P(4)->ReceivedOf(4444).size(), 1u);
     EXPECT_EQ(P(3)->ReceivedOf(4444).size(), 1u);
     EXPECT_TRUE(P(1)->ReceivedOf(4444).empty());
-    // A reconnect renews the id and repaints with requests.
+    // A reconnect sets both links' waiting and reply-seen flags, renews the id and repaints with requests.
+    QuoteConnection mainConn(0), extConn(1);
+    g_pMainHostConn = &mainConn;
+    g_pExtHostConn = &extConn;
+    for (QuoteConnection* c : {&mainConn, &extConn}) {
+        c->SetQueueIdle(0);
+        c->SetReplySinceSend(0);
+    }
     const std::uint16_t id = view->RequestId();
     Post(UM_HOST_RECONNECTED);
     EXPECT_NE(view->RequestId(), id);
+    for (QuoteConnection* c : {&mainConn, &extConn}) {
+        EXPECT_EQ(c->QueueIdle(), 1);
+        EXPECT_EQ(c->ReplySinceSend(), 1);
+    }
+    g_pMainHostConn = nullptr;
+    g_pExtHostConn = nullptr;
     EXPECT_EQ(P(1)->ReceivedOf(UNIT_PAINT).back().wParam, 1u);
     // Activation and deactivation.
     mainFrame->received.clear();

@@ -499,8 +499,13 @@ void CComView2::RequestWatchedQuotes(int extHost) {
             if (units.units[i] && !hidden[i] && area.links[i] == link) return true;
         return false;
     };
+    auto followed = [&](int link) {
+        for (int i = 0; i < n; ++i)
+            if (area.links[i] == link && CheckUnit(i, 0x45)) return true;
+        return false;
+    };
     for (int g = 0; g < kLayoutGroups; ++g) {
-        if (!linkUsed(g + 7)) continue;
+        if (!followed(g + 7)) continue;
         const int index = groupStocks[static_cast<std::size_t>(g)];
         add(index);
         if (withWarrants && index < StockDataManager::kExtBase && nMain < kWatchedRowsMax) {
@@ -708,10 +713,9 @@ void CComView2::SaveLayout(int cmdNum) {
     // The new blank page asks for its names; a view without a page has nothing to save.
     if (frameReady && plat::EqualsNoCase(shortName, kBlankName) && units.count > 0) {
         if (!RunSaveDialog(false)) return;
-        cmdNum = -2;  // the dialog's number, set by RunSaveDialog
+        cmdNum = pendingCmdNum_;  // the quick command the dialog confirmed
     }
     settingMode = 0;
-    if (cmdNum == -2) cmdNum = pendingCmdNum_;
     std::string why;
     if (!SaveLayoutFile(cmdNum, &why))
         ShowMessage(GetSafeHwnd(), ("版面[" + displayName + "]存盘失败!").c_str(), MB_ICONSTOP);
@@ -818,6 +822,9 @@ void CComView2::DeletePage() {
 
 void CComView2::OnDraw(plat::Dc& dc) {
     if (g_pToolTipManager) g_pToolTipManager->RemoveHotSpots(this);
+    const COLORREF background = SchemeColor(kBackgroundWord);
+    // Without a unit, or an active one, the unit area shows the background only.
+    if (!UnitAt(activeUnit) || units.count <= 0) dc.FillSolidRect(UnitArea(), background);
     ForEachUnit([&](int i, UnitBase* u) {
         if (!CheckUnit(i, 0x100005)) return;
         if (unitTypes[i] == ut::kEmpty) {
@@ -827,8 +834,6 @@ void CComView2::OnDraw(plat::Dc& dc) {
         u->ProcessMsg(UNIT_PAINT, 0, 0);
         if (LayoutGridOps* g = GridOps(i)) g->LayoutParts(unitRects[i]);
     });
-    const COLORREF background = SchemeColor(kBackgroundWord);
-    if (!UnitAt(activeUnit) || units.count <= 0) dc.FillSolidRect(UnitArea(), background);
     DrawUnitFrames(dc);
     const plat::Rect client = GetClientRect();
     dc.FillSolidRect(plat::Rect{0, 0, 1, client.Height()}, background);
@@ -857,8 +862,6 @@ void CComView2::OnActivateView(bool activate, plat::View* activated, plat::View*
     }
     plat::PostMessage(frame, UM_BLOCKS_CHANGED, 0, 0);
 }
-
-void CComView2::OnKillFocus(plat::Window* next) { CUnitView::OnKillFocus(next); }
 
 // ---- Timers ---------------------------------------------------------------------------------------
 
@@ -1035,8 +1038,12 @@ bool CComView2::HandleViewMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* resul
         if (lp) OnTabChanged(*reinterpret_cast<const RegionTabChange*>(lp));
         return true;
     case UM_HOST_RECONNECTED:
-        if (g_pMainHostConn) g_pMainHostConn->SetResendState(0);
-        if (g_pExtHostConn) g_pExtHostConn->SetResendState(0);
+        // Both links wait for nothing and have seen their last reply: the repaints below may ask.
+        for (QuoteConnection* c : {g_pMainHostConn, g_pExtHostConn}) {
+            if (!c) continue;
+            c->SetQueueIdle(1);
+            c->SetReplySinceSend(1);
+        }
         RenewRequestId();
         ForEachUnit([&](int i, UnitBase* u) {
             if (!hidden[i]) u->ProcessMsg(UNIT_PAINT, 1, 0);

@@ -152,7 +152,6 @@ protected:
     void OnRButtonUp(UINT flags, plat::Point p) override;
     BOOL OnMouseWheel(UINT flags, int delta, plat::Point screen) override;
     BOOL OnSetCursor(plat::Window* w, UINT hitTest, UINT message) override;
-    void OnKillFocus(plat::Window* next) override;
 
     // ---- LayoutViewCore ----
     bool TabRowShown() const override;

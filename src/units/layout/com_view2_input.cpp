@@ -388,7 +388,8 @@ void CComView2::SetUnitType(UINT command) {
     area.links[a] = 7;
     slots.keys[static_cast<std::size_t>(a)] = LayoutUnitKeys{};
     if (type == ut::kHqGrid) {
-        slots.gridListKind[static_cast<std::size_t>(a)] = style - us::kGridBase;
+        slots.gridListKind[static_cast<std::size_t>(a)] =
+            style >= us::kGridBase && style <= us::kGridLast ? style - us::kGridBase : 6;
         slots.gridBlock[static_cast<std::size_t>(a)] = -1;
         slots.gridRankByChange[static_cast<std::size_t>(a)] = 0;
         slots.gridPending[static_cast<std::size_t>(a)] = 0;
