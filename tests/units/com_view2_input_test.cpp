@@ -155,6 +155,7 @@ TEST_F(ComView2InputTest, SettingTheUnitTypeAndJoiningGroups) {
     EXPECT_FALSE(join.Enabled());
     // Set again to a plain chart: the group instrument of link 7 follows; joining works.
     Command(33414);
+    EXPECT_EQ(LastStock(P(1)), kPingAn);  // running index 140 is not in this store: group 0's
     EXPECT_EQ(view->area.links[1], 7);
     EXPECT_EQ(view->NodeOfUnit(1)->cell.locked, 0);
     struct Case {

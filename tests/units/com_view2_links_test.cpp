@@ -383,3 +383,21 @@ TEST_F(ComView2LinksTest, StaleOrderStatisticsOfTheInstrumentsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComView2LinksTest, AUnitWithoutItsClassEndsNoWalk) {
+    // EXTERN5_UNIT: no such plug-in is installed, its slot stays empty.
+    OpenNewPage({Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "EXTERN5_UNIT", "", 0), Step(2, "FXT_UNIT", "FXT_BIG", 1)});
+    ASSERT_EQ(view->units.count, 3);
+    ASSERT_EQ(view->units.units[1], nullptr);
+    Advance(1000);
+    EXPECT_FALSE(P(2)->ReceivedOf(WM_TIMER).empty());
+    view->activeUnit = 0;
+    ASSERT_EQ(view->SetCurrentStock(kPuFa, 0), 1);
+    EXPECT_EQ(LastStock(P(2)), kPuFa);
+    EXPECT_EQ(view->CheckUnit(1, 0x1), FALSE);
+    EXPECT_EQ(view->CheckUnit(1, 0x2), TRUE);
+}
+
+}  // namespace
