@@ -349,6 +349,14 @@ TEST_F(ComView2InputTest, MessagesByTable) {
     EXPECT_EQ(P(4)->ReceivedOf(4444).size(), 1u);
     EXPECT_EQ(P(3)->ReceivedOf(4444).size(), 1u);
     EXPECT_TRUE(P(1)->ReceivedOf(4444).empty());
+    // Unit numbers outside the table, or of an empty slot, reach no unit.
+    for (LPARAM from : {LPARAM{-1}, LPARAM{6}, LPARAM{50}, LPARAM{0x10003}}) {
+        SCOPED_TRACE(from);
+        view->SendMessage(UM_UNIT_GROUP_MESSAGE, reinterpret_cast<WPARAM>(&rec), from);
+        view->SendMessage(UM_UNIT_NOTIFY, 3, from);
+    }
+    EXPECT_EQ(P(4)->ReceivedOf(4444).size(), 1u);
+    EXPECT_EQ(P(4)->ReceivedOf(5114).size(), 1u);
     // A reconnect sets both links' waiting and reply-seen flags, renews the id and repaints with requests.
     QuoteConnection mainConn(0), extConn(1);
     g_pMainHostConn = &mainConn;

@@ -169,13 +169,18 @@ TEST_F(ComView2LinksTest, AGridRowClickChangesOnlyTheFollowersOfItsGroup) {
               Step(4, "TICK_UNIT", "TICK_BIG", 3, 1, 0),         // hidden
               Step(5, "", "", 3, -1, 50)},                       // empty
              "GPSetCode_Code1=0_000001\r\nGPSetCode_Code2=0_000001\r\n");
-    Advance(500);
     P(0)->answer = [](UINT m, UINT, int) -> std::optional<int> {
         if (m == UNIT_GET_STOCK) return kPuFa;
         return std::nullopt;
     };
     const plat::Rect g = view->unitRects[0];
     const plat::Point p{g.left + 30, g.top + 60};
+    // Opening the page counts as a group change: a click within 200 ms of it is ignored.
+    Advance(199);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(view->groupStocks[0], kPingAn);
+    EXPECT_EQ(LastStock(P(1)), -1);
+    Advance(301);
     Post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
     EXPECT_EQ(view->groupStocks[0], kPuFa);
     EXPECT_EQ(view->GroupListUnit(7), 0);
@@ -292,6 +297,14 @@ TEST_F(ComView2LinksTest, ThePlayIntervalIsClampedToTwoSeconds) {
     g_PadPlaySeconds = 0;
     SetUserList({{0, "000001"}, {0, "399001"}});
     OpenNewPage({Step(0, "ZST_UNIT", "ZST_ZXG0")});
+    Advance(1999);
+    EXPECT_EQ(LastStock(P(0)), -1);
+    Advance(1);
+    EXPECT_EQ(LastStock(P(0)), kSzComponent);
+    // Opening the page again restarts the interval.
+    Advance(1500);
+    Open(view->pageIndex, 1);
+    P(0)->received.clear();
     Advance(1999);
     EXPECT_EQ(LastStock(P(0)), -1);
     Advance(1);

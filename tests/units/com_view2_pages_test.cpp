@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "app/navigation/layout_pages.h"
 #include "com_view2_fixture.h"
@@ -16,14 +17,17 @@
 #include "platform/clock.h"
 #include "platform/dc.h"
 #include "platform/eventloop.h"
+#include "platform/menu.h"
 #include "platform/modal.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "core/view_services.h"
 #include "modules/component_host_wnd.h"
 #include "support/testutil.h"
 #include "units/base/module_host_unit.h"
+#include "units/base/unit_factory.h"
 #include "units/base/unit_types.h"
 #include "units/layout/save_layout_dlg.h"
 
@@ -162,6 +166,56 @@ TEST_F(ComView2PagesTest, TheImageShowsTheUnitFramesAndBothPlaceholderTexts) {
     EXPECT_TRUE(cell().SamePixels(setting));
     EXPECT_FALSE(setting.SamePixels(normal));
     img.SavePng((qtest::ArtifactDir() / "layout_view_setting_mode.png").string());
+}
+
+TEST_F(ComView2PagesTest, ClickingATabOpensItsPageAndTheMenuTabTheLayoutMenu) {
+    ASSERT_NE(OpenView(640, 480), nullptr);
+    Open(IndexOf("pa"));
+    const CRegionTabBar& bar = view->TabBar();
+    auto click = [&](int id) {
+        const int i = bar.IndexOfId(id);
+        ASSERT_GE(i, 0);
+        const RegionTab& t = bar.Tab(i);
+        plat::Point p{t.rect.Width() / 2, 10};
+        t.button->ClientToScreen(p);
+        plat::input::MouseMove(p);
+        plat::EventLoop::Get().PumpMessages();
+        plat::input::Click(VK_LBUTTON, p);
+        plat::EventLoop::Get().PumpMessages();
+        Advance(600);
+    };
+    // A page tab: the page of its list index (not its place in the row, which skips 版面乙).
+    const int pc = IndexOf("pc");
+    click(19401 + pc);
+    EXPECT_EQ(view->shortName, "pc");
+    EXPECT_EQ(view->pageIndex, pc);
+    EXPECT_EQ(bar.Tab(bar.CurrentTab()).id, 19401 + pc);
+    // The menu tab: the layout menu below the tab, opening no page.
+    std::vector<UINT> items;
+    plat::Point at{-1, -1};
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        if (const plat::Menu* m = ctx.GetMenu())
+            for (int i = 0; i < m->GetMenuItemCount(); ++i) items.push_back(m->GetMenuItemID(i));
+        if (plat::Window* w = ctx.GetWindow()) {
+            const plat::Rect r = w->GetWindowRect();
+            at = plat::Point{r.left, r.top};
+        }
+        ctx.End(0);
+    });
+    click(kPageMenuTabId);
+    EXPECT_EQ(view->shortName, "pc");
+    ASSERT_GE(items.size(), 5u);
+    EXPECT_EQ(std::vector<UINT>(items.begin(), items.begin() + 5),
+              (std::vector<UINT>{33654, 33653, 33655, 33672, 33664}));
+    const RegionTab& menuTab = bar.Tab(bar.IndexOfId(kPageMenuTabId));
+    plat::Point below{menuTab.rect.left, menuTab.rect.bottom};
+    bar.ClientToScreen(below);
+    EXPECT_EQ(at, below);
+    // A record of another bar is not the view's.
+    RegionTabChange other{1234, 0, 19400, 1, 19401 + IndexOf("pa")};
+    view->SendMessage(UM_REGIONTAB_CHANGED, 0, reinterpret_cast<LPARAM>(&other));
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(view->shortName, "pc");
 }
 
 TEST_F(ComView2PagesTest, WithoutTheTabRowTheUnitAreaStartsAtTheTop) {
@@ -412,6 +466,42 @@ TEST_F(ComView2PagesTest, EditingThePageInformationRenamesIt) {
     EXPECT_EQ(view->pageIndex, IndexOf("pd"));
     EXPECT_EQ(g_UserDef_CudPad, "版面丁");
     EXPECT_EQ(frame->GetWindowText(), "定制版面-版面丁");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComView2PagesTest, AUnitThatFailsToBuildLeavesAUsableView) {
+    // K-line units cannot be built: opening throws out of the page's steps.
+    UnitClass c = PlaceholderUnitClass(ut::kFxt);
+    c.create = [](const UnitCreateInfo&) -> UnitBase* { throw std::runtime_error("no K-line"); };
+    RegisterUnitClass(ut::kFxt, c);
+    WritePage("pk", PageText("坏页", {Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "FXT_UNIT", "FXT_BIG", 0)}, "CmdNum=5\r\n"));
+    ReloadPages();
+    ASSERT_NE(OpenView(), nullptr);
+    struct Case {
+        const char* page;
+        int active;  // unit 0 when it was built, else none
+    } cases[] = {{"pk", 0}, {"pc", -1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.page);
+        Open(IndexOf(k.page));
+        EXPECT_EQ(view->ActiveUnitIndex(), k.active);
+        EXPECT_EQ(view->HoveredUnit(), -1);
+        if (k.active >= 0) {
+            EXPECT_NE(P(0), nullptr);
+        }
+        // Still usable: it paints, takes keys and opens another page.
+        view->Invalidate();
+        view->UpdateWindow();
+        Post(WM_KEYDOWN, VK_DOWN, 0);
+        EXPECT_GE(view->GetCurrentStock(), 0);
+    }
+    Open(IndexOf("pa"));
+    EXPECT_EQ(view->shortName, "pa");
+    EXPECT_EQ(view->units.count, 3);
+    EXPECT_EQ(view->ActiveUnitIndex(), 0);
 }
 
 }  // namespace
