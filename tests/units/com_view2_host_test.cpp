@@ -15,10 +15,12 @@
 #include "comm/protocol_constants.h"
 #include "comm/request_ids.h"
 #include "controls/frame_hooks.h"
+#include "core/core_hooks.h"
 #include "core/instrument_store.h"
 #include "core/user_options.h"
 #include "core/view_services.h"
 #include "hostsim/demo_host.h"
+#include "hostsim/ext_host.h"
 #include "hostsim/synthetic_market.h"
 #include "com_view2_fixture.h"
 #include "layout_fixture.h"
@@ -70,6 +72,7 @@ protected:
             view = nullptr;
         }
         GetFrameHooks().userStockList = {};
+        g_HasDS = 0;
         g_LayoutPages.entries.clear();
         g_LayoutPages.systemCount = 0;
         SetLayoutPageCatalog(nullptr);
@@ -234,6 +237,82 @@ TEST_F(ComView2HostTest, ABusyConnectionStopsInstrumentChangesAndThePlay) {
     view->SendMessage(WM_TIMER, layout_timers::kZxgPlay, 0);
     ASSERT_FALSE(P(2)->ReceivedOf(UNIT_SET_STOCK).empty());
     EXPECT_EQ(static_cast<int>(P(2)->ReceivedOf(UNIT_SET_STOCK).back().wParam & 0xFFFF), Index(0, 11));
+}
+
+
+TEST_F(ComView2HostTest, TheExtendedHostsWatchedQuotesAndListReplies) {
+    hostsim::ExtHost extHost;
+    ASSERT_TRUE(extHost.Start());
+    QuoteConnection ext(1);
+    ext.SetHost("127.0.0.1", extHost.port());
+    const std::size_t before = frame.socketEvents.size();
+    ASSERT_TRUE(ext.Connect());
+    ASSERT_EQ(WaitConnectCode(before), kConnectDone);
+    g_pExtHostConn = &ext;
+    ASSERT_TRUE(CompleteHostConnect(1, kConnectDone) && ext.StartThreads());
+    g_ExtHostOnline = 1;
+    g_HasDS = 1;  // the extended markets are on
+    const InstrumentRecord* hsi = env.AddExt("HSI", 27, 0, "恒生指数");
+    ASSERT_NE(hsi, nullptr);
+    OpenPage({Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "HQGRID_UNIT", "HQGRID_ALL", 0),
+              Step(2, "HQGRID_UNIT", "HQGRID_ALL", 1)},
+             "GPSetCode_Code1=27_HSI\r\n");
+    ASSERT_EQ(view->groupStocks[0], hsi->position);
+    extHost.SetScript([](const hostsim::ReceivedRequest&) -> std::optional<std::vector<hostsim::Write>> {
+        return std::vector<hostsim::Write>{};
+    });
+
+    // Timer 13108: the extended instruments of the page, 10-byte keys, tag 41.
+    view->SendMessage(WM_TIMER, view_timers::kWatchedExt, 0);
+    auto watched = [&] {
+        std::vector<hostsim::ReceivedRequest> out;
+        for (const auto& r : extHost.Requests())
+            if (r.header.tag == kWatchedQuotesTag) out.push_back(r);
+        return out;
+    };
+    ASSERT_TRUE(commtest::PumpUntil([&] { return !watched().empty(); }, 10000));
+    const hostsim::ReceivedRequest r = watched()[0];
+    ASSERT_EQ(r.body[2] | (r.body[3] << 8), 1);
+    EXPECT_EQ(r.body[4], 27);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.body.data() + 5), 3), "HSI");
+    EXPECT_EQ(r.body[8], 0);
+
+    auto push = [&](std::uint16_t seq, std::uint16_t tag, std::uint8_t part = 0) {
+        const int routed = router->routed;
+        hostsim::ReplyOptions opt;
+        opt.part = part;
+        ASSERT_TRUE(extHost.Host().Push(hostsim::BuildReply(seq, tag, std::vector<std::uint8_t>{0, 0}, opt)));
+        ASSERT_TRUE(commtest::PumpUntil([&] { return router->routed > routed; }, 10000));
+    };
+    // Tag 41 reaches every grid as an extended list; the hold state moves on.
+    ext.SetResendState(1);
+    push(0, kWatchedQuotesTag);
+    EXPECT_EQ(Grid(1)->replies, (std::vector<int>{1}));
+    EXPECT_EQ(Grid(2)->replies, (std::vector<int>{1}));
+    EXPECT_EQ(ext.GetResendState(), 0);
+    // Kind 100 under the view's id: the grid of that unit number only.
+    const std::uint16_t id = view->RequestId();
+    ext.SetResendState(1);
+    push(id, MakeReplyTag(2, 100));
+    EXPECT_EQ(Grid(1)->replies.size(), 1u);
+    EXPECT_EQ(Grid(2)->replies, (std::vector<int>{1, 1}));
+    EXPECT_EQ(ext.GetResendState(), 0);
+    // More to follow: the state stays; no grid in the slot, or a stale id: no grid, no change.
+    ext.SetResendState(1);
+    push(id, MakeReplyTag(2, 100), proto::kPartMoreFollows);
+    EXPECT_EQ(Grid(2)->replies.size(), 3u);
+    EXPECT_EQ(ext.GetResendState(), 1);
+    push(id, MakeReplyTag(0, 100));
+    push(id, MakeReplyTag(49, 100));
+    view->RenewRequestId();
+    push(id, MakeReplyTag(2, 100));
+    EXPECT_EQ(Grid(2)->replies.size(), 3u);
+    EXPECT_EQ(ext.GetResendState(), 1);
+
+    ext.Disconnect();
+    g_pExtHostConn = nullptr;
+    g_ExtHostOnline = 0;
+    g_HasDS = 0;
 }
 
 }  // namespace
