@@ -82,9 +82,7 @@ constexpr int kStaleSeconds = 21615;
 constexpr int kWarrantEvery = 6;
 
 InstrumentRecord* RecordOf(int runningIndex) {
-    if (!g_pStockDataManager || runningIndex < 0) return nullptr;
-    return runningIndex >= StockDataManager::kExtBase ? g_pStockDataManager->GetExtStockByIndex(runningIndex)
-                                                      : g_pStockDataManager->GetStockByIndex(runningIndex);
+    return g_pStockDataManager && runningIndex >= 0 ? g_pStockDataManager->GetRecordByIndex(runningIndex) : nullptr;
 }
 
 bool IsBlankName(const std::string& name) { return name.empty() || plat::EqualsNoCase(name, kBlankName); }
