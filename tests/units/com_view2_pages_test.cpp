@@ -449,6 +449,25 @@ TEST_F(ComView2PagesTest, ClosingSavesThePageOutsideSettingMode) {
     EXPECT_EQ(Key(PagePath("pc"), "DEAFULTGP", "UnitNum"), "1");
 }
 
+TEST_F(ComView2PagesTest, APageThatCannotBeWrittenIsReported) {
+    ASSERT_NE(OpenView(), nullptr);
+    Open(IndexOf("pa"));
+    // A folder where the page's file was: it cannot be written when another page opens, nor on closing.
+    auto block = [](const std::string& path) {
+        ASSERT_TRUE(plat::DeleteFile(path));
+        std::filesystem::create_directory(path);
+    };
+    block(PagePath("pa"));
+    Open(IndexOf("pc"));
+    EXPECT_EQ(view->shortName, "pc");
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"版面[版面甲]存盘失败!"}));
+    EXPECT_EQ(boxes[0].flags, static_cast<UINT>(MB_ICONSTOP));
+    block(PagePath("pc"));
+    view->DestroyWindow();
+    EXPECT_EQ(BoxTexts().back(), "版面[版面丙]存盘失败!");
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
 TEST_F(ComView2PagesTest, EditingThePageInformationRenamesIt) {
     g_UserDef_CudPad = "版面甲";
     ASSERT_NE(OpenView(), nullptr);

@@ -132,6 +132,13 @@ bool AddStaleStock(std::uint16_t* out, int* count, int max, int index, int which
     return true;
 }
 
+// A message about a page, its display name in the %s.
+std::string FormatPageText(const char* format, const std::string& name) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, name.c_str());
+    return text;
+}
+
 int ClampedPlaySeconds() { return std::clamp(g_PadPlaySeconds, 2, 3600); }
 
 }  // namespace
@@ -604,9 +611,7 @@ void CComView2::OpenPageSteps(int index, int force) {
     zxgCursors = {-1, -1, -1};
     reloadOnActivation_ = 0;
 
-    std::string why;
-    if (!SaveLayoutFile(-1, &why))
-        ShowMessage(GetSafeHwnd(), ("版面[" + displayName + "]存盘失败!").c_str(), MB_ICONSTOP);
+    WritePage(-1);
     ClearPage();
     groupListUnit_.fill(-1);
     RenewRequestId();
@@ -714,10 +719,16 @@ void CComView2::SaveLayout(int cmdNum) {
         cmdNum = pendingCmdNum_;  // the quick command the dialog confirmed
     }
     settingMode = 0;
-    std::string why;
-    if (!SaveLayoutFile(cmdNum, &why))
-        ShowMessage(GetSafeHwnd(), ("版面[" + displayName + "]存盘失败!").c_str(), MB_ICONSTOP);
+    WritePage(cmdNum);
     AfterPagesChanged();
+}
+
+bool CComView2::WritePage(int cmdNum) {
+    // The user hears of a page that could not be written: it is lost when the view goes.
+    std::string why;
+    if (SaveLayoutFile(cmdNum, &why)) return true;
+    ShowMessage(GetSafeHwnd(), FormatPageText(kTextPageNotSaved, displayName).c_str(), MB_ICONSTOP);
+    return false;
 }
 
 void CComView2::AfterPagesChanged() {
@@ -772,9 +783,7 @@ void CComView2::EditPageInfo() {
     const std::string renamed = renamedFrom_;
     renamedFrom_.clear();
     settingMode = 0;
-    std::string why;
-    const bool saved = SaveLayoutFile(pendingCmdNum_, &why);
-    if (!saved) ShowMessage(GetSafeHwnd(), ("版面[" + displayName + "]存盘失败!").c_str(), MB_ICONSTOP);
+    const bool saved = WritePage(pendingCmdNum_);
     // A new short name renames the page: its old file goes once the new one is written.
     if (saved && !renamed.empty() && !plat::EqualsNoCase(renamed, shortName))
         plat::DeleteFile(LayoutFilePath(0, renamed));
@@ -788,9 +797,9 @@ void CComView2::DeletePage() {
         ShowMessage(GetSafeHwnd(), kTextStartPageUndeletable, MB_ICONINFORMATION);
         return;
     }
-    char text[256];
-    std::snprintf(text, sizeof text, kTextDeletePageAsk, displayName.c_str());
-    if (ShowMessage(GetSafeHwnd(), text, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+    if (ShowMessage(GetSafeHwnd(), FormatPageText(kTextDeletePageAsk, displayName).c_str(), MB_OKCANCEL | MB_ICONQUESTION) !=
+        IDOK)
+        return;
     LayoutPageCatalog& c = GetLayoutPageCatalog();
     const std::string file = PageFilePath();
     if (pageIndex >= 0) c.Remove(pageIndex);

@@ -64,6 +64,7 @@ inline constexpr const char* kTextNewPageHint =
     "穹岱汐(R)提示:\r\n\r\n新建版面时,请点右键进行操作,\r\n新建完毕后,选择'退出设置版面'";
 inline constexpr const char* kTextStartPageUndeletable = "您设置的初始版面不能删除!";
 inline constexpr const char* kTextDeletePageAsk = "您确定删除当前版面[%s]吗?";
+inline constexpr const char* kTextPageNotSaved = "版面[%s]存盘失败!";
 
 // The two RZ-mode switches of the edition configuration: nothing in this
 // system sets them. While either is on, system pages show no tab row and opening
@@ -173,6 +174,8 @@ private:
     void ArrangeModuleUnits();
     bool RunSaveDialog(bool editing);
     void AfterPagesChanged();
+    // Writes the page file; a failure is shown to the user.
+    bool WritePage(int cmdNum);
     // Link groups.
     bool HostsBusy() const;
     void GiveStock(int unitNo, std::int16_t stock);
