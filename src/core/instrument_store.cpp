@@ -74,6 +74,10 @@ InstrumentRecord* StockDataManager::GetExtStockByIndex(int index) {
     return &extRecords_[i];
 }
 
+InstrumentRecord* StockDataManager::GetRecordByIndex(int index) {
+    return index >= kExtBase ? GetExtStockByIndex(index) : GetStockByIndex(index);
+}
+
 namespace {
 // The upper-cased code (at most 7 bytes, up to its NUL) packed into one word, so
 // that a lookup hashes an integer and builds no string.

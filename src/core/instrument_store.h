@@ -54,6 +54,8 @@ public:
     InstrumentRecord* GetStockByIndex(int index);
     InstrumentRecord* GetStockRecord(int market, int position);
     InstrumentRecord* GetExtStockByIndex(int index);
+    // Either table by running index: below kExtBase the exchanges, else the extended markets.
+    InstrumentRecord* GetRecordByIndex(int index);
     InstrumentRecord* GetStockByCode(const char* code, int market);
     InstrumentRecord* FindStockByCode(const char* code);
     InstrumentRecord* FindExtStock(int market, const char* code);
