@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/navigation/layout_pages.h"
+#include "blocks/recent_stocks.h"
 #include "comm/comm_globals.h"
 #include "controls/frame_hooks.h"
 #include "controls/sidebar_hooks.h"
@@ -61,7 +62,7 @@ void ComView2Test::SetUp() {
     ResetViewServices();
     ResetViewState();
     ResetSideBarSettings();
-    ResetLayoutViewHooks();
+    g_RecentStocks.Clear();
     ResetGridState();
     GetFrameHooks().userStockList = [this] {
         std::vector<UserListEntry> out;
@@ -109,7 +110,7 @@ void ComView2Test::TearDown() {
     g_LayoutPages.entries.clear();
     g_LayoutPages.systemCount = 0;
     GetFrameHooks().userStockList = {};
-    ResetLayoutViewHooks();
+    g_RecentStocks.Clear();
     ResetViewServices();
     ResetViewState();
     SetMessageBoxSink(nullptr);

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "app/navigation/layout_pages.h"
+#include "blocks/recent_stocks.h"
 #include "comm/comm_fixture.h"
 #include "comm/comm_globals.h"
 #include "comm/host_connection.h"
@@ -63,6 +65,7 @@ protected:
         };
         g_UserDef_CudPad.clear();
         g_WatchedQuoteRequests = 0;
+        g_RecentStocks.Clear();
         InstallLayoutPageList();
     }
     void TearDown() override {
@@ -145,6 +148,33 @@ TEST_F(ComView2HostTest, TheWatchedQuoteTimerAsksForTheGroupsAndIndexesInUse) {
     EXPECT_EQ(requests[0].header.mode, proto::kModeAfterReply);
     // Groups 0 and 2 (the units follow them) and 上证指数; not group 4, which no unit shows.
     EXPECT_EQ(CodesOf(requests[0]), (std::set<std::string>{Key(0, 20), Key(1, 5), "1:999999"}));
+}
+
+TEST_F(ComView2HostTest, WatchedInstrumentsOfTheActiveViewAreRecentVisits) {
+    OpenPage({Step(0, "ZST_UNIT", "ZST_BIG"), Step(1, "HQ_UNIT", "", 0, 1, 50, 3)},
+             "GPSetCode_Code1=0_" + Code(0, 20) + "\r\n");
+    host.SetScript([](const hostsim::ReceivedRequest& r) -> std::optional<std::vector<hostsim::Write>> {
+        if (r.code() == 1318) return std::vector<hostsim::Write>{};
+        return std::nullopt;
+    });
+    auto visits = [] {
+        std::map<std::string, std::pair<std::int64_t, int>> out;
+        for (const auto& e : g_RecentStocks.Entries())
+            out[std::to_string(e.market) + ":" + e.code] = {e.viewedMs, e.visits};
+        return out;
+    };
+    // While a download runs the view is not the one being watched: nothing is recorded.
+    g_Downloading = true;
+    view->RequestWatchedQuotes(0);
+    g_Downloading = false;
+    EXPECT_TRUE(g_RecentStocks.Entries().empty());
+
+    g_RecentStocks.Init(3000, 6000);
+    view->RequestWatchedQuotes(0);
+    view->RequestWatchedQuotes(0);
+    const auto v = visits();
+    ASSERT_EQ(v.count(Key(0, 20)), 1u);
+    EXPECT_EQ(v.at(Key(0, 20)), (std::pair<std::int64_t, int>{6000, 2}));  // two refreshes of 3 s
 }
 
 TEST_F(ComView2HostTest, AtMostFiftyWatchedRowsGoToTheHost) {

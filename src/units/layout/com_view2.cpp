@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "blocks/recent_stocks.h"
 #include "blocks/system_blocks.h"
 #include "comm/comm_globals.h"
 #include "comm/ext_host.h"
@@ -57,13 +58,6 @@ DWORD g_LastGroupChangeTick = 0;
 int g_WatchedQuoteRequests = 0;
 int g_InfoHostInUse = 0;
 int g_LockFollowArea = 0;
-
-LayoutViewHooks& GetLayoutViewHooks() {
-    static LayoutViewHooks hooks;
-    return hooks;
-}
-
-void ResetLayoutViewHooks() { GetLayoutViewHooks() = LayoutViewHooks{}; }
 
 namespace {
 
@@ -537,9 +531,9 @@ void CComView2::RequestWatchedQuotes(int extHost) {
     }
     const int count = extHost ? nExt : nMain;
     if (ViewIsActive())
-        if (const auto& visit = GetLayoutViewHooks().addVisit)
-            for (int index : added)
-                if (const InstrumentRecord* r = RecordOf(index); r && (r->market > 1) == (extHost != 0)) visit(*r, r->market);
+        for (int index : added)
+            if (const InstrumentRecord* r = RecordOf(index); r && (r->market > 1) == (extHost != 0))
+                g_RecentStocks.AddVisit(r, r->market);
     if (count <= 0 || !g_pRequestBuffer) return;
     if (extHost ? !g_ExtHostOnline.load() : !g_MainHostOnline) return;
     SendMessage(UM_ALLOC_REQUEST_ID, static_cast<WPARAM>(extHost ? 1 : 0), 0);

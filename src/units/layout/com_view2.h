@@ -81,14 +81,6 @@ extern int g_InfoHostInUse;
 // 锁定随动分析区 (main-frame command 33090): the group's units ignore cursor moves.
 extern int g_LockFollowArea;
 
-// What the view asks of the subsystems above units/ that are not built yet.
-struct LayoutViewHooks {
-    // RecentStockList::AddVisit: the instrument was shown while the view was active.
-    std::function<void(const InstrumentRecord& record, int market)> addVisit;
-};
-LayoutViewHooks& GetLayoutViewHooks();
-void ResetLayoutViewHooks();
-
 class CComView2 : public CUnitView, public LayoutViewCore {
     PLAT_DECLARE_DYNCREATE(CComView2)
 public:
