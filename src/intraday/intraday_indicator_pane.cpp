@@ -87,6 +87,9 @@ int IntradayIndicatorPane::Calc() {
     g_pFormulaCalcData->SetData(code_, static_cast<short>(market_), kMinutePeriod, bars_.get(),
                                 static_cast<short>(barCount_), 0, 0);
     g_pFormulaCalcData->CalculateEx(calc::kTypeIndicator, indicatorNo_, lines_, kLineSlots, nullptr, 0);
+    // The computation may have updated the record (compile state, line descriptors).
+    rec = g_pFormulaCalc->GetIndexInfo(calc::kTypeIndicator, indicatorNo_);
+    if (!rec) return 0;
     std::memcpy(&info_, rec, sizeof info_);
     lineCount_ = std::min<int>(info_.lineCount, kLineSlots);
     computed_ = 1;
@@ -156,7 +159,7 @@ int IntradayIndicatorPane::ComputeRange(bool callerRange, double callerMax, doub
     for (int i = 0; i < lineCount_; ++i) {
         const std::uint32_t style = info_.lines[i].style;
         if (style == calc::kStyleNoDraw) continue;
-        const int kind = style == calc::kStyleCurve ? LineDrawKind(i) : 0;
+        const int kind = LineDrawKind(i);
         for (int j = 0; j < barCount_; ++j) {
             float s[4];
             switch (kind) {

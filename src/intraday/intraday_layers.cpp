@@ -343,7 +343,7 @@ void IntradayFundLayer::DrawIncrementBars(plat::Dc* dc) const {
     }
     if (m < 0.0001) return;
     const int mid = Middle();
-    const double k = height_ / 2.0 / m;
+    const double k = (height_ / 2) / m;
     ForEachBar(*this, [&](int i, int x2) {
         double d[4];
         increments(i, d);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -390,6 +391,61 @@ TEST_F(LayerTest, MinutesWithoutStatisticsRepeatThePreviousMinute) {
         EXPECT_EQ(At(X(s, 10), 48), Word(0)) << s;
     }
     EXPECT_EQ(At(X(3, 10), 70), Word(3));
+}
+
+// A whole day of each kind, as the pane shows it (the images are for people to
+// look at); each bar of minute 60 stands where its rule puts it.
+TEST_F(LayerTest, AWholeDayOfEachKind) {
+    constexpr int n = 240;
+    std::vector<OrderBookMinute> book(n);
+    std::vector<OrderStatRecord> stats(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = i;
+        book[i] = Book(static_cast<std::uint32_t>(5000 + 3000 * std::sin(t / 20)),
+                       static_cast<std::uint32_t>(5000 + 3000 * std::cos(t / 25)), static_cast<float>(400 * std::sin(t / 15)),
+                       static_cast<float>(150 + 120 * std::sin(t / 9)), static_cast<float>(300 * std::cos(t / 17)),
+                       static_cast<float>(150 + 120 * std::cos(t / 11)));
+        Items items;
+        for (int k = 0; k < 50; ++k) items[k] = 50 + 40 * std::sin(t / (10 + k) + k);
+        // Running totals that grow by more than 1000 a minute now and then.
+        for (int k = 42; k <= 49; ++k) items[k] = t * (600 + 50 * (k - 42)) + 2000 * std::sin(t / 7 + k);
+        stats[i] = Stat(i, items);
+    }
+    struct Case {
+        int kind;
+        double max, min;
+    };
+    const Case cases[] = {{5, 20000, -20000}, {6, 20000, -20000}, {7, 200, 0},    {8, 200, 0},
+                          {9, 200, 0},        {10, 10000, 0},     {11, 500, -500}, {12, 60000, 0}};
+    IntradayFundLayer c;
+    IntradayCauseLayer b;
+    IntradayBookLayer d;
+    IntradayCancelLayer a;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        IntradayLayer& l = k.kind <= 7 ? static_cast<IntradayLayer&>(c)
+                           : k.kind <= 9 ? static_cast<IntradayLayer&>(b)
+                           : k.kind == 10 ? static_cast<IntradayLayer&>(d)
+                                          : static_cast<IntradayLayer&>(a);
+        Place(l, n);
+        l.SetData(k.kind <= 9 ? static_cast<void*>(stats.data()) : static_cast<void*>(book.data()), n);
+        l.SetRange(k.max, k.min, k.kind);
+        Clear();
+        ASSERT_EQ(l.Draw(dc.get(), k.kind), 1);
+        Save(("intraday_layer_day_kind" + std::to_string(k.kind) + ".png").c_str());
+        const int x = X(61, n);
+        if (k.kind == 10) {
+            // v = bid / 2 - ask / 2 from the middle to y(max / 2 + v).
+            const double v = TotalBid(book[60]) / 2.0 - TotalAsk(book[60]) / 2.0;
+            const int y = static_cast<int>(kH - (k.max / 2 + v) * kH / k.max);
+            EXPECT_EQ(At(x, (y + kMid) / 2), Word(v > 0 ? 3 : 6));
+        }
+        if (k.kind == 11) {
+            // Bid cancellations up from the middle in word 3, ask cancellations down in word 4.
+            EXPECT_EQ(At(x, kMid - 2), Word(3));
+            EXPECT_EQ(At(x, kMid + 2), Word(4));
+        }
+    }
 }
 
 // The unit's window rule, and the afternoon of a one-session chart drawn from record 120 in slot 0.
