@@ -23,6 +23,7 @@
 #include "intraday/intraday_layers.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
+#include "platform/resources.h"
 #include "res/chart_icons.h"
 #include "support/testutil.h"
 
@@ -456,6 +457,9 @@ TEST_F(PaneTest, IndicatorsTheChartCannotShowAreRefusedWithAMessage) {
         {"TPUCU", "FLAGS PUCU\n", "A:C;", 0, false, "分时图不支持PUCU"},
         {"TSAR", "FLAGS SAR\n", "A:C;", 0, false, "分时图不支持SAR"},
         {"TSPEC", "", "A:C;", 6, false, "分时图不支持特殊画线"},
+        // One message at a time, the first that applies.
+        {"TBOTH", "FLAGS PUCU SAR\n", "A:REFX(C,1);", 0, false, "用到未来数据"},
+        {"TPS", "FLAGS PUCU SAR\n", "A:C;", 6, false, "分时图不支持特殊画线"},
     };
     const auto bars = Day(240);
     for (const Case& k : cases) {
@@ -617,6 +621,26 @@ TEST_F(PaneTest, IconsStayInsideThePane) {
     EXPECT_EQ(At(284 + 8, 12), RGB(235, 35, 35));
 }
 
+// The formula icons: 41 program resources 821..861 of 16 x 16, each its own picture.
+TEST(ChartIcons, FortyOneIconsOfTheirOwn) {
+    EXPECT_EQ(ChartIcon(820), nullptr);
+    EXPECT_EQ(ChartIcon(862), nullptr);
+    plat::Bitmap sheet(41 * 18, 18);
+    sheet.Fill(RGB(10, 10, 10));
+    plat::Dc d(sheet);
+    for (int id = 821; id <= 861; ++id) {
+        SCOPED_TRACE(id);
+        const plat::Icon* icon = ChartIcon(id);
+        ASSERT_NE(icon, nullptr);
+        ASSERT_FALSE(icon->IsNull());
+        EXPECT_EQ(icon->GetSize(), (plat::Size{16, 16}));
+        EXPECT_TRUE(plat::HasResource(plat::kProgramModule, plat::ResId(id), plat::RT_ICON));
+        for (int other = 821; other < id; ++other) EXPECT_FALSE(icon->image.SamePixels(ChartIcon(other)->image)) << other;
+        d.DrawIcon((id - 821) * 18 + 1, 1, *icon);
+    }
+    sheet.SavePng((qtest::ArtifactDir() / "chart_icons.png").string());
+}
+
 // Numbers the engine never writes: icon and text numbers that name nothing or do not fit.
 TEST_F(PaneTest, IconAndTextNumbersThatNameNothingDrawNothing) {
     Add("TICO", "DRAWICON(BARPOS=120,15,1);");
@@ -717,6 +741,43 @@ TEST_F(PaneTest, FixedTextsNearTheBottomAreLifted) {
         }
         EXPECT_TRUE(image.SamePixels(TextImage(x, k.textY, Word(12), "XY")));
         EXPECT_GT(kW * kH - ctltest::CountColor(image, Word(0)), 10);
+    }
+}
+
+TEST_F(PaneTest, FixedNumbersArePlacedAsFixedTexts) {
+    Add("TNFX", "DRAWNUMBER_FIX(BARPOS=1,0.5,0.95,0,3.25);");
+    IntradayIndicatorPane pane;
+    pane.SetIndicator("TNFX");
+    Place(pane, 240);
+    Load(pane, Day(240));
+    pane.Draw(dc.get(), 0);
+    EXPECT_TRUE(image.SamePixels(TextImage(151, 105, Word(12), "3.250")));
+}
+
+TEST_F(PaneTest, DotStylesMarkEachPoint) {
+    struct Case {
+        const char* style;
+        std::vector<plat::Point> on, off;  // about the point (x 125 of record 99, y 60)
+    };
+    const Case cases[] = {
+        {"CIRCLEDOT", {{-1, 0}, {0, -1}, {0, 1}, {1, 0}}, {{0, 0}, {-1, -1}, {1, 1}}},
+        {"CROSSDOT", {{-1, -1}, {0, 0}, {1, 1}, {1, -1}, {-1, 1}}, {{0, -1}, {-1, 0}, {1, 0}, {0, 1}}},
+        {"POINTDOT", {{0, 0}}, {{-1, 0}, {1, 0}, {0, -1}, {0, 1}}},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.style);
+        const std::string name = "TDOT" + std::to_string(n++);
+        Add(name, std::string("A:IF(BARPOS=100,5,DRAWNULL),") + k.style + ",COLORRED;");
+        IntradayIndicatorPane pane;
+        pane.SetIndicator(name);
+        Place(pane, 240);
+        Load(pane, Day(240));
+        Clear();
+        pane.Draw(dc.get(), 0);
+        for (const plat::Point p : k.on) EXPECT_EQ(At(125 + p.x, 60 + p.y), RGB(255, 0, 0)) << p.x << "," << p.y;
+        for (const plat::Point p : k.off) EXPECT_EQ(At(125 + p.x, 60 + p.y), Word(0)) << p.x << "," << p.y;
+        EXPECT_EQ(ctltest::CountColor(image, RGB(255, 0, 0)), static_cast<int>(k.on.size()));
     }
 }
 
