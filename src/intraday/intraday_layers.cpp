@@ -7,6 +7,7 @@
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
 #include "core/core_hooks.h"
+#include "intraday/pen_scope.h"
 
 namespace {
 
@@ -24,19 +25,6 @@ double Item(const OrderStatRecord& r, int item) {
     return std::isfinite(v) ? v : 0;
 }
 
-// Selects a DrawHelper pen for a scope.
-class PenScope {
-public:
-    PenScope(plat::Dc* dc, int pen) : dc_(dc), old_(g_DrawHelper.SelectPen(dc, pen)) {}
-    ~PenScope() { g_DrawHelper.RestorePen(dc_, old_); }
-    PenScope(const PenScope&) = delete;
-    PenScope& operator=(const PenScope&) = delete;
-
-private:
-    plat::Dc* dc_;
-    plat::Pen* old_;
-};
-
 void Bar(plat::Dc* dc, int x, int from, int to, COLORREF colour) {
     g_DrawHelper.DrawColorLine(dc, x, from, x, to, colour, PS_SOLID, 1);
 }
@@ -46,6 +34,12 @@ void Bar(plat::Dc* dc, int x, int from, int to, COLORREF colour) {
 // ---- IntradayLayer ----------------------------------------------------------------
 
 int IntradayLayer::SetData(void*, int) { return 0; }
+
+int IntradayLayer::KeepRecords(void* records, int count) {
+    records_ = records;
+    recordCount_ = std::clamp(count, 0, kMaxMinuteRecords);
+    return 1;
+}
 int IntradayLayer::Calc() { return 0; }
 int IntradayLayer::Draw(plat::Dc*, int) { return 0; }
 
@@ -127,6 +121,14 @@ void IntradayLayer::Segments(plat::Dc* dc, int paneKind, Value value) const {
     }
 }
 
+template <class A, class B>
+void IntradayLayer::TwoLines(plat::Dc* dc, int paneKind, A a, B b) const {
+    PenScope pen(dc, 10);
+    Segments(dc, paneKind, a);
+    g_DrawHelper.SelectPen(dc, 11);
+    Segments(dc, paneKind, b);
+}
+
 namespace {
 
 // Records of a layer with their slots: record i of [first, count) at bar x.
@@ -138,17 +140,23 @@ void ForEachBar(const IntradayLayer& layer, F f) {
     }
 }
 
-int ClampCount(int count) { return std::clamp(count, 0, kMaxMinuteRecords); }
-
 }  // namespace
+
+template <class Buy, class Sell>
+void IntradayLayer::DifferenceBars(plat::Dc* dc, int paneKind, Buy buy, Sell sell, bool risingWhenMore) const {
+    double max = 0, min = 0;
+    RangeOf(paneKind, &max, &min);
+    const int mid = Middle();
+    ForEachBar(*this, [&](int i, int x) {
+        const double d = buy(i) - sell(i);
+        const bool rising = (d > 0) == risingWhenMore;
+        Bar(dc, x, mid, ValueToY((max + min + d) / 2, paneKind), SchemeColor(rising ? 3 : 6));
+    });
+}
 
 // ---- Layer D: 总买总卖 ----------------------------------------------------------------
 
-int IntradayBookLayer::SetData(void* records, int count) {
-    records_ = records;
-    recordCount_ = ClampCount(count);
-    return 1;
-}
+int IntradayBookLayer::SetData(void* records, int count) { return KeepRecords(records, count); }
 
 void IntradayBookLayer::SetRange(double max, double min, int) { IntradayLayer::SetRange(max, min, 10); }
 
@@ -156,12 +164,8 @@ int IntradayBookLayer::Draw(plat::Dc* dc, int paneKind) {
     const int guard = dc ? DrawGuard(paneKind) : 0;
     if (guard >= 0) return guard;
     const auto* r = static_cast<const OrderBookMinute*>(records_);
-    {
-        PenScope pen(dc, 10);
-        Segments(dc, paneKind, [&](int i) { return static_cast<double>(TotalBid(r[i])); });
-        g_DrawHelper.SelectPen(dc, 11);
-        Segments(dc, paneKind, [&](int i) { return static_cast<double>(TotalAsk(r[i])); });
-    }
+    TwoLines(dc, paneKind, [&](int i) { return static_cast<double>(TotalBid(r[i])); },
+             [&](int i) { return static_cast<double>(TotalAsk(r[i])); });
     double max = 0, min = 0;
     RangeOf(paneKind, &max, &min);
     const int mid = Middle();
@@ -175,11 +179,7 @@ int IntradayBookLayer::Draw(plat::Dc* dc, int paneKind) {
 
 // ---- Layer A: 净挂净撤, 撤单累计 ------------------------------------------------------
 
-int IntradayCancelLayer::SetData(void* records, int count) {
-    records_ = records;
-    recordCount_ = ClampCount(count);
-    return 1;
-}
+int IntradayCancelLayer::SetData(void* records, int count) { return KeepRecords(records, count); }
 
 int IntradayCancelLayer::Draw(plat::Dc* dc, int paneKind) {
     const int guard = dc ? DrawGuard(paneKind) : 0;
@@ -224,11 +224,7 @@ int IntradayCancelLayer::Draw(plat::Dc* dc, int paneKind) {
 
 // ---- Layer B: 涨跌动因, 大单差分 ------------------------------------------------------
 
-int IntradayCauseLayer::SetData(void* records, int count) {
-    records_ = records;
-    recordCount_ = ClampCount(count);
-    return 1;
-}
+int IntradayCauseLayer::SetData(void* records, int count) { return KeepRecords(records, count); }
 
 int IntradayCauseLayer::Draw(plat::Dc* dc, int paneKind) {
     const int guard = dc ? DrawGuard(paneKind) : 0;
@@ -243,31 +239,15 @@ int IntradayCauseLayer::Draw(plat::Dc* dc, int paneKind) {
     }
     auto buy = [&](int i) { return paneKind == 8 ? Item(r[i], 0) : Item(r[i], 14) + Item(r[i], 12); };
     auto sell = [&](int i) { return paneKind == 8 ? Item(r[i], 1) : Item(r[i], 15) + Item(r[i], 13); };
-    {
-        PenScope pen(dc, 10);
-        Segments(dc, paneKind, buy);
-        g_DrawHelper.SelectPen(dc, 11);
-        Segments(dc, paneKind, sell);
-    }
-    double max = 0, min = 0;
-    RangeOf(paneKind, &max, &min);
-    const int mid = Middle();
-    ForEachBar(*this, [&](int i, int x) {
-        const double d = buy(i) - sell(i);
-        // 涨跌动因 shows more buying orders in the falling colour, 大单差分 in the rising one.
-        const int word = paneKind == 8 ? (d > 0 ? 6 : 3) : (d > 0 ? 3 : 6);
-        Bar(dc, x, mid, ValueToY((max + min + d) / 2, paneKind), SchemeColor(word));
-    });
+    TwoLines(dc, paneKind, buy, sell);
+    // 涨跌动因 shows more buying orders in the falling colour, 大单差分 in the rising one.
+    DifferenceBars(dc, paneKind, buy, sell, paneKind != 8);
     return 1;
 }
 
 // ---- Layer C: 资金驱动力, 资金搏弈, 大单动向 ----------------------------------------------
 
-int IntradayFundLayer::SetData(void* records, int count) {
-    records_ = records;
-    recordCount_ = ClampCount(count);
-    return 1;
-}
+int IntradayFundLayer::SetData(void* records, int count) { return KeepRecords(records, count); }
 
 int IntradayFundLayer::Draw(plat::Dc* dc, int paneKind) {
     const int guard = dc ? DrawGuard(paneKind) : 0;
@@ -297,19 +277,8 @@ int IntradayFundLayer::Draw(plat::Dc* dc, int paneKind) {
     } else {
         auto buy = [&](int i) { return Item(r[i], 32) + Item(r[i], 30); };
         auto sell = [&](int i) { return Item(r[i], 33) + Item(r[i], 31); };
-        {
-            PenScope pen(dc, 10);
-            Segments(dc, paneKind, buy);
-            g_DrawHelper.SelectPen(dc, 11);
-            Segments(dc, paneKind, sell);
-        }
-        double max = 0, min = 0;
-        RangeOf(paneKind, &max, &min);
-        const int mid = Middle();
-        ForEachBar(*this, [&](int i, int x) {
-            const double d = buy(i) - sell(i);
-            Bar(dc, x, mid, ValueToY((max + min + d) / 2, paneKind), SchemeColor(d > 0 ? 3 : 6));
-        });
+        TwoLines(dc, paneKind, buy, sell);
+        DifferenceBars(dc, paneKind, buy, sell, true);
         return 1;
     }
     if (paneKind == 5) DrawIncrementBars(dc);

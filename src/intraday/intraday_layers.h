@@ -68,6 +68,8 @@ protected:
     // The served kinds, in order, and their ranges.
     static constexpr int kMaxKinds = 3;
     void Serve(std::initializer_list<int> kinds);
+    // SetData of the layers: the unit's array and its count (at most a day's minutes).
+    int KeepRecords(void* records, int count);
     int KindSlot(int paneKind) const;
     // The range of a served kind that is at least 0.9999 wide; false otherwise.
     bool RangeOf(int paneKind, double* max, double* min) const;
@@ -79,6 +81,13 @@ protected:
     // Segments from record first + 1 on, of value(i - 1) to value(i).
     template <class Value>
     void Segments(plat::Dc* dc, int paneKind, Value value) const;
+    // The segments of `a` in pen 10 and of `b` in pen 11.
+    template <class A, class B>
+    void TwoLines(plat::Dc* dc, int paneKind, A a, B b) const;
+    // Bars from the middle to y((max + min + d) / 2), d = buy - sell: in the rising
+    // colour when d > 0 (the falling colour otherwise), or the other way round.
+    template <class Buy, class Sell>
+    void DifferenceBars(plat::Dc* dc, int paneKind, Buy buy, Sell sell, bool risingWhenMore) const;
 
     int left_ = 0, width_ = 0, top_ = 0, height_ = 0;
     int slotOffset_ = 0, firstRecord_ = 0, slotCount_ = 0;

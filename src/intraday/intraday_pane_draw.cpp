@@ -10,6 +10,7 @@
 #include "core/formatting.h"
 #include "core/user_options.h"
 #include "intraday/intraday_layers.h"
+#include "intraday/pen_scope.h"
 #include "res/chart_icons.h"
 
 // What one Draw opens at most once: the text table and the last picture.
@@ -67,21 +68,6 @@ private:
     plat::Rect r_;
     plat::Bitmap image_;
     std::unique_ptr<plat::Dc> mem_;
-};
-
-class PenScope {
-public:
-    PenScope(plat::Dc* dc, int pen) : dc_(dc), old_(g_DrawHelper.SelectPen(dc, pen)) {}
-    PenScope(plat::Dc* dc, plat::Pen* pen) : dc_(dc), old_(dc->SelectObject(pen)) {}
-    ~PenScope() {
-        if (old_) dc_->SelectObject(old_);
-    }
-    PenScope(const PenScope&) = delete;
-    PenScope& operator=(const PenScope&) = delete;
-
-private:
-    plat::Dc* dc_;
-    plat::Pen* old_;
 };
 
 void Segment(plat::Dc* dc, int x1, int y1, int x2, int y2) {

@@ -166,6 +166,18 @@ protected:
         p.SetArea(0, kW, 0, kH);
         p.SetWindow(slots, 0, first);
     }
+    // A pane of formula `acronym` over `bars`, `slots` bars across the image,
+    // drawn once into the cleared image; `drawn` holds what Draw answered.
+    std::unique_ptr<IntradayIndicatorPane> Show(const std::string& acronym, int slots,
+                                                const std::vector<calc::CalcBarRecord>& bars) {
+        auto pane = std::make_unique<IntradayIndicatorPane>();
+        pane->SetIndicator(acronym);
+        Place(*pane, slots);
+        Load(*pane, bars);
+        Clear();
+        drawn = pane->Draw(dc.get(), 0);
+        return pane;
+    }
     // The image a text alone would give, written as the pane writes texts.
     plat::Bitmap TextImage(int x, int y, COLORREF colour, const std::string& text) const {
         plat::Bitmap b(kW, kH);
@@ -205,6 +217,7 @@ protected:
     plat::Bitmap image;
     std::unique_ptr<plat::Dc> dc;
     CountingCalc counting;  // outlives the panes of a test
+    int drawn = -1;
 
 private:
     calc::CCalcBase* saved_ = nullptr;
@@ -500,11 +513,7 @@ TEST_F(PaneTest, IndicatorsTheChartCannotShowAreRefusedWithAMessage) {
 
 TEST_F(PaneTest, MissingValuesBreakTheCurve) {
     Add("TGAP", "A:IF(BARPOS>100 AND BARPOS<=110,DRAWNULL,C);");
-    IntradayIndicatorPane pane;
-    pane.SetIndicator("TGAP");
-    Place(pane, 240);
-    Load(pane, Day(240));
-    pane.Draw(dc.get(), 0);
+    auto pane = Show("TGAP", 240, Day(240));
     Save("intraday_pane_gap.png");
     auto inked = [&](int x) {
         for (int y = 0; y < kH; ++y)
@@ -536,12 +545,7 @@ TEST_F(PaneTest, VolumeSticksFollowTheBarsThenThePreviousClose) {
             bars[i].volume = 100;
         }
         bars[0].open = k.firstOpen;
-        IntradayIndicatorPane pane;
-        pane.SetIndicator("TVOL");
-        Place(pane, 5);
-        Load(pane, bars);
-        Clear();
-        pane.Draw(dc.get(), 0);
+        auto pane = Show("TVOL", 5, bars);
         // Volumes 0..100 fill the height; sticks at x 60, 120, 180, 240.
         EXPECT_EQ(At(60, 60), k.first);
         EXPECT_EQ(At(120, 60), Word(3));   // above the previous close
@@ -553,11 +557,7 @@ TEST_F(PaneTest, VolumeSticksFollowTheBarsThenThePreviousClose) {
 
 TEST_F(PaneTest, ColourSticksSplitAtZero) {
     Add("TCS", "A:IF(BARPOS=2,-5,5),COLORSTICK;");
-    IntradayIndicatorPane pane;
-    pane.SetIndicator("TCS");
-    Place(pane, 5);
-    Load(pane, Day(4));
-    pane.Draw(dc.get(), 0);
+    auto pane = Show("TCS", 5, Day(4));
     // Range -5..5: 0 at 60; positive up in the rising colour, negative down in the falling-bar colour.
     EXPECT_EQ(At(60, 30), Word(3));
     EXPECT_EQ(At(120, 90), Word(4));
@@ -584,12 +584,8 @@ TEST_F(PaneTest, StickLinesAreFilledDottedOrFramed) {
         SCOPED_TRACE(k.empty);
         const std::string name = "TSL" + std::to_string(n++);
         Add(name, std::string("STICKLINE(BARPOS=2,10,20,3,") + k.empty + "),COLORRED;");
-        IntradayIndicatorPane pane;
-        pane.SetIndicator(name);
-        Place(pane, 5);
-        Load(pane, Day(4));
-        Clear();
-        ASSERT_EQ(pane.Draw(dc.get(), 0), 1);
+        auto pane = Show(name, 5, Day(4));
+        ASSERT_EQ(drawn, 1);
         for (const auto& [p, coloured] : k.probes)
             EXPECT_EQ(At(p.x, p.y) == RGB(255, 0, 0), coloured) << p.x << "," << p.y;
         if (n == 2) Save("intraday_pane_stickline_dotted.png");
@@ -600,11 +596,8 @@ TEST_F(PaneTest, IconsStayInsideThePane) {
     // Icon 1 at record 119 (x 150, value 120: y 60) and at the last record (x 300,
     // y 0), which is pushed back inside: (284, 0).
     Add("TICO", "DRAWICON(BARPOS=120 OR BARPOS=240,BARPOS,1);");
-    IntradayIndicatorPane pane;
-    pane.SetIndicator("TICO");
-    Place(pane, 240);
-    Load(pane, Day(240));
-    ASSERT_EQ(pane.Draw(dc.get(), 0), 1);
+    auto pane = Show("TICO", 240, Day(240));
+    ASSERT_EQ(drawn, 1);
     Save("intraday_pane_icons.png");
     plat::Bitmap want(kW, kH);
     want.Fill(Word(0));
@@ -676,40 +669,28 @@ TEST_F(PaneTest, IconAndTextNumbersThatNameNothingDrawNothing) {
         WriteDrawing(lines[0], n, 3, {std::vector<float>(n, 0), {15}, {1}});
         lines[0][119] = 1;
     };
-    IntradayIndicatorPane pane;
-    pane.SetIndicator("TICO");
-    Place(pane, 240);
-    Load(pane, Day(240));
-    Clear();
-    pane.Draw(dc.get(), 0);
+    auto pane = Show("TICO", 240, Day(240));
     EXPECT_FALSE(Blank());
 }
 
 TEST_F(PaneTest, TextsStandAboveTheirPoint) {
     // The price 15 is the whole range: y 60; record 99 at x 125. The text at (126, 52).
     Add("TTXT", "DRAWTEXT(BARPOS=100,15,'AB');");
-    IntradayIndicatorPane pane;
-    pane.SetIndicator("TTXT");
-    Place(pane, 240);
-    Load(pane, Day(240));
-    ASSERT_EQ(pane.Draw(dc.get(), 0), 1);
+    auto pane = Show("TTXT", 240, Day(240));
+    ASSERT_EQ(drawn, 1);
     EXPECT_TRUE(image.SamePixels(TextImage(126, 52, Word(12), "AB")));
     EXPECT_GT(kW * kH - ctltest::CountColor(image, Word(0)), 10);
     Save("intraday_pane_text.png");
     // Without the text table nothing is written.
     std::filesystem::remove(home / "PriText.dat");
     Clear();
-    pane.Draw(dc.get(), 0);
+    pane->Draw(dc.get(), 0);
     EXPECT_TRUE(Blank());
 }
 
 TEST_F(PaneTest, NumbersStandAboveTheirPoint) {
     Add("TNUM", "DRAWNUMBER(BARPOS=100,15,12.5);");
-    IntradayIndicatorPane pane;
-    pane.SetIndicator("TNUM");
-    Place(pane, 240);
-    Load(pane, Day(240));
-    pane.Draw(dc.get(), 0);
+    auto pane = Show("TNUM", 240, Day(240));
     EXPECT_TRUE(image.SamePixels(TextImage(126, 52, Word(12), "12.500")));
 }
 
@@ -727,12 +708,8 @@ TEST_F(PaneTest, FixedTextsNearTheBottomAreLifted) {
         SCOPED_TRACE(std::string(k.y) + " " + k.align);
         const std::string name = "TFIX" + std::to_string(n++);
         Add(name, std::string("DRAWTEXT_FIX(BARPOS=1,0.5,") + k.y + "," + k.align + ",'XY');");
-        IntradayIndicatorPane pane;
-        pane.SetIndicator(name);
-        Place(pane, 240);
-        Load(pane, Day(240));
-        Clear();
-        ASSERT_EQ(pane.Draw(dc.get(), 0), 1);
+        auto pane = Show(name, 240, Day(240));
+        ASSERT_EQ(drawn, 1);
         int x = 151;
         if (k.right) {
             plat::Dc probe(image);
@@ -746,11 +723,7 @@ TEST_F(PaneTest, FixedTextsNearTheBottomAreLifted) {
 
 TEST_F(PaneTest, FixedNumbersArePlacedAsFixedTexts) {
     Add("TNFX", "DRAWNUMBER_FIX(BARPOS=1,0.5,0.95,0,3.25);");
-    IntradayIndicatorPane pane;
-    pane.SetIndicator("TNFX");
-    Place(pane, 240);
-    Load(pane, Day(240));
-    pane.Draw(dc.get(), 0);
+    auto pane = Show("TNFX", 240, Day(240));
     EXPECT_TRUE(image.SamePixels(TextImage(151, 105, Word(12), "3.250")));
 }
 
@@ -769,12 +742,7 @@ TEST_F(PaneTest, DotStylesMarkEachPoint) {
         SCOPED_TRACE(k.style);
         const std::string name = "TDOT" + std::to_string(n++);
         Add(name, std::string("A:IF(BARPOS=100,5,DRAWNULL),") + k.style + ",COLORRED;");
-        IntradayIndicatorPane pane;
-        pane.SetIndicator(name);
-        Place(pane, 240);
-        Load(pane, Day(240));
-        Clear();
-        pane.Draw(dc.get(), 0);
+        auto pane = Show(name, 240, Day(240));
         for (const plat::Point p : k.on) EXPECT_EQ(At(125 + p.x, 60 + p.y), RGB(255, 0, 0)) << p.x << "," << p.y;
         for (const plat::Point p : k.off) EXPECT_EQ(At(125 + p.x, 60 + p.y), Word(0)) << p.x << "," << p.y;
         EXPECT_EQ(ctltest::CountColor(image, RGB(255, 0, 0)), static_cast<int>(k.on.size()));
@@ -802,12 +770,8 @@ TEST_F(PaneTest, BandsFillBetweenTheSeriesInTheirColours) {
         SCOPED_TRACE(k.name);
         const std::string name = "TBND" + std::to_string(n++);
         Add(name, std::string("DRAWBAND(") + k.a + ",COLORRED," + k.b + ",COLORBLUE);");
-        IntradayIndicatorPane pane;
-        pane.SetIndicator(name);
-        Place(pane, 3);
-        Load(pane, Day(2));
-        Clear();
-        ASSERT_EQ(pane.Draw(dc.get(), 0), 1);
+        auto pane = Show(name, 3, Day(2));
+        ASSERT_EQ(drawn, 1);
         for (const auto& [p, c] : k.probes) EXPECT_EQ(At(p.x, p.y), c) << p.x << "," << p.y;
         if (n == 1) Save("intraday_pane_band.png");
     }
@@ -817,11 +781,8 @@ TEST_F(PaneTest, PicturesComeFromTheSignalsFolderOnly) {
     WritePicture("signals/sig.bmp", 4, 3, RGB(1, 200, 3));
     Add("TBMP", "DRAWBMP(BARPOS=100,15,'sig');");
     {
-        IntradayIndicatorPane pane;
-        pane.SetIndicator("TBMP");
-        Place(pane, 240);
-        Load(pane, Day(240));
-        ASSERT_EQ(pane.Draw(dc.get(), 0), 1);
+        auto pane = Show("TBMP", 240, Day(240));
+        ASSERT_EQ(drawn, 1);
         // Its top-left at (126, 52), its own size.
         const plat::Rect inside{126, 52, 130, 55};
         EXPECT_EQ(ctltest::CountColor(image, RGB(1, 200, 3)), 12);
@@ -855,20 +816,14 @@ TEST_F(PaneTest, PicturesComeFromTheSignalsFolderOnly) {
 TEST_F(PaneTest, BackgroundsFillSolidOrAsAGradient) {
     Add("TGS", "DRAWGBK(BARPOS=1,COLORRED,COLORRED,0,0,0);");
     Add("TGG", "DRAWGBK(BARPOS=1,COLORRED,COLORBLUE,0,0,0);");
-    IntradayIndicatorPane pane;
-    pane.SetIndicator("TGS");
-    Place(pane, 240);
-    Load(pane, Day(240));
-    ASSERT_EQ(pane.Draw(dc.get(), 0), 1);
+    auto pane = Show("TGS", 240, Day(240));
+    ASSERT_EQ(drawn, 1);
     // Over (1, 1) .. (300, 120) of the pane.
     EXPECT_EQ(At(0, 0), Word(0));
     EXPECT_EQ(At(0, 60), Word(0));
     EXPECT_EQ(At(150, 0), Word(0));
     EXPECT_EQ(ctltest::CountColor(image, RGB(255, 0, 0)), (kW - 1) * (kH - 1));
-    pane.SetIndicator("TGG");
-    Load(pane, Day(240));
-    Clear();
-    pane.Draw(dc.get(), 0);
+    pane = Show("TGG", 240, Day(240));
     Save("intraday_pane_gradient.png");
     // From red to blue: neither end fills the pane, the two ends lean to their colours.
     EXPECT_LT(ctltest::CountColor(image, RGB(255, 0, 0)), (kW - 1) * (kH - 1) / 4);
@@ -885,29 +840,19 @@ TEST_F(PaneTest, PictureBackgroundsAreCopiedOrStretched) {
     // 'bg' is text 0 of the table (copied unscaled at (1, 1)); 'bh' text 1 (stretched).
     Add("TPB0", "DRAWGBK(BARPOS=1,0,0,0,'bg',0);");
     Add("TPB1", "DRAWGBK(BARPOS=1,0,0,0,'bh',0);");
-    IntradayIndicatorPane pane;
-    pane.SetIndicator("TPB0");
-    Place(pane, 240);
-    Load(pane, Day(240));
-    pane.Draw(dc.get(), 0);
+    auto pane = Show("TPB0", 240, Day(240));
     EXPECT_EQ(ctltest::CountColor(image, RGB(1, 200, 3)), 80);
     EXPECT_EQ(At(1, 1), RGB(1, 200, 3));
     EXPECT_EQ(At(10, 8), RGB(1, 200, 3));
     EXPECT_EQ(At(11, 9), Word(0));
-    pane.SetIndicator("TPB1");
-    Load(pane, Day(240));
-    Clear();
-    pane.Draw(dc.get(), 0);
+    pane = Show("TPB1", 240, Day(240));
     EXPECT_EQ(ctltest::CountColor(image, RGB(3, 3, 200)), (kW - 1) * (kH - 1));
 }
 
 TEST_F(PaneTest, RelativeBoxesFrameThousandthsOfThePane) {
     Add("TREL", "DRAWRECTREL(100,100,900,900,COLORRED);");
-    IntradayIndicatorPane pane;
-    pane.SetIndicator("TREL");
-    Place(pane, 240);
-    Load(pane, Day(240));
-    ASSERT_EQ(pane.Draw(dc.get(), 0), 1);
+    auto pane = Show("TREL", 240, Day(240));
+    ASSERT_EQ(drawn, 1);
     Save("intraday_pane_rectrel.png");
     // trunc(299 * 0.1 + 1) = 30, trunc(119 * 0.1 + 1) = 12, trunc(299 * 0.9 + 1) = 270,
     // trunc(119 * 0.9 + 1) = 108: the frame in the text colour, red inside from (31, 13).
@@ -926,12 +871,7 @@ TEST_F(PaneTest, CandlesRiseHollowOrFilled) {
     for (int upk : {0, 1}) {
         SCOPED_TRACE(upk);
         g_RealUPK = upk;
-        IntradayIndicatorPane pane;
-        pane.SetIndicator("TKL");
-        Place(pane, 5);
-        Load(pane, Day(4));
-        Clear();
-        pane.Draw(dc.get(), 0);
+        auto pane = Show("TKL", 5, Day(4));
         EXPECT_EQ(At(119, 60), Word(3));                     // the body's edge (y 48..96)
         EXPECT_EQ(At(120, 60), upk ? Word(3) : Word(0));     // filled or hollow
         EXPECT_EQ(At(120, 20), Word(3));                     // the upper shadow
