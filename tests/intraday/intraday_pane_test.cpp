@@ -78,11 +78,12 @@ public:
         calcParams = params;
         calcParamCount = paramCount;
         if (write) write(lines, count);
-        return 0;
+        return result;
     }
     std::string LastError() const override { return {}; }
 
     std::function<void(float** lines, int n)> write;
+    short result = 0;
     std::set<float*> live;
     std::vector<int> allocs;
     std::vector<float*> freed;
@@ -327,6 +328,27 @@ TEST_F(PaneTest, WithoutRecordsOrIndicatorNothingIsDrawnOrListed) {
     EXPECT_EQ(pane.GetValueRange(&max, &min, 0), 0);
     EXPECT_EQ(max, 7);
     EXPECT_EQ(min, 3);
+}
+
+// A computation that fails leaves nothing of the one before it on show.
+TEST_F(PaneTest, AFailedComputationShowsNoValues) {
+    Add("TONE", "A:C;");
+    UseCounting();
+    counting.write = [](float** lines, int n) {
+        for (int i = 0; i < n; ++i) lines[0][i] = 5;
+    };
+    IntradayIndicatorPane pane;
+    pane.SetIndicator("TONE");
+    Place(pane, 240);
+    Load(pane, Day(240));
+    EXPECT_EQ(pane.GetTitle(), "TONE  A:5.00  ");
+    counting.write = nullptr;
+    counting.result = -1;
+    Load(pane, Day(240));
+    EXPECT_EQ(pane.GetTitle(), "TONE  A:-  ");
+    Clear();
+    pane.Draw(dc.get(), 0);
+    EXPECT_TRUE(Blank());
 }
 
 // ---- Range --------------------------------------------------------------------------
