@@ -86,7 +86,8 @@ int IntradayIndicatorPane::Calc() {
         if (!line) line = g_pFormulaCalcData->AllocLine(static_cast<short>(capacity_));
     g_pFormulaCalcData->SetData(code_, static_cast<short>(market_), kMinutePeriod, bars_.get(),
                                 static_cast<short>(barCount_), 0, 0);
-    const short rc = g_pFormulaCalcData->CalculateEx(calc::kTypeIndicator, indicatorNo_, lines_, kLineSlots, nullptr, 0);
+    const short rc =
+        g_pFormulaCalcData->CalculateEx(calc::kTypeIndicator, indicatorNo_, lines_, kLineSlots, nullptr, 0);
     if (fcalc::CalcFailed(rc)) {
         // A failed computation leaves the lines as they were: values of the
         // records or the indicator before. Show none rather than those.

@@ -262,9 +262,11 @@ int IntradayFundLayer::Draw(plat::Dc* dc, int paneKind) {
         PenScope pen(dc, 10);
         Segments(dc, paneKind, diff(40, 41));
         g_DrawHelper.SelectPen(dc, 11);
-        Segments(dc, paneKind, [&](int i) { return Item(r[i], 44) + Item(r[i], 42) - (Item(r[i], 43) + Item(r[i], 45)); });
+        Segments(dc, paneKind,
+                 [&](int i) { return Item(r[i], 44) + Item(r[i], 42) - (Item(r[i], 43) + Item(r[i], 45)); });
         g_DrawHelper.SelectPen(dc, 13);
-        Segments(dc, paneKind, [&](int i) { return Item(r[i], 48) + Item(r[i], 46) - (Item(r[i], 47) + Item(r[i], 49)); });
+        Segments(dc, paneKind,
+                 [&](int i) { return Item(r[i], 48) + Item(r[i], 46) - (Item(r[i], 47) + Item(r[i], 49)); });
     } else if (paneKind == 6) {
         PenScope pen(dc, 11);
         Segments(dc, paneKind, diff(42, 43));

@@ -81,7 +81,8 @@ bool Inside(Shape s, double x, double y) {
     case kTriangleUp: return y >= 2 && y <= 14 && std::abs(cx) <= (y - 2) * 0.58 + 0.5;
     case kTriangleDown: return y >= 2 && y <= 14 && std::abs(cx) <= (14 - y) * 0.58 + 0.5;
     case kStar: return InStar(x, y);
-    case kCross: return std::abs(cx) <= 6.5 && std::abs(cy) <= 6.5 && (std::abs(cx - cy) <= 2.3 || std::abs(cx + cy) <= 2.3);
+    case kCross:
+        return std::abs(cx) <= 6.5 && std::abs(cy) <= 6.5 && (std::abs(cx - cy) <= 2.3 || std::abs(cx + cy) <= 2.3);
     case kPlus: return (std::abs(cx) <= 2 && std::abs(cy) <= 7) || (std::abs(cy) <= 2 && std::abs(cx) <= 7);
     case kTick: {
         // Two strokes: down-right from (2, 8) to (6, 12), then up-right to (14, 3).

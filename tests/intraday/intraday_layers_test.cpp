@@ -145,8 +145,8 @@ TEST_F(LayerTest, NothingToDrawAnswersZeroOrOne) {
         EXPECT_EQ(l.Draw(dc.get(), k.kind), 0);
         EXPECT_EQ(InkColumns(), 0);
         // The same records over a range of 100 draw.
-        l.SetRange(k.kind == 11 || k.kind == 5 || k.kind == 6 ? 50 : 100, k.kind == 11 || k.kind == 5 || k.kind == 6 ? -50 : 0,
-                   k.kind);
+        l.SetRange(k.kind == 11 || k.kind == 5 || k.kind == 6 ? 50 : 100,
+                   k.kind == 11 || k.kind == 5 || k.kind == 6 ? -50 : 0, k.kind);
         Clear();
         EXPECT_EQ(l.Draw(dc.get(), k.kind), 1);
         EXPECT_GT(InkColumns(), 0);
@@ -402,9 +402,9 @@ TEST_F(LayerTest, AWholeDayOfEachKind) {
     for (int i = 0; i < n; ++i) {
         const double t = i;
         book[i] = Book(static_cast<std::uint32_t>(5000 + 3000 * std::sin(t / 20)),
-                       static_cast<std::uint32_t>(5000 + 3000 * std::cos(t / 25)), static_cast<float>(400 * std::sin(t / 15)),
-                       static_cast<float>(150 + 120 * std::sin(t / 9)), static_cast<float>(300 * std::cos(t / 17)),
-                       static_cast<float>(150 + 120 * std::cos(t / 11)));
+                       static_cast<std::uint32_t>(5000 + 3000 * std::cos(t / 25)),
+                       static_cast<float>(400 * std::sin(t / 15)), static_cast<float>(150 + 120 * std::sin(t / 9)),
+                       static_cast<float>(300 * std::cos(t / 17)), static_cast<float>(150 + 120 * std::cos(t / 11)));
         Items items;
         for (int k = 0; k < 50; ++k) items[k] = 50 + 40 * std::sin(t / (10 + k) + k);
         // Running totals that grow by more than 1000 a minute now and then.

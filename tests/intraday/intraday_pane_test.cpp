@@ -650,7 +650,8 @@ TEST(ChartIcons, FortyOneIconsOfTheirOwn) {
         ASSERT_FALSE(icon->IsNull());
         EXPECT_EQ(icon->GetSize(), (plat::Size{16, 16}));
         EXPECT_TRUE(plat::HasResource(plat::kProgramModule, plat::ResId(id), plat::RT_ICON));
-        for (int other = 821; other < id; ++other) EXPECT_FALSE(icon->image.SamePixels(ChartIcon(other)->image)) << other;
+        for (int other = 821; other < id; ++other)
+            EXPECT_FALSE(icon->image.SamePixels(ChartIcon(other)->image)) << other;
         d.DrawIcon((id - 821) * 18 + 1, 1, *icon);
     }
     sheet.SavePng((qtest::ArtifactDir() / "chart_icons.png").string());
