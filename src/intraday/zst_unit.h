@@ -330,6 +330,12 @@ public:
     bool ShowsFundValue() const;
     // Open-end funds and the like have no intraday trading to compare with.
     bool TakesNoOverlay() const;
+    // ---- The slots of a layer or indicator pane ----
+    // Multi-day (n past days of m minutes): (m * (n + 1), m * n, 0), today in the
+    // last day; a home-market chart showing one session: (m / 2, 0, m / 2) once
+    // the layer's records or the day's minutes pass m / 2 (the afternoon), else
+    // (m / 2, 0, 0); otherwise (m, 0, 0).
+    void SetLayerWindow(IntradayLayer& layer);
 
     // ---- "Intraday chart 4a": painting; "Intraday chart 4b": axis labels ----
     void Paint(plat::Dc* dc);
