@@ -2,7 +2,9 @@
 // The snapshot of a quote grid's list that the grid hands to the composite
 // views, the open-view registry and the custom-layout view: a header, then the
 // rows' running indexes in their shown order. Copied whole as a block, so its
-// layout is fixed.
+// layout is fixed. The composite view continues a grid's list past the rows the
+// grid has loaded: its window starts at topRow and is drawnRows long, rowCount
+// is the list's total and visibleRows the step of a page back.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,7 +20,7 @@ struct GridListState {
     std::uint32_t drawnRows;    // at most 80
     std::uint32_t visibleRows;
     std::uint32_t sortCode;     // 0 unsorted, 1 descending, 2 ascending
-    std::uint32_t spare;
+    std::uint32_t autoTurn;     // 1: the grid turns its pages by itself
     std::uint16_t rows[kGridListRows];
 };
 #pragma pack(pop)
@@ -30,5 +32,5 @@ static_assert(offsetof(GridListState, rowCount) == 14);
 static_assert(offsetof(GridListState, drawnRows) == 18);
 static_assert(offsetof(GridListState, visibleRows) == 22);
 static_assert(offsetof(GridListState, sortCode) == 26);
-static_assert(offsetof(GridListState, spare) == 30);
+static_assert(offsetof(GridListState, autoTurn) == 30);
 static_assert(offsetof(GridListState, rows) == 34);

@@ -123,6 +123,10 @@ int IsUserBlockCategory(int category, int blockId) {
     return category == 15 || category == 16 || (category == -1 && blockId >= 0 && blockId < 400) ? 1 : 0;
 }
 
+int IsAutoTurnCategory(const GridListState& state) {
+    return state.autoTurn != 0 && static_cast<std::int32_t>(state.category) >= 0 ? 1 : 0;
+}
+
 QuoteGridUnit::QuoteGridUnit(const UnitCreateInfo* info) : UnitBase(info), rows_(kMaxRows, -1) {
     pageMode_ = g_NoVScroll ? 1 : 0;
 }
@@ -204,6 +208,7 @@ const GridListState* QuoteGridUnit::GetListState() {
     const int visible = VisibleRows();
     state_.drawnRows = static_cast<std::uint32_t>(std::min(visible + 1, 80));
     state_.visibleRows = static_cast<std::uint32_t>(visible);
+    state_.autoTurn = autoPageTurn_ ? 1 : 0;
     for (int i = 0; i < rowCount_; ++i) state_.rows[i] = static_cast<std::uint16_t>(rows_[static_cast<std::size_t>(i)]);
     return &state_;
 }
@@ -472,10 +477,15 @@ void QuoteGridUnit::OpenCurrentStock() {
     const int index = GetCurrentStock();
     InstrumentRecord* r = index == 0xFFFF ? nullptr : RecordOf(index);
     if (!r) return;
+    std::vector<std::uint16_t> list(static_cast<std::size_t>(std::max(rowCount_, 1)));
+    const int n = GetStockList(list.data(), rowCount_);
+    // The list a composite view's 多股同列 (code 900) pages through next.
+    g_LastGridList.rows.assign(list.begin(), list.begin() + n);
+    g_LastGridList.count = n;
+    g_LastGridList.current = index;
+    g_LastGridList.state = *GetListState();
     const ViewServices& s = GetViewServices();
     if (s.gotoStockEx) {
-        std::vector<std::uint16_t> list(static_cast<std::size_t>(std::max(rowCount_, 1)));
-        const int n = GetStockList(list.data(), rowCount_);
         s.gotoStockEx(r, r->market, list.data(), n, index, GetListState());
         return;
     }
