@@ -20,7 +20,7 @@ struct GridListState {
     std::uint32_t drawnRows;    // at most 80
     std::uint32_t visibleRows;
     std::uint32_t sortCode;     // 0 unsorted, 1 descending, 2 ascending
-    std::uint32_t autoTurn;     // 1: the grid turns its pages by itself
+    std::uint32_t spare;
     std::uint16_t rows[kGridListRows];
 };
 #pragma pack(pop)
@@ -32,5 +32,5 @@ static_assert(offsetof(GridListState, rowCount) == 14);
 static_assert(offsetof(GridListState, drawnRows) == 18);
 static_assert(offsetof(GridListState, visibleRows) == 22);
 static_assert(offsetof(GridListState, sortCode) == 26);
-static_assert(offsetof(GridListState, autoTurn) == 30);
+static_assert(offsetof(GridListState, spare) == 30);
 static_assert(offsetof(GridListState, rows) == 34);

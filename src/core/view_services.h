@@ -54,6 +54,8 @@ struct ViewServices {
     // The program runs normally: the frame is ready and not closing, and the
     // active view is registered and alive. Default: the current view exists.
     std::function<int()> isCurrentViewValid;
+    // The information host is in use (connect.cfg [INFOHOST] Info). Default: not.
+    std::function<bool()> infoHostOn;
 };
 ViewServices& GetViewServices();
 void ResetViewServices();

@@ -124,7 +124,12 @@ int IsUserBlockCategory(int category, int blockId) {
 }
 
 int IsAutoTurnCategory(const GridListState& state) {
-    return state.autoTurn != 0 && static_cast<std::int32_t>(state.category) >= 0 ? 1 : 0;
+    if (state.sortCode == 0) return 0;
+    // Columns the host ranks: the ordinary quote columns.
+    const int c = state.sortColumnId;
+    const bool quoteColumn = (c >= 0 && c <= 49 && c != 13 && c != 40) || (c >= 89 && c <= 99) ||
+                             (c >= 107 && c <= 109) || (c >= 167 && c <= 174) || (c >= 204 && c <= 272);
+    return quoteColumn && !IsSpecialListCategory(static_cast<int>(state.category)) ? 1 : 0;
 }
 
 QuoteGridUnit::QuoteGridUnit(const UnitCreateInfo* info) : UnitBase(info), rows_(kMaxRows, -1) {
@@ -208,7 +213,6 @@ const GridListState* QuoteGridUnit::GetListState() {
     const int visible = VisibleRows();
     state_.drawnRows = static_cast<std::uint32_t>(std::min(visible + 1, 80));
     state_.visibleRows = static_cast<std::uint32_t>(visible);
-    state_.autoTurn = autoPageTurn_ ? 1 : 0;
     for (int i = 0; i < rowCount_; ++i) state_.rows[i] = static_cast<std::uint16_t>(rows_[static_cast<std::size_t>(i)]);
     return &state_;
 }

@@ -46,8 +46,9 @@ const char* GridCategoryName(int category);
 int IsSpecialListCategory(int category);
 // 1 for 自选股, 条件股 and the user blocks (category -1 with a block id 0..399).
 int IsUserBlockCategory(int category, int blockId);
-// TRUE for a list state whose grid turns its pages by itself and whose list is
-// a list category, not a block list.
+// TRUE for a sorted list snapshot whose sort column is an ordinary quote column
+// and whose category is no special list: a composite view paging past its loaded
+// rows has the frame refresh the next window of such a list.
 int IsAutoTurnCategory(const GridListState& state);
 
 class QuoteGridUnit : public UnitBase, public ViewUnitOps {

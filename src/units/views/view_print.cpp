@@ -8,17 +8,13 @@
 #include "platform/sysmetrics.h"
 #include "platform/window.h"
 
-namespace {
-constexpr int kFramePen = 7;
-}
-
 bool ConfirmPrintBackground(plat::Window* view) {
     if (!IsDarkColor(SchemeColor(0))) return true;
     return ShowMessage(view ? view->GetSafeHwnd() : nullptr, "背景太暗,建议将系统背景色调节白底再打印,要强制打印吗?",
                        MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
-plat::Bitmap CaptureClientPicture(plat::Window& view) {
+plat::Bitmap CaptureClientPicture(plat::Window& view, int framePen) {
     const plat::Rect client = view.GetClientRect();
     plat::Bitmap picture;
     if (!picture.Create(client.Width(), client.Height())) return picture;
@@ -29,7 +25,7 @@ plat::Bitmap CaptureClientPicture(plat::Window& view) {
         plat::Dc src(screen);
         dc.BitBlt(0, 0, client.Width(), client.Height(), &src, at.x, at.y, SRCCOPY);
     }
-    plat::Pen* old = g_DrawHelper.SelectPen(&dc, kFramePen);
+    plat::Pen* old = g_DrawHelper.SelectPen(&dc, framePen);
     g_DrawHelper.DrawBox(&dc, 1, 1, client.Width() - 1, client.Height() - 1);
     g_DrawHelper.RestorePen(&dc, old);
     return picture;
