@@ -45,6 +45,8 @@ void StoreRange(int stock, int* start, int* end) {
     if (g_HasDS) *end += g_pStockDataManager->GetExtCount();
 }
 
+std::string CodeOf(const InstrumentRecord* r) { return std::string(r->code, strnlen(r->code, sizeof(r->code))); }
+
 // The wrap of a backward page below the first: the last page start of count
 // entries in pages of n (count - 1 when the count is a multiple of n).
 int LastPageStart(int count, int n) {
@@ -229,7 +231,8 @@ void CComView::SetBrowseList(const std::uint16_t* list, int count, int current, 
     const int n = std::min(count, kGridListRows);
     if (state) {
         listState = *state;
-        listState.rowCount = std::min<std::uint32_t>(listState.rowCount, kGridListRows);
+        const std::uint32_t total = listState.rowCount;  // a packed field: read by value
+        listState.rowCount = std::min<std::uint32_t>(total, kGridListRows);
     } else {
         std::memset(&listState, 0, sizeof listState);
     }
@@ -293,15 +296,16 @@ int CComView::PageMultiStocks(std::int16_t* out, int n, BOOL forward, int* first
             std::copy(browseList.begin(), browseList.begin() + count, listState.rows);
             if (IsAutoTurnCategory(listState))
                 plat::SendMessage(g_pMainFrame.load(), UM_RUN_QUOTE_REFRESH, reinterpret_cast<WPARAM>(&listState), 0);
-            count = static_cast<int>(std::min<std::uint32_t>(listState.rowCount, kGridListRows));
+            const std::uint32_t total = listState.rowCount;
+            count = static_cast<int>(std::min<std::uint32_t>(total, kGridListRows));
         };
         auto fromState = [&] { std::copy(listState.rows, listState.rows + count, browseList.begin()); };
         if (forward) {
-            const int windowEnd = static_cast<int>(
-                std::min<std::uint32_t>(listState.topRow + listState.drawnRows, listState.rowCount));
+            const std::uint32_t top = listState.topRow, drawn = listState.drawnRows, total = listState.rowCount;
+            const int windowEnd = static_cast<int>(std::min<std::uint32_t>(top + drawn, total));
             if (held && browsePos + 2 * step - 1 >= windowEnd) {
-                const int top = browsePos + step;
-                listState.topRow = static_cast<std::uint32_t>(top < count ? top : 0);
+                const int next = browsePos + step;
+                listState.topRow = static_cast<std::uint32_t>(next < count ? next : 0);
                 toState();
                 browsePos = static_cast<int>(listState.topRow);
                 fromState();
@@ -426,15 +430,8 @@ int CComView::ToggleScreen(int slot, int how) {
 void CComView::ShowStockHere(int stock) {
     const InstrumentRecord* r = StockRecord(stock);
     if (!r) return;
-    const std::string code(r->code, strnlen(r->code, sizeof(r->code)));
-    if (const auto& go = GetFrameHooks().gotoStock) {
-        go(code.c_str(), r->market, 0);
-        return;
-    }
-    // Without a frame the view shows it itself, as the frame would in the active view.
-    g_ComStockCode = code;
-    g_ComStockMarket = r->market;
-    ChangeStock(code.c_str(), r->market, 0);
+    // The frame's navigation shows it in the active composite view.
+    if (const auto& go = GetFrameHooks().gotoStock) go(CodeOf(r).c_str(), r->market, 0);
 }
 
 void CComView::GoHistory(int step) {
@@ -445,6 +442,7 @@ void CComView::GoHistory(int step) {
     if (stock < 0) return;
     navigating = TRUE;
     ShowStockHere(stock);
+    if (currentStock != stock) navigating = FALSE;  // nothing was shown
 }
 
 // ---- The second instrument ---------------------------------------------------------------
@@ -480,12 +478,9 @@ void CComView::OnUnitGotoStock(int stock, int flag) {
         if (kind == extKind && InChartScreens() && extBarShown && !(IsExtAreaOpen() && extTab == 0))
             SelectExtTab(com_cmd::kExtSelect0);
     }
-    if (const auto& go = GetViewServices().gotoStockEx) {
-        go(r, r->market, nullptr, -1, stock, nullptr);
-        return;
-    }
-    SetBrowseList(nullptr, -1, 0);
-    ShowStockHere(stock);
+    // No browse list: the frame keeps the view's list when it holds the instrument.
+    if (const auto& go = GetViewServices().gotoStockEx) go(r, r->market, nullptr, -1, stock, nullptr);
+    else ShowStockHere(stock);
 }
 
 // ---- A new store ----------------------------------------------------------------------------
