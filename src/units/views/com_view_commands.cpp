@@ -362,7 +362,7 @@ bool CComView::ExportPicture(const std::string& path) {
     const std::string part = path + ".~tmp";
     plat::CreateFolders(folder);
     bool ok = false;
-    const plat::Bitmap picture = CaptureClientPicture(*this, kPicturePen);
+    const plat::Bitmap picture = CaptureClientPicture(*this, kPicturePen, true);
     if (!picture.IsNull() && picture.SaveBmp(bmp)) {
         vynimg::VynImage* image = vynimg::NewVYNImg();
         if (image && image->Load(bmp, vynimg::kLoadFile) && image->Save(part, vynimg::kFormatPng))
