@@ -72,12 +72,14 @@ protected:
     }
     // The frame's GotoStock as its navigation does it for the active composite view.
     void FrameShowsIn(CComView* v) {
-        GetFrameHooks().gotoStock = [v](const char* code, int market, int) {
+        GetFrameHooks().gotoStock = [this, v](const char* code, int market, int) {
+            jumps.push_back(code);
             g_ComStockCode = code;
             g_ComStockMarket = market;
             v->SendMessage(UM_SHOW_PROGRAM_STOCK, 0, 0);
         };
     }
+    std::vector<std::string> jumps;
     // A composite view in 多股同列 of K-line charts over a browse list, on its first page.
     CComView* MultiOver(const std::vector<std::uint16_t>& list, int mulNum) {
         g_MulNum = mulNum;
@@ -498,6 +500,9 @@ TEST_F(ComNavTest, TheHistoryKeepsEachNewInstrumentOnce) {
     v->UpdateCommandUI(fwd);
     EXPECT_FALSE(back.Enabled());
     EXPECT_FALSE(fwd.Enabled());
+    Command(v, com_cmd2::kHistoryBack);
+    EXPECT_EQ(jumps, (std::vector<std::string>{"000001"}));
+    EXPECT_EQ(v->history.size(), 1u);
     v->ChangeStock("000002", 0);
     v->SetMode(0x10301);  // the same instrument on another screen adds nothing
     v->ChangeStock("000002", 0);
