@@ -402,6 +402,9 @@ private:
     void RememberStocks();
     // Makes sure 技术分析 shows (lower panel P ? panel : 0x500); true when it does.
     bool EnsureKLineScreen();
+    // The level-2 face and the panels for a new instrument whose level-2 or Hong
+    // Kong flag differs; true when that rebuilt the view (with the instrument).
+    bool AdaptScreenTo(int stock);
     // The mode of a multi screen's instrument opened without a mode.
     std::uint32_t SingleModeFromMulti(std::uint32_t multiScreen) const;
     // Single-screen stepping with PageUp / PageDown.

@@ -206,16 +206,7 @@ void CComView::StepStock(UINT vk) {
     }
     UpdateKindState(next, FALSE);
     g_DeferredRepaint = 0;
-    if (InChartScreens() &&
-        (IsLevel2Stock(next) != IsLevel2Stock(currentStock) || IsHongKongStock(next) != IsHongKongStock(currentStock))) {
-        const std::uint32_t m = ApplyLevel2Rules(mode, next);
-        if (IsHongKongStock(next)) {
-            SetModeAndRebuild(m, next);
-            return;
-        }
-        SetMode(m, TRUE, IsLevel2Stock(next) ? TRUE : FALSE);
-        LayoutUnits(3, next);
-    }
+    if (AdaptScreenTo(next)) return;
     currentStock = static_cast<std::int16_t>(next);
     paging = TRUE;
     SendStockToUnits(next);

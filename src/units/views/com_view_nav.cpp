@@ -179,6 +179,20 @@ void CComView::SendStockToUnits(int stock) {
     });
 }
 
+bool CComView::AdaptScreenTo(int stock) {
+    if (!InChartScreens()) return false;
+    if (IsLevel2Stock(stock) == IsLevel2Stock(currentStock) && IsHongKongStock(stock) == IsHongKongStock(currentStock))
+        return false;
+    const std::uint32_t m = ApplyLevel2Rules(mode, stock);
+    if (IsHongKongStock(stock)) {
+        SetModeAndRebuild(m, stock);
+        return true;
+    }
+    SetMode(m, TRUE, IsLevel2Stock(stock) ? TRUE : FALSE);
+    LayoutUnits(3, stock);
+    return false;
+}
+
 void CComView::ChangeStock(const char* code, int market, std::uint32_t newMode) {
     const int stock = FindStock(code, market);
     if (stock < 0) return;
@@ -200,16 +214,7 @@ void CComView::ChangeStock(const char* code, int market, std::uint32_t newMode) 
         SetModeAndRebuild(ApplyLevel2Rules(SingleModeFromMulti(screen), stock), stock);
         return;
     }
-    if (InChartScreens() &&
-        (IsLevel2Stock(stock) != IsLevel2Stock(currentStock) || IsHongKongStock(stock) != IsHongKongStock(currentStock))) {
-        const std::uint32_t m = ApplyLevel2Rules(mode, stock);
-        if (IsHongKongStock(stock)) {
-            SetModeAndRebuild(m, stock);
-            return;
-        }
-        SetMode(m, TRUE, IsLevel2Stock(stock) ? TRUE : FALSE);
-        LayoutUnits(3, stock);
-    }
+    if (AdaptScreenTo(stock)) return;
     currentStock = static_cast<std::int16_t>(stock);
     RenewRequestId();
     paging = FALSE;
