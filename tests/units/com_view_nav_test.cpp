@@ -269,6 +269,31 @@ TEST_F(ComNavTest, TheProgramWideInstrumentIsShownOrItsPage) {
     EXPECT_EQ(v->screen, cm::kIntraday);
 }
 
+TEST_F(ComNavTest, MultiStockCodeNineHundredPagesTheLastGridList) {
+    const std::vector<std::uint16_t> list = OfKind(3, 20);
+    g_LastGridList.rows = list;
+    g_LastGridList.count = 20;
+    g_LastGridList.current = list[11];
+    g_MulNum = 9;
+    CComView* v = Open();
+    Page(v, 900);
+    EXPECT_EQ(v->mode, 0x70001u);
+    EXPECT_EQ(v->browseCount, 20);
+    // The page that holds the grid's current entry, that entry selected.
+    EXPECT_EQ(v->browsePos, 9);
+    EXPECT_EQ(Cells(v, 9), Entries(list, 9, 9));
+    EXPECT_EQ(v->selectedCell, 2);
+    EXPECT_EQ(v->GetCurrentStock(), list[11]);
+    EXPECT_EQ(g_ComStockCode, std::string(CUnitView::StockRecord(list[9])->code));
+    // No grid list yet: the store is walked from the view's instrument.
+    g_LastGridList = LastGridList{};
+    CComView* w = Open();
+    Page(w, 900);
+    EXPECT_EQ(w->mode, 0x70001u);
+    EXPECT_EQ(w->browseCount, -1);
+    EXPECT_EQ(w->multiStocks[szStock % 9], szStock);
+}
+
 // ---- Paging ---------------------------------------------------------------------------------------
 
 TEST_F(ComNavTest, MultiStockPagesStepThroughTheBrowseListAndWrap) {
