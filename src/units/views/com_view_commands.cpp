@@ -51,52 +51,6 @@ constexpr std::size_t kStampOffset = 212;  // two u16 order-statistics stamps of
 constexpr UINT kReplayCursorCode = 1;
 constexpr int kReplayCursor = 540;
 
-// The sub-menus of menu 455 that the view shows, for a program without that resource.
-constexpr const char* kContextMenu = R"(
-popup "0" {
-}
-popup "1" {
-}
-popup "2" {
-}
-popup "3" {
-}
-popup "4" {
-}
-popup "5" {
-}
-popup "6" {
-}
-popup "7" {
-}
-popup "8" {
-    item "分时成交明细" 23277
-    item "分价表" 23278
-    item "逐笔成交明细" 23279
-    item "详细买卖盘" 23280
-    item "分时走势图" 23281
-    item "大盘走势" 23282
-    item "相关数值" 23283
-}
-popup "9" {
-    item "放大" 33275
-    separator
-    item "分时成交明细" 23277
-    item "分价表" 23278
-    item "逐笔成交明细" 23279
-    item "详细买卖盘" 23280
-    item "分时走势图" 23281
-    item "大盘走势" 23282
-    item "相关数值" 23283
-}
-popup "10" {
-    item "向前翻页" 6001
-    item "向后翻页" 6002
-    separator
-    item "缩小" 33285
-}
-)";
-
 // The watched-quote lists of one pass: 7-byte main-host keys, 10-byte extended keys.
 struct WatchLists {
     std::uint8_t main[kWatchedRowsMax * 7] = {};
@@ -122,9 +76,9 @@ std::string CodeOf(const InstrumentRecord* r) { return std::string(r->code, strn
 }  // namespace
 
 bool LoadComContextMenu(plat::Menu& menu) {
+    // Start-up registers the program's menus; without them there is no menu to show.
     const std::string text = plat::LoadTextResource(plat::GetResourceModule(), kComContextMenu, plat::RT_MENU);
-    if (!text.empty() && menu.LoadFromText(text)) return true;
-    return menu.LoadFromText(kContextMenu);
+    return !text.empty() && menu.LoadFromText(text);
 }
 
 // ---- Commands -------------------------------------------------------------------------------
