@@ -388,6 +388,19 @@ TEST_F(ComNavTest, PageCountsOutsideTheRangeAndAPageOfNone) {
     EXPECT_EQ(v->browsePos, 1);
     EXPECT_EQ(v->multiStocks[0], list[1]);
     EXPECT_EQ(g_MulNum, 0);
+    // MulNum 51: as many cells as there are slots, and pages of no entries that
+    // leave the cells and the position alone.
+    g_MulNum = 51;
+    CComView* w = Open(list[3]);
+    w->SetBrowseList(list.data(), 20, list[3]);
+    ASSERT_EQ(w->ToggleScreen(-1, 0), 1);
+    EXPECT_EQ(w->units.count, 50);
+    EXPECT_EQ(w->multiCount, 0);
+    const std::vector<int> cells = Cells(w, 50);
+    const int pos = w->browsePos;
+    Key(w, VK_NEXT);
+    EXPECT_EQ(Cells(w, 50), cells);
+    EXPECT_EQ(w->browsePos, pos);
     // An empty list: a page of -1 and the position at 0.
     v->SetBrowseList(list.data(), 0, list[0]);
     EXPECT_EQ(v->browsePos, 0);

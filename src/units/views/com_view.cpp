@@ -461,7 +461,9 @@ int CComView::MainKind() const {
 
 int CComView::MainStyle() const { return screen == cm::kIntraday ? intradayVariant : unit_styles::kFxtBig; }
 
-int CComView::ActiveMulNum() const { return std::clamp(g_MulNumWork, 1, kMaxUnitSlots); }
+// A MulNum of 0 from user.ini works as 1 (the saved option stays). One above 50
+// stays: its pages hold no entries, and the cells stop at the slots there are.
+int CComView::ActiveMulNum() const { return std::max(g_MulNumWork, 1); }
 
 void CComView::CreatePanelUnit(int stock) {
     const PanelDef* p = FindPanel(panel);
@@ -513,7 +515,7 @@ void CComView::BuildUnits(BOOL firstBuild) {
         }
         openedFromMulti = paging = TRUE;
     } else if (screen == cm::kMultiZst || screen == cm::kMultiFxt) {
-        const int n = ActiveMulNum();
+        const int n = std::min(ActiveMulNum(), kMaxUnitSlots);
         units.count = n;
         const bool zst = screen == cm::kMultiZst;
         for (int i = 0; i < n; ++i) {
