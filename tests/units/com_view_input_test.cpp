@@ -422,6 +422,18 @@ TEST_F(ComInputTest, TickByTickPriorityTurnsTicksIntoTickByTickOnly) {
     EXPECT_EQ(v->mode, 0x20301u);  // 细 stays
 }
 
+TEST_F(ComInputTest, TheLowerPanelTabsStopAtTheTable) {
+    CComView* v = Open();
+    v->SetMode(0x10301);
+    v->SendMessage(WM_COMMAND, 23285, 0);  // tab 8: 资金统计
+    EXPECT_EQ(v->mode, 0x10C01u);
+    v->SendMessage(WM_COMMAND, 23286, 0);  // tab 9 has no panel: nothing changes
+    EXPECT_EQ(v->mode, 0x10C01u);
+    v->SetMode(0x30001);
+    v->SendMessage(WM_COMMAND, 23277, 0);  // only in the chart screens
+    EXPECT_EQ(v->mode, 0x30001u);
+}
+
 TEST_F(ComInputTest, TheScreenItemsAreCheckedByScreenVariantAndTickChart) {
     CComView* v = Open();
     struct Case {
