@@ -1,11 +1,13 @@
 // The composite view building, laying out and painting a screen: 分时走势 at
 // 1920 x 1080 (eight slots) and a 25-cell 多股同列, each paired with a baseline of
 // the same run that paints the same rectangles bare (a picture filled and copied
-// to the view for each one).
+// to the view for each one); and PageDown in that 多股同列 over a browse list of
+// 8000 entries, against the same bare painting of its 25 cells.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "../pair.h"
 #include "controls/color_table.h"
@@ -80,5 +82,27 @@ void BM_ComViewMultiStock25(benchmark::State& state) {
     g_MulNumWork = g_MulNum;
 }
 QOVA_PAIR(BM_ComViewMultiStock25);
+
+void BM_ComViewPageDownMultiStock25(benchmark::State& state) {
+    ComBench b(1920, 1080);
+    g_MulNum = 25;
+    const int count = b.synth.store.GetCount(0) + b.synth.store.GetCount(1);
+    std::vector<std::uint16_t> list(kGridListRows);
+    for (int i = 0; i < kGridListRows; ++i) list[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i % count);
+    b.view->SetBrowseList(list.data(), kGridListRows, 0);
+    if (!b.view->ToggleScreen(-1, 0) || b.view->units.count != 25) std::abort();
+    // Key down pages the cells, key up repaints them.
+    benchpair::Run(state,
+                   [&] {
+                       b.view->KeyDown(VK_NEXT);
+                       b.view->KeyUp(VK_NEXT);
+                   },
+                   [&] { b.PaintBare(); });
+    if (b.view->browsePos % 25 != 0) std::abort();
+    state.SetItemsProcessed(state.iterations() * 25);
+    g_MulNum = 9;
+    g_MulNumWork = g_MulNum;
+}
+QOVA_PAIR(BM_ComViewPageDownMultiStock25);
 
 }  // namespace

@@ -11,6 +11,10 @@ inline constexpr UINT UM_DRAWLINE_ADDED = 0x859;  // posted by the line store's 
 // A view's list or page request of the frame's view switching: wParam a page,
 // category or code. Views take it too (the composite view turns to that screen).
 inline constexpr UINT UM_CONTAINER_SHOW_STOCK = 0x8B5;   // 2229
+// To the composite view: show the program-wide current instrument (2231), or a
+// page code for it (2234, wParam the code).
+inline constexpr UINT UM_SHOW_PROGRAM_STOCK = 0x8B7;
+inline constexpr UINT UM_SHOW_PAGE_OF_STOCK = 0x8BA;
 inline constexpr UINT UM_VIEW_RELOAD = 0x854;            // 2132: reload the page or the column lists
 inline constexpr UINT UM_GRID_TITLE_CHANGED = 0x8D5;     // grid unit -> its view after a list switch
 inline constexpr UINT UM_BLOCKS_CHANGED = 0xFD6;         // 4054: blocks changed; the frame passes it to every view
@@ -21,3 +25,6 @@ inline constexpr UINT UM_SHOW_STOCK_BLOCKS = 0x1798;     // wParam running index
 inline constexpr UINT UM_RELOAD_GRID_TABS = 0x1799;      // 6041: rebuild the grid tabs
 inline constexpr UINT UM_OPEN_GRID_VIEW = 0x1820;        // wParam running index: show it in the grid view
 inline constexpr UINT UM_SHOW_CONTROLBAR = 0x1821;      // wParam which bar the frame hides (a number of our own)
+// A composite view continues a grid's list past its loaded rows: wParam the
+// view's GridListState, whose window the frame has the list refresh fill.
+inline constexpr UINT UM_RUN_QUOTE_REFRESH = 0x1822;

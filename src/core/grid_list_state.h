@@ -2,7 +2,9 @@
 // The snapshot of a quote grid's list that the grid hands to the composite
 // views, the open-view registry and the custom-layout view: a header, then the
 // rows' running indexes in their shown order. Copied whole as a block, so its
-// layout is fixed.
+// layout is fixed. The composite view continues a grid's list past the rows the
+// grid has loaded: its window starts at topRow and is drawnRows long, rowCount
+// is the list's total and visibleRows the step of a page back.
 #include <cstddef>
 #include <cstdint>
 

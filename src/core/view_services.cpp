@@ -1,5 +1,7 @@
 #include "core/view_services.h"
 
+#include "platform/window.h"
+
 std::string g_ComStockCode;
 int g_ComStockMarket = 0;
 int g_NextComPage = 0;
@@ -9,6 +11,11 @@ int g_ModulePageSel = 0;
 int g_TickChartOn = 0;
 int g_WebPageKeySwitch = 0;
 int g_SideTreeOpen = 0;
+LastGridList g_LastGridList;
+int g_DeferredRepaint = 0;
+int g_WatchedQuoteCalls = 0;
+int g_FollowAreaLocked = 0;
+int g_CurFunctionNo = 0;
 
 ViewServices& GetViewServices() {
     static ViewServices services;
@@ -37,6 +44,13 @@ bool IsViewSwitcherShown() {
     return s.isViewSwitcherShown && s.isViewSwitcherShown();
 }
 
+int CurrentViewValid() {
+    const ViewServices& s = GetViewServices();
+    if (s.isCurrentViewValid) return s.isCurrentViewValid();
+    plat::Window* v = CurrentView();
+    return v && v->IsWindow() ? 1 : 0;
+}
+
 void ResetViewState() {
     g_ComStockCode.clear();
     g_ComStockMarket = 0;
@@ -47,4 +61,9 @@ void ResetViewState() {
     g_TickChartOn = 0;
     g_WebPageKeySwitch = 0;
     g_SideTreeOpen = 0;
+    g_LastGridList = LastGridList{};
+    g_DeferredRepaint = 0;
+    g_WatchedQuoteCalls = 0;
+    g_FollowAreaLocked = 0;
+    g_CurFunctionNo = 0;
 }

@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "core/grid_list_state.h"
 #include "platform/types.h"
 
 namespace plat {
 class Window;
 }
-struct GridListState;
 struct InstrumentRecord;
 
 struct ViewServices {
@@ -50,6 +51,11 @@ struct ViewServices {
     std::function<plat::Window*(const std::string& docName)> findOrOpenView;
     // The Ctrl+Tab view switcher is up: charts and grids ignore keys meanwhile.
     std::function<bool()> isViewSwitcherShown;
+    // The program runs normally: the frame is ready and not closing, and the
+    // active view is registered and alive. Default: the current view exists.
+    std::function<int()> isCurrentViewValid;
+    // The information host is in use (connect.cfg [INFOHOST] Info). Default: not.
+    std::function<bool()> infoHostOn;
 };
 ViewServices& GetViewServices();
 void ResetViewServices();
@@ -59,6 +65,7 @@ int RegisteredViewCount();
 plat::Window* RegisteredViewAt(int i);
 plat::Window* CurrentView();
 bool IsViewSwitcherShown();
+int CurrentViewValid();
 
 // ---- Program-wide view state ----
 // The composite view's current instrument (code and market), set when a
@@ -83,6 +90,28 @@ extern int g_WebPageKeySwitch;
 // The RZ side tree is open. Nothing in this system sets it; the RZ entries
 // (发送当前指标, 发送当前版面 ...) depend on it.
 extern int g_SideTreeOpen;
+
+// The last quote-grid list a grid handed on (its running indexes, their count,
+// the current entry and the grid's list state); code 900 of a composite view
+// pages through it. Empty (count 0) until a grid opens an instrument.
+struct LastGridList {
+    std::vector<std::uint16_t> rows;
+    int count = 0;
+    int current = -1;
+    GridListState state{};
+};
+extern LastGridList g_LastGridList;
+// Set when a page key of a composite view changed the extension kind (its
+// units were rebuilt already): the key's release repaints nothing.
+extern int g_DeferredRepaint;
+// Calls of the watched-quote requests of the composite views, by the views'
+// timers and the frame's; every sixth call adds the charts' overlays.
+extern int g_WatchedQuoteCalls;
+// 锁定随动分析区 (the frame's command 33090): the follow-up notices 5 and 6 of
+// the composite views are held back while set.
+extern int g_FollowAreaLocked;
+// The function number the frame ran last (its function dispatcher sets it).
+extern int g_CurFunctionNo;
 
 // Program-wide view state back to its start values.
 void ResetViewState();

@@ -123,6 +123,15 @@ int IsUserBlockCategory(int category, int blockId) {
     return category == 15 || category == 16 || (category == -1 && blockId >= 0 && blockId < 400) ? 1 : 0;
 }
 
+int IsAutoTurnCategory(const GridListState& state) {
+    if (state.sortCode == 0) return 0;
+    // Columns the host ranks: the ordinary quote columns.
+    const int c = state.sortColumnId;
+    const bool quoteColumn = (c >= 0 && c <= 49 && c != 13 && c != 40) || (c >= 89 && c <= 99) ||
+                             (c >= 107 && c <= 109) || (c >= 167 && c <= 174) || (c >= 204 && c <= 272);
+    return quoteColumn && !IsSpecialListCategory(static_cast<int>(state.category)) ? 1 : 0;
+}
+
 QuoteGridUnit::QuoteGridUnit(const UnitCreateInfo* info) : UnitBase(info), rows_(kMaxRows, -1) {
     pageMode_ = g_NoVScroll ? 1 : 0;
 }
@@ -506,10 +515,15 @@ void QuoteGridUnit::OpenCurrentStock() {
     const int index = GetCurrentStock();
     InstrumentRecord* r = index == 0xFFFF ? nullptr : RecordOf(index);
     if (!r) return;
+    std::vector<std::uint16_t> list(static_cast<std::size_t>(std::max(rowCount_, 1)));
+    const int n = GetStockList(list.data(), rowCount_);
+    // The list a composite view's 多股同列 (code 900) pages through next.
+    g_LastGridList.rows.assign(list.begin(), list.begin() + n);
+    g_LastGridList.count = n;
+    g_LastGridList.current = index;
+    g_LastGridList.state = *GetListState();
     const ViewServices& s = GetViewServices();
     if (s.gotoStockEx) {
-        std::vector<std::uint16_t> list(static_cast<std::size_t>(std::max(rowCount_, 1)));
-        const int n = GetStockList(list.data(), rowCount_);
         s.gotoStockEx(r, r->market, list.data(), n, index, GetListState());
         return;
     }

@@ -47,6 +47,10 @@ const char* GridCategoryName(int category);
 int IsSpecialListCategory(int category);
 // 1 for 自选股, 条件股 and the user blocks (category -1 with a block id 0..399).
 int IsUserBlockCategory(int category, int blockId);
+// TRUE for a sorted list snapshot whose sort column is an ordinary quote column
+// and whose category is no special list: a composite view paging past its loaded
+// rows has the frame refresh the next window of such a list.
+int IsAutoTurnCategory(const GridListState& state);
 
 class QuoteGridUnit : public UnitBase, public ViewUnitOps, public LayoutGridOps {
 public:

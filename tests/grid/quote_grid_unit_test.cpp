@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "core/core_hooks.h"
@@ -11,6 +12,7 @@
 #include "core/message_box.h"
 #include "core/store_fixture.h"
 #include "core/user_options.h"
+#include "core/view_services.h"
 #include "grid/grid_dialogs.h"
 #include "grid/grid_services.h"
 #include "platform/eventloop.h"
@@ -50,6 +52,8 @@ protected:
         ResetUnitClasses();
         g_NoVScroll = 1;
         plat::modal::Reset();
+        ResetViewServices();
+        ResetViewState();
     }
     void Key(UINT vk) { unit->OnKeyDown(vk, 1, 0); }
 
@@ -129,6 +133,49 @@ TEST_F(QuoteGridTest, TheSnapshotCarriesTheListAsShown) {
     // The drawn rows never exceed 80.
     unit->ProcessMsg(UNIT_SET_RECT, UnitRectWParam(0, 0), UnitRectLParam(800, 4000));
     EXPECT_EQ(+unit->GetListState()->drawnRows, 80u);
+}
+
+TEST_F(QuoteGridTest, OpeningAnInstrumentLeavesItsListForTheMultiStockScreen) {
+    Key(VK_NEXT);
+    Key(VK_DOWN);
+    const int current = unit->GetCurrentStock();
+    int shown = -1, count = -2;
+    GetViewServices().gotoStockEx = [&](const InstrumentRecord*, int, const std::uint16_t*, int n, int cur,
+                                        const GridListState*) {
+        count = n;
+        shown = cur;
+    };
+    Key(VK_RETURN);
+    EXPECT_EQ(shown, current);
+    EXPECT_EQ(count, 95);
+    EXPECT_EQ(g_LastGridList.count, 95);
+    ASSERT_EQ(g_LastGridList.rows.size(), 95u);
+    EXPECT_EQ(g_LastGridList.rows[94], 94);
+    EXPECT_EQ(g_LastGridList.current, current);
+    EXPECT_EQ(+g_LastGridList.state.valid, 1u);
+    EXPECT_EQ(+g_LastGridList.state.topRow, 21u);
+}
+
+TEST(QuoteGridAutoTurn, SortedQuoteColumnsOfOrdinaryListsTurn) {
+    struct Case {
+        std::uint32_t sortCode;
+        int column;
+        int category;
+        int want;
+    } cases[] = {
+        {1, 14, 2, 1},  {2, 0, 6, 1},   {0, 14, 2, 0},   // unsorted
+        {1, 13, 2, 0},  {1, 40, 2, 0},  {1, 50, 2, 0},   // columns the host does not rank
+        {1, 89, 2, 1},  {1, 109, 2, 1}, {1, 110, 2, 0}, {1, 167, 2, 1}, {1, 175, 2, 0}, {1, 272, 2, 1}, {1, 273, 2, 0},
+        {1, 14, 15, 0}, {1, 14, 32, 0}, {1, 14, -1, 0}, {1, 14, 33, 1},  // special lists
+    };
+    for (const Case& c : cases) {
+        auto s = std::make_unique<GridListState>();
+        std::memset(s.get(), 0, sizeof(GridListState));
+        s->sortCode = c.sortCode;
+        s->sortColumnId = static_cast<std::uint16_t>(c.column);
+        s->category = static_cast<std::uint32_t>(c.category);
+        EXPECT_EQ(IsAutoTurnCategory(*s), c.want) << c.sortCode << " " << c.column << " " << c.category;
+    }
 }
 
 TEST_F(QuoteGridTest, ListCommandsAndMessages) {

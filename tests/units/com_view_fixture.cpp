@@ -15,6 +15,7 @@
 #include "modules/te_modules.h"
 #include "modules/trade_module.h"
 #include "platform/eventloop.h"
+#include "res/program_resources.h"
 
 namespace comtest {
 
@@ -36,6 +37,7 @@ void ResetComWorld() {
 void ComViewTest::SetUp() {
     ViewsTest::SetUp();
     ResetComWorld();
+    RegisterProgramResources();  // the context menus, as start-up registers them
     market = std::make_shared<hostsim::SyntheticMarket>(7, 150);
     commtest::WriteMarketTables(env, *market);
     store = env.Load();

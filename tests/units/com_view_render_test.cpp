@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "controls/color_table.h"
 #include "controls/switch_bar.h"
 #include "com_view_fixture.h"
+#include "core/frame_messages.h"
 #include "core/user_options.h"
 #include "core/view_services.h"
 #include "platform/dc.h"
@@ -126,6 +128,45 @@ TEST_F(ComViewRenderTest, TheIntradayScreenWithItsExtensionAreaOpen) {
     ExpectBarsPainted(v, img);
     EXPECT_EQ(v->PanelBar()->GetItemText(7), "主");
     EXPECT_EQ(BarRect(v, v->ExtBar()), (plat::Rect{0, 750, 598, 768}));
+}
+
+TEST_F(ComViewRenderTest, TheLastPageOfAMultiStockScreen) {
+    // 多股同列 of nine cells over a grid's 20-entry list, paged twice: entries 18
+    // and 19, then seven empty cells, all laid out three by three.
+    std::vector<std::uint16_t> list;
+    for (int i = 0; i < 20; ++i) list.push_back(static_cast<std::uint16_t>(i));
+    g_LastGridList.rows = list;
+    g_LastGridList.count = 20;
+    g_LastGridList.current = 0;
+    g_MulNum = 9;
+    CComView* v = Open();
+    v->SendMessage(UM_CONTAINER_SHOW_STOCK, 900, 0);
+    plat::EventLoop::Get().PumpMessages();
+    ASSERT_EQ(v->screen, com_mode::kMultiZst);
+    for (int i = 0; i < 2; ++i) {
+        v->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+        v->SendMessage(WM_KEYUP, VK_NEXT, 0);
+    }
+    ASSERT_EQ(v->browsePos, 18);
+    EXPECT_EQ(v->multiStocks[0], 18);
+    EXPECT_EQ(v->multiStocks[1], 19);
+    for (int i = 2; i < 9; ++i) EXPECT_EQ(v->multiStocks[i], -1) << i;
+    const plat::Bitmap img = Shot(v);
+    EXPECT_TRUE(img.SavePng((qtest::ArtifactDir() / "com_view_multi_stock.png").string()));
+    // Three columns and three rows that tile the client area.
+    const plat::Rect client = v->GetClientRect();
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        const plat::Rect r = RectOf(v, i);
+        EXPECT_EQ(r.left, i % 3 == 0 ? 0 : RectOf(v, i - 1).right);
+        EXPECT_EQ(r.top, i < 3 ? 0 : RectOf(v, i - 3).bottom);
+        if (i % 3 == 2) EXPECT_EQ(r.right, client.right);
+        if (i >= 6) EXPECT_EQ(r.bottom, client.bottom);
+        EXPECT_NEAR(r.Width(), client.Width() / 3, 1);
+        EXPECT_NEAR(r.Height(), client.Height() / 3, 1);
+    }
+    ExpectUnitsPainted(v, img, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(Count(img, client, kSentinel), 0);
 }
 
 }  // namespace

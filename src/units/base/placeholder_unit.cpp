@@ -1,5 +1,7 @@
 #include "units/base/placeholder_unit.h"
 
+#include <cstdio>
+
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
 #include "units/base/unit_messages.h"
@@ -54,6 +56,15 @@ int PlaceholderUnit::ProcessMsg(UINT message, UINT wParam, int lParam) {
 
 const InstrumentRecord* PlaceholderUnit::OverlayAt(int i) const {
     return i >= 0 && i < static_cast<int>(overlays.size()) ? overlays[static_cast<std::size_t>(i)] : nullptr;
+}
+
+bool PlaceholderUnit::ExportData(const std::string& path, int kind) {
+    exports.emplace_back(path, kind);
+    if (!exportWrites) return false;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(exportText.data(), 1, exportText.size(), f) == exportText.size();
+    return std::fclose(f) == 0 && ok;
 }
 
 plat::Window* PlaceholderUnit::UnitTooltip(int i) {

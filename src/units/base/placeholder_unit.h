@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "units/base/unit_base.h"
@@ -49,6 +50,13 @@ public:
     int KLineWindowCount() const override { return windowCount; }
     int KLineAxisKind() const override { return axisKind; }
     bool ShowsExpertIndication() const override { return expertShown; }
+    bool KLineBusy() const override { return busy; }
+    bool KLineDisplayOption() const override { return displayOption; }
+    void ToggleKLineDisplayOption() override { displayOption = !displayOption; }
+    void SetPaneIndicator(const std::string& name, int pane) override { paneIndicators.emplace_back(name, pane); }
+    // Writes exportText to the file when exportWrites is set.
+    bool ExportData(const std::string& path, int kind) override;
+    void BeforeContextMenu() override { ++contextMenuNotices; }
     int OverlayCount() const override { return static_cast<int>(overlays.size()); }
     const InstrumentRecord* OverlayAt(int i) const override;
     bool DataLoaded() const override { return dataLoaded; }
@@ -62,6 +70,13 @@ public:
     int windowCount = 3;
     int axisKind = 0;
     bool expertShown = false;
+    bool busy = false;
+    bool displayOption = false;
+    std::vector<std::pair<std::string, int>> paneIndicators;
+    bool exportWrites = true;
+    std::string exportText = "exported\n";
+    std::vector<std::pair<std::string, int>> exports;
+    int contextMenuNotices = 0;
     std::vector<const InstrumentRecord*> overlays;
     bool dataLoaded = false;
     std::vector<plat::Window*> tooltips;

@@ -27,6 +27,9 @@ inline constexpr UINT UNIT_SET_MAIN_INDICATOR = 2250;  // formula number of the 
 // ---- Window messages to the host view ----
 inline constexpr UINT UM_UNIT_FORWARD = 1174;  // wParam a unit message for the unit numbered lParam
 inline constexpr UINT UM_UNIT_NOTIFY = 5087;   // wParam a code (3 period, 4 loading, 5 and 6 cursor), lParam unit number
+// Posted by a unit to the composite view: show the instrument of wParam (a
+// running index); lParam 1 also opens the extension area on its first tab.
+inline constexpr UINT UM_UNIT_GOTO_STOCK = 0x87F;
 // wParam: the address of a UnitGroupMessage; lParam: the sender's unit number.
 // The custom-layout view hands the message to every unit linked with the sender.
 inline constexpr UINT UM_UNIT_GROUP_MESSAGE = 0x1530;

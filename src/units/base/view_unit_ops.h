@@ -5,6 +5,8 @@
 // intraday chart, and the tooltip controls the views relay mouse messages to.
 // A unit class implements the operations that apply to it; the defaults answer
 // "nothing". Views reach it with ViewOpsOf(unit).
+#include <string>
+
 #include "platform/types.h"
 
 namespace plat {
@@ -32,6 +34,17 @@ public:
     virtual int KLineAxisKind() const { return 0; }     // main-axis kind 0..5
     // An indicator of formula kind 2 or 3 (an expert indication) is shown.
     virtual bool ShowsExpertIndication() const { return false; }
+    // A request of the chart is under way (its bars are not all in).
+    virtual bool KLineBusy() const { return false; }
+    // The display option of command 33263, and its toggle.
+    virtual bool KLineDisplayOption() const { return false; }
+    virtual void ToggleKLineDisplayOption() {}
+    // Puts an indicator (by name) into an indicator pane of the chart.
+    virtual void SetPaneIndicator(const std::string& /*name*/, int /*pane*/) {}
+
+    // ---- Exports (K-line chart, tick list): kind 0 text, 1 spreadsheet ----
+    // Writes the unit's data to the file; true when it was written.
+    virtual bool ExportData(const std::string& /*path*/, int /*kind*/) { return false; }
 
     // ---- Intraday chart ----
     // The instruments it shows beside its own.
@@ -39,6 +52,9 @@ public:
     virtual const InstrumentRecord* OverlayAt(int /*i*/) const { return nullptr; }
     // Set once the unit has its data for the instrument.
     virtual bool DataLoaded() const { return false; }
+    // The view is about to show its context menu over the chart: the chart
+    // drops the state its own menu would use.
+    virtual void BeforeContextMenu() {}
 
     // ---- Tooltips: the unit's own tooltip controls (null past the last) ----
     virtual plat::Window* UnitTooltip(int /*i*/) { return nullptr; }

@@ -37,10 +37,9 @@ namespace cs = com_slot;
 
 constexpr const char* kRegistryTitle = "组合图";
 constexpr int kFallbackStock = 14;
-constexpr int kMultiPeriodCells = 6;
-constexpr int kPeriodRingSize = 8;
-// 1分钟, 5分钟, 15分钟, 30分钟, 60分钟, 日线, 周线, 月线 as K-line period codes.
-constexpr int kPeriodRing[kPeriodRingSize] = {7, 0, 1, 2, 3, 4, 5, 6};
+constexpr int kMultiPeriodCells = kComMultiPeriodCells;
+constexpr int kPeriodRingSize = kComPeriodRingSize;
+constexpr const int* kPeriodRing = kComPeriodRing;
 
 struct PanelDef {
     std::uint32_t code;
@@ -81,6 +80,12 @@ std::uint32_t PanelOfTab(int tab, std::uint32_t screen) {
     if (tab == 8) return cm::kPanelZjStat;
     return 0;
 }
+
+}  // namespace
+
+std::uint32_t ComPanelOfTab(int tab, std::uint32_t screen) { return PanelOfTab(tab, screen); }
+
+namespace {
 
 int TabOfPanel(std::uint32_t code) {
     for (int i = 0; i < 7; ++i)
@@ -168,7 +173,9 @@ CComView::CComView() : CUnitView(0) {
     intradayVariant = g_ZstStyleSel[KindSlot(stockClass)];
     if (intradayVariant < 0 || intradayVariant >= GetIntradayVariantCount(currentStock)) intradayVariant = 0;
     level2Face = ComputeLevel2Face() ? TRUE : FALSE;
+    RememberStocks();
     RegisterComCommands();
+    RegisterInputCommands();
 }
 
 CComView::~CComView() {
@@ -291,7 +298,27 @@ int CComView::ApplyScreenCode(int code) {
         g_TickChartOn = 0;
         return was;
     }
-    default: return 0;  // 900 (the last grid list as browse list) comes with the browse list
+    case 900: {
+        // The list of the grid that opened an instrument last; without one the store is walked.
+        const LastGridList& last = g_LastGridList;
+        const int n = std::min(last.count, static_cast<int>(last.rows.size()));
+        if (n > 0) {
+            const int current = last.current >= 0 ? last.current : last.rows[0];
+            SetBrowseList(last.rows.data(), n, current, last.state.valid ? &last.state : nullptr);
+            if (StockRecord(current)) currentStock = static_cast<std::int16_t>(current);
+        } else {
+            SetBrowseList(nullptr, -1, 0);
+        }
+        selectedCell = 0;
+        g_MulNumWork = g_MulNum;
+        multiCount = static_cast<std::uint16_t>(FillMultiStockPage(multiStocks, ActiveMulNum(), TRUE));
+        if (const InstrumentRecord* r = StockRecord(currentStock)) {
+            g_ComStockCode.assign(r->code, strnlen(r->code, sizeof(r->code)));
+            g_ComStockMarket = r->market;
+        }
+        return 1;
+    }
+    default: return 0;
     }
 }
 
@@ -392,6 +419,7 @@ void CComView::OnHostReconnected() {
 }
 
 LRESULT CComView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (ForwardComMessage(msg, wp, lp)) return 0;
     switch (msg) {
     case UM_HOST_RECONNECTED: OnHostReconnected(); return 0;
     case UM_SCHEME_CHANGED:
@@ -401,20 +429,6 @@ LRESULT CComView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     default: break;
     }
     return CUnitView::WindowProc(msg, wp, lp);
-}
-
-bool CComView::PreTranslateMessage(plat::Msg& msg) {
-    if (msg.message == WM_CHAR && InChartScreens() && extBarShown) {
-        if (msg.wParam == '\'') {
-            StepExtTab();
-            return true;
-        }
-        if (msg.wParam == '`') {
-            ToggleExtArea();
-            return true;
-        }
-    }
-    return CUnitView::PreTranslateMessage(msg);
 }
 
 void CComView::RegisterComCommands() {
@@ -447,7 +461,9 @@ int CComView::MainKind() const {
 
 int CComView::MainStyle() const { return screen == cm::kIntraday ? intradayVariant : unit_styles::kFxtBig; }
 
-int CComView::ActiveMulNum() const { return std::clamp(g_MulNumWork, 1, kMaxUnitSlots); }
+// A MulNum of 0 from user.ini works as 1 (the saved option stays). One above 50
+// stays: its pages hold no entries, and the cells stop at the slots there are.
+int CComView::ActiveMulNum() const { return std::max(g_MulNumWork, 1); }
 
 void CComView::CreatePanelUnit(int stock) {
     const PanelDef* p = FindPanel(panel);
@@ -499,7 +515,7 @@ void CComView::BuildUnits(BOOL firstBuild) {
         }
         openedFromMulti = paging = TRUE;
     } else if (screen == cm::kMultiZst || screen == cm::kMultiFxt) {
-        const int n = ActiveMulNum();
+        const int n = std::min(ActiveMulNum(), kMaxUnitSlots);
         units.count = n;
         const bool zst = screen == cm::kMultiZst;
         for (int i = 0; i < n; ++i) {
@@ -707,7 +723,20 @@ void CComView::NotifyToolbar() {
     plat::SendMessage(g_pMainFrame.load(), UM_UPDATE_TOOLBAR, kind, 0);
 }
 
+void CComView::RememberStocks() {
+    auto keep = [](int stock, std::string& code, int& market) {
+        const InstrumentRecord* r = StockRecord(stock);
+        if (!r) return;
+        code.assign(r->code, strnlen(r->code, sizeof(r->code)));
+        market = r->market;
+    };
+    keep(currentStock, currentCode, currentMarket);
+    if (secondStock == -1) secondCode.clear();
+    else keep(secondStock, secondCode, secondMarket);
+}
+
 void CComView::UpdateTitleAndHistory() {
+    RememberStocks();
     const auto& setTitle = GetViewServices().setViewTitle;
     plat::FrameWnd* frame = GetParentFrame();
     if (InMultiStock()) {

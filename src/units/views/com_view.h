@@ -38,6 +38,9 @@
 #include "units/views/unit_view.h"
 
 class QOVA_SwitchEx;
+namespace plat {
+class Menu;
+}
 
 namespace com_mode {
 // Screens.
@@ -76,9 +79,73 @@ inline constexpr UINT kInfoButton = 649;    // 资讯工场
 inline constexpr UINT kScreenIntraday = 23321, kScreenKLine = 23322, kScreenF10 = 23323, kScreenCwct = 23324;
 }  // namespace com_cmd
 
+// Commands of the view's menus and keys.
+namespace com_cmd2 {
+inline constexpr UINT kExport = 33233;          // 数据导出
+inline constexpr UINT kEnlarge = 33275;         // 放大
+inline constexpr UINT kShrink = 33285;          // 缩小
+inline constexpr UINT kMultiStock = 33235;      // 多股同列
+inline constexpr UINT kMultiPeriod = 33236;     // 多周期同列
+inline constexpr UINT kReplay = 33294;          // 分时重播
+inline constexpr UINT kKLineOption = 33263;
+inline constexpr UINT kScreenItem0 = 4330;      // 4330 .. 4338: the screen items, checks only
+inline constexpr UINT kToggleQuote = 4021;      // 显隐行情信息
+inline constexpr UINT kZstLevel2Face = 4023, kFxtLevel2Face = 4024, kTick2Priority = 4025;
+inline constexpr UINT kIntradayMode = 33187;    // 切换走势模式
+inline constexpr UINT kAxisKind = 33234;        // 分时坐标类型切换
+inline constexpr UINT kAuction = 920;           // AB股自动显示竞价图
+inline constexpr UINT kPageUp = 6001, kPageDown = 6002;
+inline constexpr UINT kSecondStock = 34050;     // 双品种组合
+inline constexpr UINT kHistoryBack = 34020, kHistoryForward = 34021;
+inline constexpr UINT kOrderFirst = 34056, kOrderLast = 34061;
+inline constexpr UINT kUnitsScroll = 2130;      // WM_USER+1106: to every unit
+inline constexpr UINT kDiary = 32977;           // 投资日记, of the main frame
+}  // namespace com_cmd2
+
 // Unit messages of this view.
 inline constexpr UINT UNIT_SET_SELECTED = 5089;  // wParam 1: the selected cell of a multi screen
 inline constexpr UINT UNIT_SET_VARIANT = 5093;   // wParam the intraday variant; the chart keeps what it allows
+inline constexpr UINT UNIT_AUCTION_CHANGED = 5092;
+inline constexpr UINT UNIT_INTRADAY_MODE = 5094;
+inline constexpr UINT UNIT_KLINE_PAGE = 1133;       // wParam a page code - 20000
+inline constexpr UINT UNIT_KLINE_SPECIAL = 1134;    // wParam a page code - 42000
+inline constexpr UINT UNIT_INFO_MINES = 2259;
+inline constexpr UINT UNIT_QUOTE_PAGE = 2263;
+inline constexpr UINT UNIT_REPLAY = 2244;           // wParam 1 start, 0 stop; answers 0 when refused
+inline constexpr UINT UNIT_REPLAY_STATE = 2245;     // answers 1 while replaying
+inline constexpr UINT UNIT_CURSOR_MOVED = 5104, UNIT_CURSOR_MOVED2 = 5105;
+
+// Window messages of the composite view (besides the shared ones).
+inline constexpr UINT UM_SET_UNITS_HISDATE = 5083;    // wParam YYYYMMDD: the lower panels follow the chart
+inline constexpr UINT UM_UNITS_6752 = 6752;
+inline constexpr UINT UM_KLINE_5098 = 5098;
+inline constexpr UINT UM_INTRADAY_2246 = 0x8C6;       // 2246
+
+// The period ring of 多周期同列: 1分钟, 5分钟, 15分钟, 30分钟, 60分钟, 日线, 周线, 月线.
+inline constexpr int kComPeriodRingSize = 8;
+inline constexpr int kComPeriodRing[kComPeriodRingSize] = {7, 0, 1, 2, 3, 4, 5, 6};
+inline constexpr int kComMultiPeriodCells = 6;
+
+// The hot corners and splitter zones of the view (pixels).
+inline constexpr int kComHotCorner = 30;
+inline constexpr int kComSplitterZone = 5;
+// Limits of the dragged widths and heights.
+inline constexpr int kComMinColumn = 178, kComMaxColumn = 320;
+inline constexpr int kComExtHostColumn = 194, kComDzColumn = 240;
+inline constexpr int kComMinExtHeight = 19, kComMaxExtHeight = 480;
+// A stale order-statistics stamp: seconds behind the local time of day.
+inline constexpr int kComStaleSeconds = 21615;
+// The context menu of the lower panel and the enlarged screens.
+inline constexpr int kComContextMenu = 455;
+
+// The lower-panel code of tab `tab` of the lower-panel bar in a screen (0: none).
+std::uint32_t ComPanelOfTab(int tab, std::uint32_t screen);
+// The cursors of the view's splitters and hot corners: the resource cursors when
+// start-up loaded them, else standard cursors of the same meaning.
+HCURSOR ComViewCursor(int resourceId);
+// Loads the view's context menu (resource 455; a built-in copy of the
+// sub-menus the view shows when the program has no such resource).
+bool LoadComContextMenu(plat::Menu& menu);
 
 // Margins of the screens (pixels).
 inline constexpr int kComBarHeight = 18;       // small bars and the extension tab bar
@@ -139,8 +206,72 @@ public:
     // The mode word of a screen code (0: nothing to do). 300 also sets the
     // pending period to DefPeriod.
     std::uint32_t ScreenCodeToMode(int code);
+    // With an instrument (code and market): it becomes current first; a level-2
+    // instrument with exactly one of the two level-2 face options set switches to
+    // the mode at once with a full rebuild.
+    std::uint32_t ScreenCodeToMode(int code, const char* stockCode, int market);
     // The side effects of a screen code; 1 when it changed the instrument or the chart.
     int ApplyScreenCode(int code);
+
+    // ---- Navigation ----
+    // Message 2229: a page code (screens, periods, chart pages).
+    void OnPageCode(int code);
+    // Message 2231: the program-wide current instrument; 2234: a page code for it.
+    void ShowProgramStock();
+    void ShowPageOfProgramStock(int code);
+    // Shows an instrument (code and market), adapting the screen; newMode 0 keeps
+    // the screen. An instrument the store does not hold changes nothing.
+    void ChangeStock(const char* code, int market, std::uint32_t newMode = 0);
+    // count -1 removes the browse list; a state (a quote grid's list) lets paging
+    // continue past the rows the grid has loaded.
+    void SetBrowseList(const std::uint16_t* list, int count, int current, const GridListState* state = nullptr);
+    // 1 when there is no browse list or it holds the instrument (then its position);
+    // 0 when the store or the list does not hold it.
+    int LocateInBrowseList(int market, const char* code);
+    // Copies at most max entries; the number copied (0 without a list).
+    int GetBrowseList(std::uint16_t* out, int max) const;
+    // The next or previous page of n instruments (0 .. 50) from the browse list or
+    // the store; out (n entries) is filled with -1 first; *first the first entry
+    // written (-1 for none). Returns the entries written; n outside 0..50 gives 0.
+    int PageMultiStocks(std::int16_t* out, int n, BOOL forward, int* first);
+    // The page of n instruments that holds the current instrument (only n = 1
+    // without fromCurrent); its first entry becomes current, the selected cell
+    // the current instrument's place. Returns the entries written.
+    int FillMultiStockPage(std::int16_t* out, int n, BOOL fromCurrent);
+    // Enters or leaves a screen: how 0 back (to a multi screen or from an enlarged
+    // one), other values enlarge slot 2 or open a multi-screen cell. 1 when it switched.
+    int ToggleScreen(int slot, int how);
+    // 34020 / 34021: back and forward through the instruments shown.
+    void GoHistory(int step);
+    // 34050: sets (through the 选择品种 dialog) or removes the second instrument.
+    void ToggleSecondStock();
+    // UM_UNIT_GOTO_STOCK: a unit opens an instrument; flag 1 opens the extension
+    // area on its first tab.
+    void OnUnitGotoStock(int stock, int flag);
+    // UM_VIEW_RELOAD: the store was built again (a new login).
+    void OnStoreReloaded();
+    // Vertical screen bar: 23321 .. 23325.
+    void OnScreenBarCommand(UINT id);
+
+    // ---- Input and refresh ----
+    // Esc while the view is active (the main frame's key chain): TRUE when taken.
+    BOOL HandleEscape();
+    // The quotes of the instruments the view shows, from host 0 (main) or 1 (extended).
+    void RequestWatchedQuotes(int host);
+    // Ordinary instruments the view shows whose order statistics (stamp 0 or 1)
+    // are stale; at most max; the count.
+    int CollectStaleStocks(std::uint16_t* out, int max, int whichStamp);
+    // In 技术分析: an indicator (by name) into a pane of the K-line chart of slot 0.
+    void SetKLinePaneIndicator(const std::string& name, int pane);
+    // 33233: the 数据导出 dialog, then the picture or the text of the view.
+    void ExportView();
+    // 33294: starts or stops the intraday replay of the chart of slot 0.
+    void ToggleReplay();
+    // Key handling of WM_KEYDOWN / WM_KEYUP (also the page commands 6001, 6002).
+    void KeyDown(UINT vk);
+    void KeyUp(UINT vk);
+    // The slot whose rectangle holds the point (client coordinates), -1 for none.
+    int SlotAt(plat::Point p) const;
 
     // ---- Mode switching and building ----
     void SetMode(std::uint32_t newMode, BOOL rebuildQuotePanel = FALSE, BOOL level2Stock = FALSE);
@@ -187,6 +318,11 @@ public:
     // The apostrophe: first tab, next tab, closed after the last.
     void StepExtTab();
 
+    // The running index of an instrument by code and market; -1 when the store does not hold it.
+    static int FindStock(const char* code, int market);
+    // A held running index, else -1 (lists keep indexes of a store that may have changed).
+    static int HeldStock(int stock) { return StockRecord(stock) ? stock : -1; }
+
     // ---- CUnitView ----
     int GetCurrentStock() override;
     BOOL CheckUnit(int, int) override { return TRUE; }
@@ -230,10 +366,25 @@ public:
     std::vector<ExtTabRow> extTabs;
     // The pending period (periodCode) and pending indicator code (periodCode2)
     // of the base are applied when a K-line chart is built.
+    // Code and market of the current and the second instrument, kept at every
+    // change so that they can be found again in a new store.
+    std::string currentCode, secondCode;
+    int currentMarket = 0, secondMarket = 0;
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     bool PreTranslateMessage(plat::Msg& msg) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT vk, UINT repeat, UINT flags) override;
+    void OnChar(char32_t ch, const std::string& utf8, UINT repeat, UINT flags) override;
+    void OnMouseMove(UINT flags, plat::Point p) override;
+    void OnLButtonDown(UINT flags, plat::Point p) override;
+    void OnLButtonUp(UINT flags, plat::Point p) override;
+    void OnLButtonDblClk(UINT flags, plat::Point p) override;
+    void OnRButtonDown(UINT flags, plat::Point p) override;
+    void OnRButtonUp(UINT flags, plat::Point p) override;
+    BOOL OnMouseWheel(UINT flags, int delta, plat::Point screen) override;
     int OnCreate(plat::CreateParams& cp) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnDestroy() override;
@@ -246,6 +397,32 @@ protected:
 
 private:
     void RegisterComCommands();
+    void RegisterInputCommands();
+    bool ForwardComMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void RememberStocks();
+    // Makes sure 技术分析 shows (lower panel P ? panel : 0x500); true when it does.
+    bool EnsureKLineScreen();
+    // The level-2 face and the panels for a new instrument whose level-2 or Hong
+    // Kong flag differs; true when that rebuilt the view (with the instrument).
+    bool AdaptScreenTo(int stock);
+    // The mode of a multi screen's instrument opened without a mode.
+    std::uint32_t SingleModeFromMulti(std::uint32_t multiScreen) const;
+    // Single-screen stepping with PageUp / PageDown.
+    void StepStock(UINT vk);
+    void PageMultiScreen(UINT vk);
+    // Gives every unit but the second-instrument chart the instrument (style 52:
+    // the reference index of its market).
+    void SendStockToUnits(int stock);
+    void SelectCells();
+    void SelectCellAt(plat::Point p, int slot);
+    bool HotCornerAt(plat::Point p, int* which) const;
+    int SplitterAt(plat::Point p) const;  // 1 quote column, 2 level-2 column, 3 extension band, 0 none
+    void DrawTrackLine(int x, int y);
+    void ShowContextMenu(int slot, plat::Point client);
+    void ShowStockHere(int stock);
+    bool ExportPicture(const std::string& path);
+    bool ExportText(const std::string& path, int kind, bool* tickList);
+    void SendUnits(UINT msg, UINT wp, int lp, int exceptSlot = -1);
     void DeriveModeParts();
     void StoreMode(std::uint32_t m);
     bool ComputeLevel2Face() const;

@@ -8,17 +8,13 @@
 #include "platform/sysmetrics.h"
 #include "platform/window.h"
 
-namespace {
-constexpr int kFramePen = 7;
-}
-
 bool ConfirmPrintBackground(plat::Window* view) {
     if (!IsDarkColor(SchemeColor(0))) return true;
     return ShowMessage(view ? view->GetSafeHwnd() : nullptr, "背景太暗,建议将系统背景色调节白底再打印,要强制打印吗?",
                        MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
-plat::Bitmap CaptureClientPicture(plat::Window& view) {
+plat::Bitmap CaptureClientPicture(plat::Window& view, int framePen, bool insideEdge) {
     const plat::Rect client = view.GetClientRect();
     plat::Bitmap picture;
     if (!picture.Create(client.Width(), client.Height())) return picture;
@@ -29,8 +25,21 @@ plat::Bitmap CaptureClientPicture(plat::Window& view) {
         plat::Dc src(screen);
         dc.BitBlt(0, 0, client.Width(), client.Height(), &src, at.x, at.y, SRCCOPY);
     }
-    plat::Pen* old = g_DrawHelper.SelectPen(&dc, kFramePen);
-    g_DrawHelper.DrawBox(&dc, 1, 1, client.Width() - 1, client.Height() - 1);
+    // The view's own child windows (switch bars, embedded pages) are part of what it shows.
+    plat::Point origin{0, 0};
+    view.ClientToScreen(origin);
+    plat::EnumChildWindows(&view, [&](plat::Window* child) {
+        if (child->GetParent() != &view || !child->IsWindowVisible()) return true;
+        const plat::Rect r = child->GetWindowRect();
+        if (r.Width() <= 0 || r.Height() <= 0) return true;
+        plat::Bitmap image = child->BackingImage();
+        plat::Dc src(image);
+        dc.BitBlt(r.left - origin.x, r.top - origin.y, r.Width(), r.Height(), &src, 0, 0, SRCCOPY);
+        return true;
+    });
+    plat::Pen* old = g_DrawHelper.SelectPen(&dc, framePen);
+    const int inset = insideEdge ? 2 : 1;
+    g_DrawHelper.DrawBox(&dc, 1, 1, client.Width() - inset, client.Height() - inset);
     g_DrawHelper.RestorePen(&dc, old);
     return picture;
 }

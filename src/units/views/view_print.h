@@ -11,9 +11,11 @@ class Window;
 
 // On a dark scheme background asks whether to print anyway; false on Cancel.
 bool ConfirmPrintBackground(plat::Window* view);
-// The client area of the view as it is on the screen, framed in pen 7 from
-// (1, 1) to (width - 1, height - 1); null for a view of no size.
-plat::Bitmap CaptureClientPicture(plat::Window& view);
+// The client area of the view as it is on the screen, framed in a pen of the
+// drawing helper (7 for prints) from (1, 1) to (width - 1, height - 1), or with
+// insideEdge one pixel inside every edge (columns 1 and width - 2, rows 1 and
+// height - 2); null for a view of no size.
+plat::Bitmap CaptureClientPicture(plat::Window& view, int framePen = 7, bool insideEdge = false);
 // The logical width of the printed picture: the screen height scaled by the
 // page's proportions (sh / (ph / pw)); 0 when any of them is 0.
 int PrintedPictureWidth(int pageWidth, int pageHeight, int screenHeight);
