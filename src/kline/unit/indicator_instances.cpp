@@ -376,7 +376,7 @@ void FXT_UNIT::AddPaneIndicator(int pane, std::uint32_t indexNo, std::uint8_t ty
         p.instances[--p.instanceCount] = nullptr;
     }
     // 8.
-    if (replace && (type == kInstIndicator || type == kInstSpecial)) RefreshIndicatorTabs();
+    if (replace && (type == kInstIndicator || type == kInstSpecial)) SelectCurrentTab();
     rangesDirty = 1;
 }
 
@@ -420,7 +420,7 @@ void FXT_UNIT::RemovePaneIndicator(int pane, IndicatorInstance* inst, BOOL forge
         panes[paneCount - 1] = ChartPane{};
         --paneCount;
         if (activePane >= paneCount) activePane = static_cast<std::int16_t>(paneCount - 1);
-        RefreshIndicatorTabs();
+        SelectCurrentTab();
         layoutDirty = 1;
     }
     // 5.

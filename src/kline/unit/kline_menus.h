@@ -1,0 +1,14 @@
+#pragma once
+// The right-button menus of the K-line chart that come from the chart menu
+// resource (455). Sub-menu 21, "<RIGHT22>", is the small two-pane chart's menu;
+// until the program registers resource 455 the chart uses its own copy of it.
+#include "platform/menu.h"
+
+inline constexpr unsigned kChartMenuResource = 455;
+inline constexpr int kSmallChartSubMenu = 21;
+
+// Loads the small chart's menu into holder and answers the popup to track
+// (a sub-menu of holder), null when none can be made.
+plat::Menu* LoadSmallChartMenu(plat::Menu& holder);
+// The chart's own description of "<RIGHT22>".
+const char* SmallChartMenuText();
