@@ -553,6 +553,9 @@ private:
     void UpdateDayBar(double v);
 
     bool engineHoldsOwnBars_ = false;  // the calculation object was last fed calcRecords
+    // The images the paint draws into, kept from one paint to the next.
+    plat::Bitmap chartImage_;
+    plat::Bitmap paneImages_[kMaxChartPanes];
 };
 
 // Bars of the same period bucket: the same week (5), month (6), quarter (10),

@@ -277,7 +277,8 @@ int FXT_UNIT::PaintMessage(UINT wParam, int lParam) {
     const int w = localRect.Width(), h = localRect.Height();
     if (w < 1 || h < 1 || !ownerView || !ownerView->IsWindow()) return 1;
     // 3. The unit's own image.
-    plat::Bitmap image(w, h);
+    plat::Bitmap& image = chartImage_;
+    if (image.Width() != w || image.Height() != h) image.Create(w, h);
     {
         plat::Dc dc(image);
         dc.FillRect(localRect, g_DrawHelper.Brush(kBackgroundBrush));

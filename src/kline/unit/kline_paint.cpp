@@ -210,7 +210,8 @@ void FXT_UNIT::PaintPane(plat::Dc* target, int pane) {
     if (w < 1 || h < 1) return;
     p.innerRect = plat::Rect{0, 0, w, h};
     // 2.
-    plat::Bitmap image(w, h);
+    plat::Bitmap& image = paneImages_[pane];
+    if (image.Width() != w || image.Height() != h) image.Create(w, h);
     plat::Dc dc(image);
     dc.FillSolidRect(plat::Rect{0, 0, w, h}, SchemeColor(kBackgroundWord));
     dc.SetBkMode(TRANSPARENT);
