@@ -33,25 +33,29 @@ constexpr int kOutputColours = 6;
 constexpr COLORREF kFutureDataColour = RGB(96, 96, 96);
 constexpr int kModePercent = 3;
 
-// Which painter draws an output line, and whether the default-colour counter moves on.
-enum class LinePainter { kNone, kCurve, kDottedCurve, kVolume, kColour, kSticks, kLineSticks, kCircles, kCrosses, kDots };
+// Which painter draws an output line (a curve, solid or dotted, or one of the
+// table's line painters; none: nothing drawn), and whether the default-colour
+// counter moves on.
+enum class Curve { kNo, kSolid, kDotted };
 struct StyleRule {
-    LinePainter painter;
+    Curve curve;
+    KLineLinePainter KLineEntryPoints::*painter;
     bool counts;
 };
 StyleRule RuleOfStyle(std::uint32_t style) {
+    using E = KLineEntryPoints;
     switch (style) {
-        case calc::kStyleCurve: return {LinePainter::kCurve, true};
-        case calc::kStyleVolStick: return {LinePainter::kVolume, false};
-        case calc::kStyleColorStick: return {LinePainter::kColour, false};
-        case calc::kStyleStick: return {LinePainter::kSticks, true};
-        case calc::kStyleLineStick: return {LinePainter::kLineSticks, true};
-        case calc::kStyleCircleDot: return {LinePainter::kCircles, true};
-        case calc::kStyleCrossDot: return {LinePainter::kCrosses, true};
-        case calc::kStylePointDot: return {LinePainter::kDots, false};
-        case calc::kStyleDotLine: return {LinePainter::kDottedCurve, true};
-        case calc::kStyleNoDraw: return {LinePainter::kNone, true};
-        default: return {LinePainter::kNone, false};
+        case calc::kStyleCurve: return {Curve::kSolid, nullptr, true};
+        case calc::kStyleVolStick: return {Curve::kNo, &E::drawVolumeSticks, false};
+        case calc::kStyleColorStick: return {Curve::kNo, &E::drawColorSticks, false};
+        case calc::kStyleStick: return {Curve::kNo, &E::drawSticks, true};
+        case calc::kStyleLineStick: return {Curve::kNo, &E::drawLineSticks, true};
+        case calc::kStyleCircleDot: return {Curve::kNo, &E::drawCircleDots, true};
+        case calc::kStyleCrossDot: return {Curve::kNo, &E::drawCrossDots, true};
+        case calc::kStylePointDot: return {Curve::kNo, &E::drawPointDots, false};
+        case calc::kStyleDotLine: return {Curve::kDotted, nullptr, true};
+        case calc::kStyleNoDraw: return {Curve::kNo, nullptr, true};
+        default: return {Curve::kNo, nullptr, false};
     }
 }
 
@@ -317,38 +321,10 @@ void FXT_UNIT::PaintFormulaInstance(plat::Dc& dc, int pane, int k, bool reduced)
             }
         }
         const StyleRule rule = RuleOfStyle(style);
-        if (line) {
-            switch (rule.painter) {
-                case LinePainter::kCurve:
-                case LinePainter::kDottedCurve:
-                    if (e.drawOutputCurve)
-                        e.drawOutputCurve(*this, dc, pane, k, j, colour, d.width,
-                                          rule.painter == LinePainter::kDottedCurve ? TRUE : FALSE);
-                    break;
-                case LinePainter::kVolume:
-                    if (e.drawVolumeSticks) e.drawVolumeSticks(*this, dc, pane, k, j, colour, d.width);
-                    break;
-                case LinePainter::kColour:
-                    if (e.drawColorSticks) e.drawColorSticks(*this, dc, pane, k, j, colour, d.width);
-                    break;
-                case LinePainter::kSticks:
-                    if (e.drawSticks) e.drawSticks(*this, dc, pane, k, j, colour, d.width);
-                    break;
-                case LinePainter::kLineSticks:
-                    if (e.drawLineSticks) e.drawLineSticks(*this, dc, pane, k, j, colour, d.width);
-                    break;
-                case LinePainter::kCircles:
-                    if (e.drawCircleDots) e.drawCircleDots(*this, dc, pane, k, j, colour, d.width);
-                    break;
-                case LinePainter::kCrosses:
-                    if (e.drawCrossDots) e.drawCrossDots(*this, dc, pane, k, j, colour, d.width);
-                    break;
-                case LinePainter::kDots:
-                    if (e.drawPointDots) e.drawPointDots(*this, dc, pane, k, j, colour, d.width);
-                    break;
-                case LinePainter::kNone: break;
-            }
-        }
+        if (line && rule.curve != Curve::kNo && e.drawOutputCurve)
+            e.drawOutputCurve(*this, dc, pane, k, j, colour, d.width, rule.curve == Curve::kDotted ? TRUE : FALSE);
+        else if (line && rule.painter && e.*rule.painter)
+            (e.*rule.painter)(*this, dc, pane, k, j, colour, d.width);
         if (rule.counts) counter = (counter + 1) % kOutputColours;
     }
     // 6. The formula's reference lines.
