@@ -314,21 +314,27 @@ TEST_F(KLineDispatchTest, TheSnapshotHoldsTheQuoteAndTheMainIndicatorsLastValues
     SetQuote(21.25f, 21.2f, 21.3f);
     u->ProcessMsg(UNIT_QUOTE_CHANGED, 0, 0);
     std::memset(&g_ChartSnapshot, 0, sizeof g_ChartSnapshot);
-    g_ChartSnapshot.values[4] = 77;
-    g_ChartSnapshot.values[5] = 88;
+    const float kept[2] = {77, 88};
+    std::memcpy(&g_ChartSnapshot.values[4], kept, sizeof kept);
     UnitBase bare(nullptr);
     EXPECT_EQ(u->ProcessMsg(fxtmsg::kFillSnapshot, 0, 0), bare.ProcessMsg(fxtmsg::kFillSnapshot, 0, 0));
-    EXPECT_EQ(g_ChartSnapshot.market, record->market);
-    EXPECT_STREQ(g_ChartSnapshot.code, record->code);
-    EXPECT_FLOAT_EQ(g_ChartSnapshot.price, 21.25f);
-    EXPECT_FLOAT_EQ(g_ChartSnapshot.bidPrice, 21.2f);
-    EXPECT_FLOAT_EQ(g_ChartSnapshot.askPrice, 21.3f);
+    // The record is packed: its fields are read by value.
+    ChartSnapshot s;
+    std::memcpy(&s, &g_ChartSnapshot, sizeof s);
+    EXPECT_EQ(s.market, record->market);
+    EXPECT_STREQ(s.code, record->code);
+    const float price = s.price, bid = s.bidPrice, ask = s.askPrice;
+    EXPECT_FLOAT_EQ(price, 21.25f);
+    EXPECT_FLOAT_EQ(bid, 21.2f);
+    EXPECT_FLOAT_EQ(ask, 21.3f);
+    float values[6];
+    std::memcpy(values, s.values, sizeof values);
     // MA has four lines: their values at the newest bar, the engine's own.
     const auto ma = EngineLines("MA", record, 4, u->MainBars(), u->barCount);
     ASSERT_EQ(ma.size(), 4u);
-    for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(g_ChartSnapshot.values[j], ma[j][279]) << j;
-    EXPECT_FLOAT_EQ(g_ChartSnapshot.values[4], 77);
-    EXPECT_FLOAT_EQ(g_ChartSnapshot.values[5], 88);
+    for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(values[j], ma[j][279]) << j;
+    EXPECT_FLOAT_EQ(values[4], 77);
+    EXPECT_FLOAT_EQ(values[5], 88);
 }
 
 TEST_F(KLineDispatchTest, MarksAndTradeDataHandTheBarsToTheMineObjects) {

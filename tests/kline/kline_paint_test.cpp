@@ -229,7 +229,7 @@ TEST_F(KLinePaintTest, EveryLineStyleAndDrawingFunctionReachesItsPainter) {
     AddFormula("FORMULA STYLES\nTYPE 0\nNAME styles\nCODE\n"
                "A0:C;\nA1:V,VOLSTICK;\nA2:C-REF(C,1),COLORSTICK;\nA3:C,STICK;\nA4:C,LINESTICK;\n"
                "A5:C,CIRCLEDOT;\nA6:C,CROSSDOT;\nA7:C,POINTDOT;\nA8:C,DOTLINE;\nA9:C,NODRAW;\n"
-               "A10:C,COLORRED;\nA11:C;\nA12:C,COLOR123456;\nEND\n");
+               "A10:C,COLORRED;\nA11:C;\nA12:C,COLOR123456,LINETHICK3;\nEND\n");
     AddFormula("FORMULA DRAWS\nTYPE 0\nNAME draws\nCODE\n"
                "DRAWKLINE(H,O,L,C);\nSTICKLINE(C>O,O,C,2,0);\nDRAWICON(C>O,L,1);\nDRAWTEXT(C>O,H,'up');\n"
                "DRAWBAND(O,COLORRED,C,COLORGREEN);\nDRAWNUMBER(C>O,H,C);\nDRAWTEXT_FIX(1,0.5,0.5,0,'fix');\n"
@@ -273,6 +273,10 @@ TEST_F(KLinePaintTest, EveryLineStyleAndDrawingFunctionReachesItsPainter) {
     const auto styles = PaneCalls(*u, 1);
     EXPECT_EQ(styles[0].arg1, 0);  // solid
     EXPECT_EQ(styles[8].arg1, 1);  // DOTLINE: dotted
+    // Widths: the formula's own, one pixel where it sets none.
+    EXPECT_EQ(styles[0].width, 1);
+    EXPECT_EQ(styles[9].width, 1);
+    EXPECT_EQ(styles[11].width, 3);
     // Drawing functions by their code; the texts and numbers default to the level colour.
     check(2,
           {{"DrawOutputCandles", 0, 0}, {"DrawStickLines", 1, word(12)}, {"DrawOutputIcons", 2, 0},

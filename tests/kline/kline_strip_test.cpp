@@ -332,12 +332,17 @@ TEST_F(KLineStripTest, ATableThatCannotBeLaidOutGivesTheDefault) {
     auto u = MakeChart();
     EXPECT_FLOAT_EQ(u->paneHeightTable[PaneHeightRow(3)], 0.6f);
     EXPECT_FLOAT_EQ(u->paneHeightTable[PaneHeightRow(3) + 1], 0.8f);
-    // Bytes the options loader kept without a check are not taken either.
+    // Bytes the options loader kept without a check are replaced as well, also
+    // for the close that writes them back.
     std::memcpy(g_KLineChartBlock.bytes, with(PaneHeightRow(2), two).data(), 576);
     ResetKLineContext();
-    EXPECT_FLOAT_EQ(g_PaneHeightTable[0], 0.0f);
+    EXPECT_FLOAT_EQ(g_PaneHeightTable[PaneHeightRow(2)], 0.75f);
+    float kept;
+    std::memcpy(&kept, g_KLineChartBlock.bytes + 4 * PaneHeightRow(2), 4);
+    EXPECT_FLOAT_EQ(kept, 0.75f);
     auto w = MakeChart(100, 0, 1);
     EXPECT_FLOAT_EQ(w->paneHeightTable[PaneHeightRow(2)], 0.75f);
+    EXPECT_FLOAT_EQ(w->paneHeightTable[PaneHeightRow(2) + 1], 1.0f);
 }
 
 }  // namespace

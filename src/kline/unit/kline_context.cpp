@@ -63,11 +63,12 @@ void ResetKLineContext() {
     for (int k = 0; k < kKLineKinds; ++k)
         LoadKindRow(g_KLineContext.kinds[k], k < kChartKinds ? g_ChartKindSettings[k] : DefaultChartKindSettings(k));
     g_KLineContext.showMainIndicator = g_DrawMainZb ? 1 : 0;
-    // What the options loader read of "user_fx.dat", when the charts can lay it out;
-    // else nothing is stored and every unit computes the default rows.
+    // What the options loader read of "user_fx.dat" when the charts can lay it
+    // out, else the default table (which the close then writes back).
     float stored[kPaneHeightEntries];
     std::memcpy(stored, g_KLineChartBlock.bytes, sizeof stored);
-    if (IsValidPaneHeightTable(stored)) std::memcpy(g_KLineContext.paneHeights, stored, sizeof stored);
+    if (!IsValidPaneHeightTable(stored)) DefaultPaneHeights(stored);
+    StorePaneHeights(stored);
     FillEmptyBar();
 }
 

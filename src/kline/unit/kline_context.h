@@ -126,7 +126,8 @@ inline int& g_DataWndMinimized = g_HQMINIMIZE;
 
 // Everything back to its start: kind rows 0..11 from g_ChartKindSettings, row 12
 // from the built-in defaults, the switch from g_DrawMainZb, the pane heights from
-// g_KLineChartBlock when the charts can lay it out; the rest zero.
+// g_KLineChartBlock when the charts can lay it out, else the default table (into
+// g_KLineChartBlock too); the rest zero.
 void ResetKLineContext();
 
 // Writes of a kind row (kinds outside 0..12 and panes outside 1..11 are ignored);

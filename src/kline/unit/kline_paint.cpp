@@ -312,19 +312,22 @@ void FXT_UNIT::PaintFormulaInstance(plat::Dc& dc, int pane, int k, bool reduced)
         const bool own = d.colour < 0x1000000u && d.width > 0;
         const COLORREF defaultColour = SchemeColor(kFirstOutputWord + counter % kOutputColours);
         const COLORREF colour = own ? d.colour : defaultColour;
+        // A line whose width the formula does not set is drawn one pixel wide
+        // (the engine leaves it 0, which the painters would draw as nothing).
+        const int width = d.width > 1 ? static_cast<int>(d.width) : 1;
         const float* line = inst->lines[j];
         if (style == calc::kStyleCurve) {
             if (const int code = DrawCodeOf(line, barCount); code > 0) {
                 const COLORREF c = own ? d.colour : (LevelColouredCode(code) ? SchemeColor(kLevelWord) : defaultColour);
-                if (e.drawFunction[code]) e.drawFunction[code](*this, dc, pane, k, j, c, d.width);
+                if (e.drawFunction[code]) e.drawFunction[code](*this, dc, pane, k, j, c, width);
                 continue;
             }
         }
         const StyleRule rule = RuleOfStyle(style);
         if (line && rule.curve != Curve::kNo && e.drawOutputCurve)
-            e.drawOutputCurve(*this, dc, pane, k, j, colour, d.width, rule.curve == Curve::kDotted ? TRUE : FALSE);
+            e.drawOutputCurve(*this, dc, pane, k, j, colour, width, rule.curve == Curve::kDotted ? TRUE : FALSE);
         else if (line && rule.painter && e.*rule.painter)
-            (e.*rule.painter)(*this, dc, pane, k, j, colour, d.width);
+            (e.*rule.painter)(*this, dc, pane, k, j, colour, width);
         if (rule.counts) counter = (counter + 1) % kOutputColours;
     }
     // 6. The formula's reference lines.
