@@ -32,6 +32,7 @@ template <class F>
 double Seconds(F& f) {
     const auto t0 = std::chrono::steady_clock::now();
     f();
+    benchmark::ClobberMemory();  // what f wrote is written before the clock is read
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,9 +17,9 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 
-namespace {
+#include "../pair.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 // A user folder holding a user.ini with every key the loader reads, in its
 // sections, as a user of some years has it (with notes and keys of other pages).
@@ -91,26 +90,22 @@ std::size_t HandParse(const std::string& file) {
     return values.size();
 }
 
+// A load as at a start: nothing of the file is cached yet.
 void BM_LoadFullUserIni(benchmark::State& state) {
     Folder& f = TheFolder();
     const std::string file = f.path + "user.ini";
-    double load = 0, base = 0;
     // As at a start: the file was written long before.
     plat::SetFileMTimeMs(file, 1700000000000);
-    for (auto _ : state) {
-        plat::ClearProfileCache();
-        auto t0 = Clock::now();
-        LoadUserOptions();
-        auto t1 = Clock::now();
-        benchmark::DoNotOptimize(HandParse(file));
-        auto t2 = Clock::now();
-        load += std::chrono::duration<double>(t1 - t0).count();
-        base += std::chrono::duration<double>(t2 - t1).count();
-    }
-    state.counters["x_hand_parse"] = base > 0 ? load / base : 0;
+    benchpair::Run(
+        state,
+        [&] {
+            plat::ClearProfileCache();
+            LoadUserOptions();
+        },
+        [&] { benchmark::DoNotOptimize(HandParse(file)); });
     state.counters["bytes"] = static_cast<double>(f.bytes.size());
 }
-BENCHMARK(BM_LoadFullUserIni)->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_LoadFullUserIni)->Unit(benchmark::kMillisecond);
 
 void BM_SaveFullUserIni(benchmark::State& state) {
     Folder& f = TheFolder();
@@ -118,25 +113,22 @@ void BM_SaveFullUserIni(benchmark::State& state) {
     LoadUserOptions();
     const std::string copy = f.path + "copy.ini";
     const std::uint64_t replaced = plat::ProfileReplaceCount();
-    double save = 0, base = 0;
-    for (auto _ : state) {
-        // Change the options, so that every save rewrites its files.
-        g_AutoPageTime = g_AutoPageTime == 8 ? 9 : 8;
-        g_FindFastestHost = !g_FindFastestHost;
-        auto t0 = Clock::now();
-        SaveUserOptions();
-        auto t1 = Clock::now();
-        // Two files replaced with their bytes: the user.ini and the small syscomm.ini.
-        if (!plat::WriteFileReplace(copy, f.bytes) || !plat::WriteFileReplace(copy + "2", "[Other]\r\nNLB=1\r\n"))
-            std::abort();
-        auto t2 = Clock::now();
-        save += std::chrono::duration<double>(t1 - t0).count();
-        base += std::chrono::duration<double>(t2 - t1).count();
-    }
-    state.counters["x_file_replace"] = base > 0 ? save / base : 0;
+    benchpair::Run(
+        state,
+        [&] {
+            // Change the options, so that every save rewrites its files.
+            g_AutoPageTime = g_AutoPageTime == 8 ? 9 : 8;
+            g_FindFastestHost = !g_FindFastestHost;
+            SaveUserOptions();
+        },
+        [&] {
+            // Two files replaced with their bytes: the user.ini and the small syscomm.ini.
+            if (!plat::WriteFileReplace(copy, f.bytes) || !plat::WriteFileReplace(copy + "2", "[Other]\r\nNLB=1\r\n"))
+                std::abort();
+        });
     state.counters["replacements"] =
         static_cast<double>(plat::ProfileReplaceCount() - replaced) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SaveFullUserIni)->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_SaveFullUserIni)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,15 +3,21 @@
 // twice: the fields alone (an empty store, so that the per-row store lookup finds
 // nothing at once) against a plain copy of the same bytes, and the whole decode
 // with the store lookup of every row against the copy plus one hash-map lookup
-// per row of the same codes.
+// per row of the same codes. The simulated market's figures are small and alike
+// from row to row; the "Varied" replies carry the same rows with figures of every
+// size, as a busy market sends them, so that numbers of 1 to 4 bytes follow one
+// another in no fixed order.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +28,7 @@
 #include "comm/wire.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
+#include "hostsim/reply_writer.h"
 #include "hostsim/synthetic_market.h"
 #include "platform/paths.h"
 
@@ -31,6 +38,81 @@ namespace {
 
 constexpr int kReplies = 25;
 constexpr int kRows = 80;
+
+// Figures of a busy market: a price of 1.00 to 200.00, steps from it of up to
+// a few yuan, volumes from a lot to millions (log-uniform, so every length of
+// number is as common as the others).
+struct VariedFigures {
+    std::mt19937 rng{2024};
+    std::int64_t Uniform(std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+    }
+    std::int64_t LogUniform(double lo, double hi) {
+        return static_cast<std::int64_t>(std::exp(std::uniform_real_distribution<double>(std::log(lo), std::log(hi))(rng)));
+    }
+    hostsim::QuoteFigures Head(bool fullRow) {
+        hostsim::QuoteFigures q;
+        q.last = Uniform(100, 20000);
+        q.prevClose = q.last + Uniform(-q.last / 10, q.last / 10);
+        q.open = q.prevClose + Uniform(-q.last / 20, q.last / 20);
+        q.high = std::max(q.last, q.open) + Uniform(0, q.last / 20);
+        q.low = std::min(q.last, q.open) - Uniform(0, q.last / 20);
+        q.volume = LogUniform(10, 5e6);
+        q.amount = static_cast<float>(q.volume * q.last);
+        q.rawStamp = fullRow;
+        q.stamp = static_cast<std::uint32_t>(Uniform(0, 240));
+        return q;
+    }
+    void Levels(hostsim::Out& o, int levels, int far) {
+        for (int i = 0; i < levels; ++i) {
+            o.N(-Uniform(1, far));
+            o.N(Uniform(1, far));
+            o.N(LogUniform(1, 1e5));
+            o.N(LogUniform(1, 1e5));
+        }
+    }
+};
+
+// Rows of the 1318 and 1396 layouts (as the simulated host writes them) with
+// varied figures. Row i of reply k is of the same instrument as in the
+// simulated host's replies.
+void VariedRowHead(hostsim::Out& o, const hostsim::SyntheticMarket& market, VariedFigures& f, int k, int i,
+                   bool fullRow) {
+    const auto& s = market.Exchange(0)[static_cast<std::size_t>((k * kRows + i) % 1900)];
+    o.U8(s.market);
+    o.Raw(s.code, 6);
+    o.U16(1);
+    hostsim::WriteQuoteHead(o, f.Head(fullRow));
+}
+std::vector<std::uint8_t> VariedFullReply(const hostsim::SyntheticMarket& market, VariedFigures& f, int k) {
+    hostsim::Out o;
+    o.U16(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        VariedRowHead(o, market, f, k, i, true);
+        f.Levels(o, 5, 50);
+        o.U16(0);
+        o.U32(0);
+        o.U32(0);
+        f.Levels(o, 5, 100);
+        for (int j = 0; j < 4; ++j) o.N(f.LogUniform(1, 1e6));
+    }
+    return o.b;
+}
+std::vector<std::uint8_t> VariedListReply(const hostsim::SyntheticMarket& market, VariedFigures& f, int k) {
+    hostsim::Out o;
+    o.U16(0);
+    o.U16(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        VariedRowHead(o, market, f, k, i, false);
+        f.Levels(o, 1, 50);
+        o.U16(0);
+        o.Zero(36);
+        o.U16(150);
+        o.U16(75);
+        o.U16(7);
+    }
+    return o.b;
+}
 
 // The simulated market's instruments, loaded into a store as the login would.
 struct Fixture {
@@ -71,6 +153,8 @@ struct Fixture {
             wire::PutU16(sorted.data() + 6, static_cast<std::uint16_t>(k * kRows));
             wire::PutU16(sorted.data() + 8, kRows);
             listReplies.push_back(market.Answer(session, sorted).value());
+            variedFullReplies.push_back(VariedFullReply(market, varied, k));
+            variedListReplies.push_back(VariedListReply(market, varied, k));
         }
     }
     ~Fixture() {
@@ -87,7 +171,8 @@ struct Fixture {
     hostsim::SyntheticMarket market;
     std::string dir;
     std::unique_ptr<StockDataManager> store;
-    std::vector<std::vector<std::uint8_t>> fullReplies, listReplies;
+    VariedFigures varied;
+    std::vector<std::vector<std::uint8_t>> fullReplies, listReplies, variedFullReplies, variedListReplies;
 };
 
 Fixture& TheFixture() {
@@ -146,11 +231,22 @@ void CopyAndLookUp(const std::vector<std::vector<std::uint8_t>>& replies, std::v
     benchmark::DoNotOptimize(sum);
 }
 
+enum class Replies { kFull, kList, kVariedFull, kVariedList };
+const std::vector<std::vector<std::uint8_t>>& RepliesOf(const Fixture& f, Replies r) {
+    switch (r) {
+    case Replies::kFull: return f.fullReplies;
+    case Replies::kList: return f.listReplies;
+    case Replies::kVariedFull: return f.variedFullReplies;
+    case Replies::kVariedList: break;
+    }
+    return f.variedListReplies;
+}
+
 // Fields only: the store is empty for the time of the operation.
 template <class Row, class Decode>
-void FieldsPair(benchmark::State& state, bool list, int first, Decode decode) {
+void FieldsPair(benchmark::State& state, Replies which, int first, Decode decode) {
     Fixture& f = TheFixture();
-    const auto& replies = list ? f.listReplies : f.fullReplies;
+    const auto& replies = RepliesOf(f, which);
     StockDataManager empty;
     std::vector<std::uint8_t> area(proto::kReplyBodyArea);
     benchpair::Run(
@@ -165,9 +261,9 @@ void FieldsPair(benchmark::State& state, bool list, int first, Decode decode) {
 }
 
 template <class Row, class Decode>
-void LookupPair(benchmark::State& state, bool list, int first, Decode decode) {
+void LookupPair(benchmark::State& state, Replies which, int first, Decode decode) {
     Fixture& f = TheFixture();
-    const auto& replies = list ? f.listReplies : f.fullReplies;
+    const auto& replies = RepliesOf(f, which);
     const RowCodes rc = CollectCodes<Row>(replies, first, decode);
     std::vector<std::uint8_t> area(proto::kReplyBodyArea);
     benchpair::Run(
@@ -177,14 +273,30 @@ void LookupPair(benchmark::State& state, bool list, int first, Decode decode) {
     state.SetItemsProcessed(state.iterations() * kReplies * kRows);
 }
 
-void FullQuoteRowsFields(benchmark::State& s) { FieldsPair<FullQuoteRow>(s, false, 2, DecodeFullQuoteRow); }
-void ListQuoteRowsFields(benchmark::State& s) { FieldsPair<ListQuoteRow>(s, true, 4, DecodeListRowNew); }
-void FullQuoteRowsWithLookups(benchmark::State& s) { LookupPair<FullQuoteRow>(s, false, 2, DecodeFullQuoteRow); }
-void ListQuoteRowsWithLookups(benchmark::State& s) { LookupPair<ListQuoteRow>(s, true, 4, DecodeListRowNew); }
+void FullQuoteRowsFields(benchmark::State& s) { FieldsPair<FullQuoteRow>(s, Replies::kFull, 2, DecodeFullQuoteRow); }
+void ListQuoteRowsFields(benchmark::State& s) { FieldsPair<ListQuoteRow>(s, Replies::kList, 4, DecodeListRowNew); }
+void FullQuoteRowsFieldsVaried(benchmark::State& s) {
+    FieldsPair<FullQuoteRow>(s, Replies::kVariedFull, 2, DecodeFullQuoteRow);
+}
+void ListQuoteRowsFieldsVaried(benchmark::State& s) {
+    FieldsPair<ListQuoteRow>(s, Replies::kVariedList, 4, DecodeListRowNew);
+}
+void FullQuoteRowsWithLookups(benchmark::State& s) { LookupPair<FullQuoteRow>(s, Replies::kFull, 2, DecodeFullQuoteRow); }
+void ListQuoteRowsWithLookups(benchmark::State& s) { LookupPair<ListQuoteRow>(s, Replies::kList, 4, DecodeListRowNew); }
+void FullQuoteRowsWithLookupsVaried(benchmark::State& s) {
+    LookupPair<FullQuoteRow>(s, Replies::kVariedFull, 2, DecodeFullQuoteRow);
+}
+void ListQuoteRowsWithLookupsVaried(benchmark::State& s) {
+    LookupPair<ListQuoteRow>(s, Replies::kVariedList, 4, DecodeListRowNew);
+}
 
 }  // namespace
 
 QOVA_PAIR(FullQuoteRowsFields);
 QOVA_PAIR(ListQuoteRowsFields);
+QOVA_PAIR(FullQuoteRowsFieldsVaried);
+QOVA_PAIR(ListQuoteRowsFieldsVaried);
 QOVA_PAIR(FullQuoteRowsWithLookups);
 QOVA_PAIR(ListQuoteRowsWithLookups);
+QOVA_PAIR(FullQuoteRowsWithLookupsVaried);
+QOVA_PAIR(ListQuoteRowsWithLookupsVaried);

@@ -1,10 +1,8 @@
 // Drawn lines on a full-screen pane: ten lines of each tool, painted normally and
-// in XOR mode (without the marks and texts, which are never rubber bands), beside
-// a plain fill of the same image in the same run; "ratio" is the lines' time over
-// the fill's.
+// in XOR mode (without the marks and texts, which are never rubber bands), against
+// a plain fill of the same image in the same run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +11,8 @@
 #include "kline/drawing/draw_line_store.h"
 #include "platform/dc.h"
 #include "platform/eventloop.h"
+
+#include "../pair.h"
 
 namespace {
 
@@ -92,26 +92,24 @@ void Paint(bool xorMode, benchmark::State& state) {
     const float values[3] = {12.0f, 15.5f, 13.0f};
     const LineExtras extra{values, barX.data(), kBars};
     g_DrawHelper.SelectFont(&dc, 1);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration fill{}, draw{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        dc.FillSolidRect(pane, SchemeColor(0));
-        const auto t1 = Clock::now();
-        for (Line& l : lines)
-            g_DrawLineStore.DrawLine(&dc, 0, kBars, &l.rec, l.pts, l.count, pane, 0, 0, xorMode, FALSE, extra);
-        const auto t2 = Clock::now();
-        fill += t1 - t0;
-        draw += t2 - t1;
-        benchmark::DoNotOptimize(bmp.GetPixel(5, 5));
-    }
-    state.counters["ratio"] = fill.count() > 0 ? static_cast<double>(draw.count()) / static_cast<double>(fill.count()) : 0;
+    // The fill also clears what the lines drew before.
+    benchpair::Run(
+        state,
+        [&] {
+            for (Line& l : lines)
+                g_DrawLineStore.DrawLine(&dc, 0, kBars, &l.rec, l.pts, l.count, pane, 0, 0, xorMode, FALSE, extra);
+            benchmark::DoNotOptimize(bmp.GetPixel(5, 5));
+        },
+        [&] {
+            dc.FillSolidRect(pane, SchemeColor(0));
+            benchmark::DoNotOptimize(bmp.GetPixel(5, 5));
+        });
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
 }
 
 void BM_DrawnLinesPainted(benchmark::State& state) { Paint(false, state); }
 void BM_DrawnLinesXor(benchmark::State& state) { Paint(true, state); }
-BENCHMARK(BM_DrawnLinesPainted)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawnLinesXor)->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_DrawnLinesPainted)->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_DrawnLinesXor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,6 @@
 // A full chart-area copy between two backing images, against filling the same
 // area with one colour (the cheapest thing that touches every pixel).
-#include <benchmark/benchmark.h>
-
-#include "paired.h"
+#include "../pair.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
 
@@ -19,11 +17,11 @@ void BM_BitBltVsFillSolidRect(benchmark::State& state) {
     for (int y = 0; y < kH; y += 7)
         for (int x = 0; x < kW; x += 5) src.SetPixel(x, y, RGB(x & 255, y & 255, (x + y) & 255));
     Dc sdc(src), ddc(dst);
-    qbench::RunPaired(
+    benchpair::Run(
         state, [&] { ddc.BitBlt(0, 0, kW, kH, &sdc, 0, 0, rop); },
-        [&] { ddc.FillSolidRect(Rect{0, 0, kW, kH}, RGB(0, 0, 0)); });
+        [&] { ddc.FillSolidRect(Rect{0, 0, kW, kH}, RGB(0, 0, 0)); }, rop == SRCCOPY ? 2 : 0);
 }
-BENCHMARK(BM_BitBltVsFillSolidRect)
+QOVA_PAIR(BM_BitBltVsFillSolidRect)
     ->ArgName("rop")
     ->Arg(static_cast<int64_t>(SRCCOPY))
     ->Arg(static_cast<int64_t>(SRCINVERT))
@@ -34,10 +32,10 @@ void BM_StretchBltVsFillSolidRect(benchmark::State& state) {
     Bitmap src(kW, kH), dst(kW * 3 / 2, kH * 3 / 2);
     src.Fill(RGB(10, 20, 30));
     Dc sdc(src), ddc(dst);
-    qbench::RunPaired(
+    benchpair::Run(
         state, [&] { ddc.StretchBlt(0, 0, kW * 3 / 2, kH * 3 / 2, &sdc, 0, 0, kW, kH, SRCCOPY); },
         [&] { ddc.FillSolidRect(Rect{0, 0, kW * 3 / 2, kH * 3 / 2}, RGB(0, 0, 0)); });
 }
-BENCHMARK(BM_StretchBltVsFillSolidRect)->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_StretchBltVsFillSolidRect)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "paired.h"
+#include "../pair.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
 
@@ -57,7 +57,7 @@ void BM_PriceGridVsQPainter(benchmark::State& state) {
     qf.setPixelSize(12);
     const QColor up(255, 80, 80), down(80, 255, 80);
 
-    qbench::RunPaired(
+    benchpair::Run(
         state,
         [&] {
             for (int i = 0; i < kRows * kCols; ++i) {
@@ -77,9 +77,10 @@ void BM_PriceGridVsQPainter(benchmark::State& state) {
                 p.drawText(QRect(c * kCellW, r * kCellH, kCellW - 4, kCellH), Qt::AlignRight | Qt::AlignVCenter,
                            QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
             }
-        });
+        },
+        1.5);
     state.SetItemsProcessed(state.iterations() * kRows * kCols);
 }
-BENCHMARK(BM_PriceGridVsQPainter)->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_PriceGridVsQPainter)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "paired.h"
+#include "../pair.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
 
@@ -37,7 +37,9 @@ void BM_PolylineWideVsThin(benchmark::State& state) {
     dc.SetROP2(rop);
     Pen wide(PS_SOLID, width, RGB(255, 80, 80)), thin(PS_SOLID, 1, RGB(255, 80, 80));
     const std::vector<Point> pts = PriceLine(1600);
-    qbench::RunPaired(
+    // The goal is for the chart's usual two-pixel line.
+    const double goal = width == 2 && rop == R2_COPYPEN ? 3 : 0;
+    benchpair::Run(
         state,
         [&] {
             dc.SelectObject(&wide);
@@ -46,9 +48,10 @@ void BM_PolylineWideVsThin(benchmark::State& state) {
         [&] {
             dc.SelectObject(&thin);
             dc.Polyline(pts.data(), static_cast<int>(pts.size()));
-        });
+        },
+        goal);
 }
-BENCHMARK(BM_PolylineWideVsThin)
+QOVA_PAIR(BM_PolylineWideVsThin)
     ->ArgNames({"width", "rop2"})
     ->Args({2, R2_COPYPEN})
     ->Args({5, R2_COPYPEN})
@@ -66,8 +69,8 @@ void BM_LineToWideVsThin(benchmark::State& state) {
         dc.MoveTo(pts[0]);
         for (std::size_t i = 1; i < pts.size(); ++i) dc.LineTo(pts[i]);
     };
-    qbench::RunPaired(state, [&] { draw(&wide); }, [&] { draw(&thin); });
+    benchpair::Run(state, [&] { draw(&wide); }, [&] { draw(&thin); });
 }
-BENCHMARK(BM_LineToWideVsThin)->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_LineToWideVsThin)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "paired.h"
+#include "../pair.h"
 #include "platform/dc.h"
 #include "platform/eventloop.h"
 #include "platform/window.h"
@@ -49,7 +49,7 @@ struct Screen {
 void BM_RefreshCellVsWholeWindow(benchmark::State& state) {
     Screen s;
     int n = 0;
-    qbench::RunPaired(
+    benchpair::Run(
         state,
         [&] {
             s.DrawCell(++n);
@@ -59,8 +59,9 @@ void BM_RefreshCellVsWholeWindow(benchmark::State& state) {
             s.DrawCell(++n);
             s.top.RefreshScreen();
             QCoreApplication::processEvents();
-        });
+        },
+        0.1);
 }
-BENCHMARK(BM_RefreshCellVsWholeWindow)->Unit(benchmark::kMillisecond);
+QOVA_PAIR(BM_RefreshCellVsWholeWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace

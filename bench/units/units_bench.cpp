@@ -5,7 +5,6 @@
 // hand, and the reply decoded and the units called by hand.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,10 +34,11 @@
 #include "units/base/unit_messages.h"
 #include "units/views/unit_view.h"
 
+#include "../pair.h"
+
 namespace {
 
 constexpr int kPerExchange = 4000;
-using Clock = std::chrono::steady_clock;
 
 std::string Table(int market) {
     std::string b(kCodeTableHeaderSize, '\0');
@@ -72,31 +72,26 @@ struct Market {
     std::unique_ptr<StockDataManager> store;
 };
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 void BM_SetStockOverTheMarket(benchmark::State& state) {
     static Market m;
     const int n = m.store->GetCount(0) + m.store->GetCount(1);
     UnitBase unit(nullptr);
-    Clock::duration op{}, base{};
     long long sink = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < n; ++i) unit.ProcessMsg(UNIT_SET_STOCK, static_cast<UINT>(i), 0);
-        const auto t1 = Clock::now();
-        // Baseline: the lookup and a read of each record by hand.
-        for (int i = 0; i < n; ++i)
-            if (const InstrumentRecord* r = m.store->GetStockByIndex(i)) sink += r->code[5] + r->market;
-        const auto t2 = Clock::now();
-        op += t1 - t0;
-        base += t2 - t1;
-        benchmark::DoNotOptimize(unit.kindCode);
-    }
+    benchpair::Run(
+        state,
+        [&] {
+            for (int i = 0; i < n; ++i) unit.ProcessMsg(UNIT_SET_STOCK, static_cast<UINT>(i), 0);
+            benchmark::DoNotOptimize(unit.kindCode);
+        },
+        [&] {
+            // Baseline: the lookup and a read of each record by hand.
+            for (int i = 0; i < n; ++i)
+                if (const InstrumentRecord* r = m.store->GetStockByIndex(i)) sink += r->code[5] + r->market;
+        });
     benchmark::DoNotOptimize(sink);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["vs_lookup"] = Seconds(op) / Seconds(base);
 }
-BENCHMARK(BM_SetStockOverTheMarket);
+QOVA_PAIR(BM_SetStockOverTheMarket);
 
 void BM_PaintAPageOfUnits(benchmark::State& state) {
     static Market m;
@@ -118,35 +113,33 @@ void BM_PaintAPageOfUnits(benchmark::State& state) {
         units.back()->ProcessMsg(UNIT_SET_RECT, UnitRectWParam(i % kCols * kW, i / kCols * kH), UnitRectLParam(kW, kH));
         units.back()->ProcessMsg(UNIT_SET_STOCK, static_cast<UINT>(i), 0);
     }
-    Clock::duration op{}, base{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (auto& u : units) u->ProcessMsg(UNIT_PAINT, 0, 0);
-        const auto t1 = Clock::now();
-        // Baseline: the same pictures filled, framed and copied by hand.
-        for (int i = 0; i < kCols * kRows; ++i) {
-            plat::Bitmap picture(kW, kH);
-            {
-                plat::Dc mem(picture);
-                mem.FillSolidRect(plat::Rect{0, 0, kW, kH}, SchemeColor(0));
-                mem.FillSolidRect(plat::Rect{0, 0, 1, kH}, SchemeColor(1));
+    benchpair::Run(
+        state,
+        [&] {
+            for (auto& u : units) u->ProcessMsg(UNIT_PAINT, 0, 0);
+            benchmark::DoNotOptimize(host.BackingPixel(5, 5));
+        },
+        [&] {
+            // Baseline: the same pictures filled, framed and copied by hand.
+            for (int i = 0; i < kCols * kRows; ++i) {
+                plat::Bitmap picture(kW, kH);
+                {
+                    plat::Dc mem(picture);
+                    mem.FillSolidRect(plat::Rect{0, 0, kW, kH}, SchemeColor(0));
+                    mem.FillSolidRect(plat::Rect{0, 0, 1, kH}, SchemeColor(1));
+                }
+                plat::Dc* dc = host.GetDC();
+                plat::Dc src(picture);
+                dc->BitBlt(i % kCols * kW, i / kCols * kH, kW, kH, &src, 0, 0, SRCCOPY);
+                host.ReleaseDC(dc);
             }
-            plat::Dc* dc = host.GetDC();
-            plat::Dc src(picture);
-            dc->BitBlt(i % kCols * kW, i / kCols * kH, kW, kH, &src, 0, 0, SRCCOPY);
-            host.ReleaseDC(dc);
-        }
-        const auto t2 = Clock::now();
-        op += t1 - t0;
-        base += t2 - t1;
-        benchmark::DoNotOptimize(host.BackingPixel(5, 5));
-    }
+            benchmark::DoNotOptimize(host.BackingPixel(5, 5));
+        });
     state.SetItemsProcessed(state.iterations() * kCols * kRows);
-    state.counters["vs_hand_paint"] = Seconds(op) / Seconds(base);
     units.clear();
     host.DestroyWindow();
 }
-BENCHMARK(BM_PaintAPageOfUnits);
+QOVA_PAIR(BM_PaintAPageOfUnits);
 
 // A unit that only counts the instruments whose quotes changed.
 class CountingUnit : public UnitBase {
@@ -213,36 +206,33 @@ void BM_WatchedQuotesToFiftyUnits(benchmark::State& state) {
         std::memcpy(ReplyHeaderArea(0), &header, sizeof header);
         std::memcpy(g_MainReplyBody, body.data(), body.size());
     };
-    Clock::duration op{}, base{};
     long long handSum = 0;
-    for (auto _ : state) {
-        arrive();
-        const auto t0 = Clock::now();
-        view->SendMessage(UM_REPLY_ARRIVED, 0, 0);
-        const auto t1 = Clock::now();
-        arrive();
-        const auto t2 = Clock::now();
-        // Baseline: the same decode, the same lookups and the same unit calls by hand.
-        FullQuoteRow rows[kRows];
-        const int n = std::min(DecodeQuoteList(rows, kRows), kRows);
-        for (int i = 0; i < n; ++i) {
-            char code[7] = {};
-            std::memcpy(code, rows[i].code, 6);
-            const int index = store.GetIndexByCode(code, rows[i].market);
-            for (CountingUnit* u : units) handSum += u->ProcessMsg(UNIT_STOCK_UPDATED, static_cast<UINT>(index), 0);
-        }
-        const auto t3 = Clock::now();
-        op += t1 - t0;
-        base += t3 - t2;
-    }
+    // The reply is copied into the areas before each side, so both pay for it.
+    benchpair::Run(
+        state,
+        [&] {
+            arrive();
+            view->SendMessage(UM_REPLY_ARRIVED, 0, 0);
+        },
+        [&] {
+            arrive();
+            // Baseline: the same decode, the same lookups and the same unit calls by hand.
+            FullQuoteRow rows[kRows];
+            const int n = std::min(DecodeQuoteList(rows, kRows), kRows);
+            for (int i = 0; i < n; ++i) {
+                char code[7] = {};
+                std::memcpy(code, rows[i].code, 6);
+                const int index = store.GetIndexByCode(code, rows[i].market);
+                for (CountingUnit* u : units) handSum += u->ProcessMsg(UNIT_STOCK_UPDATED, static_cast<UINT>(index), 0);
+            }
+        });
     if (units[0]->updates != static_cast<long long>(state.iterations()) * 2 * kRows) std::abort();
     benchmark::DoNotOptimize(handSum);
     state.SetItemsProcessed(state.iterations() * kRows);
-    state.counters["vs_hand_calls"] = Seconds(op) / Seconds(base);
     ResetViewServices();
     delete view;
     frame.DestroyWindow();
 }
-BENCHMARK(BM_WatchedQuotesToFiftyUnits);
+QOVA_PAIR(BM_WatchedQuotesToFiftyUnits);
 
 }  // namespace

@@ -43,14 +43,26 @@ struct Cursor {
 
     double Num() {
         if (!ok) return 0;
-        double v = 0;
-        const int n = (pos >= 0 && pos < len) ? BufToDouble(b + pos, b + len, &v) : 0;
+        std::int64_t v = 0;
+        const int n = (pos >= 0 && pos < len) ? gear::DecodeVarnum(b + pos, b + len, &v) : 0;
         if (n == 0) {
             ok = false;
             return 0;
         }
         pos += n;
-        return v;
+        return static_cast<double>(v);
+    }
+    // count numbers into v, as count calls of Num would read them.
+    [[gnu::always_inline]] void Nums(std::int64_t* v, int count) {
+        if (count <= 0) return;
+        if (!ok || pos < 0 || pos >= len) {
+            std::fill_n(v, count, std::int64_t{0});
+            ok = false;
+            return;
+        }
+        std::size_t used = 0;
+        if (gear::DecodeVarnums(b + pos, b + len, v, count, &used) < count) ok = false;
+        pos += static_cast<int>(used);
     }
     bool Raw(void* dst, int k) {
         if (!ok || pos < 0 || k > len - pos) {
@@ -75,6 +87,18 @@ float GetF(const void* rec, int off) {
     return f;
 }
 void PutU(void* rec, int off, std::uint32_t v) { std::memcpy(static_cast<std::uint8_t*>(rec) + off, &v, 4); }
+// A number as Num and Int give it.
+double Dbl(std::int64_t n) { return static_cast<double>(n); }
+std::uint32_t U32(std::int64_t n) { return static_cast<std::uint32_t>(n); }
+
+// The quote's last price (n[0]) and the four prices sent as steps from it;
+// returns the last price.
+double PutLastAndSteps(std::uint8_t* q, const std::int64_t* n, double D) {
+    const double P = Dbl(n[0]) / D;
+    PutF(q, 20, P);
+    for (int k = 1; k <= 4; ++k) PutF(q, 4 * k, Dbl(n[k]) / D + P);
+    return P;
+}
 
 // Reads the 7-byte key at the cursor into market and a terminated code.
 bool ReadKey(Cursor& c, std::uint8_t* market, char code[7]) {
@@ -118,37 +142,34 @@ bool DecodeQuoteBlock(const ReplySource& src, QuoteRecord* out, int* pos, int le
     const bool isIndex = r && IsIndexStock(r);
     const bool isBlock = isIndex && StartsWith880(code);
     if (r) g_pStockDataManager->GetCurrentQuote(r, out);
-    c.Raw(out, 2);
-    const double P = c.Num() / D;
-    PutF(out, 20, P);
-    PutF(out, 4, c.Num() / D + P);
-    PutF(out, 8, c.Num() / D + P);
-    PutF(out, 12, c.Num() / D + P);
-    PutF(out, 16, c.Num() / D + P);
-    c.Num();
-    { const double n = c.Num(); PutF(out, 28, isIndex ? n * 0.01 : n / D + P); }
-    PutU(out, 32, c.Int());
-    PutU(out, 36, c.Int());
-    { std::uint8_t a[4]; c.Raw(a, 4); std::memcpy(reinterpret_cast<std::uint8_t*>(out) + 40, a, 4); }
-    PutU(out, 44, c.Int());
-    PutU(out, 48, c.Int());
-    PutF(out, 52, c.Num() / D);
-    { const double n = c.Num(); PutF(out, 56, isIndex ? n / D + P : n * 0.01); }
     levels = std::clamp(levels, 0, 5);
-    for (int i = 0; i < levels; ++i) {
-        const double A = c.Num(), B = c.Num();
-        if (isIndex && !isBlock) {
-            PutF(out, 60 + 4 * i, A * 10000);
-            PutF(out, 100 + 4 * i, i == 2 ? B / D : B * 10000);
-        } else {
-            PutF(out, 60 + 4 * i, A / D + P);
-            PutF(out, 100 + 4 * i, B / D + P);
-        }
-        PutU(out, 80 + 4 * i, c.Int());
-        PutU(out, 120 + 4 * i, c.Int());
-    }
-    if (isBlock) PutF(out, 100, GetF(out, 100) - 2.0);
     std::uint8_t* q = reinterpret_cast<std::uint8_t*>(out);
+    c.Raw(q, 2);
+    std::int64_t n[4 + 4 * 5];
+    c.Nums(n, 9);
+    const double P = PutLastAndSteps(q, n, D);
+    PutF(q, 28, isIndex ? Dbl(n[6]) * 0.01 : Dbl(n[6]) / D + P);  // n[5] is not kept
+    PutU(q, 32, U32(n[7]));
+    PutU(q, 36, U32(n[8]));
+    c.Raw(q + 40, 4);
+    c.Nums(n, 4 + 4 * levels);
+    PutU(q, 44, U32(n[0]));
+    PutU(q, 48, U32(n[1]));
+    PutF(q, 52, Dbl(n[2]) / D);
+    PutF(q, 56, isIndex ? Dbl(n[3]) / D + P : Dbl(n[3]) * 0.01);
+    for (int i = 0; i < levels; ++i) {
+        const double A = Dbl(n[4 + 4 * i]), B = Dbl(n[5 + 4 * i]);
+        if (isIndex && !isBlock) {
+            PutF(q, 60 + 4 * i, A * 10000);
+            PutF(q, 100 + 4 * i, i == 2 ? B / D : B * 10000);
+        } else {
+            PutF(q, 60 + 4 * i, A / D + P);
+            PutF(q, 100 + 4 * i, B / D + P);
+        }
+        PutU(q, 80 + 4 * i, U32(n[6 + 4 * i]));
+        PutU(q, 120 + 4 * i, U32(n[7 + 4 * i]));
+    }
+    if (isBlock) PutF(q, 100, GetF(q, 100) - 2.0);
     c.Raw(q + 140, 2);
     if (extra) {
         c.Raw(q + 142, 4);
@@ -168,21 +189,26 @@ bool DecodeFullQuoteRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
     QuoteRecord q{};
     if (r) g_pStockDataManager->GetCurrentQuote(r, &q);
     std::uint8_t* qb = reinterpret_cast<std::uint8_t*>(&q);
+    std::int64_t n[4 + 4 * 5 + 4];
     c.Raw(qb, 2);
-    const double P = c.Num() / D;
-    PutF(qb, 20, P);
-    for (int off : {4, 8, 12, 16}) PutF(qb, off, c.Num() / D + P);
+    c.Nums(n, 5);
+    const double P = PutLastAndSteps(qb, n, D);
     c.Raw(qb + 24, 4);
-    PutF(qb, 28, c.Num() * 0.001);
-    PutU(qb, 32, c.Int());
-    PutU(qb, 36, c.Int());
+    c.Nums(n, 3);
+    PutF(qb, 28, Dbl(n[0]) * 0.001);
+    PutU(qb, 32, U32(n[1]));
+    PutU(qb, 36, U32(n[2]));
     c.Raw(qb + 40, 4);
-    PutU(qb, 44, c.Int());
-    PutU(qb, 48, c.Int());
-    PutF(qb, 52, c.Num() / D);
-    PutF(qb, 56, c.Num() * 0.001);
+    // Level volumes travel only once the host has answered the version request.
+    const int perLevel = g_HostVersionChecked ? 4 : 2;
+    c.Nums(n, 4 + 5 * perLevel);
+    PutU(qb, 44, U32(n[0]));
+    PutU(qb, 48, U32(n[1]));
+    PutF(qb, 52, Dbl(n[2]) / D);
+    PutF(qb, 56, Dbl(n[3]) * 0.001);
     for (int i = 0; i < 5; ++i) {
-        const double A = c.Num(), B = c.Num();
+        const std::int64_t* l = n + 4 + perLevel * i;
+        const double A = Dbl(l[0]), B = Dbl(l[1]);
         if (isIndex) {
             PutF(qb, 60 + 4 * i, A * 10000);
             PutF(qb, 100 + 4 * i, i == 2 ? B / D : B * 10000);
@@ -190,24 +216,24 @@ bool DecodeFullQuoteRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
             PutF(qb, 60 + 4 * i, A / D + P);
             PutF(qb, 100 + 4 * i, B / D + P);
         }
-        // Level volumes travel only once the host has answered the version request.
-        PutU(qb, 80 + 4 * i, g_HostVersionChecked ? c.Int() : 0);
-        PutU(qb, 120 + 4 * i, g_HostVersionChecked ? c.Int() : 0);
+        PutU(qb, 80 + 4 * i, perLevel == 4 ? U32(l[2]) : 0);
+        PutU(qb, 120 + 4 * i, perLevel == 4 ? U32(l[3]) : 0);
     }
     c.Raw(qb + 140, 2);
     c.Raw(qb + 142, 4);
     c.Raw(qb + 146, 4);
     std::uint8_t* e = out->ext.bytes;
+    c.Nums(n, 4 * 5 + 4);
     for (int k = 0; k < 5; ++k) {
-        PutF(e, 4 * k, c.Num() / D + P);
-        PutF(e, 40 + 4 * k, c.Num() / D + P);
-        PutU(e, 20 + 4 * k, c.Int());
-        PutU(e, 60 + 4 * k, c.Int());
+        PutF(e, 4 * k, Dbl(n[4 * k]) / D + P);
+        PutF(e, 40 + 4 * k, Dbl(n[4 * k + 1]) / D + P);
+        PutU(e, 20 + 4 * k, U32(n[4 * k + 2]));
+        PutU(e, 60 + 4 * k, U32(n[4 * k + 3]));
     }
-    PutF(e, 80, c.Num() / D + P);
-    PutF(e, 84, c.Num() / D + P);
-    PutU(e, 88, c.Int());
-    PutU(e, 92, c.Int());
+    PutF(e, 80, Dbl(n[20]) / D + P);
+    PutF(e, 84, Dbl(n[21]) / D + P);
+    PutU(e, 88, U32(n[22]));
+    PutU(e, 92, U32(n[23]));
     std::memcpy(&out->quote, &q, sizeof q);
     return Finish(c, src, pos);
 }
@@ -629,14 +655,17 @@ void ConvertCodeTableRow(const CodeTableRow& row, InstrumentRecord* out) {
     std::memcpy(out, rec, sizeof rec);
 }
 
+void ConvertCodeTableRows(int market, const CodeTableRow* rows, int count, InstrumentRecord* out) {
+    for (int i = 0; i < count; ++i) {
+        ConvertCodeTableRow(rows[i], &out[i]);
+        out[i].market = static_cast<std::uint8_t>(market);
+        out[i].kind = 1;
+    }
+}
+
 int SaveCodeTableRows(int market, const CodeTableStamp& host, const CodeTableRow* rows, int count) {
     if (count < 0 || (count > 0 && !rows)) return 0;
     std::vector<InstrumentRecord> recs(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        InstrumentRecord& r = recs[static_cast<std::size_t>(i)];
-        ConvertCodeTableRow(rows[i], &r);
-        r.market = static_cast<std::uint8_t>(market);
-        r.kind = 1;
-    }
+    ConvertCodeTableRows(market, rows, count, recs.data());
     return SaveCodeTable(market, host, recs.data(), count);
 }

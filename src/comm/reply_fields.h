@@ -219,7 +219,9 @@ bool DecodeStatRows(const ReplySource& src, StatRow* out, int count, int* pos, i
 // 1394: one row, S2, S6 and the sixteen pairs to S14 and S46.
 bool DecodeTickStatRecord(const ReplySource& src, StatRow* out, int* pos);
 void ConvertCodeTableRow(const CodeTableRow& row, InstrumentRecord* out);
-// The login's last step for one exchange: every downloaded row converted, its
-// market byte (0 Shenzhen, 1 Shanghai) and kind 1 set, and the table saved with
-// the host's stamp (SaveCodeTable). 1 saved.
+// Every row converted into out (count records), with its exchange's market byte
+// (0 Shenzhen, 1 Shanghai) and kind 1, the mark of a downloaded record.
+void ConvertCodeTableRows(int market, const CodeTableRow* rows, int count, InstrumentRecord* out);
+// The login's last step for one exchange: the rows converted (ConvertCodeTableRows)
+// and the table saved with the host's stamp (SaveCodeTable). 1 saved.
 int SaveCodeTableRows(int market, const CodeTableStamp& host, const CodeTableRow* rows, int count);

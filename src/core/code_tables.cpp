@@ -78,6 +78,7 @@ int StockDataManager::LoadExchange(int m, int offline) {
     g_DataDate = static_cast<int>(date);
     g_DayDataDownloaded = 0;
     std::memcpy(e.records.data(), file.data() + kCodeTableHeaderSize, sizeof(InstrumentRecord) * cnt);
+    e.byCodeCount = -1;
 
     if (m == 0 && RecordCodeLength(e.records[0]) != 6) {
         ShowMessage(nullptr, "错误：数据结构格式不正确!", MB_ICONSTOP);
@@ -202,7 +203,7 @@ int CheckCodeTableCache(int market, const CodeTableStamp& host) {
 }
 
 int SaveCodeTable(int market, const CodeTableStamp& host, const InstrumentRecord* records, int count,
-                  HWND owner) {
+                  HWND owner, bool tellUser) {
     if (count < 0 || count > std::numeric_limits<std::int16_t>::max() || (count > 0 && !records))
         return 0;
     std::string out(kCodeTableHeaderSize, '\0');
@@ -212,7 +213,7 @@ int SaveCodeTable(int market, const CodeTableStamp& host, const InstrumentRecord
     std::memcpy(out.data() + 46, &host.stamp, 4);
     out.append(reinterpret_cast<const char*>(records), sizeof(InstrumentRecord) * static_cast<std::size_t>(count));
     if (!plat::WriteFileReplace(CodeTablePath(market), out)) {
-        ShowMessage(owner, "不能将TNF数据存盘", MB_ICONSTOP);
+        if (tellUser) ShowMessage(owner, "不能将TNF数据存盘", MB_ICONSTOP);
         return 0;
     }
     plat::DeleteFile(QuoteCachePath(market, "tcu"));

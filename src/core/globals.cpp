@@ -15,6 +15,9 @@ std::string g_CurStockName = "601398";
 std::string g_ColumnSetStem = "olvu_std";
 std::string g_ColumnSetFile = "olvu_std.cfg";
 std::string g_InfoIniName = "vyninfo.ini";
+std::string g_VersionText = "5.81";
+std::string g_LogoAdvert;
+std::string g_QSID = "ubinotwb8";
 
 std::string g_AppPath;
 std::string g_HomePath;

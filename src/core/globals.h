@@ -51,3 +51,6 @@ extern std::string g_CurStockName;    // code of the instrument the views show f
 extern std::string g_ColumnSetStem;   // standard column set of the quote grid
 extern std::string g_ColumnSetFile;
 extern std::string g_InfoIniName;     // settings file of the information library
+extern std::string g_VersionText;     // the program's version text, "5.81" (start-up: mainver.cfg)
+extern std::string g_LogoAdvert;      // connect.cfg [Other] LogoAdvert: the login dialog's first status text
+extern std::string g_QSID;            // the broker id, at most 10 characters

@@ -327,10 +327,12 @@ struct DcState {
             return img.constScanLine(y)[x] >= 128;
         }
     };
+    // Clipped: the mask covers only what the clip lets through; else all of the
+    // target it lies on.
     template <class Draw>
-    Mask MakeMask(QRect bounds, Draw draw) {
+    Mask MakeMask(QRect bounds, Draw draw, bool clipped = true) {
         Mask m;
-        bounds = bounds.intersected(clipBounds);
+        bounds = bounds.intersected(clipped ? clipBounds : QRect(QPoint(0, 0), Img()->size()));
         if (bounds.isEmpty()) return m;
         m.off = bounds.topLeft();
         m.img = QImage(bounds.size(), QImage::Format_Alpha8);
@@ -373,6 +375,8 @@ struct DcState {
     // ---- Lines (dc_lines.cpp) ------------------------------------------------------
     bool PenIsNull() const { return (a.penLog.style & PS_STYLE_MASK) == PS_NULL; }
     bool PenIsWide() const { return a.penLog.width > 1; }
+    // A one-pixel pen with a dash or dot style (wider pens draw solid).
+    bool PenIsStyled() const;
     // One cosmetic segment in target coordinates, end pixel excluded, style kept
     // running in stylePos.
     void CosmeticSegment(int x0, int y0, int x1, int y1);
@@ -381,7 +385,13 @@ struct DcState {
     // The figure of a pen wider than one pixel (dc_lines.cpp says which pixels).
     void WideStroke(const std::vector<QPoint>& pts, bool closed);
     // A closed figure: the path filled with the brush, its outline with the pen.
-    void Figure(const QPainterPath& fill, const QPainterPath& inner, const QRect& bounds);
+    // A styled outline runs along the ellipse of box, counter-clockwise from 3 o'clock.
+    void Figure(const QPainterPath& fill, const QPainterPath& inner, const QRect& bounds, const QRectF& box);
+    // The pixels of a curved outline (covered by ring, an unclipped mask, and not by
+    // skip) in order along the ellipse of box, counter-clockwise from startDeg
+    // (degrees, y up, on the ellipse scaled to a circle), each one step of the
+    // styled pen, its style kept running in stylePos.
+    void StyledCurve(const Mask& ring, const Mask* skip, const QRectF& box, double startDeg);
 
     // ---- Text (dc_text.cpp) ----------------------------------------------------------
     const FontData& FontD() const { return *a.fontData; }

@@ -1,6 +1,7 @@
 // Lines, pens, shapes and fills of the device context. One-pixel lines and
 // their dashes, fills and frames are set pixel by pixel as GDI defines them;
-// Qt rasterises wide pens and curved shapes (aliased).
+// Qt rasterises curved shapes (aliased), whose dashed outlines are then stepped
+// through pixel by pixel along the curve as lines are.
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
@@ -15,45 +16,84 @@
 namespace plat {
 namespace internal {
 
+namespace {
+
+// The steps of a one-pixel pen along a figure, one pixel each: the style's "on"
+// steps take the pen colour, its "off" steps the background colour in the opaque
+// background mode and nothing in the transparent one. A step outside the clip
+// still counts. img is the state's image; the style position goes back to the
+// state when the steps end.
+class PenSteps {
+public:
+    PenSteps(DcState& s, QImage& img)
+        : s_(s),
+          bits_(StyleBits(s.a.penLog.style)),
+          period_(static_cast<int>(bits_.size())),
+          pos_(s.stylePos % period_),  // the pen may have changed since the last figure
+          pen_(s.MapColour(s.a.penLog.color)),
+          gap_(s.MapColour(s.a.bk)),
+          opaqueGaps_(s.a.bkMode == OPAQUE),
+          single_(s.clipRects.size() == 1),
+          clip_(s.clipBounds),
+          bpl_(static_cast<int>(img.bytesPerLine() / 4)),
+          base_(reinterpret_cast<QRgb*>(img.bits())),
+          rop_(s.a.rop2) {}
+    ~PenSteps() { s_.stylePos = pos_; }
+    PenSteps(const PenSteps&) = delete;
+    PenSteps& operator=(const PenSteps&) = delete;
+
+    void Step(int x, int y) {
+        if (period_ == 1) {
+            Put(x, y, pen_);
+            return;
+        }
+        const bool on = bits_[static_cast<std::size_t>(pos_)];
+        if (++pos_ == period_) pos_ = 0;
+        if (on) Put(x, y, pen_);
+        else if (opaqueGaps_) Put(x, y, gap_);
+    }
+
+private:
+    void Put(int x, int y, QRgb c) {
+        if (single_ ? !clip_.contains(x, y) : !s_.InClip(x, y)) return;
+        QRgb* p = base_ + static_cast<std::ptrdiff_t>(y) * bpl_ + x;
+        DcState::Store(p, rop_ == R2_COPYPEN ? c : Rop2(rop_, c, *p));
+    }
+
+    DcState& s_;
+    const std::vector<bool>& bits_;
+    const int period_;
+    int pos_;
+    const QRgb pen_, gap_;
+    const bool opaqueGaps_, single_;
+    const QRect clip_;
+    const int bpl_;
+    QRgb* const base_;
+    const int rop_;
+};
+
+}  // namespace
+
+bool DcState::PenIsStyled() const {
+    return !PenIsNull() && !PenIsWide() && StyleBits(a.penLog.style).size() > 1;
+}
+
 void DcState::CosmeticSegment(int x0, int y0, int x1, int y1) {
     QImage* img = Img();
     if (!img) return;
-    const std::vector<bool>& bits = StyleBits(a.penLog.style);
-    const int period = static_cast<int>(bits.size());
-    stylePos %= period;  // the pen may have changed since the last segment
-    const QRgb pen = MapColour(a.penLog.color);
-    const QRgb gap = MapColour(a.bk);
-    const bool opaqueGaps = a.bkMode == OPAQUE;
-    const bool solid = period == 1;
-    const bool single = clipRects.size() == 1;
-    const int bpl = static_cast<int>(img->bytesPerLine() / 4);
-    QRgb* base = reinterpret_cast<QRgb*>(img->bits());
-    const int rop = a.rop2;
-    auto put = [&](int x, int y, QRgb c) {
-        if (single ? !clipBounds.contains(x, y) : !InClip(x, y)) return;
-        QRgb* p = base + static_cast<std::ptrdiff_t>(y) * bpl + x;
-        Store(p, rop == R2_COPYPEN ? c : Rop2(rop, c, *p));
-    };
-    auto plot = [&](int x, int y) {
-        if (solid) {
-            put(x, y, pen);
-            return;
-        }
-        const bool on = bits[static_cast<std::size_t>(stylePos)];
-        if (++stylePos == period) stylePos = 0;
-        if (on) put(x, y, pen);
-        else if (opaqueGaps) put(x, y, gap);
-    };
     int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int x = x0, y = y0;
     // Cheap reject: the segment's box misses the clip (still advance the style).
     const QRect box = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1)));
     if (!box.intersects(clipBounds)) {
-        stylePos = (stylePos + std::max(dx, dy)) % period;
+        const int period = static_cast<int>(StyleBits(a.penLog.style).size());
+        stylePos = (stylePos % period + std::max(dx, dy)) % period;
         return;
     }
     Touch(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+    PenSteps pen(*this, *img);
+    auto plot = [&](int px, int py) { pen.Step(px, py); };
     if (dx >= dy) {
         int err = 2 * dy - dx;
         for (int i = 0; i < dx; ++i) {
@@ -319,25 +359,66 @@ void DcState::WideStroke(const std::vector<QPoint>& ptsIn, bool closed) {
     }
 }
 
-void DcState::Figure(const QPainterPath& fill, const QPainterPath& inner, const QRect& bounds) {
+void DcState::StyledCurve(const Mask& ring, const Mask* skip, const QRectF& box, double startDeg) {
+    if (ring.img.isNull()) return;
+    struct Dot {
+        double at;  // degrees from the start
+        int x, y;
+    };
+    std::vector<Dot> dots;
+    const QPointF c = box.center();
+    const double rx = std::max(0.5, box.width() / 2), ry = std::max(0.5, box.height() / 2);
+    for (int yy = 0; yy < ring.img.height(); ++yy) {
+        const uchar* ml = ring.img.constScanLine(yy);
+        const int y = yy + ring.off.y();
+        for (int xx = 0; xx < ring.img.width(); ++xx) {
+            if (ml[xx] < 128) continue;
+            const int x = xx + ring.off.x();
+            if (skip && skip->Covered(x, y)) continue;
+            // The angle of the pixel's centre, as the radials of an arc are taken.
+            double at = std::atan2(-(y + 0.5 - c.y()) / ry, (x + 0.5 - c.x()) / rx) * 180.0 / std::numbers::pi -
+                        startDeg;
+            at = std::fmod(at, 360.0);
+            if (at < 0) at += 360.0;
+            dots.push_back(Dot{at, x, y});
+        }
+    }
+    std::sort(dots.begin(), dots.end(), [](const Dot& l, const Dot& r) {
+        return l.at != r.at ? l.at < r.at : (l.y != r.y ? l.y < r.y : l.x < r.x);
+    });
+    Touch(QRect(ring.off, ring.img.size()));
+    PenSteps pen(*this, *Img());
+    for (const Dot& d : dots) pen.Step(d.x, d.y);
+}
+
+void DcState::Figure(const QPainterPath& fill, const QPainterPath& inner, const QRect& bounds, const QRectF& box) {
     if (!Img()) return;
     UpdateClip();
-    const bool pen = !PenIsNull();
-    Mask full = MakeMask(bounds, [&](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.drawPath(fill);
-    });
-    if (!pen) {
+    // A styled outline steps through the whole figure in order, so its masks leave
+    // the clip to the pixel writers.
+    const bool styled = PenIsStyled();
+    auto shape = [&](const QPainterPath& path) {
+        return MakeMask(
+            bounds,
+            [&](QPainter& p) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::black);
+                p.drawPath(path);
+            },
+            !styled);
+    };
+    const Mask full = shape(fill);
+    if (PenIsNull()) {
         ApplyMaskBrush(full);
         return;
     }
-    Mask in = MakeMask(bounds, [&](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.drawPath(inner);
-    });
+    const Mask in = shape(inner);
     if (!BrushIsNull()) ApplyMaskBrush(in);
+    if (styled) {
+        stylePos = 0;
+        StyledCurve(full, &in, box, 0.0);
+        return;
+    }
     const QRgb c = MapColour(a.penLog.color);
     ApplyMask(full, [&](int x, int y, QRgb* px) {
         if (!in.Covered(x, y)) Mix(px, c);
@@ -524,7 +605,7 @@ bool Dc::Ellipse(int left, int top, int right, int bottom) {
     QPainterPath fill, inner;
     fill.addEllipse(outer);
     inner.addEllipse(outer.adjusted(w, w, -w, -w));
-    s_->Figure(fill, inner, outer.toAlignedRect().adjusted(-1, -1, 1, 1));
+    s_->Figure(fill, inner, outer.toAlignedRect().adjusted(-1, -1, 1, 1), outer);
     return true;
 }
 
@@ -539,7 +620,7 @@ bool Dc::RoundRect(int left, int top, int right, int bottom, int ellipseW, int e
     QPainterPath fill, inner;
     fill.addRoundedRect(outer, rx, ry);
     inner.addRoundedRect(outer.adjusted(w, w, -w, -w), std::max(0.0, rx - w), std::max(0.0, ry - w));
-    s_->Figure(fill, inner, outer.toAlignedRect().adjusted(-1, -1, 1, 1));
+    s_->Figure(fill, inner, outer.toAlignedRect().adjusted(-1, -1, 1, 1), outer);
     return true;
 }
 
@@ -593,16 +674,22 @@ static bool DrawArcFigure(DcState& s, ArcKind kind, int left, int top, int right
         s.ApplyMaskBrush(m);
     }
     if (s.PenIsNull()) return true;
+    // A styled outline steps through all of it in order, so its masks leave the
+    // clip to the pixel writers.
+    const bool styled = s.PenIsStyled();
     // The curved part of the outline: the ring inside the sector.
-    auto ring = s.MakeMask(bounds, [&](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.setClipPath(sector);
-        p.drawPath(ellipse.subtracted(innerEllipse));
-    });
+    auto ring = s.MakeMask(
+        bounds,
+        [&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.setClipPath(sector);
+            p.drawPath(ellipse.subtracted(innerEllipse));
+        },
+        !styled);
     const QRgb c = s.MapColour(s.a.penLog.color);
-    // Straight parts are drawn as lines; skip ring pixels they cover so that XOR
-    // sets each outline pixel once.
+    // The straight parts in the order the outline runs after the arc: for a pie
+    // the radial in to the centre and the one out again, for a chord the closing line.
     std::vector<std::pair<QPoint, QPoint>> lines;
     const QPointF c0 = box.center();
     const double r1 = a1 * std::numbers::pi / 180.0, r2 = (a1 + sweep) * std::numbers::pi / 180.0;
@@ -612,30 +699,40 @@ static bool DrawArcFigure(DcState& s, ArcKind kind, int left, int top, int right
                     static_cast<int>(std::lround(c0.y() - 0.5 - (box.height() / 2 - 0.5) * std::sin(r2))));
     const QPoint ctr(static_cast<int>(std::floor(c0.x())), static_cast<int>(std::floor(c0.y())));
     if (kind == ArcKind::Pie) {
-        lines.push_back({ctr, e1});
         lines.push_back({e2, ctr});
+        lines.push_back({ctr, e1});
     } else if (kind == ArcKind::Chord) {
         lines.push_back({e2, e1});
     }
-    if (lines.empty() || s.PenIsWide()) {
+    if (s.PenIsWide()) {
         s.ApplyMask(ring, [&](int, int, QRgb* px) { s.Mix(px, c); });
-        if (!lines.empty()) {
-            for (auto& [p, q] : lines) s.PenPolyline({p, q}, false);
-        }
+        for (auto& [p, q] : lines) s.PenPolyline({p, q}, false);
         return true;
     }
-    auto onLine = s.MakeMask(bounds, [&](QPainter& p) {
-        p.setPen(QPen(Qt::black, 1));
-        for (auto& [a, b] : lines) p.drawLine(a, b);
-    });
-    s.ApplyMask(ring, [&](int x, int y, QRgb* px) {
-        if (!onLine.Covered(x, y)) s.Mix(px, c);
-    });
-    for (auto& [p, q] : lines) {
-        s.stylePos = 0;
-        s.CosmeticSegment(p.x(), p.y(), q.x(), q.y());
-        s.PlotMix(*s.Img(), q.x(), q.y(), c);
+    // Ring pixels under the straight parts are theirs, so that XOR sets each
+    // outline pixel once.
+    DcState::Mask onLine;
+    if (!lines.empty())
+        onLine = s.MakeMask(
+            bounds,
+            [&](QPainter& p) {
+                p.setPen(QPen(Qt::black, 1));
+                for (auto& [a, b] : lines) p.drawLine(a, b);
+            },
+            !styled);
+    s.stylePos = 0;
+    if (styled) {
+        s.StyledCurve(ring, lines.empty() ? nullptr : &onLine, box, a1);
+    } else {
+        s.ApplyMask(ring, [&](int x, int y, QRgb* px) {
+            if (!onLine.Covered(x, y)) s.Mix(px, c);
+        });
     }
+    if (lines.empty()) return true;
+    for (auto& [p, q] : lines) s.CosmeticSegment(p.x(), p.y(), q.x(), q.y());
+    const QPoint last = lines.back().second;  // segments leave out their end pixel
+    s.Touch(last.x(), last.y(), last.x() + 1, last.y() + 1);
+    internal::PenSteps(s, *s.Img()).Step(last.x(), last.y());
     return true;
 }
 

@@ -272,6 +272,100 @@ TEST(DcShape, EllipseStaysInItsBoxAndIsSymmetric) {
         }
 }
 
+// Curved outlines with a dotted or dashed one-pixel pen: the pattern runs along
+// the outline from its start (3 o'clock for closed figures, the start radial for
+// arcs), counter-clockwise, over exactly the pixels of the solid outline.
+struct CurveCase {
+    const char* name;
+    void (*draw)(Dc&);
+    int outside[2];  // a pixel of the solid outline's box that the figure leaves alone (-1: none)
+};
+// All in the box (10,10)-(90,90), centre (50,50): the outline's first pixels are
+// the column x = 89 from y = 49 upwards (the pixel centre at y = 50 lies just
+// below 3 o'clock, so it comes last).
+const CurveCase kCurves[] = {
+    {"ellipse", [](Dc& dc) { dc.Ellipse(10, 10, 90, 90); }, {-1, -1}},
+    {"round rect", [](Dc& dc) { dc.RoundRect(10, 10, 90, 90, 30, 30); }, {-1, -1}},
+    {"arc", [](Dc& dc) { dc.Arc(10, 10, 90, 90, 90, 50, 50, 10); }, {89, 52}},
+    {"chord", [](Dc& dc) { dc.Chord(10, 10, 90, 90, 90, 50, 20, 20); }, {89, 52}},
+    {"pie", [](Dc& dc) { dc.Pie(10, 10, 90, 90, 90, 50, 20, 20); }, {89, 52}},
+};
+
+TEST(DcShape, DottedAndDashedPensRunAlongCurves) {
+    constexpr COLORREF kPen = RGB(0, 0, 255), kGap = RGB(255, 0, 0);
+    auto paint = [](const CurveCase& c, int style, int bkMode, int rop2, Bitmap& b, bool clipped = false) {
+        Dc dc(b);
+        if (clipped) dc.IntersectClipRect(0, 0, 100, 45);
+        Pen pen(style, 1, kPen);
+        dc.SelectObject(&pen);
+        dc.SelectObject(Brush::Stock(NULL_BRUSH));
+        dc.SetBkMode(bkMode);
+        dc.SetBkColor(kGap);
+        dc.SetROP2(rop2);
+        c.draw(dc);
+    };
+    struct Style {
+        int style;
+        int on, period;
+    };
+    for (const CurveCase& c : kCurves) {
+        Bitmap solid = WhiteBitmap(100, 100);
+        paint(c, PS_SOLID, TRANSPARENT, R2_COPYPEN, solid);
+        const int outline = Count(solid, kPen);
+        ASSERT_GT(outline, 50) << c.name;
+        for (const Style st : {Style{PS_DOT, 3, 6}, Style{PS_DASH, 18, 24}}) {
+            Bitmap clear = WhiteBitmap(100, 100), opaque = WhiteBitmap(100, 100);
+            paint(c, st.style, TRANSPARENT, R2_COPYPEN, clear);
+            paint(c, st.style, OPAQUE, R2_COPYPEN, opaque);
+            // The first pixels along the outline; a solid pen sets them all.
+            for (int y = 49; y > 49 - 6; --y) {
+                const bool on = (49 - y) < st.on;
+                EXPECT_EQ(solid.GetPixel(89, y), kPen) << c.name << " y " << y;
+                EXPECT_EQ(clear.GetPixel(89, y), on ? kPen : kWhite) << c.name << " style " << st.style << " y " << y;
+                EXPECT_EQ(opaque.GetPixel(89, y), on ? kPen : kGap) << c.name << " style " << st.style << " y " << y;
+            }
+            // A clip leaves the pattern where it was: the pixels it lets through are those of the whole figure.
+            Bitmap cut = WhiteBitmap(100, 100);
+            paint(c, st.style, OPAQUE, R2_COPYPEN, cut, true);
+            EXPECT_TRUE(cut.Copy(Rect{0, 0, 100, 45}).SamePixels(opaque.Copy(Rect{0, 0, 100, 45}))) << c.name;
+            EXPECT_EQ(Count(cut.Copy(Rect{0, 45, 100, 100}), kWhite), 100 * 55) << c.name;
+            if (c.outside[0] >= 0) {
+                EXPECT_EQ(opaque.GetPixel(c.outside[0], c.outside[1]), kWhite) << c.name;
+            }
+            // Pen and gaps together cover just the solid outline; the transparent
+            // mode sets the same pen pixels and leaves the gaps.
+            int pen = 0, gaps = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 100; ++x) {
+                    const COLORREF o = opaque.GetPixel(x, y);
+                    ASSERT_EQ(o != kWhite, solid.GetPixel(x, y) == kPen) << c.name << " at " << x << "," << y;
+                    ASSERT_EQ(clear.GetPixel(x, y), o == kPen ? kPen : kWhite) << c.name << " at " << x << "," << y;
+                    pen += o == kPen;
+                    gaps += o == kGap;
+                }
+            // The style's share of the outline, give or take the last period.
+            EXPECT_NEAR(pen, outline * st.on / st.period, st.period) << c.name << " style " << st.style;
+            EXPECT_EQ(pen + gaps, outline) << c.name;
+            // In XOR mode each pen pixel is changed once, and drawing twice restores.
+            for (int bk : {TRANSPARENT, OPAQUE}) {
+                Bitmap busy = BusyBitmap(100, 100);
+                const Bitmap before = busy;
+                paint(c, st.style, bk, R2_XORPEN, busy);
+                for (int y = 0; y < 100; ++y)
+                    for (int x = 0; x < 100; ++x) {
+                        const COLORREF want = bk == TRANSPARENT ? (clear.GetPixel(x, y) == kPen ? kPen : kWhite)
+                                                                : opaque.GetPixel(x, y);
+                        const COLORREF was = before.GetPixel(x, y);
+                        const COLORREF expect = want == kWhite ? was : (was ^ want) & 0xFFFFFF;
+                        ASSERT_EQ(busy.GetPixel(x, y), expect) << c.name << " xor, bk " << bk << " at " << x << "," << y;
+                    }
+                paint(c, st.style, bk, R2_XORPEN, busy);
+                EXPECT_TRUE(busy.SamePixels(before)) << c.name << " bk " << bk;
+            }
+        }
+    }
+}
+
 TEST(DcShape, PolygonFillModes) {
     // A pentagram: the middle is filled under winding, empty under alternate.
     const Point star[] = {{50, 5}, {79, 95}, {2, 39}, {98, 39}, {21, 95}};

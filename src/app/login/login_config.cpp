@@ -46,6 +46,8 @@ std::string g_AboutURL;
 int g_NoAutoup = 0;
 int g_WhichAutoUpInfo = 2;
 int g_DebugMode = 0;
+int g_InterfaceSwitch = 0;
+int g_L2AutoUpgrade = 0;
 std::string g_OtherFileName = "customcfg_vyn.zip";
 std::string g_CacheFileName, g_CacheFileName2;
 int g_RestrictedTerminal = 0;
@@ -205,6 +207,8 @@ void LoadRemainingKeys() {
     if (SharedFolderMode()) g_NoAutoup = 1;
     g_WhichAutoUpInfo = Int("Other", "WhichAutoUpInfo", 2);
     g_DebugMode = Int("Other", "DebugMode", 0);
+    g_InterfaceSwitch = Int("Other", "InterfaceSwitch", 0);
+    g_L2AutoUpgrade = Int("Other", "L2AutoUpgrade", 0);
     SetMessageTitleFromSetting(Text("Other", "Version_Title", 4096));
     const SysDataNames names = ReadSysDataNames(ConnectCfg());
     if (!SharedFolderMode()) g_OtherFileName = names.otherFileName;
@@ -386,6 +390,8 @@ void ResetLoginConfig() {
     g_NoAutoup = 0;
     g_WhichAutoUpInfo = 2;
     g_DebugMode = 0;
+    g_InterfaceSwitch = 0;
+    g_L2AutoUpgrade = 0;
     g_OtherFileName = "customcfg_vyn.zip";
     g_CacheFileName.clear();
     g_CacheFileName2.clear();

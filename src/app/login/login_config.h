@@ -45,6 +45,11 @@ extern std::string g_AboutURL;
 extern int g_NoAutoup;                // no automatic upgrade; forced on in the shared-folder mode
 extern int g_WhichAutoUpInfo;         // 2
 extern int g_DebugMode;
+// Keys of our own (no other part of the program sets them): the login fetches the
+// terminal configuration package ("zd.zip") only with InterfaceSwitch, and offers
+// the automatic upgrade in a Level-2 login only with L2AutoUpgrade.
+extern int g_InterfaceSwitch;         // [Other] InterfaceSwitch, 0
+extern int g_L2AutoUpgrade;           // [Other] L2AutoUpgrade, 0
 extern std::string g_OtherFileName;   // system data step 0 (read only outside the shared-folder mode)
 extern std::string g_CacheFileName;   // system data steps 12 and 13
 extern std::string g_CacheFileName2;

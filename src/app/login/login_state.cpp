@@ -1,5 +1,7 @@
 #include "app/login/login_state.h"
 
+#include <algorithm>
+
 #include "app/login/login_config.h"
 #include "comm/comm_globals.h"
 
@@ -7,6 +9,14 @@ int g_LoginTab = 0;
 int g_LoginMethod = 0;
 std::string g_UserAccount = "GUEST";
 int g_SavePass = 0;
+std::string g_UserPass;
+int g_GuestSession = 1;
+int g_OfflineMode = 0;
+int g_AutoLoginOnce = 0;
+int g_LoginPending = 0;
+int g_InitAutoConnectHQ = 0;
+int g_LoginAccountMode = 0;
+HostConnectTime g_MainConnectTime;
 int g_Level2Mode2 = 0;
 std::string g_AccountProductName;
 
@@ -25,6 +35,15 @@ void ResetLoginState() {
     g_LoginMethod = 0;
     g_UserAccount = "GUEST";
     g_SavePass = 0;
+    std::fill(g_UserPass.begin(), g_UserPass.end(), '\0');
+    g_UserPass.clear();
+    g_GuestSession = 1;
+    g_OfflineMode = 0;
+    g_AutoLoginOnce = 0;
+    g_LoginPending = 0;
+    g_InitAutoConnectHQ = 0;
+    g_LoginAccountMode = 0;
+    g_MainConnectTime = HostConnectTime{};
     g_Level2Mode2 = 0;
     g_Level2Mode = 0;
     g_AccountProductName.clear();

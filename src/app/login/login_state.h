@@ -7,6 +7,21 @@ extern int g_LoginTab;              // 0 the advanced (account) login, 1 the fre
 extern int g_LoginMethod;           // 0 guest, 1 registered user (user.ini [Other] LastLoginType)
 extern std::string g_UserAccount;   // user name, 49 bytes; "GUEST" for guests
 extern int g_SavePass;              // remember the password
+extern std::string g_UserPass;      // password of the current login (49 bytes); never logged or shown
+extern int g_GuestSession;          // 1 until a registered user other than "GUEST" finished a login
+extern int g_OfflineMode;           // 1 when the login dialog ended with "脱机运行"
+extern int g_AutoLoginOnce;         // the main frame asks the next login dialog to press its login button
+extern int g_LoginPending;          // 1 from the connect until the host accepted the user
+extern int g_InitAutoConnectHQ;     // winyyb.cfg [YYB] InitAutoConnectHQ (start-up reads it)
+// The mode a re-login dialog is created with (the main frame's choice); a lost
+// link before the opening clears it.
+extern int g_LoginAccountMode;
+// Date (YYYYMMDD) and time (hhmmss) of the main host's last connect.
+struct HostConnectTime {
+    int date = 0;
+    int time = 0;
+};
+extern HostConnectTime g_MainConnectTime;
 extern int g_Level2Mode2;           // the account is served by the account module (Level-2)
 // The product name the account module is given for the Level-2 login.
 extern std::string g_AccountProductName;

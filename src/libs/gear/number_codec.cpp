@@ -24,21 +24,3 @@ void AppendVarnum(std::vector<std::uint8_t>& out, std::int64_t n) {
 }
 
 }  // namespace gear
-
-int BufToDouble(const std::uint8_t* p, const std::uint8_t* end, double* out) {
-    *out = 0;
-    if (!p || !end || p >= end) return 0;
-    std::uint64_t z = 0;
-    const std::size_t avail = static_cast<std::size_t>(end - p);
-    const std::size_t limit = std::min(avail, gear::kMaxVarnumBytes);
-    for (std::size_t i = 0; i < limit; ++i) {
-        z |= static_cast<std::uint64_t>(p[i] & 0x7F) << (7 * i);
-        if ((p[i] & 0x80) == 0) {
-            const std::int64_t n = static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
-            if (n > gear::kMaxVarnumMagnitude || n < -gear::kMaxVarnumMagnitude) return 0;
-            *out = static_cast<double>(n);
-            return static_cast<int>(i + 1);
-        }
-    }
-    return 0;
-}

@@ -1,0 +1,37 @@
+#pragma once
+// The recently viewed instruments: for each instrument shown, the time it was
+// watched, grown by the watched-quote refresh interval at every refresh the
+// active view asks for it. The newest visit stands first. Reading and saving
+// "recentgp.dat" belong to start-up and the frame's closing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct InstrumentRecord;
+
+class RecentStockList {
+public:
+    static constexpr int kMaxEntries = 100;
+
+    struct Entry {
+        int market = 0;
+        std::string code;
+        std::int64_t viewedMs = 0;
+        int visits = 0;
+    };
+
+    // The intervals of the main-host and the extended-host refreshes (ms).
+    void Init(int mainIntervalMs, int extIntervalMs);
+    // One refresh of the instrument on screen: its entry moves first and gains
+    // the interval of its host.
+    void AddVisit(const InstrumentRecord* record, int market);
+    const std::vector<Entry>& Entries() const { return entries_; }
+    void Clear() { entries_.clear(); }
+
+private:
+    int mainMs_ = 3000;
+    int extMs_ = 6000;
+    std::vector<Entry> entries_;
+};
+
+extern RecentStockList g_RecentStocks;

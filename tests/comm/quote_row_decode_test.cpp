@@ -1,0 +1,351 @@
+// The quote-row decoders (the quote block of 1341/1396 and the full 1318 row)
+// against a plain model of their rows: every number read on its own by a byte
+// loop, every field scaled as the row defines it. For every kind of instrument,
+// rows with numbers of every length, rows with damaged numbers and every cut of
+// a body, the records must agree byte for byte, and so must the result and the
+// position after each row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "comm/login_session.h"
+#include "comm/reply_fields.h"
+#include "core/globals.h"
+#include "core/stock_kinds.h"
+#include "core/store_fixture.h"
+#include "libs/gear/number_codec.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// ---- The model --------------------------------------------------------------
+
+// One number at a time; once a read fails every later read yields 0.
+struct ModelReader {
+    const std::uint8_t* b;
+    int len;
+    int pos;
+    bool ok = true;
+
+    double Num() {
+        if (!ok) return 0;
+        std::uint64_t z = 0;
+        for (int i = 0; i < 8 && pos >= 0 && pos + i < len; ++i) {
+            const std::uint8_t byte = b[pos + i];
+            z |= static_cast<std::uint64_t>(byte & 0x7F) << (7 * i);
+            if (byte & 0x80) continue;
+            const std::int64_t n = static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
+            if (n > (std::int64_t{1} << 53) || n < -(std::int64_t{1} << 53)) break;
+            pos += i + 1;
+            return static_cast<double>(n);
+        }
+        ok = false;
+        return 0;
+    }
+    std::uint32_t Int() { return static_cast<std::uint32_t>(static_cast<std::int64_t>(Num())); }
+    void Raw(void* dst, int k) {
+        if (!ok || pos < 0 || k > len - pos) {
+            ok = false;
+            std::memset(dst, 0, static_cast<std::size_t>(k));
+            return;
+        }
+        std::memcpy(dst, b + pos, static_cast<std::size_t>(k));
+        pos += k;
+    }
+    bool Finish(int* at) {
+        *at = ok ? pos : len;
+        return ok;
+    }
+};
+
+void Put(void* rec, int off, double v) {
+    const float f = static_cast<float>(v);
+    std::memcpy(static_cast<std::uint8_t*>(rec) + off, &f, 4);
+}
+void Put(void* rec, int off, std::uint32_t v) { std::memcpy(static_cast<std::uint8_t*>(rec) + off, &v, 4); }
+
+// The last price and the four prices sent as steps from it.
+double ModelLastAndSteps(ModelReader& c, std::uint8_t* q, double D) {
+    const double P = c.Num() / D;
+    Put(q, 20, P);
+    for (int off : {4, 8, 12, 16}) Put(q, off, c.Num() / D + P);
+    return P;
+}
+
+bool ModelKey(ModelReader& c, std::uint8_t* market, char code[7]) {
+    std::uint8_t k[7];
+    c.Raw(k, 7);
+    *market = k[0];
+    std::memcpy(code, k + 1, 6);
+    code[6] = '\0';
+    return c.ok;
+}
+
+bool ModelQuoteBlock(const ReplySource& src, QuoteRecord* out, int* pos, int levels, bool extra) {
+    ModelReader c{src.body, src.length, *pos};
+    std::uint8_t market = 0;
+    char code[7];
+    if (!ModelKey(c, &market, code)) return c.Finish(pos);
+    InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, market);
+    const double D = PriceDivisor(r);
+    const bool isIndex = r && IsIndexStock(r);
+    const bool isBlock = isIndex && std::strncmp(code, "880", 3) == 0;
+    if (r) g_pStockDataManager->GetCurrentQuote(r, out);
+    auto* q = reinterpret_cast<std::uint8_t*>(out);
+    c.Raw(q, 2);
+    const double P = ModelLastAndSteps(c, q, D);
+    c.Num();
+    const double f28 = c.Num();
+    Put(q, 28, isIndex ? f28 * 0.01 : f28 / D + P);
+    Put(q, 32, c.Int());
+    Put(q, 36, c.Int());
+    c.Raw(q + 40, 4);
+    Put(q, 44, c.Int());
+    Put(q, 48, c.Int());
+    Put(q, 52, c.Num() / D);
+    const double f56 = c.Num();
+    Put(q, 56, isIndex ? f56 / D + P : f56 * 0.01);
+    for (int i = 0; i < std::clamp(levels, 0, 5); ++i) {
+        const double A = c.Num(), B = c.Num();
+        const bool scaled = isIndex && !isBlock;
+        Put(q, 60 + 4 * i, scaled ? A * 10000 : A / D + P);
+        Put(q, 100 + 4 * i, scaled ? (i == 2 ? B / D : B * 10000) : B / D + P);
+        Put(q, 80 + 4 * i, c.Int());
+        Put(q, 120 + 4 * i, c.Int());
+    }
+    if (isBlock) {
+        float a;
+        std::memcpy(&a, q + 100, 4);
+        Put(q, 100, a - 2.0);
+    }
+    c.Raw(q + 140, 2);
+    if (extra) {
+        c.Raw(q + 142, 4);
+        c.Raw(q + 146, 4);
+    }
+    return c.Finish(pos);
+}
+
+bool ModelFullRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
+    ModelReader c{src.body, src.length, *pos};
+    std::memset(out, 0, sizeof *out);
+    std::uint8_t market = 0;
+    char code[7];
+    if (!ModelKey(c, &market, code)) return c.Finish(pos);
+    out->market = market;
+    std::memcpy(out->code, code, 6);
+    InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, market);
+    const double D = PriceDivisor(r);
+    const bool isIndex = IsIndexCode(code, market);
+    QuoteRecord quote{};
+    if (r) g_pStockDataManager->GetCurrentQuote(r, &quote);
+    auto* q = reinterpret_cast<std::uint8_t*>(&quote);
+    c.Raw(q, 2);
+    const double P = ModelLastAndSteps(c, q, D);
+    c.Raw(q + 24, 4);
+    Put(q, 28, c.Num() * 0.001);
+    Put(q, 32, c.Int());
+    Put(q, 36, c.Int());
+    c.Raw(q + 40, 4);
+    Put(q, 44, c.Int());
+    Put(q, 48, c.Int());
+    Put(q, 52, c.Num() / D);
+    Put(q, 56, c.Num() * 0.001);
+    for (int i = 0; i < 5; ++i) {
+        const double A = c.Num(), B = c.Num();
+        Put(q, 60 + 4 * i, isIndex ? A * 10000 : A / D + P);
+        Put(q, 100 + 4 * i, isIndex ? (i == 2 ? B / D : B * 10000) : B / D + P);
+        Put(q, 80 + 4 * i, g_HostVersionChecked ? c.Int() : 0u);
+        Put(q, 120 + 4 * i, g_HostVersionChecked ? c.Int() : 0u);
+    }
+    c.Raw(q + 140, 2);
+    c.Raw(q + 142, 4);
+    c.Raw(q + 146, 4);
+    std::uint8_t* e = out->ext.bytes;
+    for (int k = 0; k < 5; ++k) {
+        Put(e, 4 * k, c.Num() / D + P);
+        Put(e, 40 + 4 * k, c.Num() / D + P);
+        Put(e, 20 + 4 * k, c.Int());
+        Put(e, 60 + 4 * k, c.Int());
+    }
+    Put(e, 80, c.Num() / D + P);
+    Put(e, 84, c.Num() / D + P);
+    Put(e, 88, c.Int());
+    Put(e, 92, c.Int());
+    std::memcpy(&out->quote, &quote, sizeof quote);
+    return c.Finish(pos);
+}
+
+// ---- Bodies -----------------------------------------------------------------
+
+// A row as a list of fields: a run of numbers (n > 0) or -k raw bytes.
+using Layout = std::vector<int>;
+Layout BlockLayout(int levels, bool extra) {
+    Layout l = {-2, 9, -4, 4 + 4 * levels, -2};
+    if (extra) l.push_back(-8);
+    return l;
+}
+Layout FullRowLayout(bool volumes) { return {-2, 5, -4, 3, -4, 4 + 5 * (volumes ? 4 : 2), -10, 24}; }
+
+struct BodyMaker {
+    std::mt19937_64 rng;
+    bool damaged = false;
+
+    std::uint32_t Next(std::uint32_t n) { return static_cast<std::uint32_t>(rng() % n); }
+    // Numbers of every length the codec allows, most of them short, and now and
+    // then (in damaged bodies) one it refuses.
+    void Number(Bytes& b) {
+        const std::uint32_t k = Next(1000);
+        if (damaged && k < 15) {
+            if (k % 2) {
+                b.insert(b.end(), 8 + Next(3), 0x80 | static_cast<std::uint8_t>(Next(128)));  // no last byte
+                b.push_back(static_cast<std::uint8_t>(Next(128)));
+            } else {
+                // Eight bytes beyond +-2^53: -(2^53 + 1), or further.
+                const std::uint64_t z = (std::uint64_t{1} << 54) + 1 + (k % 4 == 0 ? 0 : 1 + Next(1000000));
+                for (int i = 0; i < 7; ++i) b.push_back(static_cast<std::uint8_t>(((z >> (7 * i)) & 0x7F) | 0x80));
+                b.push_back(static_cast<std::uint8_t>(z >> 49));
+            }
+            return;
+        }
+        static const int kBits[] = {6, 13, 20, 27, 34, 41, 48, 53};
+        const int cls = k < 400 ? 0 : k < 650 ? 1 : k < 800 ? 2 : k < 880 ? 3 : k < 960 ? 4 + static_cast<int>(Next(3)) : 7;
+        const std::int64_t top = std::int64_t{1} << kBits[cls];
+        std::int64_t v = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(top));
+        if (cls == 7 && Next(4) == 0) v = top;  // the largest there are
+        gear::AppendVarnum(b, Next(2) ? v : -v);
+    }
+    void Row(Bytes& b, const Layout& layout, std::uint8_t market, const char* code) {
+        b.push_back(market);
+        b.insert(b.end(), code, code + 6);
+        for (int f : layout) {
+            if (f < 0) {
+                for (int i = 0; i < -f; ++i) b.push_back(static_cast<std::uint8_t>(Next(256)));
+            } else {
+                for (int i = 0; i < f; ++i) Number(b);
+            }
+        }
+    }
+};
+
+struct Key {
+    std::uint8_t market;
+    const char* code;
+};
+// Plain shares of two and three decimals, both kinds of index, a block index
+// and a code the store does not know.
+const Key kKeys[] = {{0, "000001"}, {1, "600000"}, {0, "399001"}, {1, "000001"}, {1, "880001"}, {0, "123456"}};
+
+class QuoteRowDecodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.WriteTable(0, {{"000001", "平安银行", 10.0f}, {"399001", "深证成指", 9000.0f}});
+        env.WriteTable(1, {{"600000", "浦发银行", 8.0f}, {"000001", "上证指数", 3000.0f}, {"880001", "模拟板块", 1000.0f}});
+        ASSERT_NE(env.Load(), nullptr);
+        ResetLoginSession();
+        // Three decimals: the divisor is 1000.
+        InstrumentRecord* r = env.store->GetStockByCode("600000", 1);
+        ASSERT_NE(r, nullptr);
+        reinterpret_cast<std::uint8_t*>(r)[9] = 3;
+        ASSERT_EQ(PriceDivisor(r), 1000.0);
+        // Stored quotes, so that the fields a row does not carry keep theirs.
+        for (const Key& k : kKeys)
+            if (InstrumentRecord* s = env.store->GetStockByCode(k.code, k.market)) {
+                QuoteRecord q;
+                auto* b = reinterpret_cast<std::uint8_t*>(&q);
+                for (std::size_t i = 0; i < sizeof q; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + k.market);
+                env.store->SetCurrentQuote(k.market, s->position, &q, nullptr);
+            }
+    }
+    void TearDown() override { ResetLoginSession(); }
+
+    // Decodes the body row by row with both, from the same starting records.
+    template <class Rec, class Real, class Model>
+    void Compare(const Bytes& body, int len, Real real, Model model, const char* what) {
+        const ReplySource src{body.data(), len};
+        int posReal = 0, posModel = 0;
+        for (int row = 0; row < 8; ++row) {
+            Rec a, b;
+            for (std::size_t i = 0; i < sizeof a; ++i) reinterpret_cast<std::uint8_t*>(&a)[i] = static_cast<std::uint8_t>(i ^ 0x5A);
+            std::memcpy(&b, &a, sizeof a);
+            const bool okReal = real(src, &a, &posReal);
+            const bool okModel = model(src, &b, &posModel);
+            ASSERT_EQ(okReal, okModel) << what << " row " << row << " of " << len << " bytes";
+            ASSERT_EQ(posReal, posModel) << what << " row " << row << " of " << len << " bytes";
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << what << " row " << row << " of " << len << " bytes";
+            if (!okReal) return;
+        }
+    }
+
+    storetest::StoreEnv env;
+};
+
+// The quote block at every level count, with and without its extra fields; then
+// the full row before and after the version reply.
+struct Form {
+    const char* name;
+    int levels;  // -1: the full row
+    bool extra;  // the block's extra fields, or the full row's level volumes
+};
+const Form kForms[] = {{"block/0", 0, false}, {"block/1", 1, false}, {"block/3", 3, true},
+                       {"block/5", 5, false}, {"block/5+", 5, true},  {"full", -1, true},
+                       {"full/before version", -1, false}};
+
+TEST_F(QuoteRowDecodeTest, RowsOfEveryKindDecodeAsTheModelReadsThem) {
+    for (const Form& f : kForms) {
+        g_HostVersionChecked = f.levels < 0 && f.extra ? 1 : 0;
+        const Layout layout = f.levels < 0 ? FullRowLayout(f.extra) : BlockLayout(f.levels, f.extra);
+        for (int damaged = 0; damaged < 2; ++damaged) {
+            for (unsigned seed = 1; seed <= 40; ++seed) {
+                BodyMaker maker{std::mt19937_64(seed * 977 + static_cast<unsigned>(damaged)), damaged != 0};
+                Bytes body;
+                for (int row = 0; row < 6; ++row) {
+                    const Key& k = kKeys[maker.Next(std::size(kKeys))];
+                    maker.Row(body, layout, k.market, k.code);
+                }
+                const int len = static_cast<int>(body.size());
+                if (f.levels < 0) {
+                    Compare<FullQuoteRow>(body, len, DecodeFullQuoteRow, ModelFullRow, f.name);
+                } else {
+                    const int levels = f.levels;
+                    const bool extra = f.extra;
+                    Compare<QuoteRecord>(
+                        body, len,
+                        [&](const ReplySource& s, QuoteRecord* q, int* p) { return DecodeQuoteBlock(s, q, p, levels, extra); },
+                        [&](const ReplySource& s, QuoteRecord* q, int* p) { return ModelQuoteBlock(s, q, p, levels, extra); },
+                        f.name);
+                }
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+TEST_F(QuoteRowDecodeTest, EveryCutOfABodyStopsWhereTheModelStops) {
+    for (const Form& f : {kForms[4], kForms[5]}) {
+        g_HostVersionChecked = 1;
+        const Layout layout = f.levels < 0 ? FullRowLayout(true) : BlockLayout(f.levels, f.extra);
+        BodyMaker maker{std::mt19937_64(4242), false};
+        Bytes body;
+        for (const Key& k : {kKeys[0], kKeys[2], kKeys[1]}) maker.Row(body, layout, k.market, k.code);
+        for (int len = 0; len <= static_cast<int>(body.size()); ++len) {
+            // The body in a buffer of its own length, so that the sanitizer sees a read past it.
+            const Bytes cut(body.begin(), body.begin() + len);
+            if (f.levels < 0) {
+                Compare<FullQuoteRow>(cut, len, DecodeFullQuoteRow, ModelFullRow, f.name);
+            } else {
+                Compare<QuoteRecord>(
+                    cut, len, [](const ReplySource& s, QuoteRecord* q, int* p) { return DecodeQuoteBlock(s, q, p, 5, true); },
+                    [](const ReplySource& s, QuoteRecord* q, int* p) { return ModelQuoteBlock(s, q, p, 5, true); },
+                    f.name);
+            }
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+}  // namespace
