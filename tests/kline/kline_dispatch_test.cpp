@@ -26,6 +26,7 @@
 #include "platform/messages.h"
 #include "platform/modal.h"
 #include "platform/text.h"
+#include "res/program_resources.h"
 #include "units/base/stock_kind.h"
 #include "units/base/unit_messages.h"
 
@@ -382,6 +383,7 @@ TEST_F(KLineDispatchTest, TheGgbwMarksShowInTheActiveViewsSidePane) {
 }
 
 TEST_F(KLineDispatchTest, TheSmallStyleHasItsOwnRightButtonMenu) {
+    RegisterProgramResources();
     plat::Menu menu;
     plat::Menu* popup = LoadSmallChartMenu(menu);
     ASSERT_NE(popup, nullptr);

@@ -261,6 +261,30 @@ TEST_F(KLineStripTest, TheLayoutsBarCountIsCutToTheBatch) {
     g_LayoutInitShowNum = -1;
 }
 
+TEST_F(KLineStripTest, AGoingUnitLeavesItsBarCountAndModeToTheNext) {
+    // The visible count a unit had when it went, kept between 20 and the batch;
+    // a unit of 0 or 1 bars leaves the count of the unit before it.
+    struct Case {
+        int visible, expected;
+    };
+    for (const Case c : {Case{5, 20}, Case{1, 90}, Case{0, 90}, Case{2, 20}, Case{150, 150}, Case{400, 280}}) {
+        g_LastVisibleBars = 90;
+        auto u = MakeChart();
+        u->visibleCount = c.visible;
+        u.reset();
+        EXPECT_EQ(g_LastVisibleBars, c.expected) << c.visible;
+        EXPECT_EQ(MakeChart()->defaultVisible, c.expected) << c.visible;
+    }
+    // The "不定周期" mode goes on too.
+    g_LastIrregularPeriod = 0;
+    auto u = MakeChart();
+    EXPECT_EQ(u->irregularPeriod, 0);
+    u->irregularPeriod = 1;
+    u.reset();
+    EXPECT_EQ(g_LastIrregularPeriod, 1);
+    EXPECT_EQ(MakeChart()->irregularPeriod, 1);
+}
+
 std::string FixtureBytes() {
     const std::vector<std::uint8_t> b = qtest::ReadHexFixture("kline/user_fx.hex");
     return std::string(b.begin(), b.end());
