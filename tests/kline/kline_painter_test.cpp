@@ -291,8 +291,11 @@ TEST_F(KLinePainter, PointAndFigureShowsOnlyCirclesAndCrossesOnASnappedGrid) {
     Chart(bars, {"MACD"});
     AddOverlay(bars);
     unit->irregularPeriod = 2;
-    DrawMain(0);
+    unit->DrawKLines(dc.get(), 0, 0, 0, -1, 27, 19);
+    ASSERT_EQ(unit->overlayPen, 27);
     unit->DrawKLines(dc.get(), 0, 1, 0, -1, 27, 19);  // the overlay: nothing
+    EXPECT_EQ(unit->overlayPen, 27);                  // and its pen stays
+    EXPECT_EQ(unit->overlayBrush, 19);
     Save("kline_point_and_figure.png");
     // The cell step: the distance of the outer centres over the bars between them.
     const int s = (X(19) - X(0)) / 19;
@@ -396,6 +399,56 @@ TEST_F(KLinePainter, SelectedKLinesAreMarkedOnEverySixthBarAtLeastFortyOnePixels
     EXPECT_EQ(unit->selectionDrawn, 1u);
     EXPECT_EQ(At(X(12) + 2, Y(0, bars[12].close) + 1), SchemeColor(5));
     EXPECT_NE(At(X(6) + 2, Y(0, bars[6].close) + 1), SchemeColor(5));
+}
+
+// ---- The chart's K-lines in an indicator pane --------------------------------------------
+
+class KLinesInAnIndicatorPane : public KLinePainter {
+protected:
+    // Pane 1 holds a formula that asks for the chart's candles (its range includes the bars').
+    void SetUp() override {
+        KLinePainter::SetUp();
+        std::string error;
+        ASSERT_GE(g_pFormulaCalc->AddFormulaText("FORMULA TESTC\nTYPE 0\nFLAGS CANDLES\nCODE\nC:CLOSE;\nEND\n",
+                                                 nullptr, &error),
+                  0)
+            << error;
+        bars = TwentyBars();
+        Chart(bars, {"TESTC"});
+        std::vector<float> closes;
+        for (const BarRecord& b : bars) closes.push_back(b.close);
+        SetLine(1, 0, 0, closes);
+        Layout();
+    }
+    std::vector<BarRecord> bars;
+};
+
+TEST_F(KLinesInAnIndicatorPane, TheChartsCandlesStandOnThePanesScale) {
+    // Pane 0 keeps a plot of its own while pane 1 is painted.
+    unit->panes[0].innerRect = plat::Rect{0, 36, kPaneW, 339};
+    unit->selection.selected = 1;
+    unit->selection.kind = kInstKLine;  // the main K-lines are selected: marked in pane 0 only
+    unit->DrawKLines(dc.get(), 0, 0, 0, 1, 26, 18);
+    Save("kline_candles_in_indicator_pane.png");
+    EXPECT_EQ(unit->overlayPen, 26);
+    EXPECT_EQ(unit->selectionDrawn, 0u);
+    const int x = X(4), h = Half();
+    EXPECT_EQ(At(x - 1, Mid(Y(1, bars[4].open), Y(1, bars[4].close))), SchemeColor(4));
+    EXPECT_EQ(At(X(3) - h, Mid(Y(1, bars[3].open), Y(1, bars[3].close))), SchemeColor(3));
+}
+
+TEST_F(KLinesInAnIndicatorPane, PointAndFigureColumnsSnapToThePlotTheyAreDrawnInto) {
+    unit->panes[0].innerRect = plat::Rect{0, 36, kPaneW, 339};
+    unit->irregularPeriod = 2;
+    unit->DrawKLines(dc.get(), 0, 0, 0, 1, 26, 18);
+    const int s = (X(19) - X(0)) / 19;
+    const int top = (Y(1, bars[3].high) / s) * s;
+    const int bottom = kPaneH - ((kPaneH - Y(1, bars[3].low)) / s) * s;
+    std::set<int> centres, inked;
+    for (int y = top; y <= bottom; y += s) centres.insert(y);
+    for (int y = 0; y < kPaneH; ++y)
+        if (At(X(3), y) != bg) inked.insert(y);
+    EXPECT_EQ(inked, centres);
 }
 
 }  // namespace

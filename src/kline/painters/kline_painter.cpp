@@ -242,11 +242,12 @@ void CloseLine(KLineCall& c, bool stations) {
 // ---- Point and figure ------------------------------------------------------------------
 
 // Columns of circles (falling bars) or crosses, one cell per step s, the tops
-// snapped to a grid from the plot top and the bottoms to one from the plot bottom.
+// snapped to a grid from the plot top and the bottoms to one from the plot bottom
+// (the plot the columns are drawn into, whose coordinates the mapping gives).
 void PointAndFigure(KLineCall& c) {
     int s = (c.vb.x[c.count - 1] - c.vb.x[0]) / (c.count - 1);
     if (s < 2) s = 2;
-    const plat::Rect& plot = c.unit.panes[0].innerRect;
+    const plat::Rect& plot = c.unit.panes[c.drawPane].innerRect;
     for (int i = c.count - 1; i >= 0; --i) {
         if (c.Filler(i)) continue;
         const int bar = c.vb.first + i;
