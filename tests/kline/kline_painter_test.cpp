@@ -399,6 +399,12 @@ TEST_F(KLinePainter, SelectedKLinesAreMarkedOnEverySixthBarAtLeastFortyOnePixels
     EXPECT_EQ(unit->selectionDrawn, 1u);
     EXPECT_EQ(At(X(12) + 2, Y(0, bars[12].close) + 1), SchemeColor(5));
     EXPECT_NE(At(X(6) + 2, Y(0, bars[6].close) + 1), SchemeColor(5));
+    // A selected 五彩K线 marks the K-lines it colours.
+    NewImage();
+    unit->selection.kind = kInstColorK;
+    unit->selection.instanceIndex = 2;
+    DrawMain(0);
+    EXPECT_EQ(At(X(24) + 2, Y(0, bars[24].close) + 1), SchemeColor(5));
 }
 
 // ---- The chart's K-lines in an indicator pane --------------------------------------------
