@@ -82,8 +82,9 @@ TEST_F(KLinePainter, ThinLevelBarIsOnePixelAtTheCloseAndItsShadow) {
     // Bar 8: exactly one pixel, at its close.
     const int x8 = X(8), y8 = Y(0, 10.8);
     EXPECT_EQ(At(x8, y8), SchemeColor(5));
-    for (int y = y8 - 3; y <= y8 + 3; ++y)
+    for (int y = y8 - 3; y <= y8 + 3; ++y) {
         if (y != y8) EXPECT_NE(At(x8, y), SchemeColor(5)) << y;
+    }
 }
 
 TEST_F(KLinePainter, UsBarsPutTheOpenTickLeftAndTheCloseTickRight) {

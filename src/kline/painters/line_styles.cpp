@@ -65,6 +65,27 @@ bool LaterVolSlot(const FXT_UNIT& u, int pane) {
     return false;
 }
 
+// Calls draw(x, y, y0) at every present value (y0 the zero line) with `pen` and
+// `brush` (when given) selected, and marks the points of a selected line.
+template <class Draw>
+void EachPoint(FXT_UNIT& u, plat::Dc* dc, int pane, int indicator, int output, plat::Pen* pen, plat::Brush* brush,
+               Draw draw) {
+    if (!dc) return;
+    const LineWalk w(u, pane, indicator, output);
+    if (!w.values) return;
+    const int y0 = w.ZeroY();
+    KeepDcObjects keep(dc);
+    dc->SelectObject(pen);
+    if (brush) dc->SelectObject(brush);
+    SelectionMarks marks(u, OutputSelected(u, pane, indicator, output));
+    for (int i = 0; i < w.vb.count; ++i) {
+        if (!w.Present(i)) continue;
+        const int x = w.vb.x[i], y = w.Y(w.Value(i));
+        draw(x, y, y0);
+        marks.At(dc, x, y);
+    }
+}
+
 }  // namespace
 
 void FXT_UNIT::DrawOutputCurve(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width,
@@ -143,20 +164,9 @@ void FXT_UNIT::DrawColorSticks(plat::Dc* dc, int pane, int indicator, int output
 }
 
 void FXT_UNIT::DrawSticks(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width) {
-    if (!dc) return;
-    const LineWalk w(*this, pane, indicator, output);
-    if (!w.values) return;
-    const int y0 = w.ZeroY();
     plat::Pen pen(PS_SOLID, width, colour);  // width 0: one pixel
-    KeepDcObjects keep(dc);
-    dc->SelectObject(&pen);
-    SelectionMarks marks(*this, OutputSelected(*this, pane, indicator, output));
-    for (int i = 0; i < w.vb.count; ++i) {
-        if (!w.Present(i)) continue;
-        const int x = w.vb.x[i], y = w.Y(w.Value(i));
-        g_DrawHelper.DrawLine(dc, x, y0, x, y);
-        marks.At(dc, x, y);
-    }
+    EachPoint(*this, dc, pane, indicator, output, &pen, nullptr,
+              [&](int x, int y, int y0) { g_DrawHelper.DrawLine(dc, x, y0, x, y); });
 }
 
 void FXT_UNIT::DrawLineSticks(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width) {
@@ -177,17 +187,10 @@ void FXT_UNIT::DrawLineSticks(plat::Dc* dc, int pane, int indicator, int output,
 }
 
 void FXT_UNIT::DrawCircleDots(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width) {
-    if (!dc) return;
-    const LineWalk w(*this, pane, indicator, output);
-    if (!w.values) return;
     plat::Pen pen(PS_SOLID, width, colour);
-    KeepDcObjects keep(dc);
-    dc->SelectObject(&pen);
-    SelectionMarks marks(*this, OutputSelected(*this, pane, indicator, output));
-    for (int i = 0; i < w.vb.count; ++i) {
-        if (!w.Present(i)) continue;
-        const int x = w.vb.x[i], y = w.Y(w.Value(i));
-        if (w.vb.spacing < 6.0) {
+    const bool small = bodyWidth + gapWidth < 6.0;
+    EachPoint(*this, dc, pane, indicator, output, &pen, nullptr, [&](int x, int y, int) {
+        if (small) {
             // Too close for a circle: four pixels round the centre.
             dc->SetPixel(x - 1, y, colour);
             dc->SetPixel(x, y - 1, colour);
@@ -196,50 +199,31 @@ void FXT_UNIT::DrawCircleDots(plat::Dc* dc, int pane, int indicator, int output,
         } else {
             g_DrawHelper.DrawCircle(dc, x, y, &colour, 3);
         }
-        marks.At(dc, x, y);
-    }
+    });
 }
 
 void FXT_UNIT::DrawCrossDots(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width) {
-    if (!dc) return;
-    const LineWalk w(*this, pane, indicator, output);
-    if (!w.values) return;
     plat::Pen pen(PS_SOLID, width, colour);
-    KeepDcObjects keep(dc);
-    dc->SelectObject(&pen);
-    SelectionMarks marks(*this, OutputSelected(*this, pane, indicator, output));
-    for (int i = 0; i < w.vb.count; ++i) {
-        if (!w.Present(i)) continue;
-        const int x = w.vb.x[i], y = w.Y(w.Value(i));
-        if (w.vb.spacing < 10.0) {
-            const int d = w.vb.spacing < 5.0 ? 1 : 2;
+    const double spacing = bodyWidth + gapWidth;
+    const int d = spacing < 5.0 ? 1 : 2;
+    EachPoint(*this, dc, pane, indicator, output, &pen, nullptr, [&](int x, int y, int) {
+        if (spacing < 10.0) {
             g_DrawHelper.DrawLine(dc, x - d, y - d, x + d, y + d);
             g_DrawHelper.DrawLine(dc, x + d, y - d, x - d, y + d);
         } else {
             g_DrawHelper.DrawXMark(dc, x, y, 3);
         }
-        marks.At(dc, x, y);
-    }
+    });
 }
 
 void FXT_UNIT::DrawPointDots(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width) {
-    if (!dc) return;
-    const LineWalk w(*this, pane, indicator, output);
-    if (!w.values) return;
     plat::Pen pen(PS_SOLID, 1, colour);
     plat::Brush brush(colour);
-    KeepDcObjects keep(dc);
-    dc->SelectObject(&pen);
-    dc->SelectObject(&brush);
     const double r = width * 0.5;
-    SelectionMarks marks(*this, OutputSelected(*this, pane, indicator, output));
-    for (int i = 0; i < w.vb.count; ++i) {
-        if (!w.Present(i)) continue;
-        const int x = w.vb.x[i], y = w.Y(w.Value(i));
+    EachPoint(*this, dc, pane, indicator, output, &pen, &brush, [&](int x, int y, int) {
         if (width <= 3)
             dc->SetPixel(x, y, colour);
         else
             dc->Ellipse(static_cast<int>(x - r), static_cast<int>(y - r), static_cast<int>(x + r), static_cast<int>(y + r));
-        marks.At(dc, x, y);
-    }
+    });
 }
