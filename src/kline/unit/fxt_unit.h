@@ -44,6 +44,9 @@
 #include "platform/types.h"
 #include "units/base/unit_base.h"
 
+namespace plat {
+class Dc;
+}
 class QOVA_SwitchEx;
 class SkinToolTip;
 class InfoMineTip;
@@ -389,6 +392,34 @@ public:
     void RefreshThunderMarks() {}     // the "THUNDER" marks after a load
     void ApplyExpertIndications() {}  // the remembered 五彩K线 and 交易系统, once
 
+    // ---- Output painters (defined in src/kline/painters/) ----------------------------
+    // Each paints into the pane's bitmap while the pane painter runs: the pane's
+    // innerRect is then (0, 0, width, height), so visibleX and ValueToY give
+    // bitmap coordinates. `indicator` is the instance's place in the pane,
+    // `output` its output line. Objects the painters make are deleted before they
+    // return; the DC's pen and brush are as they found them.
+    //
+    // The bars of the K-line instance `indicator` of `pane` as `style` (0 candles,
+    // 1 US bars, 2 close line, 3 close station line, 4 tower), point-and-figure
+    // columns for 圈叉图, recoloured by a shown 五彩K线. drawPane -1 draws into
+    // `pane` and moves the overlay pen and brush on; both wrap past their limits.
+    void DrawKLines(plat::Dc* dc, int pane, int indicator, int style, int drawPane, std::uint8_t penLimit,
+                    std::uint8_t brushLimit);
+    // Output line styles: 0 and 9 (dotted) curves, 1 volume sticks, 2 colour
+    // sticks, 4 sticks, 5 curve with sticks, 6 circles, 7 crosses, 8 dots.
+    void DrawOutputCurve(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width, BOOL dotted);
+    void DrawVolumeSticks(plat::Dc* dc, int pane, int indicator, int output);
+    void DrawColorSticks(plat::Dc* dc, int pane, int indicator, int output);
+    void DrawSticks(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width);
+    void DrawLineSticks(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width);
+    void DrawCircleDots(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width);
+    void DrawCrossDots(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width);
+    void DrawPointDots(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width);
+    // The two marked bars of a range (rangeStart, rangeEnd) as dotted lines through
+    // every pane below its title row; local: into the unit's own image, else into
+    // the view (offset by the unit's place).
+    void DrawRangeMarkers(plat::Dc* dc, BOOL local);
+
     // The main instrument's bars as shown (null before the first instance).
     BarRecord* MainBars() const;
     // Pane of an instance's slot, for tests and painters: instance k of pane p.
@@ -476,6 +507,7 @@ public:
     int* visibleX = nullptr;  // barX at the first visible bar
     std::vector<int> barX;    // x centre of every bar slot (capacity entries)
     std::vector<std::array<std::uint8_t, 8>> barAux;  // work array of the output painters
+    std::vector<plat::Point> pointBuffer;  // the painters' polylines: room for the visible bars + 1
     int gridCount = 0;
     std::vector<int> gridX;
     int halfTextHeight = 0;

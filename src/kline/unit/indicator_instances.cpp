@@ -196,6 +196,7 @@ void FXT_UNIT::ResizeBarBuffers(int capacity) {
     gridCount = 0;
     barX.assign(static_cast<std::size_t>(capacity), 0);
     gridX.assign(static_cast<std::size_t>(capacity), 0);
+    pointBuffer.assign(static_cast<std::size_t>(capacity) + 1, plat::Point{});
     visibleX = barX.empty() ? nullptr : barX.data();
     for (IndicatorInstance* inst = mainKLine; inst; inst = inst->next) {
         AllocIndicatorLines(inst, capacity);
