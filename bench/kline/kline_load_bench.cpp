@@ -3,8 +3,9 @@
 // - loading it (read, convert, compute every instance), against the formula
 //   engine computing MA and MACD over the same records alone;
 // - painting it at 1920 x 1080 with every bar visible (message 15: the chart
-//   into its image, the image to the view), against a plain fill of an image of
-//   that size. The goal is at most 8 ms a paint; the ratio is what is kept.
+//   into its image with the installed painters, the image to the view), against
+//   a plain fill of an image of that size. The goal is at most 8 ms a paint; the
+//   ratio is what is kept.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "formula/formula_calc.h"
+#include "kline/painters/install_painters.h"
 #include "kline/unit/fxt_unit.h"
 #include "kline/unit/kline_context.h"
 #include "platform/dc.h"
@@ -143,6 +145,7 @@ QOVA_PAIR(BM_LoadDayChart);
 
 void BM_PaintDayChart(benchmark::State& state) {
     World& w = TheWorld();
+    InstallKLinePainters();
     constexpr int kWidth = 1920, kHeight = 1080, kStrip = 18;
     plat::Window view;
     if (!view.CreateEx(0, "QOVA_KLineBenchView", "", WS_POPUP, plat::Rect{0, 0, kWidth, kHeight + kStrip}, nullptr))
