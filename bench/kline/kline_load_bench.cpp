@@ -1,6 +1,11 @@
-// Loading a K-line chart from a local day file of 5000 bars with MA over the
-// main chart and MACD in pane 1 (read, convert, compute every instance), against
-// the formula engine computing MA and MACD over the same records alone.
+// A K-line chart of a local day file of 5000 bars with MA over the main chart
+// and MACD in pane 1:
+// - loading it (read, convert, compute every instance), against the formula
+//   engine computing MA and MACD over the same records alone;
+// - painting it at 1920 x 1080 with every bar visible (message 15: the chart
+//   into its image with the installed painters, the image to the view), against
+//   a plain fill of an image of that size. The goal is at most 8 ms a paint; the
+//   ratio is what is kept.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,14 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "controls/color_table.h"
+#include "controls/draw_helper.h"
 #include "core/bar_files.h"
 #include "core/data_hooks.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "formula/formula_calc.h"
+#include "kline/painters/install_painters.h"
 #include "kline/unit/fxt_unit.h"
 #include "kline/unit/kline_context.h"
+#include "platform/dc.h"
 #include "platform/paths.h"
+#include "platform/window.h"
 #include "units/base/unit_messages.h"
 
 #include "../pair.h"
@@ -74,6 +84,10 @@ struct World {
         CopyIndicatorName(row.mainIndicator, "MA");
         CopyIndicatorName(row.paneIndicators[0], "MACD");
         index = store->GetIndexByCode("600000", 1);
+        COLORREF words[kSchemeWords] = {};
+        GetDefaultColorSet(1, words);
+        CopySchemeToActiveTable(words);
+        g_DrawHelper.OnSchemeChanged();
     }
     ~World() {
         FormulaEngineExit();
@@ -128,5 +142,42 @@ void BM_LoadDayChart(benchmark::State& state) {
     g_pFormulaCalc->DelCalc(calc);
 }
 QOVA_PAIR(BM_LoadDayChart);
+
+void BM_PaintDayChart(benchmark::State& state) {
+    World& w = TheWorld();
+    InstallKLinePainters();
+    constexpr int kWidth = 1920, kHeight = 1080, kStrip = 18;
+    plat::Window view;
+    if (!view.CreateEx(0, "QOVA_KLineBenchView", "", WS_POPUP, plat::Rect{0, 0, kWidth, kHeight + kStrip}, nullptr))
+        std::abort();
+    UnitCreateInfo info;
+    info.ownerView = &view;
+    info.unitType = 1;
+    info.unitStyle = 100;
+    {
+        FXT_UNIT unit(&info);
+        unit.ProcessMsg(UNIT_SET_STOCK, static_cast<UINT>(w.index), 0);
+        unit.ProcessMsg(UNIT_SET_RECT, UnitRectWParam(0, 0), UnitRectLParam(kWidth, kHeight + kStrip));
+        unit.ProcessMsg(UNIT_REQUEST_DATA, 0, 0);
+        if (unit.barCount < kBars || unit.localRect.Height() != kHeight) std::abort();
+        // Every bar in view.
+        unit.slotCount = unit.barCount + 3;
+        unit.rangesDirty = 1;
+        unit.ProcessMsg(UNIT_PAINT, 0, 0);
+        if (unit.visibleCount != unit.barCount) std::abort();
+
+        plat::Bitmap image(kWidth, kHeight);
+        plat::Dc dc(image);
+        benchpair::Run(
+            state, [&] { benchmark::DoNotOptimize(unit.ProcessMsg(UNIT_PAINT, 0, 0)); },
+            [&] {
+                dc.FillSolidRect(plat::Rect{0, 0, kWidth, kHeight}, SchemeColor(0));
+                benchmark::DoNotOptimize(image.GetPixel(kWidth / 2, kHeight / 2));
+            });
+        state.counters["bars"] = unit.visibleCount;
+    }
+    view.DestroyWindow();
+}
+QOVA_PAIR(BM_PaintDayChart);
 
 }  // namespace

@@ -261,6 +261,8 @@ void DrawHelper::DrawDottedBoxRect(plat::Dc* dc, const plat::Rect* r, COLORREF c
 
 void DrawHelper::FillBar(plat::Dc* dc, int left, int top, int right, int bottom, int brushIndex) {
     if (dc == nullptr || brushIndex < 0 || brushIndex >= kBrushes) return;
+    // Bodies of falling bars come with the larger y first.
+    if (top > bottom) std::swap(top, bottom);
     const int r = right + 1;
     if (std::abs(r - left) <= 2) {
         COLORREF c;

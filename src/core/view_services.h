@@ -42,6 +42,10 @@ struct ViewServices {
     // CMainFrame::SwitchView (kind, param): 1 when it handled the request.
     std::function<int(int kind, int param)> switchView;
     std::function<void(int kind)> showSidePaneTab;
+    // CMainFrame::GetSidePaneWnd: the side pane's window of a kind (1 the side
+    // control bar, 3 the information list the GGBW marks show in), null when the
+    // frame has none.
+    std::function<plat::Window*(int kind)> sidePaneWindow;
     // GotoStockEx: shows an instrument in the composite view with a browse list
     // (running indexes, their count, the current entry and the list's state).
     std::function<void(const InstrumentRecord* record, int market, const std::uint16_t* list, int count,

@@ -167,6 +167,20 @@ TEST_F(PaintTest, NarrowBarIsALineInTheSchemeColour) {
     EXPECT_EQ(bmp_.GetPixel(75, 31), kBg);
 }
 
+TEST_F(PaintTest, BarsFillTheSameRowsWhicheverEdgeComesFirst) {
+    // A falling candle's body comes as (close, open) with the close lower down.
+    g_DrawHelper.FillBar(dc_.get(), 10, 20, 16, 8, 1);
+    EXPECT_EQ(Ink(bmp_, kBg), (plat::Rect{10, 8, 17, 20}));
+    EXPECT_EQ(bmp_.GetPixel(13, 8), SchemeColor(4));
+    Clear();
+    g_DrawHelper.FillBar(dc_.get(), 10, 8, 16, 20, 1);
+    EXPECT_EQ(Ink(bmp_, kBg), (plat::Rect{10, 8, 17, 20}));
+    Clear();
+    // Narrow bars too.
+    g_DrawHelper.FillBar(dc_.get(), 30, 20, 30, 8, 0);
+    EXPECT_EQ(Ink(bmp_, kBg), (plat::Rect{30, 8, 31, 20}));
+}
+
 TEST_F(PaintTest, DottedLines) {
     g_DrawHelper.DrawDottedLine(dc_.get(), 20, 5, 10, 5, RGB(255, 255, 0), 3);
     std::vector<int> xs;

@@ -209,8 +209,11 @@ std::unique_ptr<FXT_UNIT> KLineTest::MakeUnit(int style, int inLayoutView, int u
 }
 
 void KLineTest::Show(FXT_UNIT& unit, int runningIndex, int width, int height) {
-    unit.ProcessMsg(UNIT_SET_RECT, UnitRectWParam(0, 0), UnitRectLParam(width, height));
+    // As the composite view does: the instrument, then the rectangle, which gives
+    // the strip below the chart its 18 pixels.
     unit.ProcessMsg(UNIT_SET_STOCK, static_cast<UINT>(runningIndex & 0xFFFF), 0);
+    const int strip = unit.unitStyle != kStyleSmallKLine && unit.IsSwitchBarShown() ? 18 : 0;
+    unit.ProcessMsg(UNIT_SET_RECT, UnitRectWParam(0, 0), UnitRectLParam(width, height + strip));
 }
 
 bool KLineTest::LoadFirst(FXT_UNIT& unit) {

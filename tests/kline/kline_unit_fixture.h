@@ -65,7 +65,7 @@ protected:
 
     // A unit of the host view (not yet shown); style 100 unless told.
     std::unique_ptr<FXT_UNIT> MakeUnit(int style = 100, int inLayoutView = 0, int unitNo = 0);
-    // Rectangle and instrument (5, 5084).
+    // Instrument and rectangle (5084, 5): the chart width x height, the strip below it.
     void Show(FXT_UNIT& unit, int runningIndex, int width = 800, int height = 582);
     // 5086 and the first reply; false when no bars arrived.
     bool LoadFirst(FXT_UNIT& unit);

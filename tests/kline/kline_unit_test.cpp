@@ -264,7 +264,7 @@ TEST_F(KLineUnitTest, SwitchBarsOfTheUnit) {
         EXPECT_EQ(b.bar->GetCurSel(), kSwitchNoSelection);
         EXPECT_EQ(b.bar->GetParent(), &view);
     }
-    g_KLineContext.tabSel = 1;
+    g_FxtTabSel = 1;
     auto own = MakeUnit(100, 1, 1);
     EXPECT_EQ(own->zoomButton->GetItemText(0), "Z");
     EXPECT_EQ(own->zoomButton->Item(0).tooltip, "在单独的界面中放大显示");

@@ -80,11 +80,7 @@ FXT_UNIT::FXT_UNIT(const UnitCreateInfo* info) : UnitBase(info), toolTip(std::ma
     periodMenuOrder = PeriodKindToMenuOrder(period);
     periodOrder = static_cast<std::uint8_t>(PeriodKindToOrder(period));
     // 6. Pane heights: the shared table, else three shares for pane 0 and one for each other pane.
-    if (!LoadPaneHeights()) {
-        for (int n = 1; n <= kMaxChartPanes; ++n)
-            for (int k = 1; k <= n; ++k)
-                paneHeightTable[PaneHeightRow(n) + k - 1] = static_cast<float>(k + 2) / static_cast<float>(n + 2);
-    }
+    if (!LoadPaneHeights()) DefaultPaneHeights(paneHeightTable);
     // 7. What the last unit handed on.
     LoadRememberedSettings();
     // 9. The kind of the active view's instrument chooses the remembered row.
@@ -175,7 +171,7 @@ void FXT_UNIT::AddToPane(int pane, IndicatorInstance* inst) {
 void FXT_UNIT::CreateSwitchBars() {
     plat::Window* parent = ownerView;
     const HWND notify = parent->hwnd();
-    const COLORREF background = SchemeColor(0), axis = SchemeColor(2), text = SchemeColor(9),
+    const COLORREF background = SchemeColor(0), axis = SchemeColor(1), text = SchemeColor(9),
                    downBar = SchemeColor(4), level = SchemeColor(5);
     auto make = [&](int style, UINT id) -> QOVA_SwitchEx* {
         auto* bar = new QOVA_SwitchEx(notify, parent);
@@ -197,7 +193,8 @@ void FXT_UNIT::CreateSwitchBars() {
     auto button = [&](QOVA_SwitchEx*& field, UINT id, const char* label, const char* tip, WPARAM command) {
         field = make(1, id);
         if (!field) return;
-        field->AddItemWithTip(0, label, tip, 1174, command, 0);
+        // The view hands 1174 on to the unit numbered lParam.
+        field->AddItemWithTip(0, label, tip, 1174, command, unitNo);
         field->SetCurSel(kSwitchNoSelection);
     };
     button(moreBarsButton, 254, "+", "增加显示的分析数据", 1175);
@@ -214,12 +211,14 @@ FXT_UNIT::~FXT_UNIT() {
         settingsKind = GetUnitStockKind(stockIndex);
         WriteBackIndicatorNames();
     }
-    // 2. The switch bars (and the data window, once it exists).
+    // 2. The switch bars and the data window.
     for (QOVA_SwitchEx** bar : {&indicatorBar, &tabModeBar, &moreBarsButton, &fewerBarsButton, &zoomButton}) {
         if (*bar && (*bar)->IsWindow()) (*bar)->DestroyWindow();
         delete *bar;
         *bar = nullptr;
     }
+    dataWndCreating = 0;
+    HideDataWnd();
     // 3. The mine tips.
     for (InfoMineTip*& tip : mineTips) {
         delete tip;
@@ -253,45 +252,7 @@ void FXT_UNIT::CancelDrawing() {
 
 int FXT_UNIT::BatchSize() { return g_NetBatchSize > 0 ? g_NetBatchSize : 140; }
 
-// ---- Remembered settings ---------------------------------------------------------------
-
-void FXT_UNIT::LoadRememberedSettings() {
-    defaultVisible = g_KLineContext.layoutInitShowNum > 0 ? g_KLineContext.layoutInitShowNum
-                                                          : g_KLineContext.lastVisibleBars;
-    defaultVisible = std::min(defaultVisible, BatchSize());
-    irregularPeriod = g_KLineContext.lastIrregularPeriod;
-    tabMode = g_KLineContext.tabSel;
-}
-
-void FXT_UNIT::SaveRememberedSettings() {
-    if (visibleCount > 1) g_KLineContext.lastVisibleBars = std::clamp(visibleCount, 20, std::max(20, BatchSize()));
-    g_KLineContext.lastIrregularPeriod = irregularPeriod;
-    g_KLineContext.tabSel = tabMode;
-    g_FxtTabSel = tabMode;
-}
-
-BOOL FXT_UNIT::LoadPaneHeights() {
-    std::memcpy(paneHeightTable, g_KLineContext.paneHeights, sizeof paneHeightTable);
-    return paneHeightTable[0] >= 0.0001f ? TRUE : FALSE;
-}
-
-void FXT_UNIT::SavePaneHeights() { StorePaneHeights(paneHeightTable); }
-
-// ---- Messages ---------------------------------------------------------------------------
-
-int FXT_UNIT::ProcessMsg(UINT message, UINT wParam, int lParam) {
-    if (IsNoInstrument(stockIndex) || !stockRecord) return UnitBase::ProcessMsg(message, wParam, lParam);
-    switch (message) {
-        case UNIT_REQUEST_DATA: return RequestData(wParam);
-        case UNIT_REPLY: return OnReply(static_cast<int>(wParam));
-        case UNIT_QUOTE_CHANGED: {
-            const int r = RefreshQuote(FALSE);
-            return r >= 0 ? r : UnitBase::ProcessMsg(message, wParam, lParam);
-        }
-        case kUnitQuoteRefreshFull: return RefreshQuote(TRUE);
-        default: return UnitBase::ProcessMsg(message, wParam, lParam);
-    }
-}
+// ---- Helpers of the dispatcher ----------------------------------------------------------
 
 void FXT_UNIT::Notify(int code) {
     if (ownerView && ownerView->IsWindow()) ownerView->SendMessage(UM_UNIT_NOTIFY, static_cast<WPARAM>(code), unitNo);
@@ -299,85 +260,4 @@ void FXT_UNIT::Notify(int code) {
 
 void FXT_UNIT::AllocRequestId() {
     if (ownerView && ownerView->IsWindow()) ownerView->SendMessage(UM_ALLOC_REQUEST_ID, 0, 0);
-}
-
-int FXT_UNIT::RequestData(UINT wParam) {
-    if (UseLocalData(isExtended)) {
-        if (!fromLocalFiles) {
-            hasData = 1;
-            LoadBars(TRUE);
-            if (IsHostOnline()) RequestMineTitles();
-        }
-        return 1;
-    }
-    requestPending = 1;
-    historyComplete = 0;
-    hasData = 0;
-    const int option = inLayoutView ? g_InitKNum2 : g_InitKNum;
-    if (option >= 20) visibleCount = std::min(option, BatchSize());
-    if (visibleCount > 0) defaultVisible = std::clamp(visibleCount + 1, 20, std::max(20, BatchSize()));
-    if (wParam == 0) {
-        slotCount = 0;
-        LoadBars(FALSE);
-    } else {
-        barCount = 0;
-        slotCount = defaultVisible + 3;
-        visibleCount = 0;
-    }
-    return 1;
-}
-
-int FXT_UNIT::OnReply(int kind) {
-    if (kind < 100) return 1;
-    switch (kind) {
-        case kReplyQuote: {
-            QuoteRecord q{};
-            QuoteExtRecord ext{};
-            DecodeQuoteOne(stockRecord, &q, &ext);
-            return 1;
-        }
-        case kReplyExtQuote: {
-            QuoteRecord q{};
-            ExtQuoteExtra extra{};
-            DecodeExtQuote(&q, &extra);
-            return 1;
-        }
-        case kReplyDayStats:
-            DecodeDayStats();
-            LayoutBars(TRUE, FALSE);
-            rangesDirty = 1;
-            RecalcAfterData(TRUE, TRUE);
-            return 1;
-        default: break;
-    }
-    bool first = !hasData;
-    if (!requestPending && hasData) {
-        // A bar reply nothing asked for: taken as a first reply.
-        requestPending = 1;
-        historyComplete = 0;
-        hasData = 0;
-        slotCount = 0;
-        first = true;
-    }
-    LoadBars(TRUE);
-    hasData = 1;
-    requestPending = 0;
-    slotCount = slotCount > 0 ? barCount + 3 : defaultVisible + 2;
-    LayoutBars(TRUE, FALSE);
-    if (first && g_pStockDataManager) {
-        g_pStockDataManager->GetCurrentQuote(stockRecord, &quote, nullptr, isExtended ? &extQuote : nullptr);
-        UpdateLastBar();
-    }
-    if (keyCursor) GetBarClosePoint(&keyPoint, cursorBarIndex - firstVisible);
-    return 1;
-}
-
-int FXT_UNIT::RefreshQuote(BOOL full) {
-    if (!hasData) return -1;
-    if (!full && !isExtended && g_CodeTablesStale) return -1;
-    if (g_pStockDataManager)
-        g_pStockDataManager->GetCurrentQuote(stockRecord, &quote, nullptr, isExtended ? &extQuote : nullptr);
-    if (!full && isExtended && IsBeforeTradingDay(&extQuote)) return -1;
-    UpdateLastBar();
-    return 1;
 }

@@ -18,13 +18,18 @@
 // - Layout: the visible window (firstVisible .. lastVisible), bar x centres,
 //   value <-> y and x -> bar conversions (bar_layout.cpp).
 // - Live bars: the newest bar follows the quote; price adjustment (live_bars.cpp).
+// - Messages (kline_dispatch.cpp), painting (kline_paint.cpp), the strip below
+//   the chart, the data window and the handed-on settings (kline_strip.cpp).
 //
 // The unit is no window: its host view passes it unit messages (ProcessMsg). It
 // asks the view for request ids (UM_ALLOC_REQUEST_ID), receives replies as 4045
 // with the request kind of the reply tag, and tells the view UM_UNIT_NOTIFY 4
-// when it starts loading bars. Operations marked "later" are filled by the
-// chart's dispatcher, painting, mouse, overlay and information-mine code; here
-// they do nothing, so that the model runs headless.
+// when it starts loading bars and 3 after its ranges were recomputed. It paints
+// into an image of its own and copies it to the view; the output painters, the
+// drawn lines and the data window are reached through the table of
+// kline_entry_points.h. The titles and axes (chart_texts.cpp), keys, mouse and
+// commands (kline_input.cpp), and the operations marked "later" draw or do
+// nothing yet.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -39,6 +44,9 @@
 #include "platform/types.h"
 #include "units/base/unit_base.h"
 
+namespace plat {
+class Dc;
+}
 class QOVA_SwitchEx;
 class SkinToolTip;
 class InfoMineTip;
@@ -221,9 +229,8 @@ public:
     explicit FXT_UNIT(const UnitCreateInfo* info);
     ~FXT_UNIT() override;
 
-    // The dispatcher of the unit's messages. Handled here: the data flow (5086
-    // request, 4045 replies, 5088 and 5091 refresh); everything else goes to
-    // UnitBase::ProcessMsg until the chart's dispatcher is built on top.
+    // The dispatcher of the unit's messages (kline_dispatch.cpp): every message
+    // the unit takes reaches its handler here; the rest goes to UnitBase.
     int ProcessMsg(UINT message, UINT wParam, int lParam) override;
     // The deactivate hook: resets the drawing-tool placement and the selection's
     // dragging flag (the cursor clip and the repaint come with the mouse code).
@@ -279,26 +286,139 @@ public:
     void RecalcAfterData(BOOL followEnd, BOOL recalcRanges);
     void SetAdjustMode(int mode);
 
-    // ---- Data flow of the dispatcher (fxt_unit.cpp) ---------------------------------
+    // ---- The dispatcher (kline_dispatch.cpp) ----------------------------------------
     int RequestData(UINT wParam);
     int OnReply(int kind);
     int RefreshQuote(BOOL full);
+    // The paint message (15): the chart into the unit's image, the image to the
+    // view, then the cursor and what follows it straight into the view.
+    int PaintMessage(UINT wParam, int lParam);
+    // The unit repaints (self 15 with wParam 0).
+    void Repaint();
+    // A shown cursor ends (self 256 with Esc).
+    void EndCursor();
+    // The instrument's template binding: self 1156 with the bound template; else
+    // self 1163 when the kind changed and allowKindLayout is set; else 1157.
+    void ApplyTemplateBinding(BOOL kindChanged, BOOL allowKindLayout);
+    // Message 5098: the chart snapshot the formula engine's data callback reads.
+    void FillChartSnapshot();
+    // The right-button menu of the small style, for a point of the view.
+    void ShowSmallStyleMenu(plat::Point viewPoint);
 
-    // ---- Remembered settings (fxt_unit.cpp) ----------------------------------------
+    // ---- Painting (kline_paint.cpp) ---------------------------------------------------
+    // The whole chart into the unit's own image (origin at the unit's corner).
+    void PaintChart(plat::Dc* dc);
+    // One pane's plot area, painted into a bitmap of its own and copied into place.
+    void PaintPane(plat::Dc* dc, int pane);
+    // Separators, the two view buttons of the composite view, the axis strip's edge.
+    void PaintFrame(plat::Dc* dc);
+    // The last price gap that later bars left open (into pane 0's plot image).
+    void PaintLastGap(plat::Dc* dc);
+    // The highest and lowest price marks and the information-mine icons.
+    void PaintExtremes(plat::Dc* dc);
+    // Where an information-mine icon of a kind goes (for the mine objects).
+    int GetMineIconY(std::int16_t kind, int visibleOffset, BOOL below) const;
+    // The XOR cross-hair in view coordinates; drawing it twice erases it.
+    void DrawCrossHair(plat::Dc* dc);
+    // Draws it once more (erasing it) and ends both cursor modes.
+    void EraseCrossHair(plat::Dc* dc);
+    // What the cost-distribution unit reads of this chart (g_KLineLink).
+    void PublishChartLink(int y, int bar);
+    // A formula instance's outputs and a trading system's signal icons, into the
+    // pane's plot image.
+    void PaintFormulaInstance(plat::Dc& dc, int pane, int instance, bool reduced);
+    void PaintTradingSignals(plat::Dc& dc, int pane, int instance);
+
+    // ---- Titles, axes and cursor texts (chart_texts.cpp) -----------------------------
+    // Pane titles for the cursor x (unit-relative, negative: none); local: into
+    // the unit's own image, else into the view.
+    void PaintTitles(plat::Dc* dc, int x, int y, BOOL local);
+    // The value-axis strip and the time axis for a cursor point (unit-relative,
+    // (-1, -1) none); local as for the titles.
+    void PaintAxisStrip(plat::Dc* dc, BOOL local, int x, int y);
+    void PaintTimeAxis(plat::Dc* dc, BOOL local, int x, int y);
+    // The x positions of the vertical grid lines (gridX, gridCount).
+    void BuildTimeGrid();
+    // The one-line quote header of the small style (part of the frame).
+    void PaintCompactHeader(plat::Dc* dc);
+    // The tick tables of every pane.
+    void CalcAllTicks();
+    // The texts of a bar, into out or the unit's cursorData.
+    void FillCursorData(int bar, BarTextRecord* out = nullptr);
+    // The data window's labels follow the instrument; it reads cursorData again.
+    void UpdateDataWindow();
+
+    // ---- Switch strip, data window, remembered settings (kline_strip.cpp) ------------
+    // Colours and places the five controls below the chart and fills the tab bar
+    // for the current mode.
+    void PlaceSwitchBar();
+    void FillIndicatorTabs();
+    void FillTemplateTabs();
+    // Selects the tab of the active pane's indicator or of the current template.
+    void SelectCurrentTab();
+    // The switch strip is shown (the option "FxtShowTab").
+    std::uint32_t IsSwitchBarShown() const;
+    void ShowDataWnd();
+    void HideDataWnd();
     void LoadRememberedSettings();
     void SaveRememberedSettings();
     BOOL LoadPaneHeights();
     void SavePaneHeights();
 
-    // ---- Later: painting, cursor texts, tabs, overlays, information mines -----------
+    // ---- Keys, mouse and commands (kline_input.cpp) -------------------------------------
+    // Keys (256) and characters (258): the base's answer until they are built.
+    int OnKeyDown(UINT key, int lParam);
+    int OnChar(UINT ch, int lParam);
+    // Mouse handlers: the view's context (taken for the call) and a view point.
+    void OnMouseMove(plat::Dc* dc, plat::Point p);
+    void OnLButtonDown(plat::Dc* dc, plat::Point p);
+    void OnLButtonUp(plat::Dc* dc, plat::Point p);
+    void OnLButtonDblClk(plat::Dc* dc, plat::Point p);
+    void OnRButtonDown(plat::Dc* dc, plat::Point p);
+    void OnRButtonUp(plat::Dc* dc, plat::Point p);
+    // Indicator, template and chart-tool commands: the base's answer until built.
+    int OnIndicatorCommand(UINT message, UINT wParam, int lParam);
+    int OnTemplateCommand(UINT message, UINT wParam, int lParam);
+    int OnChartToolCommand(UINT message, UINT wParam, int lParam);
+    // The information library's mine titles; mines shown in the panes; every
+    // formula instance rebuilt after the formulas changed.
+    void OnMineTitles(UINT wParam, int lParam);
+    void ShowMinesInPanes(int show, int refresh, UINT mark);
+    void RefreshFromEngine();
+
+    // ---- Later: overlays and information mines ----------------------------------------
     void RestoreOverlays() {}         // the remembered overlays, first thing of a load
     void RequestMineTitles() {}       // the information-mine titles
     void RefreshThunderMarks() {}     // the "THUNDER" marks after a load
     void ApplyExpertIndications() {}  // the remembered 五彩K线 and 交易系统, once
-    void FillCursorData(int) {}       // cursorData of a bar
-    void UpdateDataWindow() {}
-    void RefreshIndicatorTabs() {}    // the pane switch bar after indicator changes
-    void CalcAllTicks() {}            // the value-axis ticks
+
+    // ---- Output painters (defined in src/kline/painters/) ----------------------------
+    // Each paints into the pane's bitmap while the pane painter runs: the pane's
+    // innerRect is then (0, 0, width, height), so visibleX and ValueToY give
+    // bitmap coordinates. `indicator` is the instance's place in the pane,
+    // `output` its output line. Objects the painters make are deleted before they
+    // return; the DC's pen and brush are as they found them.
+    //
+    // The bars of the K-line instance `indicator` of `pane` as `style` (0 candles,
+    // 1 US bars, 2 close line, 3 close station line, 4 tower), point-and-figure
+    // columns for 圈叉图, recoloured by a shown 五彩K线. drawPane -1 draws into
+    // `pane` and moves the overlay pen and brush on; both wrap past their limits.
+    void DrawKLines(plat::Dc* dc, int pane, int indicator, int style, int drawPane, std::uint8_t penLimit,
+                    std::uint8_t brushLimit);
+    // Output line styles: 0 and 9 (dotted) curves, 1 volume sticks, 2 colour
+    // sticks, 4 sticks, 5 curve with sticks, 6 circles, 7 crosses, 8 dots.
+    void DrawOutputCurve(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width, BOOL dotted);
+    void DrawVolumeSticks(plat::Dc* dc, int pane, int indicator, int output);
+    void DrawColorSticks(plat::Dc* dc, int pane, int indicator, int output);
+    void DrawSticks(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width);
+    void DrawLineSticks(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width);
+    void DrawCircleDots(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width);
+    void DrawCrossDots(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width);
+    void DrawPointDots(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width);
+    // The two marked bars of a range (rangeStart, rangeEnd) as dotted lines through
+    // every pane below its title row; local: into the unit's own image, else into
+    // the view (offset by the unit's place).
+    void DrawRangeMarkers(plat::Dc* dc, BOOL local);
 
     // The main instrument's bars as shown (null before the first instance).
     BarRecord* MainBars() const;
@@ -315,7 +435,7 @@ public:
     std::uint32_t dayStatsState = 0;
     std::unique_ptr<SkinToolTip> toolTip;
     BarTextRecord cursorData{};
-    plat::Window* dataWnd = nullptr;  // the data window, made on demand (later)
+    plat::Window* dataWnd = nullptr;  // the data window, made on demand (ShowDataWnd)
     std::uint32_t dataWndCreating = 0;
     QOVA_SwitchEx* indicatorBar = nullptr;
     QOVA_SwitchEx* tabModeBar = nullptr;
@@ -387,6 +507,7 @@ public:
     int* visibleX = nullptr;  // barX at the first visible bar
     std::vector<int> barX;    // x centre of every bar slot (capacity entries)
     std::vector<std::array<std::uint8_t, 8>> barAux;  // work array of the output painters
+    std::vector<plat::Point> pointBuffer;  // the painters' polylines: room for the visible bars + 1
     int gridCount = 0;
     std::vector<int> gridX;
     int halfTextHeight = 0;
@@ -464,6 +585,9 @@ private:
     void UpdateDayBar(double v);
 
     bool engineHoldsOwnBars_ = false;  // the calculation object was last fed calcRecords
+    // The images the paint draws into, kept from one paint to the next.
+    plat::Bitmap chartImage_;
+    plat::Bitmap paneImages_[kMaxChartPanes];
 };
 
 // Bars of the same period bucket: the same week (5), month (6), quarter (10),

@@ -196,6 +196,7 @@ void FXT_UNIT::ResizeBarBuffers(int capacity) {
     gridCount = 0;
     barX.assign(static_cast<std::size_t>(capacity), 0);
     gridX.assign(static_cast<std::size_t>(capacity), 0);
+    pointBuffer.assign(static_cast<std::size_t>(capacity) + 1, plat::Point{});
     visibleX = barX.empty() ? nullptr : barX.data();
     for (IndicatorInstance* inst = mainKLine; inst; inst = inst->next) {
         AllocIndicatorLines(inst, capacity);
@@ -376,7 +377,7 @@ void FXT_UNIT::AddPaneIndicator(int pane, std::uint32_t indexNo, std::uint8_t ty
         p.instances[--p.instanceCount] = nullptr;
     }
     // 8.
-    if (replace && (type == kInstIndicator || type == kInstSpecial)) RefreshIndicatorTabs();
+    if (replace && (type == kInstIndicator || type == kInstSpecial)) SelectCurrentTab();
     rangesDirty = 1;
 }
 
@@ -420,7 +421,7 @@ void FXT_UNIT::RemovePaneIndicator(int pane, IndicatorInstance* inst, BOOL forge
         panes[paneCount - 1] = ChartPane{};
         --paneCount;
         if (activePane >= paneCount) activePane = static_cast<std::int16_t>(paneCount - 1);
-        RefreshIndicatorTabs();
+        SelectCurrentTab();
         layoutDirty = 1;
     }
     // 5.

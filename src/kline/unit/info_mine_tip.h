@@ -1,14 +1,18 @@
 #pragma once
 // The information-mine object of one pseudo-indicator (kinds 31..38) of a K-line
 // unit. This is the least form the chart needs: it keeps its kind and owner and
-// records the bars it is given. The information mines and event marks replace
+// records what the chart hands it. The information mines and event marks replace
 // it with the object that places and paints the marks (same constructor,
-// SetBars and virtual destructor).
+// SetBars, Draw, ShowInPane and virtual destructor).
 #include <cstdint>
 
 #include "core/bar_records.h"
 #include "core/records.h"
+#include "platform/window.h"
 
+namespace plat {
+class Dc;
+}
 class FXT_UNIT;
 
 class InfoMineTip {
@@ -26,6 +30,19 @@ public:
         lastBars = bars;
     }
 
+    // The chart paints: the object draws its icons into the chart image
+    // (placing them with FXT_UNIT::GetMineIconY).
+    virtual void Draw(plat::Dc* dc) {
+        ++drawCalls;
+        lastDrawDc = dc;
+    }
+    // Shows the object's titles in a side-pane window (index -1: all of them).
+    virtual void ShowInPane(HWND pane, int index) {
+        ++showCalls;
+        lastPane = pane;
+        lastPaneIndex = index;
+    }
+
     int Kind() const { return kind_; }
     FXT_UNIT* Owner() const { return owner_; }
 
@@ -34,6 +51,12 @@ public:
     const InstrumentRecord* lastInstrument = nullptr;
     int lastBarCount = 0;
     const BarRecord* lastBars = nullptr;
+    // What Draw and ShowInPane were given.
+    int drawCalls = 0;
+    const plat::Dc* lastDrawDc = nullptr;
+    int showCalls = 0;
+    HWND lastPane = nullptr;
+    int lastPaneIndex = 0;
 
 private:
     int kind_;

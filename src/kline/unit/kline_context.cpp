@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/user_options.h"
+#include "core/globals.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 KLineContext g_KLineContext;
@@ -61,8 +63,12 @@ void ResetKLineContext() {
     for (int k = 0; k < kKLineKinds; ++k)
         LoadKindRow(g_KLineContext.kinds[k], k < kChartKinds ? g_ChartKindSettings[k] : DefaultChartKindSettings(k));
     g_KLineContext.showMainIndicator = g_DrawMainZb ? 1 : 0;
-    std::memcpy(g_KLineContext.paneHeights, g_KLineChartBlock.bytes, sizeof g_KLineContext.paneHeights);
-    g_KLineContext.tabSel = g_FxtTabSel;
+    // What the options loader read of "user_fx.dat" when the charts can lay it
+    // out, else the default table (which the close then writes back).
+    float stored[kPaneHeightEntries];
+    std::memcpy(stored, g_KLineChartBlock.bytes, sizeof stored);
+    if (!IsValidPaneHeightTable(stored)) DefaultPaneHeights(stored);
+    StorePaneHeights(stored);
     FillEmptyBar();
 }
 
@@ -93,4 +99,65 @@ void StorePaneHeights(const float (&table)[kPaneHeightEntries]) {
     std::memcpy(g_KLineContext.paneHeights, table, sizeof table);
     static_assert(sizeof g_KLineChartBlock.bytes == sizeof table);
     std::memcpy(g_KLineChartBlock.bytes, table, sizeof table);
+}
+
+void DefaultPaneHeights(float (&table)[kPaneHeightEntries]) {
+    std::fill(std::begin(table), std::end(table), 0.0f);
+    for (int n = 1; n <= kMaxChartPanes; ++n)
+        for (int k = 1; k <= n; ++k)
+            table[PaneHeightRow(n) + k - 1] = static_cast<float>(k + 2) / static_cast<float>(n + 2);
+}
+
+bool IsValidPaneHeightTable(const float (&table)[kPaneHeightEntries]) {
+    for (int n = 1; n <= kMaxChartPanes; ++n) {
+        float previous = 0.0f;
+        for (int k = 0; k < n; ++k) {
+            const float v = table[PaneHeightRow(n) + k];
+            // NaN fails both tests.
+            if (!(v > previous) || !(v <= 1.0f)) return false;
+            previous = v;
+        }
+    }
+    return true;
+}
+
+bool DecodePaneHeightFile(const std::string& bytes, float (&table)[kPaneHeightEntries]) {
+    static_assert(sizeof table == kPaneHeightFileBytes);
+    if (bytes.size() == kPaneHeightFileBytes) {
+        float read[kPaneHeightEntries];
+        for (int i = 0; i < kPaneHeightEntries; ++i) {
+            const auto* b = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * i;
+            const std::uint32_t bits = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+            std::memcpy(&read[i], &bits, 4);
+        }
+        if (IsValidPaneHeightTable(read)) {
+            std::memcpy(table, read, sizeof table);
+            return true;
+        }
+    }
+    DefaultPaneHeights(table);
+    return false;
+}
+
+std::string EncodePaneHeightFile(const float (&table)[kPaneHeightEntries]) {
+    std::string out(kPaneHeightFileBytes, '\0');
+    for (int i = 0; i < kPaneHeightEntries; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &table[i], 4);
+        for (int b = 0; b < 4; ++b) out[static_cast<std::size_t>(4 * i + b)] = static_cast<char>((bits >> (8 * b)) & 0xFF);
+    }
+    return out;
+}
+
+void LoadPaneHeightFile() {
+    std::string bytes;
+    plat::ReadWholeFile(plat::JoinPath(g_HomePath, kPaneHeightFileName), bytes);
+    float table[kPaneHeightEntries];
+    DecodePaneHeightFile(bytes, table);
+    StorePaneHeights(table);
+}
+
+bool SavePaneHeightFile() {
+    return plat::WriteFileReplace(plat::JoinPath(g_HomePath, kPaneHeightFileName),
+                                  EncodePaneHeightFile(g_PaneHeightTable));
 }

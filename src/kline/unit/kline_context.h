@@ -11,9 +11,12 @@
 // goes back to them, so the options writer saves what the charts remembered.
 // Row 12 (kind code 12) has no option row and lives only while the program runs.
 #include <cstdint>
+#include <string>
 
 #include "core/bar_records.h"
 #include "core/records.h"
+#include "core/user_options.h"
+#include "units/layout/layout_unit_ops.h"
 
 // ---- Sizes -------------------------------------------------------------------------
 inline constexpr int kKLineKinds = 13;          // kind codes 0..12 (GetUnitStockKind)
@@ -97,9 +100,7 @@ struct KLineContext {
     OverlaySetRecord overlaySet{};
     // Handed from one unit to the next.
     int lastVisibleBars = 130;     // visible bars of the last unit destroyed
-    int layoutInitShowNum = 0;     // "InitShowNum" of the layout being loaded; -1 none
     int lastIrregularPeriod = 0;   // "不定周期" mode of the last unit destroyed
-    int tabSel = 0;                // the switch bar's mode (FxtTabSel)
     int cycleIndex = 0;            // position in the indicator cycle list (keys of the chart)
     int rotatingCounter = 0;       // names of panes added without a remembered indicator
     KLineChartLink link;
@@ -113,10 +114,20 @@ inline KLineChartLink& g_KLineLink = g_KLineContext.link;
 inline OverlaySetRecord& g_OverlaySet = g_KLineContext.overlaySet;
 inline int& g_ChartFlipped = g_KLineContext.chartFlipped;
 inline int& g_TitleLineHeight = g_KLineContext.titleLineHeight;
+inline int& g_LastVisibleBars = g_KLineContext.lastVisibleBars;
+inline int& g_LastIrregularPeriod = g_KLineContext.lastIrregularPeriod;
+inline float (&g_PaneHeightTable)[kPaneHeightEntries] = g_KLineContext.paneHeights;
+// "InitShowNum" of the layout file being loaded (the layout reader sets it, -1 none).
+inline int& g_LayoutInitShowNum = g_InitShowNum;
+// The data window's place and state: the options "HQX", "HQY", "HQMINIMIZE".
+inline int& g_DataWndX = g_HQX;
+inline int& g_DataWndY = g_HQY;
+inline int& g_DataWndMinimized = g_HQMINIMIZE;
 
 // Everything back to its start: kind rows 0..11 from g_ChartKindSettings, row 12
 // from the built-in defaults, the switch from g_DrawMainZb, the pane heights from
-// g_KLineChartBlock, the switch bar's mode from g_FxtTabSel; the rest zero.
+// g_KLineChartBlock when the charts can lay it out, else the default table (into
+// g_KLineChartBlock too); the rest zero.
 void ResetKLineContext();
 
 // Writes of a kind row (kinds outside 0..12 and panes outside 1..11 are ignored);
@@ -130,6 +141,23 @@ KLineKindRow& KindRow(int kind);
 // The pane-height table shared by all units; also fills g_KLineChartBlock
 // (the bytes of "user_fx.dat").
 void StorePaneHeights(const float (&table)[kPaneHeightEntries]);
+
+// ---- "user_fx.dat": the pane-height table as 144 little-endian f32, no header ----------
+inline constexpr int kPaneHeightFileBytes = kPaneHeightEntries * 4;
+inline constexpr const char* kPaneHeightFileName = "user_fx.dat";
+// The default table: for n panes three shares for pane 0 and one for each other
+// pane, as cumulative fractions (k + 2) / (n + 2); the entries past row 16 zero.
+void DefaultPaneHeights(float (&table)[kPaneHeightEntries]);
+// A table the charts can lay out: every row n (1..16) strictly rising within (0, 1].
+bool IsValidPaneHeightTable(const float (&table)[kPaneHeightEntries]);
+// The table of a file's bytes: the default table unless the bytes are exactly
+// 576 long and make a valid table. Answers whether the bytes were taken.
+bool DecodePaneHeightFile(const std::string& bytes, float (&table)[kPaneHeightEntries]);
+std::string EncodePaneHeightFile(const float (&table)[kPaneHeightEntries]);
+// Start-up: the user folder's "user_fx.dat" (a missing file reads as empty)
+// into the shared table; the close writes the shared table back.
+void LoadPaneHeightFile();
+bool SavePaneHeightFile();
 
 // Copies at most 13 bytes of a name and terminates it (names are GBK bytes).
 void CopyIndicatorName(char (&out)[kIndicatorNameBytes], const char* name);

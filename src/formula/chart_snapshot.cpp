@@ -1,0 +1,3 @@
+#include "formula/chart_snapshot.h"
+
+ChartSnapshot g_ChartSnapshot{};
