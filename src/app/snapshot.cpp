@@ -20,8 +20,9 @@ namespace {
 
 constexpr UINT_PTR kWatchTimer = 1;
 constexpr UINT kWatchMs = 100;
-// Rows on screen wait this long for their quotes before the picture is taken anyway.
-constexpr std::int64_t kQuoteWaitMs = 5000;
+// Rows on screen wait this long for their quotes (the grid asks every 6 s) before
+// the picture is taken anyway.
+constexpr std::int64_t kQuoteWaitMs = 7000;
 
 // Real time: the host and the user's screen, not the program's settable clock.
 std::int64_t SteadyMs() {
@@ -128,7 +129,7 @@ bool SnapshotWatch::Save() {
     report += "maximised: " + std::string(frame_.IsZoomed() ? "1" : "0") + "\n";
     report += "view: " + frame_.FirstDocName() + "\n";
     for (const plat::ModalRecord& r : plat::modal::Records())
-        report += std::string(r.kind == plat::ModalKind::MessageBox ? "box: " : "dialog: ") + r.text + "\n";
+        report += r.kind == plat::ModalKind::MessageBox ? "box: " + r.text + "\n" : "dialog: " + r.caption + "\n";
     report += "host-pid: " + std::to_string(hostPid_) + "\n";
     const ShownRows shown = RowsOf(frame_.GetActiveView());
     report += "rows: " + std::to_string(shown.rows.size()) + "\n";
