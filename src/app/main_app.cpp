@@ -178,6 +178,19 @@ bool ParseStartOptions(int argc, const char* const* argv, StartOptions& out, std
     return true;
 }
 
+void ApplySecondScreenSwitches() {
+    ChromeSettings& chrome = GetChromeSettings();
+    if (chrome.whichScreen < 2) return;
+    g_CanDown = 0;
+    g_DayWriteDisk = 0;
+    g_NoAutoup = 1;
+    const char* links[4] = {"HOTBLOCK", "SORT67", "F3", "MYPAD"};
+    for (int i = 0; i < 4; ++i) {
+        chrome.buttonTarget[i] = InternalLink(links[i]);
+        chrome.buttonTargetLocal[i] = false;
+    }
+}
+
 bool CommandLineIs(const StartOptions& options, const char* word) {
     return options.args.size() == 1 && options.args[0] == word;
 }
@@ -332,17 +345,8 @@ bool CMainApp::OpenMainFrame() {
     frame_->SetQuitOnDestroy(true);
     if (!g_CustomMenu) templates.SetSharedMenu(&frame_->MainMenu());
 
-    ChromeSettings& chrome = GetChromeSettings();
-    if (chrome.whichScreen >= 2) {
-        g_CanDown = 0;
-        g_DayWriteDisk = 0;
-        g_NoAutoup = 1;
-        const char* links[4] = {"HOTBLOCK", "SORT67", "F3", "MYPAD"};
-        for (int i = 0; i < 4; ++i) {
-            chrome.buttonTarget[i] = InternalLink(links[i]);
-            chrome.buttonTargetLocal[i] = false;
-        }
-    }
+    ApplySecondScreenSwitches();
+    const ChromeSettings& chrome = GetChromeSettings();
     if (chrome.whichScreen == 2) {
         const plat::Rect r = frame_->GetWindowRect();
         frame_->SetWindowPos(nullptr, plat::GetSystemMetrics(SM_CXSCREEN) + 200, 0, r.Width(), r.Height(),

@@ -35,6 +35,11 @@ bool ParseStartOptions(int argc, const char* const* argv, StartOptions& out, std
 // The command line is exactly this one word.
 bool CommandLineIs(const StartOptions& options, const char* word);
 
+// A copy on the second screen or beyond (WhichScreen 2 or more): no downloads,
+// no writing of day data, no automatic upgrade, and the caption's link buttons
+// 0-3 go to the internal links HOTBLOCK, SORT67, F3 and MYPAD.
+void ApplySecondScreenSwitches();
+
 // Program-wide switches that only start-up reads.
 extern int g_CustomMenu;  // connect.cfg [Version] CustomMenu
 extern int g_CustomJCB;   // [Version] CustomJCB
