@@ -37,6 +37,9 @@
 #include "comm/main_frame_replies.h"
 #include "comm/request_catalogue.h"
 #include "core/chart_settings.h"
+#include "core/core_hooks.h"
+#include "core/data_hooks.h"
+#include "controls/frame_hooks.h"
 #include "core/instrument_store.h"
 #include "core/view_services.h"
 #include "formula/indicator_templates.h"
@@ -195,6 +198,28 @@ TEST_F(StartupTest, AWholeStartLogsInOpensTheGridAndExitsInOrder) {
     EXPECT_EQ(g_LoginTab, 1);
     EXPECT_EQ(g_F10Path, app.str() + "vipdoc/");
     EXPECT_EQ(g_VipDocPath, g_F10Path);
+
+    // The hooks start-up filled for the lower layers.
+    ASSERT_NE(g_pNetAreaTable, nullptr);
+    ASSERT_TRUE(GetCoreHooks().extHostOnline);
+    EXPECT_FALSE(GetCoreHooks().extHostOnline());
+    g_ExtHostOnline = 1;
+    EXPECT_TRUE(GetCoreHooks().extHostOnline());
+    g_ExtHostOnline = 0;
+    ASSERT_NE(g_pStateFlags, nullptr);
+    g_pStateFlags->words[32] = 0x5A5A;
+    EXPECT_EQ(GetExtHostServices().stateFlag32(), 0x5A5Au);
+    const std::uint8_t notice[4] = {1, 2, 3, 4};
+    WriteAutoUpNotice(notice, sizeof notice);
+    EXPECT_EQ(qtest::ReadFile(home / "tmp/needautoup.dat"), std::string("\x01\x02\x03\x04", 4));
+    EXPECT_EQ(GetFrameHooks().isTreeIdUrl("treeid://HOTBLOCK"), 1);
+    ASSERT_NE(GetCoreHooks().progress, nullptr);
+    GetCoreHooks().progress->Begin("计算中", "进度", 10);
+    GetCoreHooks().progress->Step("600000", 5);
+    EXPECT_FALSE(GetCoreHooks().progress->PumpAndCheckCancel());
+    GetCoreHooks().progress->End();
+    ASSERT_TRUE(GetDataHooks().connectExtHostOnDemand);
+    EXPECT_FALSE(GetDataHooks().connectExtHostOnDemand()) << "no extended markets in this edition";
 
     // The frame hands the grid's quote reply to it.
     grid->Unit()->RequestData();
