@@ -3,6 +3,7 @@
 #include <array>
 
 #include "hostsim/file_answers.h"
+#include "hostsim/intraday_answers.h"
 #include "hostsim/market_data_answers.h"
 #include "hostsim/third_answers.h"
 
@@ -15,6 +16,7 @@ const Answerer kAnswerers[] = {
     AnswerFiles,
     AnswerMarketData,
     AnswerThird,
+    AnswerIntraday,
 };
 }  // namespace
 

@@ -70,6 +70,11 @@ SyntheticMarket::SyntheticMarket(std::uint32_t seed, int size) : seed_(seed), si
     }
 }
 
+void SyntheticMarket::AddInstrument(int market, const char* code6, const char* nameUtf8, int decimals,
+                                    double prevClose, bool index) {
+    AddInst(ex_[market & 1], market & 1, code6, nameUtf8, decimals, prevClose, index);
+}
+
 const SynthInstrument* SyntheticMarket::Find(int market, const char* code6) const {
     if (market != 0 && market != 1) return nullptr;
     for (const SynthInstrument& s : ex_[market])
@@ -149,7 +154,7 @@ std::optional<std::vector<std::uint8_t>> SyntheticMarket::Answer(HostSession& se
         o.U32(StampB(1));
         o.U8(0);
         o.U8(1);
-        o.U8(0x30);
+        o.U8(capability_);
         o.U8(1);
         o.Zero(3);
         o.U8(0);  // notice form 0: code 5

@@ -38,6 +38,13 @@ public:
     std::uint32_t StampB(int market) const;
     std::uint8_t SessionByte2() const { return static_cast<std::uint8_t>(0x11 + seed_ % 200); }
     std::uint8_t SessionByte5() const { return static_cast<std::uint8_t>(0x29 + (seed_ / 7) % 200); }
+    // The capability byte of the login reply (0x10 newer requests, 0x20 newer
+    // minute replies); 0x30 unless a test asks for an older host.
+    std::uint8_t CapabilityByte() const { return capability_; }
+    void SetCapabilityByte(std::uint8_t caps) { capability_ = caps; }
+    // One more instrument at the end of its exchange (a named fund a test needs).
+    void AddInstrument(int market, const char* code6, const char* nameUtf8, int decimals, double prevClose,
+                       bool index = false);
 
     // Price of an instrument at a minute index of the day (0..239), in its units.
     std::int64_t PriceUnits(const SynthInstrument& s, int minuteIndex) const;
@@ -49,6 +56,7 @@ public:
 private:
     std::uint32_t seed_;
     int size_;
+    std::uint8_t capability_ = 0x30;
     std::vector<SynthInstrument> ex_[2];
 };
 

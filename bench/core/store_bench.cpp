@@ -1,6 +1,7 @@
 // Store lookups on a full-size market: 4000 instruments per exchange, each batch
-// of 4000 lookups against the same lookups in a std::unordered_map of the same
-// codes (and the index lookups against a plain array).
+// of 4000 lookups (found, or of codes the table lacks) against the same lookups
+// in a std::unordered_map of the same codes (and the index lookups against a
+// plain array).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -93,6 +94,50 @@ void BM_GetStockByCode(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPerExchange);
 }
 QOVA_PAIR(BM_GetStockByCode);
+
+// Codes of that exchange's pattern that the table does not hold, and the same
+// misses in the baseline's map.
+struct Misses {
+    explicit Misses(const Lookups& l) : map(l.map) {
+        char code[16];
+        for (int k = 0, i = 0; k < kPerExchange; ++k, i = (i + 97) % kPerExchange) {
+            std::snprintf(code, sizeof(code), "61%04d", i);
+            codes.emplace_back(code);
+        }
+    }
+    long MapBatch() const {
+        long n = 0;
+        for (const std::string& c : codes) n += map.find(c) == map.end();
+        return n;
+    }
+    std::vector<std::string> codes;
+    const std::unordered_map<std::string, int>& map;
+};
+
+// A batch of misses of one lookup against the map's misses.
+template <class Lookup>
+void RunMisses(benchmark::State& state, Lookup lookup) {
+    TheMarket();
+    const Lookups l(1);
+    const Misses m(l);
+    benchpair::Run(
+        state,
+        [&] {
+            for (const std::string& c : m.codes) benchmark::DoNotOptimize(lookup(c.c_str()));
+        },
+        [&] { benchmark::DoNotOptimize(m.MapBatch()); });
+    state.SetItemsProcessed(state.iterations() * kPerExchange);
+}
+
+void BM_GetStockByCodeMiss(benchmark::State& state) {
+    RunMisses(state, [s = TheMarket().store.get()](const char* c) { return s->GetStockByCode(c, 1); });
+}
+QOVA_PAIR(BM_GetStockByCodeMiss);
+
+void BM_GetIndexByCodeMiss(benchmark::State& state) {
+    RunMisses(state, [s = TheMarket().store.get()](const char* c) { return s->GetIndexByCode(c, 1); });
+}
+QOVA_PAIR(BM_GetIndexByCodeMiss);
 
 void BM_GetStockByMarketCode(benchmark::State& state) {
     TheMarket();

@@ -19,6 +19,7 @@
 #include "options/options_services.h"
 #include "platform/paths.h"
 #include "platform/window.h"
+#include "res/program_resources.h"
 #include "units/base/unit_services.h"
 #include "units/views/grid_view.h"
 
@@ -67,4 +68,5 @@ void InstallApplicationServices() {
     InstallUnitServices();
     InstallLayoutPageList();
     InstallAnalysisViews();
+    RegisterProgramResources();
 }

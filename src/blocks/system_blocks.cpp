@@ -4,6 +4,7 @@
 
 #include "core/data_hooks.h"
 #include "core/globals.h"
+#include "core/records.h"
 #include "core/tree_file.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -67,6 +68,27 @@ void ClearSystemBlockTables() {
 int FindConceptBlock(const std::string& name) { return Find(g_ConceptBlocks, name); }
 int FindStyleBlock(const std::string& name) { return Find(g_StyleBlocks, name); }
 int FindIndexBlock(const std::string& name) { return Find(g_IndexBlocks, name); }
+
+int BlockSelectorOfIndex(const InstrumentRecord& index) {
+    if (std::strncmp(index.code, "880", 3) != 0) return -1;
+    std::string name = plat::GbkFieldToUtf8(index.name);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (const int i = FindConceptBlock(name); i >= 0) return 600 + i;
+        if (const int i = FindStyleBlock(name); i >= 0) return 1000 + i;
+        if (const int i = FindIndexBlock(name); i >= 0) return 1400 + i;
+        bool cut = false;
+        for (const char* suffix : {"板块", "指数"}) {
+            const std::size_t n = std::strlen(suffix);
+            if (name.size() > n && name.compare(name.size() - n, n, suffix) == 0) {
+                name.resize(name.size() - n);
+                cut = true;
+                break;
+            }
+        }
+        if (!cut) break;
+    }
+    return -1;
+}
 
 std::string SystemBlockName(const std::vector<SystemBlockEntry>& table, int position) {
     if (position < 0 || position >= static_cast<int>(table.size())) return {};

@@ -39,5 +39,10 @@ void ClearSystemBlockTables();
 int FindConceptBlock(const std::string& name);
 int FindStyleBlock(const std::string& name);
 int FindIndexBlock(const std::string& name);
+// The block selector of a block index (code "880..."): 600 + i, 1000 + i or
+// 1400 + i for the concept, style or index block that has the index's name
+// (also without a trailing "板块" or "指数"); -1 when no table has it.
+struct InstrumentRecord;
+int BlockSelectorOfIndex(const InstrumentRecord& index);
 // The block's name in UTF-8; "" outside the table.
 std::string SystemBlockName(const std::vector<SystemBlockEntry>& table, int position);

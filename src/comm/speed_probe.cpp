@@ -27,6 +27,10 @@ static_assert(sizeof(gear::ProxyRecord) == sizeof(ProxySettings));
 constexpr DWORD kProbeWaitMs = 5000;
 constexpr int kProbeTimedLimitS = 10;
 constexpr DWORD kFailPauseMs = 1000;
+// SpeedTestHosts waits at most this long in all, and gives up when no probe ends
+// within one wait.
+constexpr std::uint64_t kSpeedTestBoundMs = 5 * 6000;
+constexpr DWORD kSpeedTestWaitMs = 6000;
 // A probe asked to stop leaves its waits at once; this only bounds a stuck one.
 constexpr DWORD kStopJoinMs = 200;
 
@@ -105,9 +109,10 @@ int ReceiveReply(plat::Socket& s, std::vector<std::uint8_t>& buf,
     return h.unpackedLength == h.bodyLength ? h.bodyLength : 0;
 }
 
-// The common probe: connect, send, time the answer, check its length.
+// The common probe: connect, send, time the answer, check its length. A failure
+// pauses before returning unless `pauseOnFailure` is off.
 int Probe(const ProbeRoute& route, const char* address, int port, ProbeResult* result, int index,
-          const std::vector<std::uint8_t>& packet, int expected, bool timed) {
+          const std::vector<std::uint8_t>& packet, int expected, bool timed, bool pauseOnFailure = true) {
     if (index < 0 || index >= kProbeSlots || !result) return 0;
     DWORD tick = plat::GetTickCount();
     plat::Socket sock;
@@ -125,7 +130,7 @@ int Probe(const ProbeRoute& route, const char* address, int port, ProbeResult* r
     if (gear::SendToSocket(sock, packet.data(), static_cast<int>(packet.size())) < 0) {
         SetStatus(index, "发送数据失败!");
         close();
-        plat::SleepUnlessStopped(kFailPauseMs);
+        if (pauseOnFailure) plat::SleepUnlessStopped(kFailPauseMs);
         return 0;
     }
     std::vector<std::uint8_t> buf;
@@ -142,7 +147,7 @@ int Probe(const ProbeRoute& route, const char* address, int port, ProbeResult* r
     }
     SetStatus(index, "接收数据失败!");
     close();
-    plat::SleepUnlessStopped(kFailPauseMs);
+    if (pauseOnFailure) plat::SleepUnlessStopped(kFailPauseMs);
     return 0;
 }
 
@@ -193,9 +198,17 @@ std::string ProbeStatusText(int index) {
     return g_slots[index].status;
 }
 
-int ProbeHostOfKind(int kind, const HostEntry& host, int index, ProbeResult* result, const ProbeRoute& route) {
+namespace {
+int ProbeOfKind(int kind, const HostEntry& host, int index, ProbeResult* result, const ProbeRoute& route,
+                bool pauseOnFailure) {
     const bool ext = kind == 2 || kind == 5;
-    return SpeedProbeHostVia(route, host.address.c_str(), host.port, result, index, ext);
+    return Probe(route, host.address.c_str(), host.port, result, index, MainProbePacket(ext),
+                 ext ? kProbeExtReply : kProbeMainReply, false, pauseOnFailure);
+}
+}  // namespace
+
+int ProbeHostOfKind(int kind, const HostEntry& host, int index, ProbeResult* result, const ProbeRoute& route) {
+    return ProbeOfKind(kind, host, index, result, route, true);
 }
 
 int ProbeLoadPercent(int load, int capacity) {
@@ -317,20 +330,20 @@ void ProbeBatch::Finish(DWORD graceMs, const std::function<void(int, int, const 
 // ---- SpeedTestHosts ----
 
 int SpeedTestHosts(int kind) {
+    const std::uint64_t deadline = plat::GetTickCount64() + kSpeedTestBoundMs;
     const HostList& list = g_HostLists.Kind(kind);
     const int n = std::min(list.Count(), kProbeSlots);
     std::vector<char> ok(static_cast<std::size_t>(n), 0);
     ProbeBatch batch;
     const ProbeRoute route = CurrentProbeRoute();  // taken here, so no probe reads the globals
-    int started = 0;
     for (int i = 0; i < n; ++i) {
         g_ProbeResults[i] = ProbeResult{};
         const HostEntry& h = list.hosts[static_cast<std::size_t>(i)];
         if (!HostInCurrentArea(h.areas) || !HostInCurrentBranch(h.branches)) continue;
+        // No pause after a failure: it would only hold up the choice, which waits for every probe.
         if (batch.Start(i, [kind, copy = h, route](int index, ProbeResult* out) {
-                return ProbeHostOfKind(kind, copy, index, out, route);
+                return ProbeOfKind(kind, copy, index, out, route, false);
             })) {
-            ++started;
             plat::SleepUnlessStopped(1);
         }
     }
@@ -338,11 +351,15 @@ int SpeedTestHosts(int kind) {
         g_ProbeResults[index] = r;
         ok[static_cast<std::size_t>(index)] = code == 1 && r.load >= 0;
     };
-    const int waits = std::min(5, (started + 1) / 2);
-    for (int w = 0; w < waits; ++w) {
+    // Every probe is waited for, since the host that answers last may still score
+    // best; the bound keeps a stuck or trickling host from holding the caller.
+    while (batch.RunningCount() > 0) {
+        const std::uint64_t now = plat::GetTickCount64();
+        if (now >= deadline) break;
         int index = -1, code = 0;
         ProbeResult r;
-        if (!batch.WaitAny(6000, &index, &code, &r)) break;
+        const auto wait = static_cast<DWORD>(std::min<std::uint64_t>(kSpeedTestWaitMs, deadline - now));
+        if (!batch.WaitAny(wait, &index, &code, &r)) break;
         take(index, code, r);
     }
     batch.Finish(300, take);

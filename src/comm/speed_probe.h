@@ -74,7 +74,9 @@ int ProbeScore(int load, int capacity, int answerTime, int weight);
 // Per cent load, integer division (capacity > 0).
 int ProbeLoadPercent(int load, int capacity);
 
-// Index of the best host of the list of that kind, -1 when none qualified.
+// Index of the best host of the list of that kind, -1 when none qualified. Waits
+// for every probe it starts, up to 30 s in all and while one ends every 6 s; the
+// probes left then are closed.
 int SpeedTestHosts(int kind);
 
 // Probe threads started by index, waited for as any of them ends.

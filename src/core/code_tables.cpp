@@ -78,6 +78,7 @@ int StockDataManager::LoadExchange(int m, int offline) {
     g_DataDate = static_cast<int>(date);
     g_DayDataDownloaded = 0;
     std::memcpy(e.records.data(), file.data() + kCodeTableHeaderSize, sizeof(InstrumentRecord) * cnt);
+    e.byCodeCount = -1;
 
     if (m == 0 && RecordCodeLength(e.records[0]) != 6) {
         ShowMessage(nullptr, "错误：数据结构格式不正确!", MB_ICONSTOP);

@@ -74,6 +74,10 @@ InstrumentRecord* StockDataManager::GetExtStockByIndex(int index) {
     return &extRecords_[i];
 }
 
+InstrumentRecord* StockDataManager::GetRecordByIndex(int index) {
+    return index >= kExtBase ? GetExtStockByIndex(index) : GetStockByIndex(index);
+}
+
 namespace {
 // The upper-cased code (at most 7 bytes, up to its NUL) packed into one word, so
 // that a lookup hashes an integer and builds no string.
@@ -88,17 +92,36 @@ std::uint64_t UpperCodeKey(const char* code) {
 }
 }  // namespace
 
-int StockDataManager::IndexedPosition(const Exchange& e, const char* key) {
+int StockDataManager::IndexedPosition(const Exchange& e, const char* key, bool exact) {
     const int n = std::min<int>(e.count, static_cast<int>(e.records.size()));
     if (e.byCodeData != e.records.data() || e.byCodeCount != n) {
         e.byCode.clear();
         e.byCode.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) e.byCode.emplace(UpperCodeKey(e.records[i].code), i);  // first wins
+        e.byCodeNext.assign(static_cast<std::size_t>(n), -1);
+        // Backwards, so the map ends up with the first position and each chain runs in table order.
+        for (int i = n - 1; i >= 0; --i) {
+            auto [it, added] = e.byCode.try_emplace(UpperCodeKey(e.records[i].code), i);
+            if (!added) {
+                e.byCodeNext[static_cast<std::size_t>(i)] = it->second;
+                it->second = i;
+            }
+        }
         e.byCodeData = e.records.data();
         e.byCodeCount = n;
     }
     auto it = e.byCode.find(UpperCodeKey(key));
-    return it == e.byCode.end() ? -1 : it->second;
+    if (it == e.byCode.end())
+        return -1;
+    // The upper-cased keys are equal: ignoring case, the first is the match.
+    int i = it->second;
+    if (exact)
+        while (i >= 0 && std::strncmp(e.records[i].code, key, 7) != 0) i = e.byCodeNext[static_cast<std::size_t>(i)];
+    return i;
+}
+
+void StockDataManager::CodesRewritten(int market) {
+    if (market == 0 || market == 1)
+        ex_[market].byCodeCount = -1;
 }
 
 InstrumentRecord* StockDataManager::GetStockByCode(const char* code, int market) {
@@ -107,16 +130,8 @@ InstrumentRecord* StockDataManager::GetStockByCode(const char* code, int market)
     if (market == 0 || market == 1) {
         const Code6 key(code);
         Exchange& e = ex_[market];
-        const int hit = IndexedPosition(e, key.text);
-        if (hit >= 0 && ::strncasecmp(e.records[hit].code, key.text, 7) == 0)
-            return &e.records[hit];
-        for (int i = 0; i < e.count; ++i) {
-            if (::strncasecmp(e.records[i].code, key.text, 7) == 0) {
-                e.byCodeCount = -1;  // a code changed in place: index again next time
-                return &e.records[i];
-            }
-        }
-        return nullptr;
+        const int i = IndexedPosition(e, key.text, false);
+        return i >= 0 ? &e.records[i] : nullptr;
     }
     if (IsExtMarket(market) && g_HasDS)
         return FindExtStock(market, code);
@@ -153,17 +168,10 @@ int StockDataManager::GetIndexByCode(const char* code, int market) {
         return -1;
     if (market == 0 || market == 1) {
         const Code6 key(code);
-        const Exchange& e = ex_[market];
-        const int hit = IndexedPosition(e, key.text);
-        if (hit >= 0 && std::strncmp(e.records[hit].code, key.text, 7) == 0)
-            return market == 0 ? hit : ex_[0].count + hit;
-        for (int i = 0; i < e.count; ++i) {
-            if (std::strncmp(e.records[i].code, key.text, 7) == 0) {
-                e.byCodeCount = -1;
-                return market == 0 ? i : ex_[0].count + i;
-            }
-        }
-        return -1;
+        const int i = IndexedPosition(ex_[market], key.text, true);
+        if (i < 0)
+            return -1;
+        return market == 0 ? i : ex_[0].count + i;
     }
     if (IsExtMarket(market) && g_HasDS) {
         const InstrumentRecord* r = FindExtStock(market, code);
@@ -332,6 +340,7 @@ void StockDataManager::AppendLocalStocks(int market, int reload) {
             e.quotes[e.count].prevClose = r.prevClose;
             ++e.count;
         }
+        e.byCodeCount = -1;  // the same count may hold other codes now
     }
     if (reload) {
         for (int& f : g_BlockChanged)

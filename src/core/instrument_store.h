@@ -54,12 +54,17 @@ public:
     InstrumentRecord* GetStockByIndex(int index);
     InstrumentRecord* GetStockRecord(int market, int position);
     InstrumentRecord* GetExtStockByIndex(int index);
+    // Either table by running index: below kExtBase the exchanges, else the extended markets.
+    InstrumentRecord* GetRecordByIndex(int index);
     InstrumentRecord* GetStockByCode(const char* code, int market);
     InstrumentRecord* FindStockByCode(const char* code);
     InstrumentRecord* FindExtStock(int market, const char* code);
     int GetIndexByCode(const char* code, int market);
     int FindIndexByCode(const char* code);
     int GetIndexByNumber(int number, int market);
+    // A caller that rewrote codes of an exchange's records in place says so before
+    // the next lookup by code; the store's own loaders need not.
+    void CodesRewritten(int market);
     const char* GetStockName(int index);  // GBK name field, null when none
     bool IsExtStock(const InstrumentRecord* r) const;
     bool IsExtStockCode(int market, const char* code);
@@ -143,14 +148,18 @@ private:
         int count = 0;
         int fileCount = 0;
         int indexCount = 0;
-        // Upper-cased code -> first position, rebuilt when the table changes size or
-        // place; a hit is checked against the record, so codes written in place
-        // since are still found by the scan behind it.
+        // Upper-cased code -> first position, and per position the next one of the
+        // same upper-cased code (-1 none), so a miss is as cheap as a hit. Rebuilt
+        // when the table changes size or place, or its codes were rewritten
+        // (byCodeCount -1).
         mutable std::unordered_map<std::uint64_t, int> byCode;
+        mutable std::vector<int> byCodeNext;
         mutable const InstrumentRecord* byCodeData = nullptr;
         mutable int byCodeCount = -1;
     };
-    static int IndexedPosition(const Exchange& e, const char* key);
+    // The first position whose code matches the key ignoring case (exactly when
+    // `exact`), -1 when none.
+    static int IndexedPosition(const Exchange& e, const char* key, bool exact);
 
     bool InExchange(int market, int position) const {
         return (market == 0 || market == 1) && position >= 0 && position < ex_[market].count;

@@ -221,6 +221,42 @@ bool IsETF(const InstrumentRecord* r) {
     return false;
 }
 
+const char* GetEtfIopvCode(const InstrumentRecord* r) {
+    if (!r || r->market != 1)
+        return nullptr;
+    for (const auto& e : kEtfTable)
+        if (e.market == 1 && std::strncmp(r->code, e.code, 7) == 0)
+            return e.subscriptionCode;
+    return nullptr;
+}
+
+namespace {
+// Cross-market and third-party indexes the hosts send without an average price.
+constexpr const char* kNoHostAverageCodes[][2] = {
+    {"1", "000300"}, {"0", "399300"}, {"1", "000903"}, {"0", "399903"},
+    {"1", "000905"}, {"0", "399905"}, {"1", "000906"}, {"0", "399906"},
+};
+}  // namespace
+
+bool HasNoHostAverage(const InstrumentRecord* r) {
+    if (!r || r->market > 1 || !IsIndexStock(r))
+        return false;
+    if (HasCode880Prefix(r->code))
+        return true;
+    for (const auto& row : kNoHostAverageCodes)
+        if (row[0][0] - '0' == r->market && std::strncmp(r->code, row[1], 7) == 0)
+            return true;
+    return false;
+}
+
+std::int32_t GetMinuteVolumeBase(const InstrumentRecord* r) {
+    if (!r)
+        return 0;
+    std::int32_t v;
+    std::memcpy(&v, r->host42, sizeof v);
+    return v;
+}
+
 bool IsThreeDecimalFund(const InstrumentRecord* r) {
     if (!r)
         return false;

@@ -69,6 +69,16 @@ struct EtfInfo {
 };
 inline constexpr int kEtfCount = 37;
 extern const EtfInfo kEtfTable[kEtfCount];
+// The code of the instrument that carries a Shanghai ETF's IOPV (its row's
+// subscription code: 510050 -> 510051); null for any other instrument.
+const char* GetEtfIopvCode(const InstrumentRecord* r);
+
+// Indexes whose average price the hosts do not send: the charts compute it from
+// the minutes. Every block index ("880...") is one of them.
+bool HasNoHostAverage(const InstrumentRecord* r);
+// The five-day average volume per minute, the base of the volume ratio (量比):
+// the code table's u32 at +42; 0 when unknown.
+std::int32_t GetMinuteVolumeBase(const InstrumentRecord* r);
 
 #pragma pack(push, 1)
 // Item of the screening and report dialogs; only kind and number are read here.

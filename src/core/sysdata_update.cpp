@@ -123,11 +123,13 @@ std::string CodeOf(const InstrumentRecord& r) { return std::string(r.code, ::str
 }  // namespace
 
 SysDataNames ReadSysDataNames(const std::string& cfg) {
+    // 38-byte buffers: at most 37 GBK bytes, never half a character.
+    constexpr std::size_t kNameBuffer = 38;
     SysDataNames n;
-    n.otherFileName = plat::GetProfileString(cfg, "Other", "OtherFileName", "").substr(0, 37);
+    n.otherFileName = plat::GetProfileString(cfg, "Other", "OtherFileName", "", kNameBuffer);
     if (n.otherFileName.empty()) n.otherFileName = "customcfg_vyn.zip";
-    n.cacheFileName = plat::GetProfileString(cfg, "Other", "CacheFileName", "").substr(0, 37);
-    n.cacheFileName2 = plat::GetProfileString(cfg, "Other", "CacheFileName2", "").substr(0, 37);
+    n.cacheFileName = plat::GetProfileString(cfg, "Other", "CacheFileName", "", kNameBuffer);
+    n.cacheFileName2 = plat::GetProfileString(cfg, "Other", "CacheFileName2", "", kNameBuffer);
     return n;
 }
 

@@ -26,16 +26,30 @@
 // state +2836. The charts read the reference lines and fixed axis values through
 // CMainCalcInterface::GetReferenceLines / GetFixedAxisValues.
 //
+// Values the painters turn into numbers (icon and text numbers, colours,
+// fractions, positions) go through the checked conversions below: a missing,
+// infinite or out-of-range float is "no value", never an undefined conversion.
+// Texts of the drawing functions come from "PriText.dat" of the user folder
+// (OutputTextFile), pictures from its "signals" folder (LoadSignalPicture).
+//
 // Later users extend this header: it is the only place the charts learn the
 // engine's layout from.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "core/bar_records.h"
 #include "core/records.h"
 #include "formula/formula_engine.h"
 #include "libs/calc/calc_interface.h"
 #include "libs/calc/calc_records.h"
+#include "platform/types.h"
+
+namespace plat {
+class Bitmap;
+}
 
 // The calculation object of the UI thread, made by FormulaEngineInit beside
 // g_pFormulaCalc and deleted by FormulaEngineExit; null while there is no engine.
@@ -64,6 +78,47 @@ static_assert(offsetof(calc::tag_INDEXINFO, lineCount) == 1353);
 static_assert(offsetof(calc::tag_INDEXINFO, lines) == 1354);
 static_assert(offsetof(calc::tag_INDEXINFO, display) == 2828);
 static_assert(offsetof(calc::tag_INDEXINFO, state) == 2836);
+
+// ---- Values of drawing functions -------------------------------------------------
+
+// A value that is there: not the missing pattern and finite.
+inline bool IsPresent(float v) { return !calc::IsMissingFloat(v) && std::isfinite(v); }
+// v truncated toward zero; false for a value that is not present or does not
+// fit an int.
+bool TruncToInt(double v, int* out);
+// The nearest whole number, trunc(v + 0.5) (the painters' rounding); false as TruncToInt.
+bool NearestInt(double v, int* out);
+// A colour word of a drawing function (0x00BBGGRR): false unless 0..0xFFFFFF.
+bool OutputColour(double v, COLORREF* out);
+
+// The text table "PriText.dat" of the user folder: record k (251 bytes) at byte
+// 251·k holds a NUL-terminated text of at most 250 GBK bytes. Opened for reading
+// once per painting call.
+class OutputTextFile {
+public:
+    static constexpr int kRecordSize = 251;
+    static constexpr int kTextBytes = 250;
+    OutputTextFile();  // opens g_HomePath + "PriText.dat"
+    ~OutputTextFile();
+    OutputTextFile(const OutputTextFile&) = delete;
+    OutputTextFile& operator=(const OutputTextFile&) = delete;
+    bool IsOpen() const { return file_ != nullptr; }
+    // Text k in UTF-8: what the read returned up to its first NUL; empty for
+    // k < 0, a record starting past the file's end, or a closed file.
+    std::string Text(long long k);
+
+private:
+    std::FILE* file_ = nullptr;
+    long long size_ = 0;
+};
+
+// Largest picture file and image side a formula's picture may have.
+inline constexpr long long kMaxSignalFileBytes = 16LL * 1024 * 1024;
+inline constexpr int kMaxSignalPictureSide = 4096;
+// Loads "signals\" + name + ".bmp" of the user folder (a text of PriText.dat, UTF-8).
+// Only a plain file name inside the folder, a file of at most 16 MB holding a BMP
+// or PNG image of at most 4096 x 4096 is read; false (bmp untouched) otherwise.
+bool LoadSignalPicture(const std::string& name, plat::Bitmap* bmp);
 
 }  // namespace fcalc
 

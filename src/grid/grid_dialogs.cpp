@@ -40,3 +40,36 @@ void StatWeightDlg::OnOK() {
     g_GridHZType = static_cast<std::uint16_t>(choice);
     plat::Dialog::OnOK();
 }
+
+namespace {
+plat::DialogTemplate RankingTemplate() {
+    static constexpr const char* kLayouts[8] = {"3行3列", "2行2列", "1行2列", "1行3列",
+                                                "1行4列", "1行5列", "1行6列", "2行3列"};
+    plat::DialogTemplate t;
+    t.caption = "综合排名设置";
+    t.size = plat::Size{258, 190};
+    t.AddGroupBox(0xFFFF, "版面布局", plat::Rect{10, 8, 248, 140});
+    for (int i = 0; i < 8; ++i) {
+        const int x = 24 + (i % 2) * 110, y = 28 + (i / 2) * 26;
+        t.AddRadio(RankingLayoutDlg::kFirstRadio + static_cast<UINT>(i), kLayouts[i], plat::Rect{x, y, x + 100, y + 18},
+                   i == 0);
+    }
+    t.AddOkCancel();
+    return t;
+}
+}  // namespace
+
+RankingLayoutDlg::RankingLayoutDlg(plat::Window* parent) : plat::Dialog(RankingTemplate(), parent) {}
+
+BOOL RankingLayoutDlg::OnInitDialog() {
+    plat::Dialog::OnInitDialog();
+    if (choice < 0 || choice > 7) choice = 1;
+    CheckRadio(kFirstRadio, kFirstRadio + 7, kFirstRadio + static_cast<UINT>(choice));
+    return TRUE;
+}
+
+void RankingLayoutDlg::OnOK() {
+    const UINT checked = GetCheckedRadio(kFirstRadio, kFirstRadio + 7);
+    if (checked) choice = static_cast<int>(checked - kFirstRadio);
+    plat::Dialog::OnOK();
+}

@@ -18,3 +18,19 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
 };
+
+// 综合排名设置 (dialog 631), its layout choice only: the radio index 0 .. 7 of
+// "3行3列", "2行2列", "1行2列", "1行3列", "1行4列", "1行5列", "1行6列", "2行3列"
+// (default 1). Set `choice` before DoModal; after IDOK it holds the one chosen.
+// The boards' ranking kinds are the ranking unit's to offer.
+class RankingLayoutDlg : public plat::Dialog {
+public:
+    static constexpr UINT kTemplateId = 631;
+    static constexpr UINT kFirstRadio = 1373;
+    explicit RankingLayoutDlg(plat::Window* parent = nullptr);
+    int choice = 1;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+};

@@ -188,6 +188,40 @@ int QuoteGridUnit::GetCurrentStock() const {
     return index < 0 ? 0xFFFF : index;
 }
 
+// ---- In a custom layout ---------------------------------------------------------------
+
+void QuoteGridUnit::ApplyListSettings(int rankingByChange, int listKind, int blockSelector) {
+    rankByChange_ = rankingByChange ? 1 : 0;
+    SetList(blockSelector, listKind);
+}
+
+void QuoteGridUnit::LayoutParts(const plat::Rect& rect) {
+    // No bars of its own: the rows fill the unit; an empty rectangle shows nothing.
+    if (!rect.IsEmpty()) Paint();
+}
+
+bool QuoteGridUnit::HitsRow(int x, int y) const {
+    return x >= unitRect.left && x < unitRect.right && RowAt(y) >= 0;
+}
+
+void QuoteGridUnit::SetRankByChange(int on) {
+    rankByChange_ = on ? 1 : 0;
+    ResetScroll();
+    SetList(blockId_, category_, rankByChange_, 14, 1);
+}
+
+int QuoteGridUnit::NextStock(int current, bool down) const {
+    for (int i = 0; i < rowCount_; ++i) {
+        if (rows_[static_cast<std::size_t>(i)] != current) continue;
+        const int next = down ? (i + 1) % rowCount_ : (i + rowCount_ - 1) % rowCount_;
+        return rows_[static_cast<std::size_t>(next)];
+    }
+    const int n = g_pStockDataManager ? g_pStockDataManager->GetStockCount(10) : 0;
+    if (n <= 0) return -1;
+    if (current < 0 || current >= n) return down ? 0 : n - 1;
+    return down ? (current + 1) % n : (current + n - 1) % n;
+}
+
 int QuoteGridUnit::GetStockList(std::uint16_t* out, int max) const {
     if (!out || max <= 0) return 0;
     const int n = std::min(max, rowCount_);
@@ -542,6 +576,11 @@ void QuoteGridUnit::OnReplyHook(std::uint16_t requestId, int extended) {
     if (!listTag) return;
     if (mine) DecodeMainReply();
     if (g_pMainHostConn) g_pMainHostConn->ResendParked();
+}
+
+void QuoteGridUnit::OnListReply(int extended) {
+    if (extended) DecodeExtReply();
+    else DecodeMainReply();
 }
 
 void QuoteGridUnit::DecodeMainReply() {

@@ -15,6 +15,7 @@
 #include "core/grid_list_state.h"
 #include "units/base/unit_base.h"
 #include "units/base/view_unit_ops.h"
+#include "units/layout/layout_unit_ops.h"
 
 // Unit messages of the grid besides those of every unit.
 inline constexpr UINT GRID_SCROLL_H = 2129;          // wParam position
@@ -47,7 +48,7 @@ int IsSpecialListCategory(int category);
 // 1 for 自选股, 条件股 and the user blocks (category -1 with a block id 0..399).
 int IsUserBlockCategory(int category, int blockId);
 
-class QuoteGridUnit : public UnitBase, public ViewUnitOps {
+class QuoteGridUnit : public UnitBase, public ViewUnitOps, public LayoutGridOps {
 public:
     static constexpr int kMaxRows = kGridListRows;
     static constexpr int kHeaderHeight = 22;
@@ -67,9 +68,9 @@ public:
     // ---- What the host views call ----
     // Switches the list (block id, category; -1, -1: the last grid list).
     void SetList(int blockId, int category, int setSort = 0, int sortColumnId = 0, int descending = 0);
-    void ResetScroll();
+    void ResetScroll() override;
     // The timer refresh: the rows on screen are asked for, while their host is online.
-    void RequestData();
+    void RequestData() override;
     void AutoPageStep();
     // Running index of the current row, 0xFFFF when none.
     int GetCurrentStock() const;
@@ -108,6 +109,28 @@ public:
 
     void RefreshScheme() override { Refresh(1); }
 
+    // ---- In a custom layout (placement 1) ----
+    void ApplyListSettings(int rankingByChange, int listKind, int blockSelector) override;
+    void ShowCurrentList() override { SetList(blockId_, category_); }
+    void LayoutParts(const plat::Rect& rect) override;
+    // The least grid has no category tabs and no display modes.
+    void RebuildTabs(int) override {}
+    void OfferDisplayMode(int) override {}
+    int ListKind() const override { return category_; }
+    int BlockSelector() const override { return blockId_; }
+    bool HitsRow(int x, int y) const override;
+    // Decodes a list reply (tags 99 and 100 of a layout grid) and repaints.
+    void OnListReply(int extended) override;
+    int NextStock(int current, bool down) const override;
+    int StockList(std::uint16_t* out, int max) const override { return GetStockList(out, max); }
+    const GridListState* ListState() override { return GetListState(); }
+    int ListedCount() const override { return rowCount_; }
+    void KeyDown(UINT vk) override { OnKeyDown(vk, 1, 0); }
+    void KeyUp(UINT vk) override { OnKeyUp(vk, 1, 0); }
+    int RankByChange() const override { return rankByChange_; }
+    void SetRankByChange(int on) override;
+    void OpenSelected() override { OpenCurrentStock(); }
+
 private:
     void BuildRows();
     void Paint();
@@ -145,6 +168,7 @@ private:
     int subPageShown_ = 0;
     int displayMode_ = 2;
     int autoPageTurn_ = 0;
+    int rankByChange_ = 0;  // kept for the layout file: the least grid does not sort
     std::int16_t statRows_[kStatRows] = {};
     int activations_ = 0;
     int requesting_ = 0;

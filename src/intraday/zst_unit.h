@@ -29,6 +29,7 @@
 
 #include "controls/switch_bar.h"
 #include "controls/tooltips.h"
+#include "core/bar_records.h"
 #include "core/records.h"
 #include "intraday/intraday_layers.h"
 #include "intraday/intraday_records.h"
@@ -89,6 +90,8 @@ struct ZstHotSpots {
     plat::Rect featureHelp;
 };
 
+inline constexpr int zstLayerKinds = 13;  // pane kinds 0..12
+
 // Geometry in the unit's local coordinates, written by the frame painter at
 // each paint ("Intraday chart 4a"); the value scales, written by ComputeScales
 // ("Intraday chart 2"); the sessions of the time axis.
@@ -116,7 +119,16 @@ struct ZstLayout {
     int forceMax = 0;            // buy and sell force (the integer maximum)
     double indicatorMax = 0, indicatorMin = 0;  // the lower indicator pane
     int indicatorRangeSet = 0;
+    double overlayIndicatorMax = 0, overlayIndicatorMin = 0;  // the indicator over the price pane
     float alertUpper = -0.0001f, alertLower = -0.0001f;  // alert prices; -0.0001 none
+    int averageLine = 0;     // the average price line is drawn
+    int volumeSticks = 0;    // volume sticks are drawn
+    int seriesPresent = 0;   // the series has a non-zero sum
+    double auctionHalfRange = 0;  // the call-auction strip: prices around the centre
+    int auctionVolumeMax = 0;
+    int arbitrage = 0;       // overlays of pair mode drawn with the arbitrage band
+    // Ranges of the third pane's kinds 5..12 (indexed by kind), handed to their layers.
+    double layerMax[zstLayerKinds] = {}, layerMin[zstLayerKinds] = {};
     // Sessions of the time axis: (open, close) minutes, per day in multi-day mode.
     int axisSessions[kMaxAxisSessions][2] = {};
     int sessionCount = 1;
@@ -178,6 +190,8 @@ struct ZstOverlayDays {
     QuoteRecord quotes[3]{};
     MinuteRecord aligned[3][kMaxMinuteRecords]{};
     MinuteRecord raw[3][kMaxMinuteRecords]{};
+    int minuteCounts[3] = {};     // minutes of each overlay's own day so far
+    std::uint32_t loadedFor = 0;  // the history date the overlay buffers hold (0 today)
     int absolute = 0;             // absolute-overlay flag
     int mainIndicatorShown = 0;   // an indicator over the price pane
     // Multi-day: day 0 is the oldest past day, day past - 1 the newest.
@@ -185,6 +199,7 @@ struct ZstOverlayDays {
     int pastDays = 1;             // 1..9
     std::unique_ptr<MinuteRecord[]> dayBuffers[kMaxChartDays];  // kMaxMinuteRecords each, on first use
     float dayPrevClose[kMaxChartDays] = {};
+    int dayCounts[kMaxChartDays] = {};
     int dayDates[kMaxChartDays] = {};
 };
 
@@ -291,6 +306,37 @@ public:
     int OnDataArrived();                         // 5088
     int OnQuoteChanged(UINT runningIndex);       // 2233
 
+    // ---- Overlays and the past days of multi-day mode ----
+    // Chooses the overlays of the current rule; a slot whose instrument changed
+    // starts empty. The quote copies are re-read.
+    void UpdateOverlays();
+    // The overlays of the current rule (pair partner, automatic, manual list), at most max.
+    int CollectAutoOverlays(InstrumentRecord** out, int max);
+    void LoadOverlaysFromCache();
+    void RequestOverlays();
+    void RequestHistoryOverlay();
+    // The raw minutes of overlay i on the chart's own minutes (by time of day).
+    void AlignOverlay(int i, InstrumentRecord* instrument, MinuteRecord* raw, MinuteRecord* aligned);
+    void UpdateOverlaysLive();
+    void EnsureDayBuffers();
+    void LoadDaysFromCache(int date);
+    void RequestDays(int date);
+    // Every overlay (and the instrument) lies within 10 % of the axis centre and
+    // one of them is a futures contract.
+    bool IsOverlayInBand() const;
+    // Overlays are drawn at their own prices (pair mode with the arbitrage line).
+    bool IsAbsoluteOverlay() const;
+    // A listed fund: its IOPV or real-time net value is drawn as a line.
+    bool ShowsFundValue() const;
+    // Open-end funds and the like have no intraday trading to compare with.
+    bool TakesNoOverlay() const;
+    // ---- The slots of a layer or indicator pane ----
+    // Multi-day (n past days of m minutes): (m * (n + 1), m * n, 0), today in the
+    // last day; a home-market chart showing one session: (m / 2, 0, m / 2) once
+    // the layer's records or the day's minutes pass m / 2 (the afternoon), else
+    // (m / 2, 0, 0); otherwise (m, 0, 0).
+    void SetLayerWindow(IntradayLayer& layer);
+
     // ---- "Intraday chart 4a": painting; "Intraday chart 4b": axis labels ----
     void Paint(plat::Dc* dc);
     void DrawFrame(plat::Dc* dc);
@@ -395,7 +441,29 @@ private:
     int ReplayMinute(int day, int position) const;
     void SendToView(UINT message, WPARAM wParam, LPARAM lParam) const;
     void PostToView(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // A request of `kind` may go: the host is online; the view has set the
+    // request id and g_RequestTag holds the unit's tag.
+    bool BeginRequest(int kind, bool extendedHost);
+    // The date of the extended quote's third record (0 for exchange instruments).
+    std::uint32_t ExtQuoteDate() const;
+    void PostProcessToday(int count);
+    void ShareIndexVolumes(MinuteRecord* records, int count) const;
+    bool FillDayFromCache(int slot, int date);
+    void FinishPastDay(int slot);
+    void DecodeOverlayReply(int kind);
+    void ComputePriceRange();
+    void ComputeLowerRanges();
 };
+
+// The trading day before `date`: the bar before the one dated `date` among the
+// day bars (oldest first), else the weekday before it.
+int PrevTradingDay(const BarRecord* bars, int count, int date);
+// The trading sessions of an instrument: the exchange's table, or those of its
+// extended market's trading-time record.
+void GetSessionTable(const InstrumentRecord* r, TradingSessions* out);
+// The integer range of the force and order-flow panes: at least 4, 5 % more,
+// up to a multiple of 4.
+int ZstIntRange(double v);
 
 // The colours and font of the tab bar and its buttons: the scheme's background,
 // frame, text, falling-bar and level colours, dark red arrows, "宋体" 12.

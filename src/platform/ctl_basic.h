@@ -353,6 +353,8 @@ public:
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     void OnPaint() override;
+    void OnNcPaint() override;
+    void OnNcLButtonDown(UINT hit, Point p) override;
     void OnChar(char32_t ch, const std::string& utf8, UINT repeat, UINT flags) override;
     void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
     void OnLButtonDown(UINT flags, Point p) override;
@@ -377,6 +379,9 @@ private:
     void ScrollToCaret();
     void MoveCaret(int pos, bool extend);
     bool IsMulti() const { return (GetStyle() & ES_MULTILINE) != 0; }
+    int VisibleLines() const;
+    // Scrolls the lines by a scroll code (WS_VSCROLL's bar and WM_VSCROLL).
+    void ScrollLines(UINT code, int thumb);
     std::u32string DisplayText() const;
 
     std::u32string text_;

@@ -314,13 +314,32 @@ int Edit::HitChar(Point p) const {
     return best;
 }
 
+int Edit::VisibleLines() const { return std::max(1, GetClientRect().Height() / LineHeight(GetFont())); }
+
+namespace {
+// The vertical bar of an edit: lines are the units.
+internal::NcScrollBars LineBar(int first, int visible, int lines) {
+    internal::NcScrollBars b;
+    b.v.pos = first;
+    b.v.page = visible;
+    b.v.total = lines;
+    return b;
+}
+}  // namespace
+
+void Edit::ScrollLines(UINT code, int thumb) {
+    if (!IsMulti()) return;
+    internal::NcScrollBars b = LineBar(firstLine_, VisibleLines(), GetLineCount());
+    if (!internal::NcScrollBars::Apply(b.v, code, thumb)) return;
+    firstLine_ = b.v.pos;
+    Invalidate();
+}
+
 void Edit::ScrollToCaret() {
     if (!IsWindow()) return;
     const Rect rc = GetClientRect();
-    const Font* f = GetFont();
     if (IsMulti()) {
-        const int lh = LineHeight(f);
-        const int visible = std::max(1, rc.Height() / lh);
+        const int visible = VisibleLines();
         const int line = LineFromChar(caret_);
         if (line < firstLine_) firstLine_ = line;
         if (line >= firstLine_ + visible) firstLine_ = line - visible + 1;
@@ -399,6 +418,10 @@ LRESULT Edit::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         case EM_SETMARGINS:
             SetMargins((wp & EC_LEFTMARGIN) ? LOWORD(static_cast<std::uintptr_t>(lp)) : marginL_,
                        (wp & EC_RIGHTMARGIN) ? HIWORD(static_cast<std::uintptr_t>(lp)) : marginR_);
+            return 0;
+        case WM_VSCROLL:
+            if (lp) return Control::WindowProc(msg, wp, lp);  // from a scroll-bar control
+            ScrollLines(LOWORD(wp), static_cast<SHORT>(HIWORD(wp)));
             return 0;
         case WM_CUT: Cut(); return 0;
         case WM_COPY: Copy(); return 0;
@@ -601,6 +624,23 @@ void Edit::OnPaint() {
         dc->FillSolidRect(Rect{c.x, c.y, c.x + 1, c.y + lh}, textColor);
     }
     EndPaint(ps);
+    // Whatever changed the text or its first line moves the thumb too.
+    if (GetStyle() & WS_VSCROLL) SendMessage(WM_NCPAINT);
+}
+
+void Edit::OnNcPaint() {
+    Default();
+    if (!(GetStyle() & WS_VSCROLL)) return;
+    // A bar that is not needed still shows, with grey arrows and no thumb.
+    LineBar(IsMulti() ? firstLine_ : 0, VisibleLines(), GetLineCount()).Paint(*this);
+}
+
+void Edit::OnNcLButtonDown(UINT hit, Point p) {
+    if (hit != static_cast<UINT>(HTVSCROLL)) return Control::OnNcLButtonDown(hit, p);
+    internal::NcScrollBars b = LineBar(firstLine_, VisibleLines(), GetLineCount());
+    const int code = b.Press(*this, true, p);
+    b.EndDrag();
+    if (code >= 0 && code != SB_THUMBTRACK) SendMessage(WM_VSCROLL, MAKEWPARAM(code, 0), 0);
 }
 
 }  // namespace plat

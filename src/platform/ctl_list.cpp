@@ -949,6 +949,19 @@ LRESULT ComboBox::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
             // The edit part's colours come from the combo box's owner.
             if (Window* p = GetParent()) return p->SendMessage(msg, wp, lp);
             return 0;
+        case WM_NCCALCSIZE: {
+            // WS_VSCROLL / WS_HSCROLL on a combo box are for its dropped list: the closed
+            // field reserves no strip. Frame and edges are the same on every side, so the
+            // left inset gives the right and bottom ones.
+            auto& p = *reinterpret_cast<NcCalcSizeParams*>(lp);
+            const Rect outer = p.rgrc[0];
+            const LRESULT res = Control::WindowProc(msg, wp, lp);
+            Rect& r = p.rgrc[0];
+            const int inset = r.left - outer.left;
+            if (GetStyle() & WS_VSCROLL) r.right = std::max(r.left, outer.right - inset);
+            if (GetStyle() & WS_HSCROLL) r.bottom = std::max(r.top, outer.bottom - inset);
+            return res;
+        }
         case WM_DESTROY:
             if (drop_ && drop_->IsWindow()) drop_->DestroyWindow();
             return Control::WindowProc(msg, wp, lp);

@@ -903,6 +903,17 @@ LRESULT Window::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
                 cr.left += 4;
                 dc->DrawText(text_, &cr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
             }
+            // The strips that WS_VSCROLL / WS_HSCROLL reserve: a window that draws no bar
+            // there still shows the bar colour, never the bare image.
+            if (style_ & (WS_VSCROLL | WS_HSCROLL)) {
+                const int cx = (style_ & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+                const int cy = (style_ & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+                const COLORREF face = GetSysColor(COLOR_BTNFACE);
+                const Rect v{client_.right, client_.top, client_.right + cx, client_.bottom + cy};
+                const Rect h{client_.left, client_.bottom, client_.right, client_.bottom + cy};
+                if (cx) dc->FillSolidRect(v.Intersect(all), face);
+                if (cy) dc->FillSolidRect(h.Intersect(all), face);
+            }
             if (int e = EdgeWidth(exStyle_)) {
                 Rect er{client_.left - e, client_.top - e, client_.right + e, client_.bottom + e};
                 if (style_ & WS_VSCROLL) er.right += GetSystemMetrics(SM_CXVSCROLL);

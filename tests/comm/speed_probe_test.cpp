@@ -60,18 +60,44 @@ protected:
         return *hosts.back();
     }
     // Once every host of waitFor has its probe, moves the tick count by ms and lets
-    // the held answers go.
-    void DriveHeld(std::vector<ProbeHost*> waitFor, std::vector<ProbeHost*> release, int ms) {
-        driver = std::thread([waitFor, release, ms] {
-            for (int i = 0; i < 5000; ++i) {
-                bool all = true;
-                for (ProbeHost* h : waitFor) all = all && h->ProbeCount() >= 1;
-                if (all) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
+    // the held answers go; the hosts of hangUp then stop, closing their connections.
+    void DriveHeld(std::vector<ProbeHost*> waitFor, std::vector<ProbeHost*> release, int ms,
+                   std::vector<ProbeHost*> hangUp = {}) {
+        driver = std::thread([waitFor, release, ms, hangUp] {
+            WaitProbed(waitFor);
             plat::clock_control::Advance(ms);
             for (ProbeHost* h : release) h->Release();
+            for (ProbeHost* h : hangUp) h->Stop();
         });
+    }
+    static void WaitProbed(const std::vector<ProbeHost*>& hosts) {
+        for (int i = 0; i < 5000; ++i) {
+            bool all = true;
+            for (ProbeHost* h : hosts) all = all && h->ProbeCount() >= 1;
+            if (all) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    // Waits up to ms (real time) for the outcome text of a slot to become (or, with
+    // equal false, to stop being) text.
+    static bool WaitStatus(int slot, const std::string& text, int ms, bool equal = true) {
+        for (int i = 0; i < ms / 2; ++i) {
+            if ((ProbeStatusText(slot) == text) == equal) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    // Gives slots 0..n-1 a known outcome text, that of a refused connection.
+    static void MarkRefused(int n) {
+        plat::Listener l;
+        ASSERT_TRUE(l.Listen(0).ok());
+        const auto port = l.port();
+        l.Close();
+        ProbeResult r;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(SpeedProbeHost("127.0.0.1", port, &r, i, false), 0);
+            ASSERT_EQ(ProbeStatusText(i), "连接失败!");
+        }
     }
     void JoinDriver() {
         if (driver.joinable()) driver.join();
@@ -215,7 +241,7 @@ TEST_F(SpeedProbeTest, SpeedTestHostsPicksTheLightlyLoadedHostAndTheDialogRanksT
     HostList& list = g_HostLists.Kind(0);
     list.hosts = {Host("慢站", hc.Port()), Host("忙站", hb.Port()), Host("好站", ha.Port())};
 
-    DriveHeld({&ha, &hb, &hc}, {&ha, &hb}, 40);
+    DriveHeld({&ha, &hb, &hc}, {&ha, &hb}, 40, {&hc});  // the silent host hangs up at last
     EXPECT_EQ(SpeedTestHosts(0), 2);
     JoinDriver();
     EXPECT_EQ(g_ProbeResults[2].answerTime, 40);
@@ -267,6 +293,76 @@ TEST_F(SpeedProbeTest, SpeedTestHostsPicksTheLightlyLoadedHostAndTheDialogRanksT
     dlg.DestroyWindow();
 }
 
+// Two busy hosts answer after 40 ms; the lightly loaded one answers 20 ms after
+// them and is still the best: the choice waits for every probe it started.
+TEST_F(SpeedProbeTest, TheHostThatAnswersLastIsStillChosen) {
+    MarkRefused(3);
+    ProbeHostOptions busy;
+    busy.load = 95;
+    busy.hold = true;
+    ProbeHostOptions fairly = busy;
+    fairly.load = 85;
+    ProbeHostOptions light = busy;
+    light.load = 10;
+    ProbeHost& h0 = NewHost(busy);
+    ProbeHost& h1 = NewHost(fairly);
+    ProbeHost& h2 = NewHost(light);
+    g_HostLists.Kind(0).hosts = {Host("忙站", h0.Port()), Host("较忙", h1.Port()), Host("后到", h2.Port())};
+    bool firstTwoAnswered = false;
+    driver = std::thread([&] {
+        WaitProbed({&h0, &h1, &h2});
+        plat::clock_control::Advance(40);
+        h0.Release();
+        h1.Release();
+        firstTwoAnswered = WaitStatus(0, "处理成功!", 5000) && WaitStatus(1, "处理成功!", 5000);
+        // The last answer comes well after the others (unless its probe gave up first).
+        WaitStatus(2, "连接失败!", 150, false);
+        plat::clock_control::Advance(20);
+        h2.Release();
+    });
+    // Scores: 0.7 x 40 + 285 = 313, 0.8 x 40 + 170 = 202, 0.9 x 60 + 10 = 64.
+    EXPECT_EQ(SpeedTestHosts(0), 2);
+    JoinDriver();
+    EXPECT_TRUE(firstTwoAnswered);
+    EXPECT_EQ(g_ProbeResults[0].answerTime, 40);
+    EXPECT_EQ(g_ProbeResults[1].answerTime, 40);
+    EXPECT_EQ(g_ProbeResults[2].answerTime, 60);
+    EXPECT_EQ(g_ProbeResults[2].load, 10);
+    EXPECT_EQ(ProbeStatusText(2), "处理成功!");
+}
+
+// Past 30 s in all the waiting ends: a probe still running then is closed and
+// never counts, however well its host would have scored.
+TEST_F(SpeedProbeTest, ProbesStillRunningAfterThirtySecondsAreClosed) {
+    MarkRefused(3);
+    ProbeHostOptions o;
+    o.hold = true;
+    ProbeHostOptions light = o;
+    light.load = 10;
+    ProbeHost& h0 = NewHost(o);
+    ProbeHost& h1 = NewHost(o);
+    ProbeHost& h2 = NewHost(light);
+    g_HostLists.Kind(0).hosts = {Host("a", h0.Port()), Host("b", h1.Port()), Host("c", h2.Port())};
+    bool closed = false;
+    driver = std::thread([&] {
+        WaitProbed({&h0, &h1, &h2});
+        plat::clock_control::Advance(40);
+        h0.Release();
+        WaitStatus(0, "处理成功!", 5000);
+        plat::clock_control::Advance(31000);
+        h1.Release();
+        // The third probe ends as soon as the second is taken; only then may its host answer.
+        closed = WaitStatus(2, "连接失败!", 3000, false);
+        h2.Release();
+    });
+    EXPECT_EQ(SpeedTestHosts(0), 0);  // 0.9 x 40 + 50 = 86
+    JoinDriver();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ProbeStatusText(2), "接收数据失败!");
+    EXPECT_EQ(g_ProbeResults[2].load, -1);
+    EXPECT_EQ(g_ProbeResults[1].answerTime, 31040);
+}
+
 TEST_F(SpeedProbeTest, HostsOutsideTheAreaAreNeverProbed) {
     qtest::TempDir dir;
     dir.write("areas.dat", "1|a|a\n2|b|b\n");
@@ -316,20 +412,17 @@ TEST_F(SpeedProbeTest, NoCapacityOrWrongLengthIsNeverChosen) {
 
 TEST_F(SpeedProbeTest, EqualScoresKeepTheEarlierHostAndTheExtendedKindUsesItsProbe) {
     ProbeHostOptions o;
-    o.hold = true;  // both answer together, so neither is cut off by the single wait
+    o.hold = true;  // both answer together
     ProbeHost& h1 = NewHost(o);
     ProbeHost& h2 = NewHost(o);
     g_HostLists.Kind(2).hosts = {Host("x", h1.Port()), Host("y", h2.Port())};
     DriveHeld({&h1, &h2}, {&h1, &h2}, 0);
     const int best = SpeedTestHosts(2);
     JoinDriver();
-    // The first answer closes the other probe; on a loaded machine the other may not
-    // have read its answer by then. When both were taken, the tie keeps the earlier.
-    const bool bothTaken = g_ProbeResults[0].load >= 0 && g_ProbeResults[1].load >= 0;
-    if (bothTaken)
-        EXPECT_EQ(best, 0);
-    else
-        EXPECT_EQ(best, g_ProbeResults[0].load >= 0 ? 0 : 1);
+    // Both answers are taken, whichever came first; the tie keeps the earlier host.
+    EXPECT_EQ(g_ProbeResults[0].load, 50);
+    EXPECT_EQ(g_ProbeResults[1].load, 50);
+    EXPECT_EQ(best, 0);
     ASSERT_EQ(h2.ProbeCount(), 1);
     EXPECT_EQ(h2.Received()[0][0], 0x01);  // the extended probe
     EXPECT_EQ(h2.Received()[0].size(), kProbeMainBytes);

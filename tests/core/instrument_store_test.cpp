@@ -96,19 +96,63 @@ TEST_F(StoreTest, CodeLookupsCaseRules) {
 }
 
 // Callers hold record pointers and may rewrite a code in place (a code-table page
-// from the host); lookups by code must follow at once.
+// from the host); once they say so, lookups by code follow at once.
 TEST_F(StoreTest, CodeLookupsFollowACodeRewrittenInPlace) {
     InstrumentRecord* r = s->GetStockByCode("600000", 1);
     ASSERT_NE(r, nullptr);
     const int index = s->GetIndexByCode("600000", 1);
     std::memcpy(r->code, "600999", 7);
+    s->CodesRewritten(1);
     EXPECT_EQ(s->GetStockByCode("600000", 1), nullptr);
     EXPECT_EQ(s->GetStockByCode("600999", 1), r);
     EXPECT_EQ(s->GetIndexByCode("600999", 1), index);
     EXPECT_EQ(s->GetIndexByCode("600000", 1), -1);
     std::memcpy(r->code, "600000", 7);
+    s->CodesRewritten(1);
     EXPECT_EQ(s->GetStockByCode("600000", 1), r);
     EXPECT_EQ(s->GetStockByCode("600999", 1), nullptr);
+}
+
+// Codes that differ only in case: ignoring case the first in the table answers,
+// by exact case the one written so, wherever it stands.
+TEST(StoreCodeIndex, CaseVariantsAnswerInTableOrder) {
+    storetest::StoreEnv env;
+    env.WriteTable(0, {{"000001", "甲"}, {"ab0001", "乙"}, {"000002", "丙"}, {"AB0001", "丁"}, {"Ab0001", "戊"}});
+    env.WriteTable(1, storetest::ShanghaiList());
+    StockDataManager* s = env.Load();
+    ASSERT_NE(s, nullptr);
+    const struct {
+        const char* code;
+        int ignoringCase, exact;  // positions, -1 none
+    } cases[] = {
+        {"AB0001", 1, 3}, {"ab0001", 1, 1}, {"Ab0001", 1, 4}, {"aB0001", 1, -1},
+        {"000002", 2, 2}, {"AB0002", -1, -1}, {"AB000", -1, -1}, {"AB00011", 1, 3},  // six characters count
+    };
+    for (const auto& c : cases) {
+        const InstrumentRecord* r = s->GetStockByCode(c.code, 0);
+        EXPECT_EQ(r ? static_cast<int>(r - s->GetStockByIndex(0)) : -1, c.ignoringCase) << c.code;
+        EXPECT_EQ(s->GetIndexByCode(c.code, 0), c.exact) << c.code;
+    }
+}
+
+// Reloading the local instruments may put other codes behind Shenzhen at the
+// same count and in the same place: the lookups follow without being told.
+TEST_F(StoreTest, ReloadedLocalInstrumentsAreFoundByTheirNewCodes) {
+    static LocalStockEntry entries[1] = {{1, {'3', '9', '3', '0', '0', '1'}, 0, {'A'}, 0, 1, 0}};
+    GetCoreHooks().getLocalStockList = [](const LocalStockEntry** out) {
+        *out = entries;
+        return 1;
+    };
+    s->AppendLocalStocks(0, 0);
+    ASSERT_EQ(s->GetIndexByCode("393001", 0), 9);
+    ASSERT_EQ(s->GetStockByCode("394009", 0), nullptr);
+    std::memcpy(entries[0].code, "394009", 6);
+    s->AppendLocalStocks(0, 0);
+    ASSERT_EQ(s->GetCount(0), 10);
+    EXPECT_EQ(s->GetIndexByCode("394009", 0), 9);
+    EXPECT_EQ(s->GetStockByCode("394009", 0), s->GetStockByIndex(9));
+    EXPECT_EQ(s->GetStockByCode("393001", 0), nullptr);
+    EXPECT_EQ(s->GetIndexByCode("393001", 0), -1);
 }
 
 TEST_F(StoreTest, CountsByKind) {

@@ -138,16 +138,20 @@ void IntradayTest::TearDown() {
     plat::modal::Reset();
 }
 
-int IntradayTest::Index(const char* code, int market) {
+int StoreIndex(StockDataManager* store, const char* code, int market) {
     const int i = store->GetIndexByCode(code, market);
     EXPECT_GE(i, 0) << code;
     return i;
 }
 
-InstrumentRecord* IntradayTest::Record(int runningIndex) {
+InstrumentRecord* StoreRecord(StockDataManager* store, int runningIndex) {
     return runningIndex >= StockDataManager::kExtBase ? store->GetExtStockByIndex(runningIndex)
                                                       : store->GetStockByIndex(runningIndex);
 }
+
+int IntradayTest::Index(const char* code, int market) { return StoreIndex(store, code, market); }
+
+InstrumentRecord* IntradayTest::Record(int runningIndex) { return StoreRecord(store, runningIndex); }
 
 void IntradayTest::SetQuote(int runningIndex, float prevClose, float last, float open, float high, float low) {
     InstrumentRecord* r = Record(runningIndex);

@@ -55,6 +55,11 @@ private:
     int depth_ = 0;
 };
 
+// Running index of a code in the store; fails the test when the store has none.
+int StoreIndex(StockDataManager* store, const char* code, int market);
+// The record of a running index, exchange or extended.
+InstrumentRecord* StoreRecord(StockDataManager* store, int runningIndex);
+
 // Epoch milliseconds of a Shanghai local time on 2024-03-05.
 std::int64_t ShanghaiTime(int hour, int minute, int second = 0);
 inline constexpr int kToday = 20240305;

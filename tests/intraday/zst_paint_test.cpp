@@ -190,11 +190,11 @@ TEST_F(ZstPaintTest, RefreshTimerWaitsForTheFirstData) {
     // With data and the same minute, only the call-auction strip refreshes, and
     // not again within 15 seconds.
     auto volumeChart = Make(0, share);
-    volumeChart->data.lastMinuteIndex = 0;
+    volumeChart->data.lastMinuteIndex = volumeChart->GetMinuteCount();
     volumeChart->ProcessMsg(WM_TIMER, zstmsg::kTimerRefresh, 0);
     EXPECT_EQ(view.requestIds, 0);
     auto auction = Make(4, share);
-    auction->data.lastMinuteIndex = 0;
+    auction->data.lastMinuteIndex = auction->GetMinuteCount();
     auction->ProcessMsg(WM_TIMER, zstmsg::kTimerRefresh, 0);
     EXPECT_EQ(auction->ToSelf(UNIT_QUOTE_CHANGED).size(), 1u);
     EXPECT_EQ(view.requestIds, 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/control.h"
 #include "platform/dc.h"
 #include "platform/eventloop.h"
 #include "platform/modal.h"
@@ -453,6 +454,106 @@ TEST_F(DialogTest, PropertySheetPagesStartApplyAndOk) {
               "高级:init 高级:active 高级:leave 高级:ok 高级:leave 高级:leave 常规:init 常规:active -- 常规:leave 常规:ok "
               "高级:ok");
     EXPECT_EQ(modal::Records().at(0).kind, ModalKind::PropertySheet);
+}
+
+// A combo box and multi-line edits that ask for a vertical scroll bar. Every
+// point is in the control's window coordinates.
+class ScrollKinds : public Dialog {
+public:
+    enum : UINT { kList = 2001, kEditCombo, kShortEdit, kLongEdit };
+    static constexpr int kEditW = 200, kEditH = 80;  // edits: 2-pixel client edge, bar 16 wide
+
+    ScrollKinds() {
+        DialogTemplate& t = Template();
+        t.caption = "滚动条";
+        t.size = Size{440, 200};
+        t.AddCombo(kList, Rect{10, 10, 170, 130}, CBS_DROPDOWNLIST);
+        t.AddCombo(kEditCombo, Rect{190, 10, 350, 130}, CBS_DROPDOWN);
+        t.AddEdit(kShortEdit, Rect{10, 50, 10 + kEditW, 50 + kEditH}, WS_VSCROLL | ES_MULTILINE);
+        t.AddEdit(kLongEdit, Rect{220, 50, 220 + kEditW, 50 + kEditH}, WS_VSCROLL | ES_MULTILINE);
+    }
+
+protected:
+    BOOL OnInitDialog() override {
+        for (const char* s : {"日线", "周线", "月线"}) AddItemString(kList, s);
+        SetItemSel(kList, 0);
+        SetItemText(kEditCombo, "600000");
+        SetItemText(kShortEdit, "一行");
+        std::string lines;
+        for (int i = 0; i < 30; ++i) lines += "第" + std::to_string(i) + "行\r\n";
+        SetItemText(kLongEdit, lines);
+        return Dialog::OnInitDialog();
+    }
+};
+
+TEST_F(DialogTest, ComboFieldAndMultiLineEditPaintNoBlackScrollStrip) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), white = RGB(255, 255, 255);
+    ScrollKinds dlg;
+    dlg.Template().style |= WS_VISIBLE;
+    ASSERT_TRUE(dlg.CreateModeless());
+    Pump();
+    dlg.RefreshScreen();
+    ASSERT_TRUE(dlg.ScreenImage().SavePng((qtest::ArtifactDir() / "dialog_scroll_strips.png").string()));
+
+    // A closed combo box keeps its whole width: the drop button sits at the right
+    // end of the field and the sunken frame closes the field there.
+    for (UINT id : {UINT(ScrollKinds::kList), UINT(ScrollKinds::kEditCombo)}) {
+        Window* cb = dlg.GetDlgItem(id);
+        ASSERT_NE(cb, nullptr);
+        const int w = cb->GetRectInParent().Width(), h = cb->GetRectInParent().Height();
+        EXPECT_EQ(w, 160);
+        EXPECT_EQ(cb->GetClientRect(), (Rect{0, 0, w, h})) << id;
+        EXPECT_EQ(cb->ScreenPixel(w - 6, 4), face) << id;                     // inside the drop button
+        EXPECT_EQ(cb->ScreenPixel(w - 1, h / 2), white) << id;                // outer frame, right side
+        EXPECT_EQ(cb->ScreenPixel(w - 2, h / 2), GetSysColor(COLOR_3DLIGHT)) << id;  // inner frame
+        // The field left of it (the drop-down list has the focus and shows its choice selected).
+        EXPECT_EQ(cb->ScreenPixel(w - 26, 4), GetSysColor(id == ScrollKinds::kList ? COLOR_HIGHLIGHT : COLOR_WINDOW))
+            << id;
+    }
+
+    // The edits keep their bar: bar x 182..197, y 2..77; arrows 16 high; the track's
+    // light dither is white where x + y is even.
+    const int bx = ScrollKinds::kEditW - 2 - 16, glyphX = bx + 8, upGlyphY = 2 + 8;
+    Window* shortEdit = dlg.GetDlgItem(ScrollKinds::kShortEdit);
+    Window* longEdit = dlg.GetDlgItem(ScrollKinds::kLongEdit);
+    ASSERT_TRUE(shortEdit && longEdit);
+    for (Window* e : {shortEdit, longEdit}) {
+        EXPECT_EQ(e->ScreenPixel(bx + 4, 5), face);                                  // up arrow button
+        EXPECT_EQ(e->ScreenPixel(bx + 4, ScrollKinds::kEditH - 6), face);            // down arrow button
+        EXPECT_EQ(e->ScreenPixel(bx - 1, 40), GetSysColor(COLOR_WINDOW));            // text area beside it
+    }
+    // Nothing to scroll: grey arrows and a bare track.
+    EXPECT_EQ(shortEdit->ScreenPixel(glyphX, upGlyphY), GetSysColor(COLOR_GRAYTEXT));
+    EXPECT_EQ(shortEdit->ScreenPixel(190, 40), white);
+    EXPECT_EQ(shortEdit->ScreenPixel(191, 40), face);
+    EXPECT_EQ(shortEdit->ScreenPixel(190, 22), white);  // where a thumb would start
+    // Thirty lines: black arrows and a thumb at the top of the track (y 18..).
+    EXPECT_EQ(longEdit->ScreenPixel(glyphX, upGlyphY), GetSysColor(COLOR_BTNTEXT));
+    EXPECT_EQ(longEdit->ScreenPixel(190, 22), face);
+    EXPECT_EQ(longEdit->ScreenPixel(190, 56), white);  // track below the thumb
+
+    // The bar scrolls: the down arrow by a line, then the track below the thumb by a page.
+    EXPECT_EQ(longEdit->SendMessage(EM_GETFIRSTVISIBLELINE), 0);
+    const Rect wr = longEdit->GetWindowRect();
+    input::Click(VK_LBUTTON, Point{wr.left + glyphX, wr.top + ScrollKinds::kEditH - 10});
+    Pump();
+    EXPECT_EQ(longEdit->SendMessage(EM_GETFIRSTVISIBLELINE), 1);
+    loop->AdvanceTime(kDoubleClickTimeMs + 100);
+    input::Click(VK_LBUTTON, Point{wr.left + glyphX, wr.top + ScrollKinds::kEditH - 22});
+    Pump();
+    const int page = static_cast<int>(longEdit->SendMessage(EM_GETFIRSTVISIBLELINE)) - 1;
+    EXPECT_GT(page, 1);
+    const int lineH = dynamic_cast<Control*>(longEdit)->GetFont()->GetTextMetrics().tmHeight;
+    EXPECT_EQ(page, (ScrollKinds::kEditH - 4) / std::max(1, lineH));
+    // The program's own scroll code does the same.
+    longEdit->SendMessage(WM_VSCROLL, SB_TOP);
+    EXPECT_EQ(longEdit->SendMessage(EM_GETFIRSTVISIBLELINE), 0);
+    longEdit->SendMessage(WM_VSCROLL, SB_BOTTOM);
+    EXPECT_EQ(longEdit->SendMessage(EM_GETFIRSTVISIBLELINE), 31 - (page));
+    Pump();
+    dlg.RefreshScreen();
+    EXPECT_EQ(longEdit->ScreenPixel(190, 22), white);  // the thumb left the top
+    dlg.DestroyWindow();
 }
 
 TEST_F(DialogTest, PropertySheetCancelResetsShownPages) {

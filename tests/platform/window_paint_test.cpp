@@ -7,6 +7,7 @@
 #include "platform/dc.h"
 #include "platform/eventloop.h"
 #include "platform/gdi.h"
+#include "platform/sysmetrics.h"
 #include "platform/window.h"
 
 namespace {
@@ -147,4 +148,26 @@ TEST_F(WindowPaintTest, ACellDrawnInAChildReachesTheScreenAlone) {
     Pump();
     EXPECT_EQ(left.ScreenPixel(20, 20), kPoke);
     EXPECT_EQ(top.ScreenPixel(160, 40), kSecond);  // the cell moved down with its window
+}
+
+// A window that asks for both scroll bars but draws none: the strips and their
+// corner show the bar colour inside the client edge, not the bare image.
+TEST_F(WindowPaintTest, ReservedScrollStripsOfAPlainWindowShowTheBarColour) {
+    using plat::GetSysColor;
+    Painter host;
+    ASSERT_TRUE(host.CreateEx(0, "QOVA_PaintTest", "", WS_POPUP | WS_VISIBLE, Rect{0, 0, 300, 200}, nullptr));
+    Painter w;
+    ASSERT_TRUE(w.CreateEx(WS_EX_CLIENTEDGE, "QOVA_PaintTest", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                           Rect{10, 10, 110, 90}, &host));
+    Pump();
+    // 100 x 80 with a 2-pixel edge and 16-pixel bars: client 2..82 x 2..62.
+    ASSERT_EQ(w.GetClientRect(), (Rect{0, 0, 80, 60}));
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(w.ScreenPixel(40, 30), kFirst);  // the client
+    for (Point p : {Point{82, 2}, Point{97, 61}, Point{2, 62}, Point{81, 77}, Point{82, 62}, Point{97, 77}})
+        EXPECT_EQ(w.ScreenPixel(p.x, p.y), face) << p.x << "," << p.y;
+    EXPECT_EQ(w.ScreenPixel(99, 40), GetSysColor(COLOR_3DHIGHLIGHT));  // the edge outside the bar
+    EXPECT_EQ(w.ScreenPixel(40, 79), GetSysColor(COLOR_3DHIGHLIGHT));
+    w.DestroyWindow();
+    host.DestroyWindow();
 }

@@ -70,18 +70,6 @@ int FixedIndexOfStyle(int style) {
     return -1;
 }
 
-// The n-th (0-based) 自选股 entry as a running index, -1 when the list is shorter
-// or the entry is no longer in the store.
-int UserListStock(std::size_t n) {
-    const auto& hook = GetFrameHooks().userStockList;
-    if (!hook || !g_pStockDataManager)
-        return -1;
-    const std::vector<UserListEntry> list = hook();
-    if (n >= list.size())
-        return -1;
-    return g_pStockDataManager->GetIndexByCode(list[n].code.c_str(), list[n].market);
-}
-
 int FirstStockOfStyle(LayoutUnitHost& host, int style, std::int16_t initialStock) {
     const int fixed = FixedIndexOfStyle(style);
     if (fixed >= 0)
@@ -249,4 +237,19 @@ int SetLayoutUnitStock(LayoutUnitHost& host, UnitBase* unit, std::int16_t runnin
         return 0;
     unit->ProcessMsg(UNIT_SET_STOCK, static_cast<std::uint16_t>(runningIndex), 0);
     return 1;
+}
+
+int UserListCount() {
+    const auto& hook = GetFrameHooks().userStockList;
+    return hook ? static_cast<int>(hook().size()) : 0;
+}
+
+int UserListStock(std::size_t n) {
+    const auto& hook = GetFrameHooks().userStockList;
+    if (!hook || !g_pStockDataManager)
+        return -1;
+    const std::vector<UserListEntry> list = hook();
+    if (n >= list.size())
+        return -1;
+    return g_pStockDataManager->GetIndexByCode(list[n].code.c_str(), list[n].market);
 }

@@ -76,5 +76,9 @@ std::string WebPageTemplate(const char* pattern, int number);
 // K-line unit then gets the view's period code (2249) and main-chart indicator (2250).
 UnitBase* CreateLayoutUnit(LayoutUnitHost& host, std::int16_t initialStock, int type, int style, int unitNo,
                            UnitBase** slot);
+// The 自选股 list: its length, and entry n (0-based) as a running index (-1 when
+// the list is shorter or the store no longer holds the entry).
+int UserListCount();
+int UserListStock(std::size_t n);
 // Sends 5084 unless the unit is null or its cell is locked; 1 when it sent.
 int SetLayoutUnitStock(LayoutUnitHost& host, UnitBase* unit, std::int16_t runningIndex);

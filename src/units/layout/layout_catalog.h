@@ -30,9 +30,9 @@ public:
     virtual const LayoutPageInfo* Entry(int index) const = 0;
     // The smallest number 1 .. 99 no user page has; 0 when all are taken.
     virtual int FirstFreeNumber() const = 0;
-    // Position of the page of that display name (or short name), compared
-    // without case, among the system pages (which 1) or the user pages (other
-    // values); -1 when absent.
+    // Index (in the whole list) of the page of that display name (or short
+    // name), compared without case, searched among the system pages (which 1)
+    // or the user pages (other values); -1 when absent.
     virtual int FindByName(const std::string& name, int which) const = 0;
     virtual int FindByShortName(const std::string& shortName, int which) const = 0;
     // Rebuilds the list from the folders.

@@ -399,10 +399,7 @@ bool LayoutViewCore::SaveLayoutFile(int cmdNum, std::string* error) {
         const int index = groupStocks[static_cast<std::size_t>(g)];
         // A code the store did not know keeps its line until the group is given another instrument.
         if (groupUnresolved[static_cast<std::size_t>(g)] && index == kUnknownGroupBase + g) continue;
-        InstrumentRecord* r = nullptr;
-        if (g_pStockDataManager)
-            r = index >= StockDataManager::kExtBase ? g_pStockDataManager->GetExtStockByIndex(index)
-                                                     : g_pStockDataManager->GetStockByIndex(index);
+        InstrumentRecord* r = g_pStockDataManager ? g_pStockDataManager->GetRecordByIndex(index) : nullptr;
         if (!r) continue;
         char key[32];
         std::snprintf(key, sizeof key, "GPSetCode_Code%d", g + 1);

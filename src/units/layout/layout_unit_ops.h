@@ -54,10 +54,20 @@ public:
     virtual int InitialBarCount() const = 0;
 };
 
-// HQGRID_UNIT.
-class LayoutGridOps {
+// A list unit (grid, ranking, main-force monitor, radar): whether a click hits
+// one of its rows; the view lets a clicked row drive the unit's group only then.
+class LayoutListOps {
 public:
-    virtual ~LayoutGridOps() = default;
+    virtual ~LayoutListOps() = default;
+    // (x, y) in the view's client coordinates.
+    virtual bool HitsRow(int x, int y) const = 0;
+};
+
+struct GridListState;
+
+// HQGRID_UNIT.
+class LayoutGridOps : public LayoutListOps {
+public:
     virtual void ResetScroll() = 0;
     // The settings a page gave the grid, applied at its first rectangle.
     virtual void ApplyListSettings(int rankingByChange, int listKind, int blockSelector) = 0;
@@ -72,6 +82,29 @@ public:
     virtual void OfferDisplayMode(int whichGui) = 0;
     virtual int ListKind() const = 0;
     virtual int BlockSelector() const = 0;
+
+    // ---- What the custom-layout view asks of its grids ----
+    bool HitsRow(int, int) const override { return false; }
+    // The click is on the column of the H share linked to the row's A share.
+    virtual bool OverLinkedColumn(int /*x*/, int /*y*/) const { return false; }
+    // A grid fixed to its category takes no category or block commands.
+    virtual bool FixedToCategory() const { return false; }
+    // Decodes a list reply of the main (0) or the extended host (1).
+    virtual void OnListReply(int /*extended*/) {}
+    // The entry after (down) or before the instrument in its list, wrapping; an
+    // instrument outside the list steps through the store. -1 when there is none.
+    virtual int NextStock(int /*current*/, bool /*down*/) const { return -1; }
+    virtual int StockList(std::uint16_t* /*out*/, int /*max*/) const { return 0; }
+    virtual const GridListState* ListState() { return nullptr; }
+    virtual int ListedCount() const { return 0; }
+    // The grid's own key handlers.
+    virtual void KeyDown(UINT /*vk*/) {}
+    virtual void KeyUp(UINT /*vk*/) {}
+    // Ranking by 涨幅 (ZAFMode).
+    virtual int RankByChange() const { return 0; }
+    virtual void SetRankByChange(int /*on*/) {}
+    // Shows the selected instrument in its own screen with the list as browse list.
+    virtual void OpenSelected() {}
 };
 
 // ZHSORT_UNIT. After its settings it gets this unit message (0, 0) to rebuild.

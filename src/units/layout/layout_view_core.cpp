@@ -32,8 +32,11 @@ bool IsUserListStyle(int style) {
     return (style >= us::kZstZxg0 && style <= us::kZstZxg2) || (style >= us::kFxtZxg0 && style <= us::kFxtZxg2);
 }
 
-// The fixed-index group of a link value 1 .. 6.
-LayoutUnitHost::FixedIndex FixedOfLink(int link) {
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+}  // namespace
+
+LayoutUnitHost::FixedIndex FixedIndexOfLink(int link) {
     switch (link) {
     case 1: return LayoutUnitHost::kHs300;
     case 2: return LayoutUnitHost::kSmeBoard;
@@ -43,10 +46,6 @@ LayoutUnitHost::FixedIndex FixedOfLink(int link) {
     default: return LayoutUnitHost::kSzComponent;
     }
 }
-
-int Sign(int v) { return (v > 0) - (v < 0); }
-
-}  // namespace
 
 // ---- Small tables -------------------------------------------------------------------
 
@@ -86,7 +85,25 @@ int RankingCodeOfLayout(int layout) {
 
 // ---- Construction ---------------------------------------------------------------------
 
-LayoutViewCore::LayoutViewCore() { InitUnitNameMaps(); }
+struct LayoutViewCore::OwnUnits {
+    UnitTable table;
+    std::int16_t types[kMaxUnitSlots] = {};
+    std::int16_t styles[kMaxUnitSlots] = {};
+    plat::Rect rects[kMaxUnitSlots] = {};
+    std::uint16_t hidden[kMaxUnitSlots] = {};
+    int activeUnit = 0;
+    LayoutUnitStorage Storage() { return {&table, types, styles, rects, hidden, &activeUnit}; }
+};
+
+LayoutViewCore::LayoutViewCore()
+    : ownUnits_(std::make_unique<OwnUnits>()), area(ownUnits_->Storage()), activeUnit(ownUnits_->activeUnit) {
+    InitUnitNameMaps();
+}
+
+LayoutViewCore::LayoutViewCore(const LayoutUnitStorage& storage) : area(storage), activeUnit(*storage.activeUnit) {
+    InitUnitNameMaps();
+    activeUnit = 0;
+}
 
 LayoutViewCore::~LayoutViewCore() { ClearPage(); }
 
@@ -220,7 +237,7 @@ SplitNode* LayoutViewCore::NodeOfUnit(int unitNo) const {
 }
 
 LayoutViewCore::InitialStock LayoutViewCore::InitialStockOf(int group) const {
-    if (group >= -6 && group <= -1) return {group, static_cast<std::int16_t>(fixedStocks[FixedOfLink(group + 7)])};
+    if (group >= -6 && group <= -1) return {group, static_cast<std::int16_t>(fixedStocks[FixedIndexOfLink(group + 7)])};
     if (group >= 0 && group < kLayoutGroups) return {group, groupStocks[group]};
     return {0, 0};
 }
@@ -228,8 +245,8 @@ LayoutViewCore::InitialStock LayoutViewCore::InitialStockOf(int group) const {
 int LayoutViewCore::AppendUnit(SplitCell& cell, int type, int style, int group, int hidden) {
     const int n = area.table.count;
     area.table.units[n] = cell.unit;
-    area.types[n] = type;
-    area.styles[n] = style;
+    area.types[n] = static_cast<std::int16_t>(type);
+    area.styles[n] = static_cast<std::int16_t>(style);
     area.rects[n] = cell.rect;
     area.hidden[n] = static_cast<std::uint16_t>(hidden);
     area.links[n] = cell.linkValue;

@@ -32,6 +32,9 @@ inline constexpr int kSplitNodeSlots = 1024;
 inline constexpr int kLayoutGroups = 20;  // instrument groups 0 .. 19 (link values 7 .. 26)
 inline constexpr int kMaxLayoutSteps = 1024;
 
+// The fixed-index instrument of a link value 1 .. 6 (6 for any other value).
+LayoutUnitHost::FixedIndex FixedIndexOfLink(int link);
+
 // Commands of the view that act on the active unit.
 inline constexpr UINT kCmdInsertUnitLeft = 33336;
 inline constexpr UINT kCmdInsertUnitRight = 33337;
@@ -44,16 +47,34 @@ inline constexpr UINT kCmdFixUnitHeight = 33657;
 inline constexpr const char* kTextSplitRefused = "不要再乱折腾啦,偶受不了的啦!";
 inline constexpr const char* kTextDeleteUnitAsk = "您确定删除本单元吗？";
 
-// The units of the page, one entry a unit in creation order (slot = unit number).
+// Where a page keeps its units: the unit table of its view (the custom-layout
+// view keeps them in its analysis-view base, so that both walk one table) or,
+// for a page without a view, a table of its own. Every array has kMaxUnitSlots
+// entries; slot = unit number.
+struct LayoutUnitStorage {
+    UnitTable* table = nullptr;             // count and the units (owned by the page)
+    std::int16_t* types = nullptr;
+    std::int16_t* styles = nullptr;
+    plat::Rect* rects = nullptr;            // view client coordinates
+    std::uint16_t* hidden = nullptr;
+    int* activeUnit = nullptr;
+};
+
+// The units of the page, one entry a unit in creation order.
 struct LayoutUnitArea {
-    UnitTable table;                   // count and the units (owned)
-    int types[kMaxUnitSlots];
-    int styles[kMaxUnitSlots];
-    plat::Rect rects[kMaxUnitSlots];   // view client coordinates
-    std::uint16_t hidden[kMaxUnitSlots];
-    std::int16_t links[kMaxUnitSlots];  // 1 .. 6 fixed-index groups, 7 .. 26 groups 0 .. 19
-    std::uint8_t extra[kMaxUnitSlots];  // always 0
-    LayoutUnitArea() { Clear(); }
+    explicit LayoutUnitArea(const LayoutUnitStorage& s)
+        : table(*s.table), types(s.types), styles(s.styles), rects(s.rects), hidden(s.hidden) {
+        Clear();
+    }
+    LayoutUnitArea(const LayoutUnitArea&) = delete;
+    LayoutUnitArea& operator=(const LayoutUnitArea&) = delete;
+    UnitTable& table;
+    std::int16_t* const types;             // -1 and -1 for an empty unit
+    std::int16_t* const styles;
+    plat::Rect* const rects;
+    std::uint16_t* const hidden;
+    std::int16_t links[kMaxUnitSlots];     // 1 .. 6 fixed-index groups, 7 .. 26 groups 0 .. 19
+    std::uint8_t extra[kMaxUnitSlots];     // always 0
     // Empties the table without deleting the units.
     void Clear();
 };
@@ -111,12 +132,18 @@ struct LayoutUnitSlots {
 };
 
 class LayoutViewCore : public LayoutUnitHost {
+    struct OwnUnits;
+    std::unique_ptr<OwnUnits> ownUnits_;  // before area: it may be area's storage
+
 public:
     // Paint modes of SetUnitRect: 0 and 1 paint with a data request, 2 requests
     // without painting, 3 paints without a request (after a resize).
     enum PaintMode { kPaintRequest0 = 0, kPaintRequest = 1, kRequestOnly = 2, kPaintOnly = 3 };
 
+    // A page with a unit table of its own.
     LayoutViewCore();
+    // A page over the unit table of its view.
+    explicit LayoutViewCore(const LayoutUnitStorage& storage);
     ~LayoutViewCore() override;
     LayoutViewCore(const LayoutViewCore&) = delete;
     LayoutViewCore& operator=(const LayoutViewCore&) = delete;
@@ -193,7 +220,7 @@ public:
     // ---- Page state -----------------------------------------------------------------------
     LayoutUnitArea area;
     LayoutUnitSlots slots;
-    int activeUnit = 0;
+    int& activeUnit;          // in the storage
     int settingMode = 0;      // layout-setting mode
     int pageKind = 0;         // 0 user page ("pad\"), 1 system page ("funcs\")
     int keyGuyToExtern = 0;   // input switch

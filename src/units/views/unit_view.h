@@ -134,8 +134,8 @@ public:
     // ---- State (public: the subclasses and their tests read and write it) ----
     int adjustType = 0;  // 0 不复权, 1 前复权, 2 后复权, 3 定点复权
     UnitTable units;
-    std::uint16_t unitTypes[kMaxUnitSlots] = {};
-    std::uint16_t unitStyles[kMaxUnitSlots] = {};
+    std::int16_t unitTypes[kMaxUnitSlots] = {};   // -1 for an empty unit of a layout
+    std::int16_t unitStyles[kMaxUnitSlots] = {};
     plat::Rect unitRects[kMaxUnitSlots] = {};
     std::uint16_t hidden[kMaxUnitSlots] = {};
     int periodCode = -1;     // K-line period code of the fixed screens

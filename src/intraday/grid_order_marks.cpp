@@ -1,0 +1,3 @@
+#include "intraday/grid_order_marks.h"
+
+std::vector<GridOrderMark> g_GridOrderMarks;

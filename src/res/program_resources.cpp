@@ -1,0 +1,8 @@
+#include "res/program_resources.h"
+
+#include "platform/resources.h"
+
+void RegisterProgramResources() {
+    for (int i = 0; i < kProgramMenuCount; ++i)
+        plat::RegisterResource(plat::RT_MENU, plat::ResId(kProgramMenus[i].id), std::string_view(kProgramMenus[i].text));
+}
