@@ -1,7 +1,7 @@
 # qova-demohost --help: exit code 0 and every option named on standard output;
 # the README's usage line names every option too.
 #   cmake -DDEMOHOST=<path> -DREADME=<path> -P check_demohost_help.cmake
-set(_options --seed --size --port --relay-port --ext-port --ext-version --files --help)
+set(_options --seed --size --port --relay-port --ext-port --ext-version --files --port-file --parent --help)
 execute_process(COMMAND "${DEMOHOST}" --help RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err
                 TIMEOUT 20)
 if(NOT _rc EQUAL 0)

@@ -1,8 +1,12 @@
 #pragma once
 // The recently viewed instruments: for each instrument shown, the time it was
 // watched, grown by the watched-quote refresh interval at every refresh the
-// active view asks for it. The newest visit stands first. Reading and saving
-// "recentgp.dat" belong to start-up and the frame's closing.
+// active view asks for it. The newest visit stands first. Start-up reads
+// "recentgp.dat" of the user folder and the frame's closing writes it.
+//
+// The file is text of our own: a first line "qova-recent 1", then one line per
+// entry, newest first: market, code, watched milliseconds and visits, separated
+// by blanks.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +31,13 @@ public:
     void AddVisit(const InstrumentRecord* record, int market);
     const std::vector<Entry>& Entries() const { return entries_; }
     void Clear() { entries_.clear(); }
+
+    // Replaces the list by the file's entries (at most kMaxEntries; lines that are
+    // not an entry are skipped and logged). A missing file gives an empty list;
+    // a file of another form leaves the list empty (logged). 1 when read.
+    int Load(const std::string& path);
+    // Writes the list through a temporary file; false (logged) when it cannot.
+    bool Save(const std::string& path) const;
 
 private:
     int mainMs_ = 3000;

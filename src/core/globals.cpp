@@ -12,6 +12,7 @@ UINT g_msgGGCjzxTitleOK = plat::RegisterWindowMessage("GGCjzxTitleOK");
 std::string g_AppTitle = "穹岱汐集成版";
 std::string g_ProductTitle = "穹岱汐证券分析交易系统";
 std::string g_CurStockName = "601398";
+int g_LastStockClass = 1;
 std::string g_ColumnSetStem = "olvu_std";
 std::string g_ColumnSetFile = "olvu_std.cfg";
 std::string g_InfoIniName = "vyninfo.ini";

@@ -47,7 +47,8 @@ extern UINT g_msgGGCjzxTitleOK;    // "GGCjzxTitleOK"
 // Global texts with their load-time values.
 extern std::string g_AppTitle;        // replaced at start-up from the settings
 extern std::string g_ProductTitle;    // long title of the login dialog and main frame
-extern std::string g_CurStockName;    // code of the instrument the views show first
+extern std::string g_CurStockName;    // code of the instrument the views show first (the last viewed)
+extern int g_LastStockClass;          // its market (1 Shanghai); the current one is g_ComStockMarket
 extern std::string g_ColumnSetStem;   // standard column set of the quote grid
 extern std::string g_ColumnSetFile;
 extern std::string g_InfoIniName;     // settings file of the information library

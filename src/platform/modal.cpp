@@ -27,6 +27,7 @@ struct ModalState {
     std::vector<ModalRecord> records;
     std::vector<std::string> warnings;
     ModalMode mode = ModalMode::Auto;
+    bool boxesAtOnce = false;
 };
 
 ModalState& S() {
@@ -181,6 +182,8 @@ INT_PTR RunModal(ModalRequest& req) {
     if (!loop.IsUiThread()) {
         Warn(Describe(req) + " shown off the UI thread: answered default");
         endDefault();
+    } else if (req.kind == ModalKind::MessageBox && modal::BoxesAnswerAtOnce()) {
+        endDefault();
     } else if (modal::IsScripted()) {
         cancelOthers();
         std::optional<Step> step;
@@ -238,6 +241,16 @@ void SetMode(ModalMode m) {
 ModalMode Mode() {
     std::lock_guard lk(S().m);
     return S().mode;
+}
+
+void SetBoxesAnswerAtOnce(bool on) {
+    std::lock_guard lk(S().m);
+    S().boxesAtOnce = on;
+}
+
+bool BoxesAnswerAtOnce() {
+    std::lock_guard lk(S().m);
+    return S().boxesAtOnce;
 }
 
 bool IsScripted() {

@@ -137,6 +137,11 @@ namespace modal {
 void SetMode(ModalMode m);
 ModalMode Mode();
 bool IsScripted();  // what RunModal does now
+// Message boxes answer their default button at once, without a loop or a
+// script step, and are recorded as unscripted (an unattended run that keeps
+// its dialogs real: the demo's snapshot). Off by default; Reset leaves it.
+void SetBoxesAnswerAtOnce(bool on);
+bool BoxesAnswerAtOnce();
 
 // The script. Steps are consumed first in, first out.
 void Answer(INT_PTR result);

@@ -79,6 +79,11 @@ void Process::Detach() {
     pid_ = -1;
 }
 
+bool Process::Terminate() {
+    if (pid_ <= 0) return false;
+    return ::kill(pid_, SIGTERM) == 0;
+}
+
 bool Process::Wait(int timeoutMs, int* exitCode) {
     if (pid_ <= 0) return false;
     // Process ends are real time, not the program's settable clock.

@@ -32,6 +32,8 @@ public:
     bool Wait(int timeoutMs, int* exitCode = nullptr);
     // Lets the program run on without this handle.
     void Detach();
+    // Asks the program to end (SIGTERM); false when there is none or it is gone.
+    bool Terminate();
 
 private:
     friend bool StartProgram(const std::vector<std::string>&, std::string_view, Process*, std::string*);
