@@ -55,6 +55,8 @@
 #include "info/internal_url.h"
 #include "intraday/intraday_units.h"
 #include "kline/drawing/draw_line_store.h"
+#include "kline/painters/install_painters.h"
+#include "kline/unit/kline_context.h"
 #include "kline/unit/kline_services.h"
 #include "libs/gear/machine.h"
 #include "libs/usercomm/user_comm.h"
@@ -297,6 +299,7 @@ void CMainApp::InstallStartupHooks() {
     RegisterIntradayUnits();
     RegisterKLineUnit();
     InstallKLineServices();
+    InstallKLinePainters();
     InstallInternalUrlDispatch();
     InstallTradeLauncher();
     InstallFrameViewServices();
@@ -456,6 +459,8 @@ int CMainApp::InitInstance() {
     }
     // 21
     LoadColumnAndAlertFiles();
+    // The charts' shared state from the options and "user_fx.dat" just read.
+    ResetKLineContext();
     LoadColorSchemes();
     if (g_EnableClassXP) gear::ClassXP(0, 1);
     g_DrawHelper.RebuildSchemeObjects();

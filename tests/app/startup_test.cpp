@@ -39,6 +39,8 @@
 #include "core/chart_settings.h"
 #include "core/core_hooks.h"
 #include "core/data_hooks.h"
+#include "kline/unit/kline_context.h"
+#include "kline/unit/kline_entry_points.h"
 #include "controls/frame_hooks.h"
 #include "core/instrument_store.h"
 #include "core/view_services.h"
@@ -169,8 +171,18 @@ TEST_F(StartupTest, AWholeStartLogsInOpensTheGridAndExitsInOrder) {
     Config();
     Home("user.ini", "[Other]\r\nHasPopTip=0\r\n");
     Home("recentgp.dat", "qova-recent 1\n1 600000 5000 2\n");
+    // The user's pane heights of two panes: the first pane to 0.6 of the chart.
+    float heights[kPaneHeightEntries];
+    DefaultPaneHeights(heights);
+    heights[PaneHeightRow(2)] = 0.6f;
+    const std::string paneFile = EncodePaneHeightFile(heights);
+    home.write("user_fx.dat", paneFile);
     ScriptLogin();
     ASSERT_EQ(Start(Options()), 1) << mainApp->FailedStep();
+    EXPECT_FLOAT_EQ(g_PaneHeightTable[PaneHeightRow(2)], 0.6f) << "the charts take the stored pane heights";
+    EXPECT_FLOAT_EQ(g_PaneHeightTable[PaneHeightRow(2) + 1], 1.0f);
+    EXPECT_TRUE(GetKLineEntryPoints().drawKLines) << "the charts paint their bars";
+    EXPECT_TRUE(GetKLineEntryPoints().drawOutputCurve);
     EXPECT_EQ(boxes, (std::vector<std::string>{kEditionNotice}));
     ASSERT_EQ(g_RecentStocks.Entries().size(), 1u) << "the recent instruments of the last run";
     EXPECT_EQ(g_RecentStocks.Entries()[0].code, "600000");
@@ -278,6 +290,7 @@ TEST_F(StartupTest, AWholeStartLogsInOpensTheGridAndExitsInOrder) {
         EXPECT_TRUE(plat::FileExists((home / f).string())) << f;
     EXPECT_EQ(plat::FileSize((home / "overlap.dat").string()), 898);
     EXPECT_EQ(qtest::ReadFile(home / "recentgp.dat"), "qova-recent 1\n1 600000 5000 2\n");
+    EXPECT_EQ(qtest::ReadFile(home / "user_fx.dat"), paneFile);
     EXPECT_EQ(g_pMainFrame.load(), nullptr);
 
     EXPECT_EQ(mainApp->ExitInstance(0), 0);
