@@ -337,10 +337,11 @@ void ZST_UNIT::DrawFrame(plat::Dc* dc) {
         g_hToolImages.Draw(*dc, kCloseImage, plat::Point{L.hot.closeButton.left, L.hot.closeButton.top},
                            plat::ILD_TRANSPARENT);
     }
-    DrawTitleButtons(dc);
     DrawFrameLines(dc);
     DrawGrid(dc);
     DrawLowerGrid(dc);
     DrawTimeGrid(dc);
     DrawTitleRow(dc);
+    // Over the title texts, so that a long title never hides them.
+    DrawTitleButtons(dc);
 }
