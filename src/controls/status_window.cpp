@@ -41,9 +41,10 @@ constexpr COLORREF kKey = RGB(255, 0, 255);
 
 // Built-in tool art: a small rounded tile per image, a mark of its own in it.
 plat::Bitmap ToolTile(int i) {
-    static const COLORREF kTile[11] = {RGB(70, 110, 190), RGB(70, 110, 190), RGB(40, 150, 200), RGB(0, 0, 0),
-                                       RGB(0, 0, 0),      RGB(200, 90, 40),  RGB(30, 150, 60),  RGB(150, 150, 150),
-                                       RGB(190, 60, 60),  RGB(150, 150, 150), RGB(90, 90, 160)};
+    static const COLORREF kTile[kToolImageCount] = {
+        RGB(70, 110, 190), RGB(70, 110, 190),  RGB(40, 150, 200), RGB(0, 0, 0),      RGB(0, 0, 0),
+        RGB(200, 90, 40),  RGB(30, 150, 60),   RGB(150, 150, 150), RGB(190, 60, 60), RGB(150, 150, 150),
+        RGB(90, 90, 160),  RGB(60, 140, 110),  RGB(60, 140, 110), RGB(170, 70, 70)};
     plat::Bitmap b(16, 16);
     b.Fill(kKey);
     plat::Dc dc(b);
@@ -77,6 +78,15 @@ plat::Bitmap ToolTile(int i) {
         break;
     case 10:  // system state: bars
         for (int k = 0; k < 3; ++k) dc.MoveTo(5 + 3 * k, 12), dc.LineTo(5 + 3 * k, 9 - 2 * k);
+        break;
+    case 11:  // more: a plus
+        dc.MoveTo(4, 8), dc.LineTo(12, 8), dc.MoveTo(8, 4), dc.LineTo(8, 12);
+        break;
+    case 12:  // less: a minus
+        dc.MoveTo(4, 8), dc.LineTo(12, 8);
+        break;
+    case 13:  // close: a bold cross
+        for (int d = 0; d < 2; ++d) dc.MoveTo(4 + d, 5), dc.LineTo(11 + d, 12), dc.MoveTo(11 + d, 5), dc.LineTo(4 + d, 12);
         break;
     default: break;
     }
@@ -135,9 +145,9 @@ std::string RowCode(const StatusBarInstrument& row) {
 }  // namespace
 
 void EnsureStatusImages() {
-    if (g_hToolImages.IsNull() || g_hToolImages.GetImageCount() < 11) {
+    if (g_hToolImages.IsNull() || g_hToolImages.GetImageCount() < kToolImageCount) {
         g_hToolImages.Create(16, 16, 0);
-        for (int i = 0; i < 11; ++i) g_hToolImages.Add(ToolTile(i), kKey);
+        for (int i = 0; i < kToolImageCount; ++i) g_hToolImages.Add(ToolTile(i), kKey);
     }
     if (g_hArrowImages.IsNull() || g_hArrowImages.GetImageCount() < 6) {
         g_hArrowImages.Create(7, 7, 0);

@@ -18,8 +18,11 @@
 // an existing class again is harmless. instance is unused (one module).
 bool RegisterSkinWindowClass(void* instance, const char* className);
 
-// Images 0-10 of the status window's tools and 0-5 of the trend arrows; made by
-// the main frame. Empty lists get the built-in art on first paint.
+// Images 0-10 of the status window's tools (11 and 12 more and less, 13 the
+// charts' close button; 1, 2 and 8 the charts' alert, axis-centre and alert-line
+// marks) and 0-5 of the trend arrows; made by the main frame. Empty lists get
+// the built-in art on first paint.
+inline constexpr int kToolImageCount = 14;
 extern plat::ImageList g_hToolImages;
 extern plat::ImageList g_hArrowImages;
 // Draws the built-in art into empty lists.

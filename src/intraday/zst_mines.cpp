@@ -20,3 +20,5 @@ void ZST_UNIT::BrowseMine() {}
 int ZST_UNIT::IsInfoLibraryConnected() const { return 0; }
 
 void ZST_UNIT::OnDiaryTitles(UINT, int) {}
+
+void ZST_UNIT::DrawMineIcons(plat::Dc*) {}

@@ -14,3 +14,7 @@ void ZST_UNIT::DrawGridPriceLabel(plat::Dc*, float) {}
 void ZST_UNIT::PlaceGridOrder() {}
 
 int ZST_UNIT::OnTradeCommand(UINT command) { return UnitBase::ProcessMsg(WM_COMMAND, command, 0); }
+
+void ZST_UNIT::DrawTradeMarks(plat::Dc*) {}
+
+int ZST_UNIT::DrawTradeTitle(plat::Dc*, int x) { return x; }

@@ -136,6 +136,16 @@ struct ZstLayout {
     int totalMinutes = 0;
     int axisCentreSwitchable = 0;  // the chart may centre on today's open (full charts)
     ZstHotSpots hot;
+    // Written by each paint: the title row's flags, the ranges the data are drawn
+    // with (the auction strip may widen them) and the sessions of one day.
+    int layoutLabel = 0;       // "布局" / "操作" beside the time axis
+    int foreignButton = 0;     // "外盘"
+    int statisticsButton = 0;  // "统计"
+    double paintHalfRange = 0;
+    double paintVolumeMax = 0;
+    int daySessionCount = 1;   // sessions of one shown day
+    int firstOffset = 0;       // 15 when the axis starts with the call auction
+    plat::Rect mainPaneRect;   // the indicator drawn over the prices
 };
 
 // The crosshair, the keyboard cursor, the right-drag box and the two range
@@ -340,6 +350,8 @@ public:
     // ---- "Intraday chart 4a": painting; "Intraday chart 4b": axis labels ----
     void Paint(plat::Dc* dc);
     void DrawFrame(plat::Dc* dc);
+    // Room between x and the right axis, never below 0.
+    int SpaceRightOf(int x) const;
     void DrawAxisLabels(plat::Dc* dc, int xOffset, int yOffset, int side, int a, int b);
 
     // ---- "Intraday chart 5a": cursor ----
@@ -356,6 +368,8 @@ public:
 
     // ---- "Information mines and event marks" ----
     void OnMineTitles(UINT wParam, int lParam);
+    // The mine icons over the price line (x positions of this paint's minutes).
+    void DrawMineIcons(plat::Dc* dc);
     void ShowMinePane(bool showMineTab, bool showOtherTab, int selectedTitle);
     void RequestMines();
     void BrowseMine();
@@ -365,6 +379,10 @@ public:
 
     // ---- "Intraday trading" ----
     void LoadTradeMarks();
+    // The order and deal marks of the painter, and the title row's account
+    // texts from x on (returns the x after them).
+    void DrawTradeMarks(plat::Dc* dc);
+    int DrawTradeTitle(plat::Dc* dc, int x);
     // Draws the grid-order line; true when drawn (grid-order mode with a price), *y its y.
     bool DrawGridPriceLine(plat::Dc* dc, int* y);
     void DrawGridPriceLabel(plat::Dc* dc, float price);
@@ -417,7 +435,36 @@ public:
     // Left edge of today's column (the chart left on a single day).
     int TodayColumnLeft() const;
 
+    // x of today's record i and of the record after it, for this paint.
+    int paintX[kMaxMinuteRecords] = {};
+    int paintNextX[kMaxMinuteRecords] = {};
+
 private:
+    // Frame and title row (zst_frame.cpp, zst_title.cpp).
+    void LayoutPanes();
+    void ComputeAxisSessions();
+    void DrawTitleButtons(plat::Dc* dc);
+    void DrawFrameLines(plat::Dc* dc);
+    void DrawGrid(plat::Dc* dc);
+    void DrawLowerGrid(plat::Dc* dc);
+    void DrawTimeGrid(plat::Dc* dc);
+    void DrawTitleRow(plat::Dc* dc);
+    void DrawCompactQuote(plat::Dc* dc, int x);
+    bool UsesOrderVolumeTitle() const;
+    // Painter steps (zst_paint.cpp).
+    void WidenPaintRanges();
+    void DrawAlertLines(plat::Dc* dc);
+    void DrawAuctionStrip(plat::Dc* dc);
+    void DrawMinuteLines(plat::Dc* dc);
+    void DrawOverlayLines(plat::Dc* dc);
+    void DrawVolumeSticks(plat::Dc* dc);
+    void DrawOpenInterest(plat::Dc* dc);
+    void DrawLeadingBars(plat::Dc* dc);
+    void DrawForceBars(plat::Dc* dc);
+    void DrawThirdPane(plat::Dc* dc);
+    void DrawMainIndicator(plat::Dc* dc);
+    void DrawPastDays(plat::Dc* dc);
+    void SyncSwitchBarToStyle();
     int PaintMessage(UINT wParam, int lParam);
     int SetRectMessage(UINT wParam, int lParam);
     int KeyMessage(UINT wParam, int lParam);

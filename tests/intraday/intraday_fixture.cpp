@@ -176,6 +176,8 @@ UnitCreateInfo IntradayTest::Info(int style, int unitNo) {
 }
 
 void IntradayTest::SingleDay(ZST_UNIT& u) {
+    // 346 wide: the frame painter lays the chart out on the same x at each paint.
+    u.ProcessMsg(UNIT_SET_RECT, UnitRectWParam(20, 30), UnitRectLParam(346, 218));
     ZstLayout& L = u.layout;
     L.priceTop = 20;
     L.priceMid = 80;

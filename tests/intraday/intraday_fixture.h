@@ -89,7 +89,8 @@ protected:
         return u;
     }
     // The chart as the frame painter lays out a single day of 9:30-11:30 and
-    // 13:00-15:00 on x 55..295 (one pixel a minute), price pane 20..180.
+    // 13:00-15:00 on x 55..295 (one pixel a minute), price pane 20..140: the
+    // unit becomes 346 x 218 so that a paint keeps these x.
     static void SingleDay(ZST_UNIT& u);
     // The same with `pastDays` past days beside today (240 pixels for all days),
     // day buffers whose records hold their minutes of day and prices of day d.

@@ -104,7 +104,8 @@ TEST_F(ZstPaintTest, SmallChartsSeparateThemselvesFromTheQuoteColumn) {
         const int w = u->localRect.Width(), h = u->localRect.Height();
         for (int y : {0, h / 2, h - 1}) EXPECT_EQ(At(w - 1, y), c.line ? pen : bg) << y;
         EXPECT_EQ(At(w - 2, h / 2), bg);
-        EXPECT_EQ(At(0, h / 2), bg);
+        // Compact and small charts have their own left edge line.
+        EXPECT_EQ(At(0, h / 2), c.style >= 50 ? pen : bg);
         EXPECT_EQ(At(w, h / 2), kMarker);
     }
 }
@@ -113,7 +114,7 @@ TEST_F(ZstPaintTest, HongKongOnlyEditionShowsItsNotice) {
     g_OnlyHK = 1;
     auto u = Make(0, share, 1);
     ASSERT_EQ(u->ProcessMsg(UNIT_PAINT, 0, 0), 1);
-    // The notice as the shared helper draws it over the background, nothing else.
+    // The notice as the shared helper draws it, over the chart.
     plat::Bitmap expected;
     ASSERT_TRUE(expected.Create(u->localRect.Width(), u->localRect.Height()));
     expected.Fill(SchemeColor(0));
@@ -125,10 +126,19 @@ TEST_F(ZstPaintTest, HongKongOnlyEditionShowsItsNotice) {
     const plat::Bitmap shot = Picture(*u);
     ASSERT_GT(ctltest::CountColor(expected, SchemeColor(0)), 0);
     ASSERT_LT(ctltest::CountColor(expected, SchemeColor(0)), expected.Width() * expected.Height());
-    int differing = 0;
-    for (int y = 0; y < shot.Height(); ++y)
-        for (int x = 0; x < shot.Width(); ++x) differing += shot.GetPixel(x, y) != expected.GetPixel(x, y);
-    EXPECT_EQ(differing, 0);
+    // The solid pixels of the notice's text (its smoothed edges blend with what lies below).
+    const COLORREF noticeColour = SchemeColor(9);  // the main text colour
+    std::vector<plat::Point> ink;
+    for (int y = 0; y < expected.Height(); ++y)
+        for (int x = 0; x < expected.Width(); ++x)
+            if (expected.GetPixel(x, y) == noticeColour) ink.push_back(plat::Point{x, y});
+    ASSERT_GT(ink.size(), 100u);
+    auto matching = [&](const plat::Bitmap& b) {
+        std::size_t n = 0;
+        for (const plat::Point& p : ink) n += b.GetPixel(p.x, p.y) == expected.GetPixel(p.x, p.y);
+        return n;
+    };
+    EXPECT_EQ(matching(shot), ink.size());
     shot.SavePng((qtest::ArtifactDir() / "zst_hk_only_notice.png").string());
     // Not for extended instruments, layout units or compact charts.
     std::vector<std::unique_ptr<TracedZst>> others;
@@ -139,7 +149,9 @@ TEST_F(ZstPaintTest, HongKongOnlyEditionShowsItsNotice) {
         view.BackingImage().Fill(kMarker);
         other->ProcessMsg(UNIT_PAINT, 0, 0);
         const plat::Bitmap plain = Picture(*other);
-        EXPECT_EQ(ctltest::CountColor(plain, SchemeColor(0)), plain.Width() * plain.Height());
+        std::size_t text = 0;
+        for (const plat::Point& p : ink) text += plain.GetPixel(p.x, p.y) == noticeColour;
+        EXPECT_LT(text, ink.size() / 10);
     }
 }
 

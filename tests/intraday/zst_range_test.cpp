@@ -143,11 +143,11 @@ TEST_F(ZstRangeTest, MarksAreDottedLinesInTheDrawingToolColour) {
     for (int x : {100, 200})
         for (int y : {20, 24, 100, 180}) EXPECT_EQ(view.BackingPixel(20 + x, 30 + y), mark) << x << "," << y;
     for (int x : {100, 200}) EXPECT_EQ(view.BackingPixel(20 + x, 30 + 21), bg) << x;
-    EXPECT_EQ(view.BackingPixel(20 + 150, 30 + 20), bg);
+    EXPECT_EQ(view.BackingPixel(20 + 150, 30 + 24), bg);
     view.BackingImage().Copy(plat::Rect{20, 30, 320, 230}).SavePng((qtest::ArtifactDir() / "zst_range_marks.png").string());
     u->cursor.rangeStart = u->cursor.rangeEnd = -1;
     u->ProcessMsg(UNIT_PAINT, 0, 0);
-    EXPECT_EQ(view.BackingPixel(20 + 100, 30 + 20), bg);
+    EXPECT_EQ(view.BackingPixel(20 + 100, 30 + 24), bg);
 }
 
 }  // namespace
