@@ -569,13 +569,9 @@ void TICKZST_UNIT::BuildSeries() {
         if (low < 0.0001 || p < low)
             low = p;
     };
-    long long trades = 0, changes = 0;
-    int lastMinute = -1;
+    long long trades = 0;
     for (TickRecord& t : today) {
         ++trades;
-        if (t.time != lastMinute)
-            ++changes;
-        lastMinute = t.time;
         widen(priceOf(t.price));
         if (t.volume > flash::kVolumeCeiling)
             t.volume = 0;
@@ -589,22 +585,21 @@ void TICKZST_UNIT::BuildSeries() {
                 continue;
             included[k] = true;
             ++includedDays;
-            lastMinute = -1;
             for (const TickRecord& t : days[k].ticks) {
                 ++trades;
-                if (t.time != lastMinute)
-                    ++changes;
-                lastMinute = t.time;
                 widen(priceOf(t.price));
             }
         }
     }
-    // 4. Capacity.
-    const long long m = static_cast<long long>(includedDays + 1) * std::max(sessionMinutes, 1);
-    const long long a = changes > 0 ? trades / changes + 1 : 1;
-    const long long need = std::min<long long>(std::max(a * m, m) + 100, 50000000);
-    if (need >= capacity - 1) {
-        capacity = static_cast<int>(need);
+    // 4. Capacity: one point a trade and at most one slot a walked minute (opens
+    // and closes both count). An estimate from the trades per minute would drop
+    // the newest trades of a day whose minutes repeat out of order.
+    int walked = 0;
+    for (int s = 0; s < GetSessionCount(&sessions); ++s)
+        walked += std::max(sessions.Close(s) - sessions.Open(s) + 1, 0);
+    const long long need = trades + static_cast<long long>(includedDays + 1) * walked + 100;
+    if (need >= capacity - 1 || need < capacity / 4) {
+        capacity = static_cast<int>(std::min<long long>(need + 1000, 1LL << 30));  // room for synthesized trades
         points.assign(static_cast<std::size_t>(capacity), FlashPoint{});
         visible.assign(static_cast<std::size_t>(capacity), FlashPoint{});
     }

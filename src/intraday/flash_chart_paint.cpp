@@ -238,7 +238,7 @@ void TICKZST_UNIT::Paint(plat::Dc* dc) {
             pen = p.direction == 0 ? 3 : p.direction == 1 ? 6 : 7;
         plat::Pen* old = g.SelectPen(dc, pen);
         const int x = XOfIndex(i);
-        g.DrawLine(dc, x, plotBottom, x, YOfVolume(std::max(p.volume, 0)));
+        g.DrawLine(dc, x, plotBottom, x, YOfVolume(p.volume > 0 ? p.volume : 0));
         g.RestorePen(dc, old);
     }
     // Open interest of a futures contract over the volume pane.
