@@ -80,6 +80,8 @@ class FlashTest : public ZstHostTest {
 protected:
     void SetUp() override {
         ZstHostTest::SetUp();
+        // The frame's destruction deletes the view (nothing else holds it here).
+        if (hostView) hostView->SetAutoDelete(true);
         SetClock(2024, 3, 5, 14, 0);
         Login();
         hostsim::ClearTickLists();
