@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "hostsim/ext_protocol.h"
 #include "hostsim/reply_writer.h"
+#include "hostsim/tick_lists.h"
 #include "hostsim/wire_format.h"
 
 namespace hostsim {
@@ -402,32 +403,37 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
     case ext::kTicks:
     case ext::kHisTicks:
     case ext::kTickChart: {
+        // Pages count back from the newest trade, as on the main host.
         const bool dated = code != ext::kTicks;
         const ExtSynthInstrument* s = keyAt(dated ? 6 : 2);
         const std::uint32_t first = f.U32(dated ? 16 : 12);
         const int want = std::min<int>(f.U16(dated ? 20 : 16), 1000);
-        const int total = s ? 300 : 0;
-        const int n = std::max(0, std::min<int>(want, total - static_cast<int>(first)));
-        if (s) PutKey(o, *s);
-        else o.Zero(10);
-        o.U32(first);
-        if (code == ext::kTickChart) {
-            o.U32(static_cast<std::uint32_t>(total));                                    // a at +14
-            o.U32(static_cast<std::uint32_t>(std::lround(s ? s->prevClose * 1000 : 0)));  // b at +18
-            o.Zero(4);
+        const int date = dated ? static_cast<int>(f.U32(2)) : 0;
+        std::vector<ListedTick> ticks;
+        float prevClose = s ? static_cast<float>(s->prevClose) : 0.0f;
+        std::int32_t closingOi = s && s->kind == 3 ? 50000 : 0;
+        if (s) {
+            if (const auto list = FindTickList(s->market, s->code, date)) {
+                ticks = list->ticks;
+                if (list->prevClose > 0) prevClose = list->prevClose;
+                if (list->closingOpenInterest) closingOi = list->closingOpenInterest;
+            } else {
+                for (int k = 0; k < 300; ++k) {
+                    ListedTick t;
+                    t.minute = static_cast<std::uint16_t>(570 + k / 4);
+                    t.price = std::lround(Price(*s, k / 4) * 1000);
+                    t.volume = 10 + k % 7;
+                    t.trades = 1;
+                    t.flags = static_cast<std::uint16_t>(k % 2);
+                    ticks.push_back(t);
+                }
+            }
         }
-        o.U16(static_cast<std::uint16_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const int k = static_cast<int>(first) + i;
-            Record t(ext::kTickSize);
-            t.U16(0, static_cast<std::uint16_t>(570 + k / 4));
-            t.U32(2, static_cast<std::uint32_t>(std::lround(Price(*s, k / 4) * 1000)));
-            t.U32(6, static_cast<std::uint32_t>(10 + k % 7));
-            t.U32(10, 1);
-            t.U16(14, static_cast<std::uint16_t>(k % 2));
-            o.Raw(t.b.data(), t.b.size());
-        }
-        return o.b;
+        std::size_t from = 0, to = 0;
+        TickPage(ticks.size(), first, want, from, to);
+        return ExtTickBody(s ? s->market : 0, s ? std::string(s->code, ::strnlen(s->code, sizeof s->code)) : std::string(),
+                           first, {ticks.begin() + static_cast<std::ptrdiff_t>(from), ticks.begin() + static_cast<std::ptrdiff_t>(to)},
+                           code == ext::kTickChart, prevClose, closingOi);
     }
     case ext::kMinutesOld:
     case ext::kMinutesMid:

@@ -7,6 +7,7 @@
 #include "comm/protocol_constants.h"
 #include "core/dates.h"
 #include "hostsim/reply_writer.h"
+#include "hostsim/tick_lists.h"
 #include "hostsim/wire_format.h"
 
 namespace hostsim {
@@ -288,6 +289,12 @@ std::optional<std::vector<std::uint8_t>> Ticks(const SyntheticMarket& mk, const 
         o.U16(0);
         return o.b;
     }
+    if (const auto list = FindTickList(s->market, s->code, 0)) {
+        std::size_t from = 0, to = 0;
+        TickPage(list->ticks.size(), LE16(rq.data() + 10), LE16(rq.data() + 12), from, to);
+        return MainTickBody(*s, {list->ticks.begin() + static_cast<std::ptrdiff_t>(from),
+                                 list->ticks.begin() + static_cast<std::ptrdiff_t>(to)}, true);
+    }
     const std::vector<SynthTick> ticks = DayTicks(mk, *s, 0);
     std::size_t from = 0, to = 0;
     PageOf(ticks.size(), LE16(rq.data() + 10), LE16(rq.data() + 12), from, to);
@@ -303,6 +310,19 @@ std::optional<std::vector<std::uint8_t>> HisTicks(const SyntheticMarket& mk, con
         rq.size() >= 18 ? mk.Find(LE16(rq.data() + 6), reinterpret_cast<const char*>(rq.data() + 8)) : nullptr;
     const int date = rq.size() >= 6 ? static_cast<int>(LE32(rq.data() + 2)) : 0;
     const int k = s ? DayBack(date) : -1;
+    if (s && rq.size() >= 18)
+        if (const auto list = FindTickList(s->market, s->code, date)) {
+            std::size_t from = 0, to = 0;
+            TickPage(list->ticks.size(), LE16(rq.data() + 14), LE16(rq.data() + 16), from, to);
+            float prev = list->prevClose;
+            if (prev <= 0)
+                prev = k >= 0 ? static_cast<float>(static_cast<double>(PastPrice(mk, *s, k + 1, 239)) /
+                                                   SyntheticMarket::Divisor(*s))
+                              : static_cast<float>(s->prevClose);
+            return MainHisTickBody(*s, {list->ticks.begin() + static_cast<std::ptrdiff_t>(from),
+                                        list->ticks.begin() + static_cast<std::ptrdiff_t>(to)},
+                                   prev, fundForm);
+        }
     if (!s || k < 0) {
         o.U16(0);
         o.U32(0);
