@@ -60,7 +60,11 @@ CChildFrame::~CChildFrame() {
 bool CChildFrame::CreateChildFrame(plat::MdiFrameWnd* frame, std::string_view, const plat::RuntimeClass* viewClass) {
     // The custom menu mode draws its own menus: the main window shows no menu bar.
     if (g_CustomMenu && frame) frame->SetMenu(nullptr);
-    return plat::MdiChildWnd::CreateChildFrame(frame, std::string_view(), viewClass);
+    if (!plat::MdiChildWnd::CreateChildFrame(frame, std::string_view(), viewClass)) return false;
+    // The client area of the custom menu mode is computed with the frame in place.
+    if (g_CustomMenu)
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return IsWindow();
 }
 
 bool CChildFrame::AttachDocument(const plat::RuntimeClass* docClass) {
