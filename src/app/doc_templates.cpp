@@ -4,6 +4,7 @@
 #include "app/frame/com_doc.h"
 #include "core/view_services.h"
 #include "platform/dc.h"
+#include "units/layout/com_view2.h"
 #include "units/views/com_view.h"
 #include "units/views/grid_view.h"
 
@@ -25,7 +26,6 @@ QOVA_DOC_PLACEHOLDER(NewsDocView, "News")
 QOVA_DOC_PLACEHOLDER(TxtDocView, "Txt")
 QOVA_DOC_PLACEHOLDER(F11TxtDocView, "F11Txt")
 QOVA_DOC_PLACEHOLDER(HisDocView, "His")
-QOVA_DOC_PLACEHOLDER(Com2DocView, "Com2")
 QOVA_DOC_PLACEHOLDER(WebInfoDocView, "WebInfo")
 QOVA_DOC_PLACEHOLDER(CjzxDocView, "Cjzx")
 QOVA_DOC_PLACEHOLDER(Cjzx2DocView, "Cjzx2")
@@ -69,7 +69,7 @@ void RegisterDocTemplates(DocTemplateList& list) {
         {132, "HomePage", HomePageDocView::StaticClass()}, {130, "Grid", CGridView::StaticClass()},
         {179, "News", NewsDocView::StaticClass()},         {178, "Txt", TxtDocView::StaticClass()},
         {177, "F11Txt", F11TxtDocView::StaticClass()},     {332, "His", HisDocView::StaticClass()},
-        {449, "Com", CComView::StaticClass()},             {448, "Com2", Com2DocView::StaticClass()},
+        {449, "Com", CComView::StaticClass()},             {448, "Com2", CComView2::StaticClass()},
         {450, "WebInfo", WebInfoDocView::StaticClass()},   {497, "Cjzx", CjzxDocView::StaticClass()},
         {498, "Cjzx2", Cjzx2DocView::StaticClass()},       {796, "Jj", JjDocView::StaticClass()},
         {797, "TopFunc", TopFuncDocView::StaticClass()},   {793, "PyWeb", PyWebDocView::StaticClass()},

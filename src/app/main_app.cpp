@@ -64,6 +64,7 @@
 #include "modules/trade_launch.h"
 #include "platform/eventloop.h"
 #include "platform/instance.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -382,11 +383,18 @@ void CMainApp::OpenFirstView() {
         first = "Com2";
         g_StartWithLayoutPage = 1;
     }
-    if (!frame_->OpenDocument(templates, first) && first != "Grid") {
+    plat::MdiChildWnd* child = frame_->OpenDocument(templates, first);
+    if (!child && first != "Grid") {
         g_StartWithLayoutPage = 0;
-        frame_->OpenDocument(templates, "Grid");
+        child = frame_->OpenDocument(templates, "Grid");
+    }
+    // The first child stays while the frame lives: its Close is greyed.
+    if (child) {
+        if (plat::Menu* sys = plat::GetSystemMenu(child, false, true)) sys->EnableMenuItem(SC_CLOSE, MF_GRAYED);
+        g_hStartupChild = child->hwnd();
     }
     frame_->SetActiveWindow();
+    g_MenuDrawStyle = g_MenuMode ? 3 : 1;
 }
 
 int CMainApp::InitInstance() {

@@ -28,6 +28,8 @@
 int g_CalcCancelled = 0;
 int g_QuietClose = 0;
 int g_ExitOnError = 0;
+HWND g_hStartupChild = nullptr;
+int g_MenuDrawStyle = 1;
 
 const char* const kMainMenuText =
     "popup \"系统(&S)\" {\n"
@@ -177,5 +179,6 @@ void CMainFrame::SaveOnClose() {
 void CMainFrame::OnDestroy() {
     if (g_pMainFrame.load() == hwnd()) g_pMainFrame = nullptr;
     g_MainFrameReady = 0;
+    g_hStartupChild = nullptr;
     plat::MdiFrameWnd::OnDestroy();
 }

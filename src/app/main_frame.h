@@ -15,6 +15,10 @@
 extern int g_CalcCancelled;  // a long computation runs: a close is refused
 extern int g_QuietClose;     // the program itself asked for the close: no confirmation
 extern int g_ExitOnError;    // the close follows a fatal re-login error: no confirmation
+// The child frame of the first view, which lives until the frame closes (null before).
+extern HWND g_hStartupChild;
+// The menus' drawing style: 3 with the user option MenuMode, else 1.
+extern int g_MenuDrawStyle;
 
 // The main menu's description (menu 128).
 extern const char* const kMainMenuText;

@@ -1,6 +1,7 @@
 #include "app/snapshot.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -134,10 +135,16 @@ bool SnapshotWatch::Save() {
     const ShownRows shown = RowsOf(frame_.GetActiveView());
     report += "rows: " + std::to_string(shown.rows.size()) + "\n";
     report += "priced: " + std::to_string(shown.priced) + " of " + std::to_string(shown.onScreen) + "\n";
+    // Each row: market, code, the last price from the host ("-" before its first
+    // quote) and the name, which may hold blanks and so comes last.
     for (std::uint16_t index : shown.rows) {
-        const InstrumentRecord* r = g_pStockDataManager->GetStockByIndex(index);
+        InstrumentRecord* r = g_pStockDataManager->GetStockByIndex(index);
         if (!r) continue;
-        report += "row: " + std::to_string(r->market) + " " + Field(r->code, sizeof r->code) + " " +
+        QuoteRecord q{};
+        const bool quoted = g_pStockDataManager->GetCurrentQuote(r, &q) && q.last > 0;
+        char last[32] = "-";
+        if (quoted) std::snprintf(last, sizeof last, "%.3f", static_cast<double>(q.last));
+        report += "row: " + std::to_string(r->market) + " " + Field(r->code, sizeof r->code) + " " + last + " " +
                   plat::GbkToUtf8(Field(r->name, sizeof r->name)) + "\n";
     }
     std::string error;

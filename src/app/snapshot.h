@@ -2,8 +2,9 @@
 // The unattended picture of a start (--snapshot FILE): once the first view shows
 // rows, the frame's screen is saved as FILE (PNG) with a report beside it (the
 // same name with ".txt": the frame title and size, the view, every message box
-// shown, the demo host's process id and the rows listed), and the frame closes
-// as the program itself asks for it. No rows within the time: exit code 3.
+// shown, the demo host's process id and the rows listed with their last prices),
+// and the frame closes as the program itself asks for it. No rows within the
+// time: exit code 3.
 #include <cstdint>
 #include <memory>
 #include <string>

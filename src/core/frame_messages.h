@@ -20,4 +20,4 @@ inline constexpr UINT UM_UPDATE_TOOLBAR = 0x1411;        // wParam the toolbar k
 inline constexpr UINT UM_SHOW_STOCK_BLOCKS = 0x1798;     // wParam running index: the 所属板块 window
 inline constexpr UINT UM_RELOAD_GRID_TABS = 0x1799;      // 6041: rebuild the grid tabs
 inline constexpr UINT UM_OPEN_GRID_VIEW = 0x1820;        // wParam running index: show it in the grid view
-inline constexpr UINT UM_SHOW_CONTROLBAR = 0x1821;      // wParam which bar the frame hides (no number in the Parts)
+inline constexpr UINT UM_SHOW_CONTROLBAR = 0x1821;      // wParam which bar the frame hides (a number of our own)

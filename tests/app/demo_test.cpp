@@ -1,7 +1,8 @@
 // The demo as a user starts it: the built qova with --demo and --snapshot, once
 // on the offscreen platform and once under a virtual X server. It must start
 // its own simulated host, log in to it, show the maximised frame with the quote
-// grid listing the host's instruments, exit 0 and leave no host behind.
+// grid listing the host's instruments with their last prices, exit 0 and leave
+// no host behind.
 // These two run as the CTest tests DemoOffscreen and DemoUnderXvfb (label
 // demo), which set QOVA_DEMO_TEST; elsewhere they are skipped.
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ struct Report {
     struct Row {
         int market = -1;
         std::string code, name;
+        double last = 0;  // 0: no quote yet ("-")
     };
     std::vector<Row> rows;
 };
@@ -49,7 +51,9 @@ Report ReadReport(const std::string& path) {
         } else if (key == "row") {
             std::istringstream f(value);
             Report::Row row;
-            f >> row.market >> row.code;
+            std::string last;
+            f >> row.market >> row.code >> last;
+            if (last != "-") row.last = std::atof(last.c_str());
             std::getline(f >> std::ws, row.name);
             r.rows.push_back(row);
         } else {
@@ -103,12 +107,20 @@ void RunDemo(const std::string& mode) {
     // The rows are the demo market's (seed 1, 120 instruments an exchange), by code and name.
     const hostsim::SyntheticMarket market(1, 120);
     ASSERT_GE(r.rows.size(), 20u);
+    // The quote grid shows the host's last prices: the demo host's prices stay
+    // within 2% of the previous close all day.
+    int priced = 0;
     for (const Report::Row& row : r.rows) {
         SCOPED_TRACE(row.code);
         const hostsim::SynthInstrument* s = market.Find(row.market, row.code.c_str());
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(row.name, plat::GbkToUtf8(s->nameGbk));
+        if (row.last <= 0) continue;
+        ++priced;
+        EXPECT_GE(row.last, s->prevClose * 0.98 - 0.011);
+        EXPECT_LE(row.last, s->prevClose * 1.02 + 0.011);
     }
+    EXPECT_GE(priced, 10) << "rows with a last price from the host";
 
     // The host of the run has ended with it.
     const int host = std::atoi(r.fields.at("host-pid").c_str());

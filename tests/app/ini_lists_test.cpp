@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "app/config/password_store.h"
 #include "app/config/shell_links.h"
 #include "config_fixture.h"
 #include "platform/paths.h"
 #include "platform/secret.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -158,6 +160,26 @@ TEST_F(PasswordStore, PasswordsAreStoredProtected) {
     qtest::WriteFile(home / plat::kUserStoreFileName, stored);
     plat::ClearProfileCache();
     EXPECT_FALSE(LoadStoredPassword("GLlujeo模拟主站", back));
+}
+
+TEST_F(PasswordStore, TheOlderFormIsCutOnWholeCharacters) {
+    // "中" is D6 D0 in GBK; raised by one it is D7 D1 ("阵").
+    struct Case { std::string typed; std::string expected; };
+    const std::string ascii17 = "abcdefghijklmnopq";
+    const std::vector<Case> cases = {
+        // 17 + 2 bytes: exactly the 19 kept.
+        {ascii17 + "中", ascii17 + "中"},
+        // 18 + 2 bytes: the character would be split at 19, so it is left out.
+        {ascii17 + "r中", ascii17 + "r"},
+    };
+    for (const Case& c : cases) {
+        std::string raised = plat::Utf8ToGbk(c.typed);
+        for (char& ch : raised) ch = static_cast<char>(static_cast<unsigned char>(ch) + 1);
+        ASSERT_TRUE(plat::TheUserStore().Set(kPasswordStoreKey, "old", plat::GbkToUtf8(raised)));
+        std::string back;
+        ASSERT_TRUE(LoadStoredPassword("old", back)) << c.typed;
+        EXPECT_EQ(back, c.expected) << c.typed;
+    }
 }
 
 TEST_F(PasswordStore, TheOlderFormLoadsAsTypedAndIsProtectedNextTime) {

@@ -49,6 +49,7 @@
 #include "login_fixture.h"
 #include "platform/eventloop.h"
 #include "platform/instance.h"
+#include "platform/menu.h"
 #include "platform/modal.h"
 #include "platform/paths.h"
 #include "units/views/grid_view.h"
@@ -167,9 +168,12 @@ const char* const kEditionNotice = "风险揭示：本程序为穹岱汐软件�
 TEST_F(StartupTest, AWholeStartLogsInOpensTheGridAndExitsInOrder) {
     Config();
     Home("user.ini", "[Other]\r\nHasPopTip=0\r\n");
+    Home("recentgp.dat", "qova-recent 1\n1 600000 5000 2\n");
     ScriptLogin();
     ASSERT_EQ(Start(Options()), 1) << mainApp->FailedStep();
     EXPECT_EQ(boxes, (std::vector<std::string>{kEditionNotice}));
+    ASSERT_EQ(g_RecentStocks.Entries().size(), 1u) << "the recent instruments of the last run";
+    EXPECT_EQ(g_RecentStocks.Entries()[0].code, "600000");
 
     // The 25 templates in their order, the title and the first view.
     const std::vector<std::string> kinds = {"HomePage", "Grid",  "News",   "Txt",   "F11Txt", "His",      "Com",
@@ -188,6 +192,14 @@ TEST_F(StartupTest, AWholeStartLogsInOpensTheGridAndExitsInOrder) {
     auto* grid = dynamic_cast<CGridView*>(frame->GetActiveView());
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(CurrentView(), grid);
+    // The first child frame stays: its Close is greyed.
+    plat::Window* firstChild = plat::Window::FromHandle(g_hStartupChild);
+    ASSERT_NE(firstChild, nullptr);
+    EXPECT_EQ(firstChild, grid->GetParent());
+    plat::Menu* sys = plat::GetSystemMenu(firstChild, false, true);
+    ASSERT_NE(sys, nullptr);
+    EXPECT_TRUE(sys->GetMenuState(SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_EQ(g_MenuDrawStyle, 3) << "MenuMode is on by default";
     EXPECT_EQ(g_StartWithLayoutPage, 0);
     EXPECT_EQ(g_MainHostOnline, 1);
     ASSERT_NE(g_pStockDataManager, nullptr);
@@ -265,6 +277,7 @@ TEST_F(StartupTest, AWholeStartLogsInOpensTheGridAndExitsInOrder) {
                           "col_warn_self.dat", "user_fx.dat", "overlap.dat", "recentgp.dat"})
         EXPECT_TRUE(plat::FileExists((home / f).string())) << f;
     EXPECT_EQ(plat::FileSize((home / "overlap.dat").string()), 898);
+    EXPECT_EQ(qtest::ReadFile(home / "recentgp.dat"), "qova-recent 1\n1 600000 5000 2\n");
     EXPECT_EQ(g_pMainFrame.load(), nullptr);
 
     EXPECT_EQ(mainApp->ExitInstance(0), 0);
@@ -399,8 +412,10 @@ TEST_F(EarlyStopTest, TheFixedTitleKeepsTheBuiltInName) {
 }
 
 TEST_F(EarlyStopTest, TheShortcutUpkeepRunsOnlyForConnect) {
-    const std::string more = "AutoupDeleteFile1=old.txt\r\nAutoupDeleteFile2=../outside.txt\r\n[Version]\r\nHKVersion=1\r\n";
+    const std::string more = "AutoupDeleteFile1=old.txt\r\nAutoupDeleteFile2=sub/keep.txt\r\n[Version]\r\nHKVersion=1\r\n";
     App("old.txt", "x");
+    plat::CreateFolders(app.str() + "sub");
+    App("sub/keep.txt", "y");
     StopAtTheVersionFile(more, {"nodetect"});
     EXPECT_TRUE(plat::FileExists(app.str() + "old.txt")) << "not the command line \"connect\"";
     mainApp.reset();
@@ -408,6 +423,7 @@ TEST_F(EarlyStopTest, TheShortcutUpkeepRunsOnlyForConnect) {
     boxes.clear();
     StopAtTheVersionFile(more, {"connect"});
     EXPECT_FALSE(plat::FileExists(app.str() + "old.txt"));
+    EXPECT_TRUE(plat::FileExists(app.str() + "sub/keep.txt")) << "only plain names of the program folder";
 }
 
 TEST_F(EarlyStopTest, UserFilesOfAnOlderInstallationMoveOnce) {

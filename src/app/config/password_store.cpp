@@ -16,8 +16,9 @@ bool LoadStoredPassword(const std::string& name, std::string& password) {
             return true;
         case plat::ProtectedState::kNotProtected: {
             std::string bytes = plat::Utf8ToGbk(v.text);
-            if (bytes.size() > kMaxStoredPasswordBytes) bytes.resize(kMaxStoredPasswordBytes);
             for (char& c : bytes) c = static_cast<char>(static_cast<unsigned char>(c) - 1);
+            // Cut on the typed characters, not the raised bytes, so no half character survives.
+            bytes.resize(plat::GbkPrefixLength(bytes, kMaxStoredPasswordBytes));
             password = plat::GbkToUtf8(bytes);
             return true;
         }

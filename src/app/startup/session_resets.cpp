@@ -11,6 +11,7 @@
 #include "core/instrument_events.h"
 #include "core/instrument_store.h"
 #include "core/local_cache.h"
+#include "core/ui_utils.h"
 #include "core/view_services.h"
 #include "platform/paths.h"
 
@@ -25,6 +26,8 @@ void ResetSessionStores() {
 void LoadSessionLists() {
     // The product and package lists belong to the upgrade check, which no edition
     // of ours asks for (g_Edition.productLists stays 0).
+    // Each watched-quote refresh of an instrument on screen adds its host's interval.
+    g_RecentStocks.Init(GetPollInterval(0), GetPollInterval(1));
     g_RecentStocks.Load(g_HomePath + kRecentStocksFile);
 }
 
