@@ -15,6 +15,9 @@
 #include "app/main_app.h"
 #include "app/startup/instance_guard.h"
 #include "app/startup/log_writer.h"
+#include "app/startup/risk_disclosure_dlg.h"
+#include "platform/eventloop.h"
+#include "platform/modal.h"
 #include "config_fixture.h"
 #include "core/message_box.h"
 #include "platform/clock.h"
@@ -200,6 +203,48 @@ TEST_F(GuardTest, StartUpOpensTheDailyLogOnlyWithHasLog) {
     const std::string tail = "日志关闭时间:09:30:00\r\n\r\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST_F(GuardTest, RefusingTheRiskDisclosureAtTheFirstUseEndsTheStart) {
+    App("connect.cfg", "[Other]\r\n");
+    App("declare.txt", "投资有风险，入市需谨慎。\r\n");
+    g_RiskDisclosureMode = 1;  // an edition that shows it at start-up
+    struct Case {
+        INT_PTR press;
+        std::string step;
+    };
+    for (const Case& c : {Case{IDCANCEL, "risk disclosure"}, Case{IDOK, "network areas"}}) {
+        SCOPED_TRACE(c.step);
+        std::filesystem::remove(home.path() / "user.ini");  // the first use: VynUseCount becomes 1
+        bool agreeEnabled = false;
+        plat::modal::Reset();
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            auto* dlg = dynamic_cast<RiskDisclosureDlg*>(ctx.GetWindow());
+            ASSERT_NE(dlg, nullptr);
+            agreeEnabled = dlg->IsItemEnabled(IDOK);
+            if (c.press == IDOK) dlg->ClickItem(RiskDisclosureDlg::kCheckId);
+            ctx.Press(c.press);
+        });
+        // Past the disclosure the network-area table is made; stop it there with a cancelled area choice.
+        StartOptions o;
+        o.appDir = app.str();
+        o.homeDir = home.str();
+        CMainApp a(std::move(o));
+        const int ok = a.InitInstance();
+        EXPECT_EQ(ok, 0);
+        if (c.press == IDCANCEL) {
+            EXPECT_EQ(a.FailedStep(), "risk disclosure");
+        } else {
+            EXPECT_NE(a.FailedStep(), "risk disclosure");
+            EXPECT_EQ(g_CheckRisk, 1);
+        }
+        EXPECT_FALSE(agreeEnabled) << "CheckRisk 0: 同意 waits for the tick";
+        a.ExitInstance(0);
+        plat::PostQuitMessage(0);
+        plat::EventLoop::Get().Run();
+    }
+    g_RiskDisclosureMode = 0;
+    plat::modal::Reset();
 }
 
 TEST(ScreenCopyTitle, PrefixesOfBothCopiesAndPropertyDialogs) {
