@@ -33,6 +33,11 @@ void WriteAll(int fd, const std::string& bytes) {
     }
 }
 
+// "日志开启时间:" and "日志关闭时间:" in GBK: the close may run while the process ends,
+// after the text converter is gone.
+constexpr const char kOpenedGbk[] = "\xC8\xD5\xD6\xBE\xBF\xAA\xC6\xF4\xCA\xB1\xBC\xE4:";
+constexpr const char kClosedGbk[] = "\xC8\xD5\xD6\xBE\xB9\xD8\xB1\xD5\xCA\xB1\xBC\xE4:";
+
 std::string TimePrefix() {
     const plat::SystemTime t = plat::Now();
     char buf[32];
@@ -76,7 +81,7 @@ int LogWriter::Open(int daily, const std::string& folder, const std::string& pre
     std::lock_guard<std::mutex> g(lock_);
     fd_ = fd;
     path_ = path;
-    WriteLocked(plat::Utf8ToGbk("日志开启时间:") + head + "\r\n");
+    WriteLocked(std::string(kOpenedGbk) + head + "\r\n");
     return 1;
 }
 
@@ -86,7 +91,7 @@ void LogWriter::Close() {
     const plat::SystemTime t = plat::Now();
     char tail[32];
     std::snprintf(tail, sizeof tail, "%02d:%02d:%02d\r\n\r\n", t.wHour, t.wMinute, t.wSecond);
-    WriteLocked(plat::Utf8ToGbk("日志关闭时间:") + tail);
+    WriteLocked(std::string(kClosedGbk) + tail);
     ::close(fd_);
     fd_ = -1;
 }
