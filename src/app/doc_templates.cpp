@@ -1,5 +1,7 @@
 #include "app/doc_templates.h"
 
+#include "app/frame/child_frame.h"
+#include "app/frame/com_doc.h"
 #include "core/view_services.h"
 #include "platform/dc.h"
 #include "units/layout/com_view2.h"
@@ -58,7 +60,7 @@ void DocTemplateList::SetSharedMenu(plat::Menu* menu) {
 
 void RegisterDocTemplates(DocTemplateList& list) {
     list.Clear();
-    // The frame classes of MultiPy and DBTool are plain child frames until their views exist.
+    // MultiPy lives in the outlook-bar frame; every other kind (DBTool too) in the plain child frame.
     const struct {
         int id;
         const char* name;
@@ -78,7 +80,11 @@ void RegisterDocTemplates(DocTemplateList& list) {
         {343, "HGAdv", HGAdvDocView::StaticClass()},       {336, "JJAdv", JJAdvDocView::StaticClass()},
         {337, "DBTool", DBToolDocView::StaticClass()},
     };
-    for (const auto& e : table) list.Add(DocTemplate{e.id, e.name, e.view, nullptr, nullptr});
+    for (const auto& e : table) {
+        const plat::RuntimeClass* frame =
+            std::string(e.name) == "MultiPy" ? CChildFrame_OutBar::StaticClass() : CChildFrame::StaticClass();
+        list.Add(DocTemplate{e.id, e.name, e.view, frame, CComDoc::StaticClass(), nullptr});
+    }
 }
 
 void PlaceholderDocView::OnDraw(plat::Dc& dc) {

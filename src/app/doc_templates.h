@@ -14,6 +14,7 @@ struct DocTemplate {
     std::string docName;          // "Grid", "Com" ...
     const plat::RuntimeClass* viewClass = nullptr;
     const plat::RuntimeClass* frameClass = nullptr;  // null: the plain child frame
+    const plat::RuntimeClass* docClass = nullptr;    // CComDoc for every kind
     plat::Menu* menu = nullptr;   // the shared menu (not owned)
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/main_app.h"
+#include "app/startup/log_writer.h"
 #include "platform/build_info.h"
 #include "qova_version.h"
 
@@ -38,6 +39,11 @@ int main(int argc, char** argv) {
     StartOptions options;
     std::string error;
     if (!ParseStartOptions(argc, argv, options, &error)) return Usage(error);
-    CMainApp app(std::move(options));
-    return app.Run();
+    int code = 0;
+    {
+        CMainApp app(std::move(options));
+        code = app.Run();
+    }
+    g_Log.Close();  // the closing line, while everything it needs still exists
+    return code;
 }

@@ -21,9 +21,12 @@
 #include "app/open_views.h"
 #include "app/snapshot.h"
 #include "app/startup/edition.h"
+#include "app/startup/instance_guard.h"
+#include "app/startup/log_writer.h"
 #include "app/startup/overlay_settings.h"
 #include "app/startup/risk_disclosure_dlg.h"
 #include "app/startup/session_resets.h"
+#include "app/startup/splash.h"
 #include "app/startup/shared_state.h"
 #include "app/startup/startup_folders.h"
 #include "blocks/system_blocks.h"
@@ -73,7 +76,6 @@
 #include "platform/text.h"
 #include "platform/userstore.h"
 
-int g_CustomMenu = 0;
 int g_CustomJCB = 0;
 int g_StartWithLayoutPage = 0;
 CMainApp* g_pMainApp = nullptr;
@@ -402,15 +404,22 @@ int CMainApp::InitInstance() {
     // 1: the folders (the command line, the current folder, the per-user folder).
     if (!PrepareFolders()) return Fail("folders");
     const std::string cfg = ConnectCfg();
-    // 2, 3: the early switches; the log is the data hooks' (stderr).
+    // 2, 3: the early switches and the log (a refused copy's lines are its only writes).
     LoadStartupSwitches(cfg);
+    InstallLogWriter();
+    if (g_HasLog) g_Log.Open(1, g_AppPath, "vuro");
     // 4: one copy per program folder.
-    if (plat::AcquireProgramLock(g_AppPath) != plat::InstanceLockResult::Acquired) {
+    GuardSwitches guard;
+    guard.terminalMode = GetChromeSettings().terminalMode;
+    guard.whichScreen = GetChromeSettings().whichScreen;
+    guard.onlyOne = g_OnlyOne;
+    guard.noDetect = CommandLineIs(options_, "nodetect");
+    const GuardResult passed = RunInstanceGuard(g_AppPath, guard);
+    lockTaken_ = passed.lockHeld;
+    if (!passed.goOn) {
         refused = 1;
-        ShowMessage(nullptr, "一个目录下只能运行一个本系统!", MB_OK | MB_ICONWARNING);
         return Fail("guard");
     }
-    lockTaken_ = true;
     // 6
     ShortcutUpkeep();
     // 7
@@ -500,6 +509,15 @@ int CMainApp::InitInstance() {
     }
     // 28
     ClearNeedNoteTexts();
+    // 29: the logo splash closes itself.
+    if (g_Edition.logoSplash) {
+        const std::string logo = plat::ResolveExisting(g_AppPath + "logo.gif");
+        if (!logo.empty()) {
+            SplashDlg splash;
+            splash.imagePath = logo;
+            splash.DoModal();
+        }
+    }
     // 30: the network areas.
     g_pNetAreaTable = new NetAreaTable();
     if (g_pNetAreaTable->Load(g_HasAreas != 0) != 1) {
@@ -513,6 +531,8 @@ int CMainApp::InitInstance() {
     }
     // 31, 33
     if (!RunLogin()) return Fail("login");
+    // 32
+    SplashWnd::Show(nullptr);
     g_MainHostOnline = g_OfflineMode ? 0 : 1;
     // 34: the instrument store of this login.
     ResetSessionStores();
@@ -554,6 +574,8 @@ int CMainApp::InitInstance() {
     // 41 .. 49
     if (!OpenMainFrame()) return Fail("main frame");
     OpenFirstView();
+    // The frame is up: the splash gives way (the end of the frame's start does this too).
+    HideSplash();
     return 1;
 }
 

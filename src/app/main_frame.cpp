@@ -6,9 +6,11 @@
 
 #include "app/config/column_files.h"
 #include "app/config/user_options_file.h"
+#include "app/frame/child_frame.h"
 #include "app/open_views.h"
 #include "app/startup/exit_confirm_dlg.h"
 #include "app/startup/overlay_settings.h"
+#include "app/startup/tips_dlg.h"
 #include "app/startup/session_resets.h"
 #include "blocks/recent_stocks.h"
 #include "comm/comm_globals.h"
@@ -19,6 +21,7 @@
 #include "core/user_options.h"
 #include "core/view_services.h"
 #include "kline/drawing/draw_line_store.h"
+#include "platform/resources.h"
 #include "platform/sysmetrics.h"
 #include "units/views/unit_view.h"
 
@@ -47,7 +50,9 @@ CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() = default;
 
 bool CMainFrame::Create(const std::string& title, bool customMenu) {
-    if (!customMenu && !menu_.LoadFromText(kMainMenuText)) return false;
+    // Menu 128 of the program's resources; the built-in text when it is not registered.
+    const std::string menuText = plat::LoadTextResource(plat::kProgramModule, plat::ResId(128), plat::RT_MENU);
+    if (!customMenu && !menu_.LoadFromText(menuText.empty() ? std::string(kMainMenuText) : menuText)) return false;
     // The first size before the start-up places the frame.
     const plat::Rect wa = plat::WorkArea();
     const plat::Rect place{wa.left, wa.top, wa.left + 795, wa.top + 526};
@@ -57,6 +62,19 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
         SetDefaultMenu(&menu_);
     }
     OnCommandId(kCmdAppExit, [this] { PostMessage(WM_CLOSE); });
+    OnCommandId(kCmdTipOfTheDay, [this] {
+        TipsDlg tips(this);
+        tips.DoModal();
+    });
+    // Toolbar 128 with the 16-pixel images of bitmap 128; a missing bitmap leaves the
+    // buttons without images, never stops the frame.
+    if (!toolbar_.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, WS_CHILD | WS_VISIBLE | CBRS_TOP, IDW_TOOLBAR) ||
+        !toolbar_.LoadToolBar(plat::ResId(128)))
+        return false;
+    toolbar_.SetImageLists(16, 128, 128);
+    toolbar_.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&toolbar_);
     const UINT panes[] = {ID_SEPARATOR};
     if (!status_.Create(this) || !status_.SetIndicators(panes, 1)) return false;
     status_.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
@@ -77,6 +95,7 @@ plat::MdiChildWnd* CMainFrame::OpenDocument(const DocTemplateList& templates, co
     const DocTemplate* t = templates.Find(docName);
     if (!t || !t->viewClass) return nullptr;
     plat::MdiChildWnd* child = CreateChild(t->viewClass, docName, t->frameClass);
+    if (auto* cf = dynamic_cast<CChildFrame*>(child)) cf->AttachDocument(t->docClass);
     if (child && firstDocName_.empty()) firstDocName_ = docName;
     return child;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/doc_templates.h"
+#include "app/frame/main_toolbar.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
 #include "platform/statusbar.h"
@@ -23,6 +24,7 @@ extern int g_MenuDrawStyle;
 extern const char* const kMainMenuText;
 inline constexpr UINT kCmdAppExit = 57665;
 inline constexpr UINT kCmdAppAbout = 57664;
+inline constexpr UINT kCmdTipOfTheDay = 182;  // 每日一帖
 
 class CMainFrame : public plat::MdiFrameWnd {
 public:
@@ -37,6 +39,7 @@ public:
     plat::MdiChildWnd* OpenDocument(const DocTemplateList& templates, const std::string& docName);
     plat::Menu& MainMenu() { return menu_; }
     plat::StatusBar& Status() { return status_; }
+    MainToolBar& ToolBar() { return toolbar_; }
     // The document name of the first view opened.
     const std::string& FirstDocName() const { return firstDocName_; }
     // The views' replies handed on since the frame opened.
@@ -55,6 +58,7 @@ private:
 
     plat::Menu menu_;
     plat::StatusBar status_;
+    MainToolBar toolbar_;
     std::string firstDocName_;
     int routed_ = 0;
 };

@@ -352,7 +352,7 @@ TEST_F(StartupTest, ANewLoginStartsOneCopyThatPassesTheGuard) {
 }
 
 TEST_F(StartupTest, ASecondCopyInTheFolderGivesWayAndTouchesNothing) {
-    Config();
+    Config("OnlyOne=1\r\n");
     plat::InstanceLock other;  // the running copy: another open of the lock file conflicts
     ASSERT_EQ(other.Acquire(app.str()), plat::InstanceLockResult::Acquired);
     EXPECT_EQ(Start(Options()), 0);

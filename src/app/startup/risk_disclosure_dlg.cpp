@@ -2,7 +2,10 @@
 
 #include "core/globals.h"
 #include "core/user_options.h"
+#include "core/data_hooks.h"
 #include "platform/ctl_richtext.h"
+#include "platform/notify.h"
+#include "platform/process.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -33,8 +36,28 @@ bool HasRiskDisclosureText() {
     return !path.empty() && plat::FileSize(path) > 0;
 }
 
+static bool IsWebAddress(const std::string& text) {
+    std::string lower;
+    for (char c : text.substr(0, 8)) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+}
+
 RiskDisclosureDlg::RiskDisclosureDlg(plat::Window* parent) : plat::Dialog(RiskTemplate(), parent) {
     OnCommandId(kCheckId, BN_CLICKED, [this] { EnableItem(IDOK, IsChecked(kCheckId) == BST_CHECKED); });
+    // A link of the text opens in the browser; the file may come with a host
+    // package, so only web addresses are opened, never a program or a file.
+    OnNotifyId(kTextId, EN_LINK, [this](plat::NmHdr& h) -> LRESULT {
+        auto& link = reinterpret_cast<plat::EnLink&>(h);
+        if (link.msg != WM_LBUTTONUP) return 0;
+        auto* view = ItemAs<plat::RichTextView>(kTextId);
+        if (!view) return 0;
+        std::string url = view->GetTextRange(link.chrg.cpMin, link.chrg.cpMax);
+        while (!url.empty() && (url.back() == ' ' || url.back() == '\r' || url.back() == '\n')) url.pop_back();
+        if (!IsWebAddress(url)) return 0;
+        std::string error;
+        if (!plat::OpenWithDesktop(url, &error)) DataLog("declare.txt link not opened: " + error);
+        return 1;
+    });
 }
 
 BOOL RiskDisclosureDlg::OnInitDialog() {
@@ -46,6 +69,7 @@ BOOL RiskDisclosureDlg::OnInitDialog() {
     EnableItem(IDOK, accepted != 0);
     if (auto* view = ItemAs<plat::RichTextView>(kTextId)) {
         view->SetAutoUrlDetect(true);
+        view->SetEventMask(ENM_LINK);
         std::string text;
         const std::string path = DeclarePath();
         if (!path.empty() && plat::ReadWholeFile(path, text)) view->SetText(plat::GbkToUtf8(text));

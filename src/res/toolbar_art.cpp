@@ -1,0 +1,193 @@
+#include "res/toolbar_art.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/resources.h"
+
+namespace {
+
+// Commands of the buttons: 行情报价, 技术分析, 分时走势 | 公告信息 | 每日一帖 | 关于, 退出.
+const std::vector<UINT> kButtons = {33700, 33701, 33703, 0, 33702, 0, 182, 0, 57664, 57665};
+
+void Put(plat::Bitmap& b, int x, int y, COLORREF c) {
+    if (x >= 0 && y >= 0 && x < b.Width() && y < b.Height()) b.SetPixel(x, y, c);
+}
+void HLine(plat::Bitmap& b, int x0, int x1, int y, COLORREF c) {
+    for (int x = x0; x <= x1; ++x) Put(b, x, y, c);
+}
+void VLine(plat::Bitmap& b, int x, int y0, int y1, COLORREF c) {
+    for (int y = y0; y <= y1; ++y) Put(b, x, y, c);
+}
+void Box(plat::Bitmap& b, int x0, int y0, int x1, int y1, COLORREF c) {
+    for (int y = y0; y <= y1; ++y) HLine(b, x0, x1, y, c);
+}
+void Frame(plat::Bitmap& b, int x0, int y0, int x1, int y1, COLORREF c) {
+    HLine(b, x0, x1, y0, c);
+    HLine(b, x0, x1, y1, c);
+    VLine(b, x0, y0, y1, c);
+    VLine(b, x1, y0, y1, c);
+}
+void Line(plat::Bitmap& b, int x0, int y0, int x1, int y1, COLORREF c) {
+    const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int i = 0; i <= n; ++i)
+        Put(b, x0 + (n ? (x1 - x0) * i / n : 0), y0 + (n ? (y1 - y0) * i / n : 0), c);
+}
+
+constexpr COLORREF kInk = RGB(40, 40, 48), kRed = RGB(220, 30, 30), kGreen = RGB(20, 160, 60),
+                   kBlue = RGB(30, 90, 210), kYellow = RGB(245, 200, 20), kWhite = RGB(255, 255, 255),
+                   kPaper = RGB(250, 246, 228), kGrey = RGB(150, 150, 160);
+
+// One 16 x 16 image at x offset ox.
+void DrawImage(plat::Bitmap& b, int ox, int which) {
+    auto at = [&](int x, int y, COLORREF c) { Put(b, ox + x, y, c); };
+    switch (which) {
+        case 0:  // 行情报价: a quote sheet with red and green rows
+            for (int y = 1; y <= 14; ++y)
+                for (int x = 1; x <= 14; ++x) at(x, y, kWhite);
+            Frame(b, ox + 1, 1, ox + 14, 14, kInk);
+            HLine(b, ox + 1, ox + 14, 4, kInk);
+            for (int r = 0; r < 3; ++r) {
+                HLine(b, ox + 3, ox + 7, 6 + r * 3, kInk);
+                HLine(b, ox + 9, ox + 12, 6 + r * 3, r == 1 ? kGreen : kRed);
+            }
+            break;
+        case 1:  // 技术分析: two candles
+            VLine(b, ox + 4, 2, 13, kRed);
+            Frame(b, ox + 2, 4, ox + 6, 10, kRed);
+            VLine(b, ox + 11, 1, 12, kGreen);
+            Box(b, ox + 9, 5, ox + 13, 9, kGreen);
+            HLine(b, ox + 0, ox + 15, 14, kInk);
+            break;
+        case 2:  // 分时走势: a price line over the average line
+            HLine(b, ox + 0, ox + 15, 14, kInk);
+            VLine(b, ox + 0, 1, 14, kInk);
+            Line(b, ox + 1, 11, ox + 5, 6, kBlue);
+            Line(b, ox + 5, 6, ox + 8, 9, kBlue);
+            Line(b, ox + 8, 9, ox + 14, 2, kBlue);
+            Line(b, ox + 1, 10, ox + 14, 7, kYellow);
+            break;
+        case 3:  // 公告信息: a page with lines and a red seal
+            Box(b, ox + 3, 1, ox + 12, 14, kPaper);
+            Frame(b, ox + 3, 1, ox + 12, 14, kInk);
+            for (int y = 4; y <= 10; y += 2) HLine(b, ox + 5, ox + 10, y, kGrey);
+            Box(b, ox + 9, 11, ox + 11, 13, kRed);
+            break;
+        case 4:  // 每日一帖: a light bulb
+            for (int y = 1; y <= 9; ++y)
+                for (int x = 3; x <= 12; ++x) {
+                    const double dx = x - 7.5, dy = y - 5.5;
+                    if (dx * dx + dy * dy <= 20.5) at(x, y, kYellow);
+                }
+            Box(b, ox + 6, 10, ox + 9, 12, kGrey);
+            HLine(b, ox + 6, ox + 9, 13, kInk);
+            at(6, 4, kWhite);
+            at(6, 5, kWhite);
+            break;
+        case 5:  // 关于: "i" in a blue disc
+            for (int y = 1; y <= 14; ++y)
+                for (int x = 1; x <= 14; ++x) {
+                    const double dx = x - 7.5, dy = y - 7.5;
+                    if (dx * dx + dy * dy <= 42.0) at(x, y, kBlue);
+                }
+            Box(b, ox + 7, 3, ox + 8, 4, kWhite);
+            Box(b, ox + 7, 6, ox + 8, 12, kWhite);
+            break;
+        case 6:  // 退出: a door with a red arrow
+            Box(b, ox + 2, 1, ox + 9, 14, RGB(150, 100, 50));
+            Frame(b, ox + 2, 1, ox + 9, 14, kInk);
+            at(8, 8, kYellow);
+            HLine(b, ox + 8, ox + 14, 7, kRed);
+            Line(b, ox + 12, 5, ox + 14, 7, kRed);
+            Line(b, ox + 12, 9, ox + 14, 7, kRed);
+            break;
+        default: break;
+    }
+}
+
+void Put16(std::vector<std::uint8_t>& v, unsigned x) {
+    v.push_back(static_cast<std::uint8_t>(x & 0xFF));
+    v.push_back(static_cast<std::uint8_t>((x >> 8) & 0xFF));
+}
+void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
+    Put16(v, x & 0xFFFF);
+    Put16(v, x >> 16);
+}
+
+}  // namespace
+
+const std::vector<UINT>& MainToolbarButtons() { return kButtons; }
+
+std::vector<std::uint8_t> EncodeToolbarResource(int width, int height, const std::vector<UINT>& ids) {
+    std::vector<std::uint8_t> v;
+    Put16(v, 1);
+    Put16(v, static_cast<unsigned>(width));
+    Put16(v, static_cast<unsigned>(height));
+    Put16(v, static_cast<unsigned>(ids.size()));
+    for (UINT id : ids) Put16(v, id);
+    return v;
+}
+
+bool DecodeToolbarResource(const std::vector<std::uint8_t>& bytes, int* width, int* height, std::vector<UINT>* ids) {
+    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(bytes[at] | (bytes[at + 1] << 8)); };
+    if (bytes.size() < 8 || u16(0) != 1) return false;
+    const std::size_t count = u16(6);
+    if (bytes.size() < 8 + 2 * count) return false;
+    if (width) *width = static_cast<int>(u16(2));
+    if (height) *height = static_cast<int>(u16(4));
+    if (ids) {
+        ids->clear();
+        for (std::size_t i = 0; i < count; ++i) ids->push_back(u16(8 + 2 * i));
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> EncodeBmp24(const plat::Bitmap& bmp) {
+    const int w = bmp.Width(), h = bmp.Height();
+    const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) & ~3u;
+    const std::uint32_t imageBytes = stride * static_cast<std::uint32_t>(h);
+    std::vector<std::uint8_t> v;
+    v.push_back('B');
+    v.push_back('M');
+    Put32(v, 54 + imageBytes);
+    Put32(v, 0);
+    Put32(v, 54);
+    Put32(v, 40);
+    Put32(v, static_cast<std::uint32_t>(w));
+    Put32(v, static_cast<std::uint32_t>(h));  // positive: bottom-up rows
+    Put16(v, 1);
+    Put16(v, 24);
+    Put32(v, 0);
+    Put32(v, imageBytes);
+    Put32(v, 2835);
+    Put32(v, 2835);
+    Put32(v, 0);
+    Put32(v, 0);
+    for (int y = h - 1; y >= 0; --y) {
+        std::size_t row = 0;
+        for (int x = 0; x < w; ++x, row += 3) {
+            const COLORREF c = bmp.GetPixel(x, y);
+            v.push_back(GetBValue(c));
+            v.push_back(GetGValue(c));
+            v.push_back(GetRValue(c));
+        }
+        for (; row < stride; ++row) v.push_back(0);
+    }
+    return v;
+}
+
+plat::Bitmap DrawMainToolbarStrip() {
+    int images = 0;
+    for (UINT id : kButtons)
+        if (id) ++images;
+    plat::Bitmap b(images * kMainToolbarImage, kMainToolbarImage);
+    b.Fill(kToolbarArtBackground);
+    for (int i = 0; i < images; ++i) DrawImage(b, i * kMainToolbarImage, i);
+    return b;
+}
+
+void RegisterToolbarResources() {
+    plat::RegisterResource(kRtToolbar, plat::ResId(kMainToolbarId),
+                           EncodeToolbarResource(kMainToolbarImage, kMainToolbarImage, kButtons));
+    plat::RegisterResource(plat::RT_BITMAP, plat::ResId(kMainToolbarId), EncodeBmp24(DrawMainToolbarStrip()));
+}
