@@ -80,14 +80,15 @@ double ExpectedStep(double span, int height) {
                            : 1.0;
     if (height * 2 * s / span >= 30) return 2 * s;
     for (int k = 1;; ++k)
-        if (height * 5 * s * k / span >= 30 - 1e-9) return 5 * s * k;
+        if (height * 5 * s * k / span >= 30) return 5 * s * k;
 }
 
 TEST_F(KLineTexts, TickStepsAndTheLowestLabel) {
     Chart(kpaint::TwentyBars(), {"MACD"});
     ChartPane& p = unit->panes[1];
-    for (int height : {60, 137, 300, 600}) {
-        for (double span : {0.05, 0.7, 3.0, 10.0, 47.0, 100.0, 850.0, 12345.0, 1e6, 1e9}) {
+    // Heights and spans off the exact boundaries (where rounding would decide).
+    for (int height : {61, 137, 301, 599}) {
+        for (double span : {0.053, 0.7, 3.0, 10.0, 47.0, 100.0, 850.0, 12345.0, 1.3e6, 2.7e9}) {
             p.outerRect = plat::Rect{0, 0, 400, height};
             p.innerRect = plat::Rect{0, 16, 400, height};
             p.valueMin = 0;
@@ -96,9 +97,11 @@ TEST_F(KLineTexts, TickStepsAndTheLowestLabel) {
             unit->CalcPaneTicks(1);
             SCOPED_TRACE(testing::Message() << "height " << height << " span " << span);
             ASSERT_EQ(p.ticksValid, 1);
-            const double expected = ExpectedStep(span, height);
+            // The span the scale measured (the plot's edge values, to rounding).
+            ASSERT_NEAR(p.lastTick, span, span * 1e-6);
+            const double expected = ExpectedStep(p.lastTick, height);
             EXPECT_NEAR(p.tickStep, expected, expected * 1e-9);
-            EXPECT_GE(height * p.tickStep / span, 30 - 1e-9);
+            EXPECT_GE(height * p.tickStep / p.lastTick, 30);
             // From 0 up the lowest tick is one step above 0, never 0 itself.
             EXPECT_NEAR(p.firstTick, p.tickStep, p.tickStep * 1e-9);
         }
@@ -157,9 +160,16 @@ TEST_F(KLineTexts, ActivePaneIsBoxedInTheStripNeverPaneZero) {
     const int sx = kpaint::kUnitW - unit->axisWidth;
     // Pane 0 is never boxed: the last pane is.
     EXPECT_EQ(unit->activePane, 2);
-    const plat::Rect last = unit->panes[2].outerRect, first = unit->panes[0].outerRect;
-    EXPECT_EQ(At(sx + unit->axisWidth - 2, (last.top + last.bottom) / 2), axis);
-    EXPECT_NE(At(sx + unit->axisWidth - 2, (first.top + first.bottom) / 2), axis);
+    // The box's left edge runs down x = 1 of the strip over the last pane only.
+    auto edge = [&](int pane) {
+        const plat::Rect r = unit->panes[pane].outerRect;
+        int n = 0;
+        for (int y = r.top + 2; y < r.bottom - 2; ++y) n += At(sx + 1, y) == axis;
+        return n * 1.0 / (r.Height() - 4);
+    };
+    EXPECT_EQ(edge(2), 1.0);
+    EXPECT_LT(edge(0), 0.5);
+    EXPECT_LT(edge(1), 0.5);
 }
 
 // ---- Grid and time axis ----------------------------------------------------------------
@@ -194,12 +204,21 @@ TEST_F(KLineTexts, CursorDateBoxOpensLeftAtTheRightEnd) {
     const COLORREF box = SchemeColor(10);
     NewImage(kpaint::kUnitW, kpaint::kUnitH);
     const int tw = TextWidth("2024/12/27/五");
-    unit->PaintTimeAxis(dc.get(), TRUE, w - 5, 100);
+    const int x = X(unit->visibleCount - 1);
+    ASSERT_GT(x + tw + 1, w);
+    unit->PaintTimeAxis(dc.get(), TRUE, x, 100);
     Save("kline_time_axis_box.png");
     const int y = kpaint::kUnitH - 16 + 14;
-    EXPECT_EQ(At(w - 5 - tw / 2, y), box);
-    EXPECT_EQ(At(w - 5 - tw + 2, y), box);
-    EXPECT_NE(At(w - 5 - tw - 6, y), box);
+    EXPECT_EQ(At(x - tw / 2, y), box);
+    EXPECT_EQ(At(x - tw + 2, y), box);
+    EXPECT_NE(At(x - tw - 6, y), box);
+    EXPECT_NE(At(x + 3, y), box);
+    // Right of the last bar's slot there is no bar: "--  ".
+    NewImage(kpaint::kUnitW, kpaint::kUnitH);
+    unit->PaintTimeAxis(dc.get(), TRUE, w - 2, 100);
+    const int dashes = TextWidth("--  ");
+    EXPECT_EQ(At(w - 2 - dashes / 2, y), box);
+    EXPECT_NE(At(w - 2 - dashes - 6, y), box);
     // In the middle it opens to the right.
     NewImage(kpaint::kUnitW, kpaint::kUnitH);
     unit->PaintTimeAxis(dc.get(), TRUE, 100, 100);
@@ -212,6 +231,7 @@ TEST_F(KLineTexts, CursorDateBoxOpensLeftAtTheRightEnd) {
 class KLineTitles : public KLineTexts {
 protected:
     void MacdChart() {
+        g_FxtShowInfoDlg = 0;
         Chart(kpaint::TwentyBars(), {"MACD"});
         std::vector<float> dif(20), dea(20), macd(20);
         for (int i = 0; i < 20; ++i) {
