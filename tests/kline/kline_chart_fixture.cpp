@@ -61,6 +61,10 @@ void KLineChartTest::SetUp() {
     CopyIndicatorName(row.paneIndicators[1], "MACD");
     std::memset(row.extraIndicators, 0, sizeof row.extraIndicators);
     g_KLineContext.showMainIndicator = 1;
+    // The pixel comparisons of the painters' output expect plots without the
+    // dotted grids that the axes lay out.
+    g_YHidden = 0;
+    g_XHidden = 0;
     hostFrame = std::make_unique<plat::FrameWnd>();
     ASSERT_TRUE(hostFrame->CreateFrame("K线", WS_POPUP | WS_VISIBLE, plat::Rect{0, 0, 800, 600}));
     host = std::make_unique<ChartHostView>();

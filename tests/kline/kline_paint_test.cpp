@@ -476,8 +476,10 @@ TEST_F(KLinePaintTest, AUnitOfSixteenPixelsPaintsNothing) {
     ClearRecordedKLineCalls();
     EXPECT_EQ(u->ProcessMsg(UNIT_PAINT, 0, 0), 1);
     EXPECT_TRUE(RecordedKLineCalls("DrawKLines").empty());
-    // All of it is the time axis, which the axes paint: the chart leaves it alone.
-    for (int x : {0, 300, 748}) EXPECT_EQ(Screen().GetPixel(x, 8), RGB(1, 2, 3)) << x;
+    // All of it is the time axis, painted after the blit: its left edge in the
+    // axis colour, the rest background.
+    EXPECT_EQ(Screen().GetPixel(0, 8), SchemeColor(1));
+    EXPECT_EQ(Screen().GetPixel(300, 8), SchemeColor(0));
 }
 
 }  // namespace

@@ -27,9 +27,10 @@
 // when it starts loading bars and 3 after its ranges were recomputed. It paints
 // into an image of its own and copies it to the view; the output painters, the
 // drawn lines and the data window are reached through the table of
-// kline_entry_points.h. The titles and axes (chart_texts.cpp), keys, mouse and
-// commands (kline_input.cpp), and the operations marked "later" draw or do
-// nothing yet.
+// kline_entry_points.h. The titles (kline_titles.cpp), the axes (kline_axes.cpp)
+// and the cursor bar texts (kline_cursor_texts.cpp) are drawn around the bars;
+// keys, mouse and commands (kline_input.cpp), and the operations marked "later"
+// draw or do nothing yet.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -116,6 +117,15 @@ struct IndicatorInstance {
     BarRecord* Bars() { return bars.empty() ? nullptr : bars.data(); }
 };
 
+// One output text of a pane's title line, in drawing order: the mouse code finds
+// the clicked output by it (textRect: x where the text starts and ends, 0..32).
+struct TitleItem {
+    std::uint16_t instanceIndex = 0;
+    std::uint8_t lineIndex = 0;
+    plat::Rect textRect;
+};
+inline constexpr int kMaxTitleItems = 61;  // further texts are drawn but not recorded
+
 // One pane; pane 0 is the main chart.
 struct ChartPane {
     plat::Rect outerRect;  // with the title line
@@ -131,6 +141,8 @@ struct ChartPane {
     IndicatorInstance* instances[kMaxPaneInstances] = {};  // index 0 is drawn first and sets the scale
     std::uint8_t tickCount = 0, zeroTick = 0;
     std::int16_t tickY[50] = {};
+    std::uint16_t titleItemCount = 0;
+    TitleItem titleItems[kMaxTitleItems];
 };
 
 // The label of a shown 交易系统 or 五彩K线 formula.
@@ -329,7 +341,7 @@ public:
     void PaintFormulaInstance(plat::Dc& dc, int pane, int instance, bool reduced);
     void PaintTradingSignals(plat::Dc& dc, int pane, int instance);
 
-    // ---- Titles, axes and cursor texts (chart_texts.cpp) -----------------------------
+    // ---- Titles, axes and cursor texts (kline_titles, kline_axes, kline_cursor_texts) --------------------------
     // Pane titles for the cursor x (unit-relative, negative: none); local: into
     // the unit's own image, else into the view.
     void PaintTitles(plat::Dc* dc, int x, int y, BOOL local);
@@ -347,6 +359,12 @@ public:
     void FillCursorData(int bar, BarTextRecord* out = nullptr);
     // The data window's labels follow the instrument; it reads cursorData again.
     void UpdateDataWindow();
+    // One pane's title into a row image whose origin is the title's top-left.
+    void PaintPaneTitle(plat::Dc* dc, int pane, int barOffset);
+    // One pane's scale (CalcAllTicks runs it for every pane).
+    void CalcPaneTicks(int pane);
+    // One pane's part of the axis strip; the cursor value box goes to viewDc.
+    void PaintPaneAxis(plat::Dc* viewDc, plat::Dc* stripDc, int pane, int x, int y);
 
     // ---- Switch strip, data window, remembered settings (kline_strip.cpp) ------------
     // Colours and places the five controls below the chart and fills the tab bar

@@ -1,0 +1,500 @@
+// The texts around the K-line bars: the value-axis scale and its labels, the
+// vertical grid and the time axis, the pane titles and the small chart's header,
+// and the cursor bar texts with the data window's labels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "controls/color_table.h"
+#include "controls/draw_helper.h"
+#include "core/globals.h"
+#include "core/user_options.h"
+#include "formula/formula_calc.h"
+#include "kline/unit/bar_data_wnd.h"
+#include "kline/unit/kline_context.h"
+#include "kline/unit/kline_texts.h"
+#include "kline_paint_fixture.h"
+#include "platform/text.h"
+
+namespace {
+
+using kpaint::KLinePaintTest;
+
+std::string Field(const char (&f)[20]) { return plat::GbkFieldToUtf8(f, 20); }
+
+int TextWidth(const std::string& s) {
+    plat::Dc dc;
+    g_DrawHelper.SelectFont(&dc, 1);
+    return dc.GetTextExtent(s).cx;
+}
+
+// An exchange share of the tests: 100 shares a lot, 5000 万 float shares.
+InstrumentRecord ShareRecord() {
+    InstrumentRecord r{};
+    std::strcpy(r.code, "000001");
+    plat::CopyToGbkField(r.name, sizeof r.name, "平安银行");
+    r.lotSize = 100;
+    r.amountFactor = 1;
+    r.floatShares = 5000;
+    r.fin[0] = 8000;
+    r.prevClose = 9.5f;
+    r.market = 0;
+    r.kind = 0;
+    return r;
+}
+
+BarRecord DayBar(std::uint32_t date, float o, float h, float l, float c) {
+    BarRecord b = kpaint::Bar(o, h, l, c);
+    b.date = date;
+    return b;
+}
+
+BarRecord MinuteBar(int month, int day, int minute) {
+    BarRecord b = kpaint::Bar(10, 10.5f, 9.5f, 10.2f);
+    b.date = static_cast<std::uint32_t>(month * 100 + day) | (static_cast<std::uint32_t>(minute) << 16);
+    return b;
+}
+
+class KLineTexts : public KLinePaintTest {
+protected:
+    void UseShare(const InstrumentRecord& r, bool index = false, bool extended = false) {
+        record = r;
+        unit->stockRecord = &record;
+        unit->isIndex = index ? 1 : 0;
+        unit->isExtended = extended ? 1 : 0;
+        unit->isEquity = index || extended ? 0 : 1;
+        unit->priceDecimals = 2;
+    }
+    InstrumentRecord record{};
+};
+
+// ---- The value axis -------------------------------------------------------------------
+
+// The step of a pane: the first of 2s, 5s, 10s, 15s ... that keeps ticks at least
+// 30 pixels apart over the outer height, s the power of ten below a tenth of the span.
+double ExpectedStep(double span, int height) {
+    double s = span > 10 ? std::pow(10.0, std::ceil(std::log10(span / 10)) - 1)
+               : span < 10 ? std::pow(10.0, std::floor(std::log10(span / 10) + 1e-12))
+                           : 1.0;
+    if (height * 2 * s / span >= 30) return 2 * s;
+    for (int k = 1;; ++k)
+        if (height * 5 * s * k / span >= 30) return 5 * s * k;
+}
+
+TEST_F(KLineTexts, TickStepsAndTheLowestLabel) {
+    Chart(kpaint::TwentyBars(), {"MACD"});
+    ChartPane& p = unit->panes[1];
+    // Heights and spans off the exact boundaries (where rounding would decide).
+    for (int height : {61, 137, 301, 599}) {
+        for (double span : {0.053, 0.7, 3.0, 10.0, 47.0, 100.0, 850.0, 12345.0, 1.3e6, 2.7e9}) {
+            p.outerRect = plat::Rect{0, 0, 400, height};
+            p.innerRect = plat::Rect{0, 16, 400, height};
+            p.valueMin = 0;
+            p.valueMax = span;
+            p.valueScale = (height - 16) / span;
+            unit->CalcPaneTicks(1);
+            SCOPED_TRACE(testing::Message() << "height " << height << " span " << span);
+            ASSERT_EQ(p.ticksValid, 1);
+            // The span the scale measured (the plot's edge values, to rounding).
+            ASSERT_NEAR(p.lastTick, span, span * 1e-6);
+            const double expected = ExpectedStep(p.lastTick, height);
+            EXPECT_NEAR(p.tickStep, expected, expected * 1e-9);
+            EXPECT_GE(height * p.tickStep / p.lastTick, 30);
+            // From 0 up the lowest tick is one step above 0, never 0 itself.
+            EXPECT_NEAR(p.firstTick, p.tickStep, p.tickStep * 1e-9);
+        }
+    }
+    // An empty range leaves the scale invalid.
+    p.valueMax = kEmptyRangeMax;
+    unit->CalcPaneTicks(1);
+    EXPECT_EQ(p.ticksValid, 0);
+}
+
+TEST_F(KLineTexts, DivisorsAndTheirBoxes) {
+    Chart(kpaint::TwentyBars(), {"MACD"});
+    ChartPane& p = unit->panes[1];
+    struct Case {
+        double max;
+        int divisor;
+        const char* box;
+    };
+    for (const Case& c : {Case{90000, 0, ""}, Case{300000, 10, "X10"}, Case{1200000, 100, "X100"},
+                          Case{2e7, 1000, "X1000"}, Case{2e8, 10000, "X1万"}, Case{2e9, 100000, "X10万"},
+                          Case{2e10, 1000000, "X100万"}}) {
+        p.valueMin = c.max / 2;
+        p.valueMax = c.max;
+        p.valueScale = 184 / (c.max / 2);
+        unit->CalcPaneTicks(1);
+        EXPECT_EQ(p.unitDivisor, c.divisor) << c.max;
+        if (c.divisor) EXPECT_EQ(UnitLabelText(c.divisor), c.box);
+    }
+    EXPECT_EQ(LinearTickLabel(1200000, 100, 2), "12000");
+    EXPECT_EQ(LinearTickLabel(1234550, 100, 2), "12346");  // half away from zero
+    EXPECT_EQ(UnitLabelText(10000000), "X1000万");
+}
+
+TEST_F(KLineTexts, TickLabelFormats) {
+    struct Case {
+        double v;
+        int decimals;
+        const char* text;
+    };
+    for (const Case& c : {Case{1234.5, 2, " 1234"}, Case{1000, 3, " 1000"}, Case{123.45, 2, "123.5"},
+                          Case{12.345, 2, "12.35"}, Case{12.3456, 4, "12.346"}, Case{9.8765, 3, "9.877"},
+                          Case{12.345, 3, "12.35"}, Case{-1500, 2, "-1500"}})
+        EXPECT_EQ(LinearTickLabel(c.v, 0, c.decimals), c.text) << c.v << " with " << c.decimals;
+}
+
+TEST_F(KLineTexts, ActivePaneIsBoxedInTheStripNeverPaneZero) {
+    Chart(kpaint::TwentyBars(), {"MACD", "VOL"});
+    unit->LayoutPanes();
+    unit->LayoutBars(TRUE, FALSE);
+    unit->CalcAllTicks();
+    NewImage(kpaint::kUnitW, kpaint::kUnitH);
+    unit->activePane = 0;
+    unit->PaintAxisStrip(dc.get(), TRUE, -1, -1);
+    Save("kline_axis_strip.png");
+    const COLORREF axis = SchemeColor(1);
+    const int sx = kpaint::kUnitW - unit->axisWidth;
+    // Pane 0 is never boxed: the last pane is.
+    EXPECT_EQ(unit->activePane, 2);
+    // The box's left edge runs down x = 1 of the strip over the last pane only.
+    auto edge = [&](int pane) {
+        const plat::Rect r = unit->panes[pane].outerRect;
+        int n = 0;
+        for (int y = r.top + 2; y < r.bottom - 2; ++y) n += At(sx + 1, y) == axis;
+        return n * 1.0 / (r.Height() - 4);
+    };
+    EXPECT_EQ(edge(2), 1.0);
+    EXPECT_LT(edge(0), 0.5);
+    EXPECT_LT(edge(1), 0.5);
+}
+
+// ---- Grid and time axis ----------------------------------------------------------------
+
+TEST_F(KLineTexts, VerticalGridByPeriod) {
+    std::vector<BarRecord> bars;
+    for (int i = 0; i < 60; ++i) bars.push_back(DayBar(20260000 + (1 + i / 5) * 100 + 1 + i % 5, 10, 11, 9, 10));
+    Chart(bars);
+    g_XHidden = 1;
+    unit->period = 11;
+    unit->BuildTimeGrid();
+    EXPECT_EQ(unit->gridCount, 0);
+    unit->period = 4;
+    unit->BuildTimeGrid();
+    std::vector<int> expected;
+    for (int i = 0; i < unit->visibleCount; i += 5)
+        if (unit->visibleX[i] > 5) expected.push_back(unit->visibleX[i]);
+    ASSERT_EQ(unit->gridCount, static_cast<int>(expected.size()));
+    for (int g = 0; g < unit->gridCount; ++g) EXPECT_EQ(unit->gridX[g], expected[g]);
+    g_FixedXAxisNum = 2;
+    g_BeFixedXAxis = 1;
+    unit->BuildTimeGrid();
+    EXPECT_EQ(g_FixedXAxisNum, 5);  // raised and kept
+    EXPECT_EQ(unit->gridCount, (unit->visibleCount - 1) / 5);
+}
+
+TEST_F(KLineTexts, CursorDateBoxOpensLeftAtTheRightEnd) {
+    std::vector<BarRecord> bars;
+    for (int i = 0; i < 40; ++i) bars.push_back(DayBar(20241227, 10, 11, 9, 10));
+    Chart(bars);
+    const int w = kpaint::kUnitW - unit->axisWidth;
+    const COLORREF box = SchemeColor(10);
+    NewImage(kpaint::kUnitW, kpaint::kUnitH);
+    const int tw = TextWidth("2024/12/27/五");
+    const int x = X(unit->visibleCount - 1);
+    ASSERT_GT(x + tw + 1, w);
+    unit->PaintTimeAxis(dc.get(), TRUE, x, 100);
+    Save("kline_time_axis_box.png");
+    const int y = kpaint::kUnitH - 16 + 14;
+    EXPECT_EQ(At(x - tw / 2, y), box);
+    EXPECT_EQ(At(x - tw + 2, y), box);
+    EXPECT_NE(At(x - tw - 6, y), box);
+    EXPECT_NE(At(x + 3, y), box);
+    // Right of the last bar's slot there is no bar: "--  ".
+    NewImage(kpaint::kUnitW, kpaint::kUnitH);
+    unit->PaintTimeAxis(dc.get(), TRUE, w - 2, 100);
+    const int dashes = TextWidth("--  ");
+    EXPECT_EQ(At(w - 2 - dashes / 2, y), box);
+    EXPECT_NE(At(w - 2 - dashes - 6, y), box);
+    // In the middle it opens to the right.
+    NewImage(kpaint::kUnitW, kpaint::kUnitH);
+    unit->PaintTimeAxis(dc.get(), TRUE, 100, 100);
+    EXPECT_EQ(At(100 + tw / 2, y), box);
+    EXPECT_NE(At(100 - 6, y), box);
+}
+
+// ---- Titles -----------------------------------------------------------------------------
+
+class KLineTitles : public KLineTexts {
+protected:
+    void MacdChart() {
+        g_FxtShowInfoDlg = 0;
+        Chart(kpaint::TwentyBars(), {"MACD"});
+        std::vector<float> dif(20), dea(20), macd(20);
+        for (int i = 0; i < 20; ++i) {
+            dif[i] = i == 3 ? 123.45f : 0.1f * i;
+            dea[i] = 0.05f * i;
+            macd[i] = 2 * (dif[i] - dea[i]);
+        }
+        SetLine(1, 0, 0, dif);
+        SetLine(1, 0, 1, dea);
+        SetLine(1, 0, 2, macd);
+        unit->period = 4;
+        unit->periodOrder = 5;
+        NewImage(kpaint::kUnitW, kpaint::kUnitH);
+    }
+    static std::string Value(const char* name, float v) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s: %-8.2f", name, static_cast<double>(v));
+        return buf;
+    }
+};
+
+TEST_F(KLineTitles, MacdParametersAndItems) {
+    MacdChart();
+    unit->PaintTitles(dc.get(), -1, -1, TRUE);
+    Save("kline_title_macd.png");
+    const ChartPane& p = unit->panes[1];
+    ASSERT_EQ(p.titleItemCount, 3);
+    const int last = unit->firstVisible + unit->visibleCount - 1;
+    const float dif = 0.1f * last, dea = 0.05f * last;
+    int x = 1 + TextWidth("  MACD(12,26,9) ");
+    const std::string texts[3] = {Value("DIF", dif), Value("DEA", dea), Value("MACD", 2 * (dif - dea))};
+    for (int j = 0; j < 3; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(p.titleItems[j].instanceIndex, 0);
+        EXPECT_EQ(p.titleItems[j].lineIndex, j);
+        EXPECT_EQ(p.titleItems[j].textRect.left, x + 5);
+        EXPECT_EQ(p.titleItems[j].textRect.Width(), TextWidth(texts[j]));
+        x = p.titleItems[j].textRect.right;
+    }
+    // The first output's text is drawn in the first output colour inside its item.
+    const plat::Rect r = p.titleItems[0].textRect;
+    bool inked = false;
+    for (int px = r.left; px < r.right && !inked; ++px)
+        for (int py = 0; py < 14 && !inked; ++py) inked = At(px + p.outerRect.left, p.outerRect.top + 1 + py) == SchemeColor(12);
+    EXPECT_TRUE(inked);
+
+    // The cursor bar's values, also when the bar is scrolled out of view.
+    unit->cursorIndex = 3;
+    unit->firstVisible = 10;
+    unit->PaintTitles(dc.get(), -1, -1, TRUE);
+    EXPECT_EQ(p.titleItems[0].textRect.Width(), TextWidth(Value("DIF", 123.45f)));
+}
+
+TEST_F(KLineTitles, NotextOutputIsAZeroWidthItem) {
+    MacdChart();
+    calc::tag_INDEXINFO* info = g_pFormulaCalc->GetIndexInfo(calc::kTypeIndicator, "MACD");
+    ASSERT_NE(info, nullptr);
+    char saved[sizeof info->lines[1].name];
+    std::memcpy(saved, info->lines[1].name, sizeof saved);
+    std::strcpy(info->lines[1].name, "notextDEA");
+    unit->PaintTitles(dc.get(), -1, -1, TRUE);
+    std::memcpy(info->lines[1].name, saved, sizeof saved);
+    const ChartPane& p = unit->panes[1];
+    ASSERT_EQ(p.titleItemCount, 3);
+    EXPECT_EQ(p.titleItems[1].textRect.Width(), 0);
+    EXPECT_EQ(p.titleItems[1].textRect.left, p.titleItems[0].textRect.right + 5);
+    EXPECT_EQ(p.titleItems[2].textRect.left, p.titleItems[1].textRect.right + 5);
+}
+
+TEST_F(KLineTitles, VolWritesNoNameAndNamesItsAverages) {
+    Chart(kpaint::TwentyBars(), {"VOL"});
+    std::vector<float> v(20, 1000), m5(20, 900), m10(20, 800);
+    SetLine(1, 0, 0, v);
+    SetLine(1, 0, 1, m5);
+    SetLine(1, 0, 2, m10);
+    NewImage(kpaint::kUnitW, kpaint::kUnitH);
+    unit->PaintTitles(dc.get(), -1, -1, TRUE);
+    const ChartPane& p = unit->panes[1];
+    ASSERT_EQ(p.titleItemCount, 3);
+    EXPECT_EQ(p.titleItems[0].textRect.left, 1);  // no name: back 5, then 5 on
+    EXPECT_EQ(p.titleItems[1].textRect.Width(), TextWidth(Value("MA5", 900)));
+    EXPECT_EQ(p.titleItems[2].textRect.Width(), TextWidth(Value("MA10", 800)));
+}
+
+TEST_F(KLineTitles, FlippedOnlyInPaneZeroAndTheInfoDialogRow) {
+    MacdChart();
+    UseShare(ShareRecord());
+    unit->FillCursorData(19);
+    g_ChartFlipped = 1;
+    unit->PaintTitles(dc.get(), -1, -1, TRUE);
+    Save("kline_title_flipped.png");
+    g_ChartFlipped = 0;
+    const int nameW = TextWidth("平安银行 ") - 2;
+    const int periodW = TextWidth("(日线) ");
+    const int fx = unit->panes[0].outerRect.left + nameW + periodW;
+    const int fy = unit->panes[0].outerRect.top + 1;
+    const COLORREF axisText = SchemeColor(2);
+    bool flipInk = false;
+    for (int px = fx; px < fx + TextWidth("翻转") && !flipInk; ++px)
+        for (int py = fy; py < fy + 14 && !flipInk; ++py) flipInk = At(px, py) == axisText;
+    EXPECT_TRUE(flipInk);
+    // Pane 0's second row (the date in chart text) is there with the info dialog off ...
+    const int rowY = fy + g_TitleLineHeight - 2;
+    auto rowInk = [&] {
+        for (int px = 1; px < 60; ++px)
+            for (int py = rowY; py < rowY + 12; ++py)
+                if (At(px, py) == SchemeColor(9)) return true;
+        return false;
+    };
+    EXPECT_TRUE(rowInk());
+    // ... and pane 0 is one row with it on.
+    g_FxtShowInfoDlg = 1;
+    NewImage(kpaint::kUnitW, kpaint::kUnitH);
+    unit->PaintTitles(dc.get(), -1, -1, TRUE);
+    g_FxtShowInfoDlg = 0;
+    EXPECT_FALSE(rowInk());
+}
+
+TEST_F(KLineTitles, CompactHeaderByWidth) {
+    Chart(kpaint::TwentyBars());
+    UseShare(ShareRecord());
+    unit->unitStyle = kStyleSmallKLine;
+    unit->quote.prevClose = 9.5f;
+    unit->quote.last = 10.0f;
+    unit->quote.volume = 5000;
+    unit->quote.u36 = 120;
+    auto volumeInk = [&](int width) {
+        unit->localRect = plat::Rect{0, 0, width, 200};
+        NewImage(width, 20);
+        unit->PaintCompactHeader(dc.get());
+        Save("kline_compact_header_" + std::to_string(width) + ".png");
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < 16; ++y)
+                if (At(x, y) == SchemeColor(18)) return true;
+        return false;
+    };
+    EXPECT_FALSE(volumeInk(250));  // no "现量"
+    EXPECT_TRUE(volumeInk(310));
+}
+
+// ---- Cursor texts ----------------------------------------------------------------------
+
+TEST_F(KLineTexts, DayBarTexts) {
+    std::vector<BarRecord> bars = {DayBar(20241226, 10, 10.5f, 9.8f, 10.2f), DayBar(20241227, 10.3f, 10.8f, 10.1f, 10.6f)};
+    bars[1].volume = 123400;
+    bars[1].amount = 123456789.0f;
+    Chart(bars);
+    UseShare(ShareRecord());
+    g_DataDate = 20241227;
+    unit->FillCursorData(1);
+    const BarTextRecord& t = unit->cursorData;
+    EXPECT_EQ(Field(t.dateText), "2024/12/27/五");
+    EXPECT_EQ(Field(t.name), "平安银行");
+    EXPECT_EQ(Field(t.openText), "10.30");
+    EXPECT_EQ(Field(t.volumeText), "1234.0");
+    EXPECT_EQ(Field(t.referenceText), "   10.200");
+    EXPECT_EQ(Field(t.changeText), "0.40");
+    EXPECT_EQ(Field(t.changePercentText), "3.92%");
+    EXPECT_EQ(Field(t.openChangeText), "0.98%");
+    EXPECT_EQ(Field(t.amplitudeText), "0.70");
+    EXPECT_FALSE(Field(t.turnoverText).empty());
+    EXPECT_EQ(Field(t.floatSharesText), "5000万");
+
+    // The first bar on the data date takes the record's previous close ...
+    unit->FillCursorData(0);
+    EXPECT_EQ(Field(unit->cursorData.referenceText), "    0.000");  // 20241226 is not the data date
+    EXPECT_EQ(Field(unit->cursorData.changeText), "");
+    g_DataDate = 20241226;
+    unit->FillCursorData(0);
+    EXPECT_EQ(Field(unit->cursorData.referenceText), "    9.500");
+    EXPECT_EQ(Field(unit->cursorData.changePercentText), "7.37%");
+
+    // A missing previous close: the bar's own open.
+    unit->MainBars()[0].close = 0;
+    unit->FillCursorData(1);
+    EXPECT_EQ(Field(unit->cursorData.openChangeText), "0.00%");
+}
+
+TEST_F(KLineTexts, CursorValueTextsStayInTheirField) {
+    Chart(kpaint::TwentyBars());
+    UseShare(ShareRecord());
+    unit->cursorValue = 123456789.0f;
+    unit->FillCursorData(5);
+    EXPECT_EQ(Field(unit->cursorData.cursorValueText), "    1.235亿");
+    unit->cursorValue = 1e30f;
+    unit->MainBars()[5].close = 3e38f;
+    unit->FillCursorData(5);
+    EXPECT_EQ(unit->cursorData.cursorValueText[19], '\0');
+    EXPECT_LE(std::strlen(unit->cursorData.cursorValueText), 19u);
+    EXPECT_LE(std::strlen(unit->cursorData.closeText), 19u);
+    EXPECT_EQ(unit->cursorData.openChangeText[19], '\0');
+    // A cut never splits a GBK character.
+    const std::string s = unit->cursorData.cursorValueText;
+    EXPECT_EQ(plat::GbkPrefixLength(s, s.size()), s.size());
+}
+
+TEST_F(KLineTexts, MinuteBarYearsAndIndexVolume) {
+    std::vector<BarRecord> bars = {MinuteBar(12, 28, 600), MinuteBar(12, 31, 900), MinuteBar(1, 2, 600),
+                                   MinuteBar(1, 5, 575)};
+    Chart(bars);
+    UseShare(ShareRecord(), true);
+    unit->period = 0;
+    g_DataDate = 20250105;
+    EXPECT_EQ(MinuteBarYear(unit->MainBars(), 4, 0, g_DataDate), 2024);
+    EXPECT_EQ(MinuteBarYear(unit->MainBars(), 4, 2, g_DataDate), 2025);
+    unit->FillCursorData(0);
+    EXPECT_EQ(Field(unit->cursorData.dateText), "12/28/10:00");
+    EXPECT_EQ(Field(unit->cursorData.volumeText), "--");  // trimmed "--  "
+    unit->period = 4;
+    unit->MainBars()[0].date = 20241228;
+    unit->MainBars()[0].volume = 1234500;
+    unit->FillCursorData(0);
+    EXPECT_EQ(Field(unit->cursorData.volumeText), "123.5万");
+}
+
+TEST_F(KLineTexts, FuturesBars) {
+    std::vector<BarRecord> bars = {DayBar(20250102, 3500, 3550, 3490, 3520), DayBar(20250103, 3530, 3560, 3500, 3540)};
+    const float settle = 3510;
+    std::uint16_t parts[2];
+    std::memcpy(parts, &settle, 4);
+    bars[0].count1 = parts[0];
+    bars[0].count2 = parts[1];
+    bars[1].amount = 45678;  // open interest
+    Chart(bars);
+    InstrumentRecord r = ShareRecord();
+    r.kind = 3;
+    r.lotSize = 1;
+    UseShare(r, false, true);
+    unit->FillCursorData(1);
+    EXPECT_EQ(Field(unit->cursorData.amountText), "");
+    EXPECT_EQ(Field(unit->cursorData.openInterestText), "45678");
+    EXPECT_EQ(Field(unit->cursorData.referenceText), " 3510.000");  // the previous settlement
+    EXPECT_EQ(Field(unit->cursorData.changeText), "30.00");
+}
+
+TEST_F(KLineTexts, DataWindowLabelsByInstrument) {
+    Chart(kpaint::TwentyBars());
+    g_FxtShowInfoDlg = 1;
+    unit->dataWnd = CreateStandInDataWnd(nullptr, 0, &unit->cursorData);
+    ASSERT_NE(unit->dataWnd, nullptr);
+    auto* wnd = static_cast<BarDataWnd*>(unit->dataWnd);
+    struct Case {
+        int kind;
+        bool index, extended;
+        const char* label;
+        bool turnoverShown, sharesShown;
+    };
+    for (const Case& c : {Case{0, false, false, "换手率", true, true}, Case{3, false, true, "结算价", true, false},
+                          Case{2, false, true, "换手率", true, false}, Case{5, false, true, nullptr, false, false}}) {
+        InstrumentRecord r = ShareRecord();
+        r.kind = static_cast<std::int8_t>(c.kind);
+        UseShare(r, c.index, c.extended);
+        wnd->GetDlgItem(kBarDataTurnoverLabel)->SetWindowText("?");
+        const int before = wnd->updates;
+        unit->UpdateDataWindow();
+        SCOPED_TRACE(c.kind);
+        if (c.label) EXPECT_EQ(wnd->GetDlgItem(kBarDataTurnoverLabel)->GetWindowText(), c.label);
+        EXPECT_EQ((wnd->GetDlgItem(kBarDataTurnoverLabel)->GetStyle() & WS_VISIBLE) != 0, c.turnoverShown);
+        EXPECT_EQ((wnd->GetDlgItem(kBarDataSharesLabel)->GetStyle() & WS_VISIBLE) != 0, c.sharesShown);
+        EXPECT_EQ(wnd->updates, before + 1);
+    }
+    unit->HideDataWnd();
+    g_FxtShowInfoDlg = 0;
+}
+
+}  // namespace
