@@ -196,8 +196,9 @@ TEST_F(DrawFunctions, PlacedTextsKeepAboveTheBottomAndRightAlignToX) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Function(0, 7, {Series({{5, 1}}, 0), Series({{5, c.s1}}, 0), Series({{5, c.s2}}, 0), Series({{5, c.s3}}, 0),
-                        Series({{5, c.record}}, 0)});
+        Function(0, 7,
+                 {Series({{5, 1}}, 0), Series({{5, c.s1}}, 0), Series({{5, c.s2}}, 0), Series({{5, c.s3}}, 0),
+                  Series({{5, c.record}}, 0)});
         Paint();
         Save(std::string("fn_placed_") + c.name + ".png");
         const std::vector<COLORREF> shown = Pixels();
@@ -226,7 +227,9 @@ TEST_F(DrawFunctions, NumbersAtPricesAndPlacedNumbersUseThreeDecimals) {
     FunctionChart(TwentyBars(), 2);
     // Output 0: 1.5 at bar 6, price 15; output 1: 2.25 at 10 % across, 40 % down.
     Function(0, 6, {Series({{6, 1}}, 0), Series({{6, 15}, {0, 10}, {19, 20}}, Missing()), Series({{6, 1.5f}}, 0)});
-    Function(1, 8, {Series({{6, 1}}, 0), Series({{6, 0.1f}}, 0), Series({{6, 0.4f}}, 0), Series({{6, 0}}, 0), Series({{6, 2.25f}}, 0)});
+    Function(1, 8,
+             {Series({{6, 1}}, 0), Series({{6, 0.1f}}, 0), Series({{6, 0.4f}}, 0), Series({{6, 0}}, 0),
+              Series({{6, 2.25f}}, 0)});
     Paint();
     Save("fn_numbers.png");
     const std::vector<COLORREF> shown = Pixels();
@@ -310,7 +313,8 @@ TEST_F(DrawFunctions, ABackgroundFillsThePaneWhenItsConditionHoldsAtAVisibleBar)
     FunctionChart(TwentyBars());
     auto background = [&](const std::vector<float>& cond, float c1, float c2, float c3) {
         // The colours are the values at the chart's first bar.
-        Function(0, 10, {cond, Series({{0, c1}}, 0), Series({{0, c2}}, 0), Series({{0, c3}}, 0), {}, Series({{0, 0}}, 0)});
+        Function(0, 10,
+                 {cond, Series({{0, c1}}, 0), Series({{0, c2}}, 0), Series({{0, c3}}, 0), {}, Series({{0, 0}}, 0)});
     };
     background(Series({{7, 1}}, 0), 0x00FF00, 0x00FF00, 0);
     Paint();
@@ -341,8 +345,9 @@ TEST_F(DrawFunctions, ABackgroundPictureIsStretchedOrCopiedUnscaled) {
     FunctionChart(TwentyBars());
     for (const float stretch : {1.0f, 0.0f}) {
         SCOPED_TRACE(stretch);
-        Function(0, 10, {Series({{7, 1}}, 0), Series({{0, 0}}, 0), Series({{0, 0}}, 0), Series({{0, 0}}, 0), Series({{7, 1}}, 0),
-                         Series({{0, stretch}}, 0)});
+        Function(0, 10,
+                 {Series({{7, 1}}, 0), Series({{0, 0}}, 0), Series({{0, 0}}, 0), Series({{0, 0}}, 0),
+                  Series({{7, 1}}, 0), Series({{0, stretch}}, 0)});
         Paint();
         EXPECT_EQ(Shown(0, 0), 0x00FFFFu);
         EXPECT_EQ(Shown(3, 3), 0x00FFFFu);
@@ -356,7 +361,9 @@ TEST_F(DrawFunctions, APlacedBoxIsFramedInTheTextColourAndFilledWhenAsked) {
     FunctionChart(TwentyBars());
     const COLORREF text = SchemeColor(9);
     auto box = [&](float p0, float p1, float p2, float p3, float p4) {
-        Function(0, 11, {Series({{0, p0}}, 0), Series({{0, p1}}, 0), Series({{0, p2}}, 0), Series({{0, p3}}, 0), Series({{0, p4}}, 0)});
+        Function(0, 11,
+                 {Series({{0, p0}}, 0), Series({{0, p1}}, 0), Series({{0, p2}}, 0), Series({{0, p3}}, 0),
+                  Series({{0, p4}}, 0)});
     };
     // Thousandths of 400 x 200: (40, 20) to (200, 100).
     box(100, 100, 500, 500, 0);
@@ -390,8 +397,9 @@ TEST_F(DrawFunctions, OwnCandlesTakeTheLineWidthTimesTheBodyWidth) {
     Info()->lines[0].colour = 0x0000FF;
     Info()->lines[0].width = 1;
     // Bar 4 rises (open 12, close 18), bar 10 falls (open 18, close 12), bar 16 is level at 15.
-    Function(0, 1, {Series({{4, 20}, {10, 19}, {16, 17}}, Missing()), Series({{4, 12}, {10, 18}, {16, 15}}, Missing()),
-                    Series({{4, 10}, {10, 11}, {16, 13}}, Missing()), Series({{4, 18}, {10, 12}, {16, 15}}, Missing())});
+    Function(0, 1,
+             {Series({{4, 20}, {10, 19}, {16, 17}}, Missing()), Series({{4, 12}, {10, 18}, {16, 15}}, Missing()),
+              Series({{4, 10}, {10, 11}, {16, 13}}, Missing()), Series({{4, 18}, {10, 12}, {16, 15}}, Missing())});
     Layout();
     unit->bodyWidth = 10;  // h = trunc(1 x 10 x 0.5) = 5
     NewImage();

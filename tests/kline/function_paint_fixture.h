@@ -44,9 +44,8 @@ protected:
         std::string code;
         for (int j = 0; j < outputs; ++j) code += "O" + std::to_string(j) + ":C;\n";
         std::string error;
-        ASSERT_GE(g_pFormulaCalc->AddFormulaText("FORMULA FN\nTYPE 0\nNAME fn\nCODE\n" + code + "END\n", nullptr,
-                                                 &error),
-                  0)
+        ASSERT_GE(
+            g_pFormulaCalc->AddFormulaText("FORMULA FN\nTYPE 0\nNAME fn\nCODE\n" + code + "END\n", nullptr, &error), 0)
             << error;
         Chart(bars, {"FN"});
         inst = unit->panes[1].instances[0];

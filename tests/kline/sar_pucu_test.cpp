@@ -132,15 +132,15 @@ TEST_F(PucuTrack, SegmentsAreColouredByTheirDirection) {
         int from, to;
         COLORREF colour;
     } segments[] = {
-        {0, 1, 0xA8A800},   // right, level
-        {2, 3, 0xA8A800},   // up in place (from the unmoved bar 2)
-        {3, 4, 0x0000A8},   // left, level
-        {4, 6, 0xC0C0C0},   // down in place, across the missing bar 5
-        {6, 7, 0x54FCFC},   // right and up
-        {7, 8, 0xA80000},   // right and down
-        {8, 9, 0xA8A800},   // left and down
-        {9, 10, 0xA80000},  // left and up
-        {10, 19, 0xA80000}, // left and up, the last
+        {0, 1, 0xA8A800},    // right, level
+        {2, 3, 0xA8A800},    // up in place (from the unmoved bar 2)
+        {3, 4, 0x0000A8},    // left, level
+        {4, 6, 0xC0C0C0},    // down in place, across the missing bar 5
+        {6, 7, 0x54FCFC},    // right and up
+        {7, 8, 0xA80000},    // right and down
+        {8, 9, 0xA8A800},    // left and down
+        {9, 10, 0xA80000},   // left and up
+        {10, 19, 0xA80000},  // left and up, the last
     };
     for (const Segment& s : segments) {
         SCOPED_TRACE(s.to);

@@ -162,8 +162,7 @@ TEST_F(SpecialCharts, HighLowPointAndFigureReversesOnlyBeyondTwoCells) {
     const Cells cells{p.valueMax, p.valueScale * 0.125};
     const COLORREF xs = SchemeColor(4), os = SchemeColor(3);
     // Column 0 runs on from bar 1's low to bar 4's high.
-    for (const double v : {10.0, 11.0, 12.0})
-        EXPECT_EQ(Shown(Cells::CentreX(0), cells.CentreY(v)), xs) << v;
+    for (const double v : {10.0, 11.0, 12.0}) EXPECT_EQ(Shown(Cells::CentreX(0), cells.CentreY(v)), xs) << v;
     // Column 1: O circles over bar 5's range, and no X there.
     for (const double v : {9.0, 10.5, 12.0}) {
         EXPECT_EQ(Shown(Cells::CentreX(1), cells.CentreY(v) - 3), os) << v;
@@ -194,7 +193,8 @@ TEST_F(SpecialCharts, ProfileLettersRunOutAtNine) {
 TEST_F(SpecialCharts, TheProfileMarksEveryBarFromTheSixtySecondOnWithNine) {
     // Bars 0..60 trade near 20, bars 61..99 near 10: two groups of rows.
     std::vector<BarRecord> bars;
-    for (int i = 0; i < 100; ++i) bars.push_back(i < 61 ? Bar(19.95f, 20, 19.9f, 19.95f) : Bar(10.05f, 10.1f, 10, 10.05f));
+    for (int i = 0; i < 100; ++i)
+        bars.push_back(i < 61 ? Bar(19.95f, 20, 19.9f, 19.95f) : Bar(10.05f, 10.1f, 10, 10.05f));
     SpecialChart(bars, 5);
     PaintAs(99);
     const std::vector<COLORREF> none = Pixels();
@@ -212,12 +212,15 @@ TEST_F(SpecialCharts, TheProfileMarksEveryBarFromTheSixtySecondOnWithNine) {
     int counts[120] = {};
     int nines = 0;
     for (int i = 0; i < 100; ++i) {
-        const int r1 = static_cast<int>((p.valueMax - bars[i].high) * c), r2 = static_cast<int>((p.valueMax - bars[i].low) * c);
+        const int r1 = static_cast<int>((p.valueMax - bars[i].high) * c),
+                  r2 = static_cast<int>((p.valueMax - bars[i].low) * c);
         for (int row = std::max(r1, 0); row <= std::min(r2, 119); ++row) {
             const int x = ++counts[row] * 8;
             if (x >= p.outerRect.Width() - 8) continue;
-            const char letter = i < 26 ? static_cast<char>('A' + i) : i < 52 ? static_cast<char>('a' + i - 26)
-                                : i < 62 ? static_cast<char>('0' + i - 52) : '9';
+            const char letter = i < 26   ? static_cast<char>('A' + i)
+                                : i < 52 ? static_cast<char>('a' + i - 26)
+                                : i < 62 ? static_cast<char>('0' + i - 52)
+                                         : '9';
             if (i >= 61) ++nines;
             g_DrawHelper.TextOutStr(dc.get(), x + 1, row * 8 - 2, SchemeColor(9), std::string(1, letter));
         }
@@ -238,9 +241,9 @@ TEST_F(SpecialCharts, FilledBarsTakeEachBarsColourAndTheTowerItsCloses) {
     PaintAs(6);
     Save("special_tbl.png");
     auto mid = [&](int b) { return (Y(0, bars[b].high) + Y(0, bars[b].low)) / 2; };
-    EXPECT_EQ(Shown(X(9), mid(9)), SchemeColor(3));   // rising
-    EXPECT_EQ(Shown(X(10), mid(10)), SchemeColor(4)); // falling
-    EXPECT_EQ(Shown(X(11), mid(11)), SchemeColor(5)); // level
+    EXPECT_EQ(Shown(X(9), mid(9)), SchemeColor(3));    // rising
+    EXPECT_EQ(Shown(X(10), mid(10)), SchemeColor(4));  // falling
+    EXPECT_EQ(Shown(X(11), mid(11)), SchemeColor(5));  // level
     EXPECT_EQ(Shown(X(9) + Half(), mid(9)), SchemeColor(3));
     EXPECT_EQ(Shown(X(9) + Half() + 1, mid(9)), bg);
 

@@ -28,19 +28,27 @@ using namespace klinepaint;
 namespace {
 
 constexpr int kTextFont = 1;
+// Half widths beyond this lie far outside any pane; keeping them here keeps
+// x ± h inside the int range.
+constexpr int kMaxHalfWidth = 1 << 20;
 constexpr int kTextWord = 9;
 
 // One output line of a drawing function at the visible bars.
 struct FunctionLine {
     FunctionLine(FXT_UNIT& u, int pane, int indicator, int output)
-        : unit(u), pane(pane), indicator(indicator), line(OutputValues(u, pane, indicator, output)), n(u.barCount),
+        : unit(u),
+          pane(pane),
+          indicator(indicator),
+          line(OutputValues(u, pane, indicator, output)),
+          n(u.barCount),
           vb(u) {
         if (!line || n <= 0) {
             line = nullptr;
             vb.count = 0;
             return;
         }
-        vb.count = static_cast<int>(std::clamp<std::int64_t>(std::min<std::int64_t>(vb.count, n - vb.first), 0, vb.count));
+        vb.count =
+            static_cast<int>(std::clamp<std::int64_t>(std::min<std::int64_t>(vb.count, n - vb.first), 0, vb.count));
     }
     explicit operator bool() const { return line != nullptr; }
     // Series k at visible bar i.
@@ -132,6 +140,7 @@ void FXT_UNIT::DrawOutputCandles(plat::Dc* dc, int pane, int indicator, int outp
     if (!l) return;
     int h = 0;
     if (!fcalc::TruncToInt(width * bodyWidth * 0.5, &h)) return;
+    h = std::clamp(h, -kMaxHalfWidth, kMaxHalfWidth);
     KeepDcObjects keep(dc);
     g_DrawHelper.SelectPen(dc, 3);
     for (int i = 0; i < l.vb.count; ++i) {
@@ -178,9 +187,12 @@ void FXT_UNIT::DrawStickLines(plat::Dc* dc, int pane, int indicator, int output,
     } else if (!std::isfinite(w)) {
         return;
     }
+    h = std::clamp(h, -kMaxHalfWidth, kMaxHalfWidth);
     enum { kFilled, kDotted, kFrame } mode = kFrame;
-    if (std::fabs(e) < kEpsilon) mode = kFilled;
-    else if (std::fabs(e + 1) < kEpsilon) mode = kDotted;
+    if (std::fabs(e) < kEpsilon)
+        mode = kFilled;
+    else if (std::fabs(e + 1) < kEpsilon)
+        mode = kDotted;
     for (int i = 0; i < l.vb.count; ++i) {
         const float cond = l.S(0, i);
         if (calc::IsMissingFloat(cond) || !(std::fabs(cond) > kEpsilon) || !l.Present(1, i) || !l.Present(2, i))
@@ -290,8 +302,7 @@ void FXT_UNIT::DrawBand(plat::Dc* dc, int pane, int indicator, int output) {
     const FunctionLine l(*this, pane, indicator, output);
     if (!l) return;
     COLORREF colourA = 0, colourB = 0;
-    if (!fcalc::OutputColour(l.At(2 * l.n - 1), &colourA) || !fcalc::OutputColour(l.At(4 * l.n - 1), &colourB))
-        return;
+    if (!fcalc::OutputColour(l.At(2 * l.n - 1), &colourA) || !fcalc::OutputColour(l.At(4 * l.n - 1), &colourB)) return;
     plat::Pen penA(PS_SOLID, 1, colourA), penB(PS_SOLID, 1, colourB);
     plat::Brush brushA(colourA), brushB(colourB);
     KeepDcObjects keep(dc);
@@ -366,11 +377,10 @@ void FXT_UNIT::DrawPaneBackground(plat::Dc* dc, int pane, int indicator, int out
     if (!fcalc::LoadSignalPicture(texts.Text(k), &picture)) return;
     plat::Dc source(picture);
     if (stretch != 0)
-        dc->StretchBlt(r.left, r.top, r.Width(), r.Height(), &source, 0, 0, picture.Width(), picture.Height(),
-                       SRCCOPY);
+        dc->StretchBlt(r.left, r.top, r.Width(), r.Height(), &source, 0, 0, picture.Width(), picture.Height(), SRCCOPY);
     else
-        dc->BitBlt(r.left, r.top, std::min(r.Width(), picture.Width()), std::min(r.Height(), picture.Height()),
-                   &source, 0, 0, SRCCOPY);
+        dc->BitBlt(r.left, r.top, std::min(r.Width(), picture.Width()), std::min(r.Height(), picture.Height()), &source,
+                   0, 0, SRCCOPY);
 }
 
 // ---- 11: a box placed in thousandths of the pane ---------------------------------------

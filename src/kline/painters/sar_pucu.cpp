@@ -27,7 +27,7 @@ std::optional<COLORREF> SegmentColour(int dx, int dy) {
     constexpr COLORREF kTable[3][3] = {
         // left      same X     right
         {0xA80000, 0xA8A800, 0x54FCFC},  // up
-        {0x0000A8, 0,        0xA8A800},  // same Y
+        {0x0000A8, 0, 0xA8A800},         // same Y
         {0xA8A800, 0xC0C0C0, 0xA80000},  // down
     };
     const int row = dy < 0 ? 0 : dy == 0 ? 1 : 2;

@@ -32,8 +32,10 @@ enum SpecialChart { kEquVol, kEquK, kCan, kOX, kOXHL, kTPO, kTBL, kTOW };
 struct MainWalk {
     MainWalk(const FXT_UNIT& u, int pane) : unit(u), pane(pane), bars(u.MainBars()), vb(u) {
         const int held = u.mainKLine ? static_cast<int>(u.mainKLine->bars.size()) : 0;
-        if (!bars) vb.count = 0;
-        else vb.count = std::clamp(std::min(vb.count, std::min<int>(u.barCount, held) - vb.first), 0, vb.count);
+        if (!bars)
+            vb.count = 0;
+        else
+            vb.count = std::clamp(std::min(vb.count, std::min<int>(u.barCount, held) - vb.first), 0, vb.count);
     }
     const BarRecord& Bar(int i) const { return bars[vb.first + i]; }
     int Y(double v) const { return unit.ValueToY(pane, v, 0); }
@@ -206,8 +208,8 @@ void PaintProfile(FXT_UNIT& u, plat::Dc* dc, int pane) {
         const char letter[2] = {GetProfileLetter(i), '\0'};
         for (int row = std::max(r1, 0); row <= std::min(r2, kProfileRows - 1); ++row) {
             const int x = ++counts[static_cast<std::size_t>(row)] * kCell;
-            if (x < ow - kCell) g_DrawHelper.TextOutStr(dc, p.innerRect.left + x, p.innerRect.top + row * kCell - 2,
-                                                        text, letter);
+            if (x < ow - kCell)
+                g_DrawHelper.TextOutStr(dc, p.innerRect.left + x, p.innerRect.top + row * kCell - 2, text, letter);
         }
     }
     if (old) dc->SelectObject(old);
