@@ -9,6 +9,7 @@
 
 #include "controls/draw_helper.h"
 #include "controls/gdi_helper.h"
+#include "core/user_options.h"
 #include "function_paint_fixture.h"
 #include "res/chart_icons.h"
 
@@ -417,6 +418,12 @@ TEST_F(DrawFunctions, OwnCandlesTakeTheLineWidthTimesTheBodyWidth) {
     // A level bar: the close line across and the high-low line, in the level colour.
     EXPECT_EQ(Shown(X(16) - 5, mid), SchemeColor(5));
     EXPECT_EQ(Shown(X(16), Y(1, 16.5)), SchemeColor(5));
+    // With solid rising bodies the rising body is filled in the rising colour.
+    g_RealUPK = 1;
+    NewImage();
+    unit->PaintPane(dc.get(), 1);
+    EXPECT_EQ(Shown(X(4) - 2, mid), SchemeColor(3));
+    EXPECT_EQ(Shown(X(4) - 6, mid), bg);
 }
 
 }  // namespace

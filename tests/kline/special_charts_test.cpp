@@ -258,3 +258,33 @@ TEST_F(SpecialCharts, FilledBarsTakeEachBarsColourAndTheTowerItsCloses) {
 
 }  // namespace
 }  // namespace kpaint
+
+namespace kpaint {
+namespace {
+
+TEST_F(SpecialCharts, EquivolumeCandlesLeaveFallingBodiesOpenFromFourHundredBars) {
+    for (const int n : {399, 400}) {
+        SCOPED_TRACE(n);
+        // One wide falling bar in the middle: nearly all the volume.
+        std::vector<BarRecord> bars;
+        for (int i = 0; i < n; ++i) {
+            bars.push_back(Bar(10.5f, 10.6f, 10.4f, 10.5f));
+            bars.back().volume = 1;
+        }
+        bars[200] = Bar(12, 12.5f, 9.5f, 10);
+        bars[200].volume = 1000000;
+        SpecialChart(bars, 1);
+        ASSERT_EQ(unit->visibleCount, n);
+        PaintAs(1);
+        Save(n < 400 ? "special_equk_399.png" : "special_equk_400.png");
+        const std::vector<int> e = VolumeEdges(bars, unit->panes[0].outerRect.Width(), unit->slotCount);
+        ASSERT_GT(e[201] - e[200], 100);
+        const int y = Y(0, 11);
+        // Inside the body, away from the shadow in its middle.
+        EXPECT_EQ(Shown(e[200] + 10, y), n < 400 ? SchemeColor(4) : bg);
+        EXPECT_EQ(Shown((e[200] + e[201]) / 2, y), SchemeColor(4));
+    }
+}
+
+}  // namespace
+}  // namespace kpaint
