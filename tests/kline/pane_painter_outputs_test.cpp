@@ -115,17 +115,10 @@ TEST_F(PanePainterOutputs, DefaultColoursFollowTheLinesThatMoveTheCounter) {
             for (int i = X(2); i < X(17); ++i)
                 if (Shown(i, Y(1, kMid)) != bg) EXPECT_EQ(Shown(i, Y(1, kMid)), SchemeColor(13)) << i;
         }
-        // The drawing functions of the later painters still record, with the level
-        // colour for a text without a colour of its own.
-        const auto texts = RecordedKLineCalls("DrawPriceTexts");
-        if (c.code10 == 4) {
-            ASSERT_EQ(texts.size(), 1u);
-            EXPECT_EQ(texts[0].colour, SchemeColor(5));
-        } else {
-            EXPECT_TRUE(texts.empty());
-        }
         // Nothing the installer fills records.
-        for (const char* painter : {"DrawOutputCurve", "DrawKLines", "DrawSticks"})
+        // (The price text of CODE4 is drawn by its own painter: its level colour
+        // is checked on the screen with the drawing functions.)
+        for (const char* painter : {"DrawOutputCurve", "DrawKLines", "DrawSticks", "DrawPriceTexts"})
             EXPECT_TRUE(RecordedKLineCalls(painter).empty()) << painter;
     }
 }

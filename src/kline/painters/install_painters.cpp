@@ -32,4 +32,45 @@ void InstallKLinePainters() {
     e.drawPointDots = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance, int line, COLORREF colour, int width) {
         u.DrawPointDots(&dc, pane, instance, line, colour, width);
     };
+    // Drawing functions by code. The candles take the line's width only; the
+    // pictures, the band, the background and the box carry their own colours.
+    auto& f = e.drawFunction;
+    f[1] = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance, int line, COLORREF, int width) {
+        u.DrawOutputCandles(&dc, pane, instance, line, width);
+    };
+    f[2] = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance, int line, COLORREF colour, int width) {
+        u.DrawStickLines(&dc, pane, instance, line, colour, width);
+    };
+    f[3] = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance, int line, COLORREF, int) {
+        u.DrawOutputIcons(&dc, pane, instance, line);
+    };
+    f[4] = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance, int line, COLORREF colour, int) {
+        u.DrawPriceTexts(&dc, pane, instance, line, colour);
+    };
+    f[5] = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance, int line, COLORREF, int) {
+        u.DrawBand(&dc, pane, instance, line);
+    };
+    f[6] = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance, int line, COLORREF colour, int) {
+        u.DrawPriceNumbers(&dc, pane, instance, line, colour);
+    };
+    f[7] = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance, int line, COLORREF colour, int) {
+        u.DrawPlacedTexts(&dc, pane, instance, line, colour);
+    };
+    f[8] = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance, int line, COLORREF colour, int) {
+        u.DrawPlacedNumbers(&dc, pane, instance, line, colour);
+    };
+    f[9] = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance, int line, COLORREF, int) {
+        u.DrawPriceBitmaps(&dc, pane, instance, line);
+    };
+    f[10] = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance, int line, COLORREF, int) {
+        u.DrawPaneBackground(&dc, pane, instance, line);
+    };
+    f[11] = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance, int line, COLORREF, int) {
+        u.DrawPlacedBox(&dc, pane, instance, line);
+    };
+    e.drawSpecialChart = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance) {
+        u.DrawSpecialChart(&dc, pane, instance);
+    };
+    e.drawPucuTrack = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance) { u.DrawPucuTrack(&dc, pane, instance); };
+    e.drawSarDots = [](FXT_UNIT& u, plat::Dc& dc, int pane, int instance) { u.DrawSarDots(&dc, pane, instance); };
 }

@@ -437,6 +437,39 @@ public:
     // every pane below its title row; local: into the unit's own image, else into
     // the view (offset by the unit's place).
     void DrawRangeMarkers(plat::Dc* dc, BOOL local);
+    // Drawing-function outputs (the code after the six rows of a line): 1 candles,
+    // 2 stick lines, 3 icons, 4 texts at prices, 5 band, 6 numbers at prices, 7 and
+    // 8 texts and numbers placed by pane fractions, 9 bitmaps, 10 pane background,
+    // 11 a box placed in thousandths of the pane.
+    void DrawOutputCandles(plat::Dc* dc, int pane, int indicator, int output, int width);
+    void DrawStickLines(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour, int width);
+    void DrawOutputIcons(plat::Dc* dc, int pane, int indicator, int output);
+    void DrawPriceTexts(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour);
+    void DrawPlacedTexts(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour);
+    void DrawPriceNumbers(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour);
+    void DrawPlacedNumbers(plat::Dc* dc, int pane, int indicator, int output, COLORREF colour);
+    void DrawBand(plat::Dc* dc, int pane, int indicator, int output);
+    void DrawPriceBitmaps(plat::Dc* dc, int pane, int indicator, int output);
+    void DrawPaneBackground(plat::Dc* dc, int pane, int indicator, int output);
+    void DrawPlacedBox(plat::Dc* dc, int pane, int indicator, int output);
+    // A bar (inclusive right edge) in any colour: at most two pixels wide, one
+    // vertical line in the middle.
+    void FillBarColor(plat::Dc* dc, int left, int top, int right, int bottom, COLORREF colour);
+    // The special chart (type 6 instance) `indicator` of `pane`, by its number
+    // 0..7 (EQUVOL, EQUK, CAN, OX, OXHL, TPO, TBL, TOW); other numbers draw nothing.
+    void DrawSpecialChart(plat::Dc* dc, int pane, int indicator);
+    // The volumes of the first `count` visible bars.
+    double SumVisibleVolume(int count) const;
+    // The colour of a main bar (level, rising or falling) and its brush index.
+    COLORREF GetBarColor(int bar, int* brush) const;
+    // One point-and-figure column of 8 x 8 cells between two prices in pane 0:
+    // kind 1 X marks, others O circles.
+    void DrawOXCells(plat::Dc* dc, std::int16_t column, float value1, float value2, std::int16_t kind,
+                     double cellsPerUnit);
+    // The formulas that draw themselves: SAR dots above or below the closes, and
+    // the PUCU track of output 0 against output 1.
+    void DrawSarDots(plat::Dc* dc, int pane, int indicator);
+    void DrawPucuTrack(plat::Dc* dc, int pane, int indicator);
 
     // The main instrument's bars as shown (null before the first instance).
     BarRecord* MainBars() const;
