@@ -115,8 +115,9 @@ void CB_UNIT::LoadShareCapital() {
         std::fill(capital.begin(), capital.begin() + barCount, totals[1]);
         return;
     }
-    std::fill(capital.begin(), capital.begin() + barCount, r->floatShares);
-    if (g_pStockDataManager) g_pStockDataManager->GetSharesForBars(r, bars, capital.data(), barCount, r->floatShares);
+    const float floatShares = r->floatShares;  // a packed field: copied, not bound
+    std::fill(capital.begin(), capital.begin() + barCount, floatShares);
+    if (g_pStockDataManager) g_pStockDataManager->GetSharesForBars(r, bars, capital.data(), barCount, floatShares);
 }
 
 // ---- The computation -----------------------------------------------------------------
@@ -429,6 +430,14 @@ void CB_UNIT::OnLButtonDown(int x, int y) {
 }
 
 int CB_UNIT::ProcessMsg(UINT message, UINT wParam, int lParam) {
+    if (message == UNIT_SET_RECT) {
+        const int result = UnitBase::ProcessMsg(message, wParam, lParam);
+        // The icons stand by the side column's width, not by the unit's.
+        const int fw = g_FixedWidth;
+        settingsRect = plat::Rect{fw - 36, 2, fw - 20, 18};
+        for (int k = 0; k < 3; ++k) modeRects[k] = plat::Rect{fw - 90 + 18 * k, 2, fw - 74 + 18 * k, 18};
+        return result;
+    }
     if (stockIndex == -1) {
         if (message == UNIT_PAINT) {
             UnitCanvas canvas(*this);  // the background only
@@ -437,13 +446,6 @@ int CB_UNIT::ProcessMsg(UINT message, UINT wParam, int lParam) {
         return UnitBase::ProcessMsg(message, wParam, lParam);
     }
     switch (message) {
-    case UNIT_SET_RECT: {
-        const int result = UnitBase::ProcessMsg(message, wParam, lParam);
-        const int fw = g_FixedWidth;
-        settingsRect = plat::Rect{fw - 36, 2, fw - 20, 18};
-        for (int k = 0; k < 3; ++k) modeRects[k] = plat::Rect{fw - 90 + 18 * k, 2, fw - 74 + 18 * k, 18};
-        return result;
-    }
     case UNIT_PAINT: Paint(); return 1;
     case WM_LBUTTONDOWN: {
         // The view hands its own client point.
