@@ -58,6 +58,7 @@
 #include "info/internal_url.h"
 #include "intraday/intraday_units.h"
 #include "kline/drawing/draw_line_store.h"
+#include "kline/cost/cb_unit.h"
 #include "kline/painters/install_painters.h"
 #include "kline/unit/kline_context.h"
 #include "kline/unit/kline_services.h"
@@ -302,6 +303,7 @@ void CMainApp::InstallStartupHooks() {
     RegisterKLineUnit();
     InstallKLineServices();
     InstallKLinePainters();
+    RegisterCostUnit();
     InstallInternalUrlDispatch();
     InstallTradeLauncher();
     InstallFrameViewServices();

@@ -39,8 +39,13 @@
 #include "core/chart_settings.h"
 #include "core/core_hooks.h"
 #include "core/data_hooks.h"
+#include "intraday/flash_chart.h"
+#include "intraday/zst_unit.h"
+#include "kline/cost/cb_unit.h"
+#include "kline/unit/fxt_unit.h"
 #include "kline/unit/kline_context.h"
 #include "kline/unit/kline_entry_points.h"
+#include "units/base/unit_factory.h"
 #include "controls/frame_hooks.h"
 #include "core/instrument_store.h"
 #include "core/view_services.h"
@@ -222,6 +227,24 @@ TEST_F(StartupTest, AWholeStartLogsInOpensTheGridAndExitsInOrder) {
     EXPECT_EQ(g_LoginTab, 1);
     EXPECT_EQ(g_F10Path, app.str() + "vipdoc/");
     EXPECT_EQ(g_VipDocPath, g_F10Path);
+
+    // The program's charts are the real units, not placeholders.
+    {
+        UnitCreateInfo info;
+        info.ownerView = grid;
+        info.unitType = 0;
+        std::unique_ptr<UnitBase> zst(CreateUnitOfType(info));
+        EXPECT_NE(dynamic_cast<ZST_UNIT*>(zst.get()), nullptr) << "intraday chart";
+        info.unitType = 1;
+        std::unique_ptr<UnitBase> fxt(CreateUnitOfType(info));
+        EXPECT_NE(dynamic_cast<FXT_UNIT*>(fxt.get()), nullptr) << "K-line chart";
+        info.unitType = 9;
+        std::unique_ptr<UnitBase> cb(CreateUnitOfType(info));
+        EXPECT_NE(dynamic_cast<CB_UNIT*>(cb.get()), nullptr) << "cost distribution";
+        info.unitType = 19;
+        std::unique_ptr<UnitBase> flash(CreateUnitOfType(info));
+        EXPECT_NE(dynamic_cast<TICKZST_UNIT*>(flash.get()), nullptr) << "flash chart";
+    }
 
     // The hooks start-up filled for the lower layers.
     ASSERT_NE(g_pNetAreaTable, nullptr);
