@@ -3,12 +3,12 @@
 // splits them into sections and keys by hand and replaces the file with them.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
 
+#include "../pair.h"
 #include "core/globals.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -16,9 +16,6 @@
 #include "units/layout/layout_view_core.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 class BenchPage : public LayoutViewCore {
 public:
@@ -63,33 +60,29 @@ void BM_LoadLayOutAndSaveAFiftyUnitPage(benchmark::State& state) {
         if (!page.SaveLayoutFile(-1)) std::abort();
     }
     const std::string path = dir + "/pad/bench.sp";
-    Clock::duration op{}, base{};
     std::size_t sink = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        {
+    benchpair::Run(
+        state,
+        [&] {
             BenchPage page;
             page.displayName = "五十个单元";
             if (page.LoadLayoutFile("bench") != 1 || page.area.table.count != kMaxUnitSlots) std::abort();
             page.LayoutAll(LayoutViewCore::kPaintRequest);
             if (!page.SaveLayoutFile(-1)) std::abort();
-        }
-        const auto t1 = Clock::now();
-        std::string bytes;
-        plat::ReadWholeFile(path, bytes);
-        sink += HandParse(bytes);
-        plat::WriteFileReplace(path, bytes);
-        plat::ClearProfileCache();  // the baseline's write is a stranger's: both start cold
-        const auto t2 = Clock::now();
-        op += t1 - t0;
-        base += t2 - t1;
-    }
+            plat::ClearProfileCache();  // each run starts cold, as the baseline does
+        },
+        [&] {
+            std::string bytes;
+            plat::ReadWholeFile(path, bytes);
+            sink += HandParse(bytes);
+            plat::WriteFileReplace(path, bytes);
+            plat::ClearProfileCache();
+        });
     benchmark::DoNotOptimize(sink);
     state.SetItemsProcessed(state.iterations() * kMaxUnitSlots);
-    state.counters["vs_hand_parse_replace"] = Seconds(op) / Seconds(base);
     std::filesystem::remove_all(dir);
     g_HomePath.clear();
 }
-BENCHMARK(BM_LoadLayOutAndSaveAFiftyUnitPage);
+QOVA_PAIR(BM_LoadLayOutAndSaveAFiftyUnitPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
