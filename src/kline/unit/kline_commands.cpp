@@ -48,7 +48,7 @@ void SetKindSignalName(int kind, int type, const char* name) {
 }
 
 void FXT_UNIT::Warn(const char* utf8) {
-    ShowMessage(ownerView ? ownerView->hwnd() : nullptr, plat::Utf8ToGbk(utf8).c_str(), kExclamation);
+    ShowMessage(ownerView ? ownerView->hwnd() : nullptr, utf8, kExclamation);
 }
 
 bool FXT_UNIT::RemembersPerKind() const { return !inLayoutView && unitStyle != kStyleSmallKLine; }
@@ -263,10 +263,7 @@ int FXT_UNIT::OnIndicatorCommand(UINT message, UINT wParam, int lParam) {
                     AddPaneIndicator(altPane, info->number, kInstIndicator, TRUE, FALSE);
                     Repaint();
                 } else {
-                    char text[64];
-                    std::snprintf(text, sizeof text, "%s", name.c_str());
-                    ShowMessage(ownerView ? ownerView->hwnd() : nullptr,
-                                (plat::Utf8ToGbk("找不到指标 : ") + text).c_str(), kExclamation);
+                    Warn(("找不到指标 : " + (entry < kMaxOftenUseZb ? g_OftenUseZb[entry] : std::string())).c_str());
                 }
             }
             break;

@@ -85,7 +85,7 @@ void FXT_UNIT::ApplyExpertIndications() {
 BOOL FXT_UNIT::ExportToText(const std::string& path) {
     std::FILE* f = plat::OpenFile(path, "wb");
     if (!f) {
-        const std::string text = Gbk("文件创建错误!\n") + std::strerror(errno);
+        const std::string text = std::string("文件创建错误!\n") + std::strerror(errno);
         ShowMessage(ownerView ? ownerView->hwnd() : nullptr, text.c_str(), kExclamation);
         return FALSE;
     }

@@ -73,7 +73,7 @@ void FXT_UNIT::AddOverlay() {
         Warn("本地数据不全,若需要完整的叠加信息,请先用[数据下载]功能补充日线数据");
     int answer = IDYES;
     if (axisMode != 3)
-        answer = ShowMessage(ownerView ? ownerView->hwnd() : nullptr, plat::Utf8ToGbk("是否换成百分比坐标 ?").c_str(),
+        answer = ShowMessage(ownerView ? ownerView->hwnd() : nullptr, "是否换成百分比坐标 ?",
                              MB_YESNO | 0x20);
     AddOverlayInstrument(r);
     if (axisMode != 3 && answer == IDYES)
