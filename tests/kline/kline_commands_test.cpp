@@ -3,12 +3,14 @@
 // overlays, the text export and sending a formula.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "core/chart_tool_globals.h"
 #include "core/globals.h"
+#include "core/message_box.h"
 #include "core/user_options.h"
 #include "formula/formula_calc.h"
 #include "formula/indicator_templates.h"
@@ -49,8 +51,13 @@ protected:
         KLineChartTest::SetUp();
         plat::modal::Reset();
         ClearIndicatorTemplates();
+        SetMessageBoxSink([this](HWND, const std::string& text, UINT flags, const std::string&) {
+            told.push_back(text);
+            return DefaultMessageAnswer(flags);
+        });
     }
     void TearDown() override {
+        SetMessageBoxSink({});
         plat::modal::Reset();
         ClearIndicatorTemplates();
         g_pfnDeepFunc = nullptr;
@@ -62,6 +69,9 @@ protected:
         KindRow(GetUnitStockKind(share)).paneCount = static_cast<std::uint16_t>(panes);
         return LoadedChart();
     }
+    bool Told(const std::string& text) const { return std::find(told.begin(), told.end(), text) != told.end(); }
+    std::string LastTold() const { return told.empty() ? std::string() : told.back(); }
+    std::vector<std::string> told;  // texts of the message boxes shown
     // A main-chart formula other than the one shown.
     static int OtherMainChartFormula(const FXT_UNIT& u) {
         for (int i = 0; i < g_pFormulaCalc->GetIndexNum(0); ++i) {
@@ -178,14 +188,14 @@ TEST_F(KLineCommandsTest, TheFallbackActsOnTheClickedPanesLastIndicator) {
     ASSERT_EQ(Names(*u, 2), (std::vector<std::string>{kSpecialChartTable[0].acronym}));
     u->altPane = 2;
     u->ProcessMsg(1128, 0, 0);
-    EXPECT_TRUE(plat::modal::WasShown("此指标无参数可调整!"));
+    EXPECT_TRUE(Told("此指标无参数可调整!"));
     u->ProcessMsg(1141, 0, 0);
     EXPECT_EQ(u->paneCount, 2);
     // An unknown entry of the cycle list.
     const std::string saved = g_OftenUseZb[0];
     g_OftenUseZb[0] = "NOSUCH";
     u->ProcessMsg(1129, 33996, 0);
-    EXPECT_TRUE(plat::modal::WasShown("找不到指标 : NOSUCH"));
+    EXPECT_TRUE(Told("找不到指标 : NOSUCH"));
     g_OftenUseZb[0] = saved;
 }
 
@@ -222,12 +232,14 @@ TEST_F(KLineCommandsTest, PaneCountsStoreAndTakeBackTheNamesOfDroppedPanes) {
     for (int p = 2; p < 5; ++p) shown.push_back(u->panes[p].instances[0]->name);
     // The current count: only the template numbers and the layout flags.
     u->templateIndex = u->templateIndex2 = 3;
-    u->layoutDirty = 0;
+    u->paneZoomed = 1;
+    u->savedPaneCount = 2;
     u->ProcessMsg(1145, 5, 0);
     EXPECT_EQ(u->paneCount, 5);
     EXPECT_EQ(u->templateIndex, -1);
     EXPECT_EQ(u->templateIndex2, -1);
-    EXPECT_EQ(u->layoutDirty, 1u);
+    EXPECT_EQ(u->paneZoomed, 0u);
+    EXPECT_EQ(u->savedPaneCount, 5);
     const std::uint16_t slots = u->paneSlotCount;
     u->ProcessMsg(1145, 2, 0);
     EXPECT_EQ(u->paneCount, 2);
@@ -309,8 +321,9 @@ TEST_F(KLineCommandsTest, LayoutRecordsHoldTenPanesAtMost) {
     IndicatorTemplateRecord r{};
     r.count = 11;
     std::strcpy(r.indicators[1], "RSI");
+    const std::string before = own->ownIndicatorNames[1];
     own->ApplyLayoutRecord(&r, TRUE);
-    EXPECT_EQ(own->ownIndicatorNames[1][0], 0);
+    EXPECT_EQ(std::string(own->ownIndicatorNames[1]), before);
     r.count = 2;
     std::strcpy(r.indicators[0], "  MA");
     std::strcpy(r.indicators[1], " ABCDEFGHIJKLMNOP");  // 13 characters: " ABCDEFGHIJKL"
@@ -402,14 +415,13 @@ TEST_F(KLineCommandsTest, HistoryDayOfAFutureFallsBackToThePreviousClose) {
 TEST_F(KLineCommandsTest, OverlaysAreRefusedOnMinuteAndIrregularPeriods) {
     auto u = Chart(3);
     for (int p : {9, 3}) {
-        plat::modal::Reset();
         u->period = static_cast<std::uint8_t>(p);
         u->ProcessMsg(1127, 0, 0);
-        EXPECT_EQ(plat::modal::LastText(), "当前周期不支持叠加!");
+        EXPECT_EQ(LastTold(), "当前周期不支持叠加!");
     }
     u->irregularPeriod = 1;
     u->ProcessMsg(1127, 0, 0);
-    EXPECT_EQ(plat::modal::LastText(), "不定周期下不支持叠加!");
+    EXPECT_EQ(LastTold(), "不定周期下不支持叠加!");
     u->irregularPeriod = 0;
     u->period = 4;
     // The own instrument.
@@ -419,7 +431,7 @@ TEST_F(KLineCommandsTest, OverlaysAreRefusedOnMinuteAndIrregularPeriods) {
         c.Press(IDOK);
     });
     u->ProcessMsg(1127, 0, 0);
-    EXPECT_EQ(plat::modal::LastText(), "当前品种已经存在该品种!");
+    EXPECT_EQ(LastTold(), "当前品种已经存在该品种!");
 }
 
 TEST_F(KLineCommandsTest, TheRememberedSetReadsThreeEntriesAtMostAndKeepsTheSecondHalf) {
@@ -465,7 +477,8 @@ TEST_F(KLineCommandsTest, TheRememberedSetReadsThreeEntriesAtMostAndKeepsTheSeco
     u->period = 3;
     u->ProcessMsg(1125, 4, 0);
     EXPECT_EQ(u->overlayCount, 0);
-    EXPECT_EQ(g_OverlaySet.count, 0);
+    const std::uint16_t remembered = g_OverlaySet.count;
+    EXPECT_EQ(remembered, 0);
     EXPECT_EQ(u->axisMode, 4);
     (void)code;
 }
@@ -491,11 +504,14 @@ TEST_F(KLineCommandsTest, TheExportWritesOneColumnPerValueWithTextModeLineEnds) 
     const std::string row = text.substr(firstRow, text.find("\r\n", firstRow) - firstRow);
     int tabs = 0;
     for (char c : row) tabs += c == '\t';
-    EXPECT_EQ(tabs, 1 + 5 + macd->lineCount);
+    int columns = 1;
+    for (const IndicatorInstance* inst : u->Instances())
+        columns += inst->type == kInstKLine ? 5 : inst->type == kInstIndicator ? inst->lineCount : 0;
+    EXPECT_EQ(tabs, columns);
     EXPECT_EQ(row.find(" "), 0u);
     // An uncreatable path.
     EXPECT_FALSE(u->ExportToText("/nonexistent-dir/x.txt"));
-    EXPECT_EQ(plat::modal::LastText().rfind("文件创建错误!\n", 0), 0u);
+    EXPECT_EQ(LastTold().rfind("文件创建错误!\n", 0), 0u);
 }
 
 TEST_F(KLineCommandsTest, ASentFormulaStaysInTmpAndIsAnnounced) {

@@ -2,6 +2,7 @@
 // program-wide remembered set (the first half of "overlap.dat") and restored by
 // every bar load.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "blocks/select_stock_dlg.h"
@@ -103,13 +104,16 @@ void FXT_UNIT::RememberOverlays() {
 std::int16_t FXT_UNIT::LoadRememberedOverlays(InstrumentRecord** out, std::int16_t max) const {
     if (!g_pStockDataManager || !out) return 0;
     // The file may say anything: three entries at most, none for a negative count.
-    const int entries = std::clamp(static_cast<int>(static_cast<std::int16_t>(g_OverlaySet.count)), 0, kMaxOverlays);
+    std::int16_t count = 0;
+    std::memcpy(&count, reinterpret_cast<const std::uint8_t*>(&g_OverlaySet) + offsetof(OverlaySetRecord, count), sizeof count);
+    const int entries = std::clamp<int>(count, 0, kMaxOverlays);
     std::int16_t found = 0;
     for (int i = 0; i < entries && found < max; ++i) {
         char code[kCodeChars + 1] = {};
         std::memcpy(code, g_OverlaySet.codes[i], kCodeChars);
         if (!code[0]) continue;
-        if (InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, g_OverlaySet.markets[i])) out[found++] = r;
+        const std::uint16_t market = g_OverlaySet.markets[i];
+        if (InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, market)) out[found++] = r;
     }
     return found;
 }

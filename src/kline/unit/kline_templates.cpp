@@ -357,7 +357,6 @@ int FXT_UNIT::SwitchKindLayout() {
         }
     }
     paneCount = static_cast<std::int16_t>(n);
-    settingsKind = kind;
     if (savedPaneCount != n) {
         savedPaneCount = static_cast<std::int16_t>(n);
         layoutDirty = 1;

@@ -164,14 +164,15 @@ int FXT_UNIT::HitPaneDivider(int, int y) {
 void FXT_UNIT::MovePaneDivider() {
     const int n = paneCount, k0 = PaneHeightRow(std::max(n, 1)), p = dividerIndex;
     const int area = unitRect.Height() - kTimeAxisHeight;
-    const double r = area > 0 ? static_cast<double>(dividerLine.y - unitRect.top) / area : 0;
+    // Compared as the table holds it: a divider dropped on its neighbour is not stored.
+    const float r = area > 0 ? static_cast<float>(static_cast<double>(dividerLine.y - unitRect.top) / area) : 0;
     bool store = false;
-    if (r >= 0.0001 && p >= 0 && p + 1 < n && k0 + p + 1 < kPaneHeightEntries) {
+    if (r >= 0.0001f && p >= 0 && p + 1 < n && k0 + p + 1 < kPaneHeightEntries) {
         if (p == 0) store = r < paneHeightTable[k0 + 1];
         if (p > 0 && r < paneHeightTable[k0 + p + 1] && r > paneHeightTable[k0 + p - 1]) store = true;
     }
     if (store) {
-        paneHeightTable[k0 + p] = static_cast<float>(r);
+        paneHeightTable[k0 + p] = r;
         layoutDirty = 1;
         SavePaneHeights();
     }
