@@ -51,10 +51,18 @@ class Dc;
 class QOVA_SwitchEx;
 class SkinToolTip;
 class InfoMineTip;
+struct IndicatorTemplateRecord;
 
 // ---- "No instrument": −1 as a running index, 65535 (0xFFFF) as its 16 bits ------------
 inline constexpr std::int16_t kNoInstrument = -1;
 constexpr bool IsNoInstrument(int index) { return index == kNoInstrument || index == 0xFFFF; }
+
+// Unit message 1135: a signal set (wParam 1 交易系统, 2 五彩K线, 0 all off).
+inline constexpr UINT kMsgApplySignalSet = 1135;
+// The per-kind name of the 交易系统 (type 2) or 五彩K线 (type 3) last applied.
+void SetKindSignalName(int kind, int type, const char* name);
+// A formula acronym as the name of the file it is sent in ("" when none can be).
+std::string FormulaSendName(const char* acronym);
 
 // ---- Instance types ----------------------------------------------------------------
 inline constexpr std::uint8_t kInstIndicator = 0;   // 技术指标
@@ -404,11 +412,53 @@ public:
     void ShowMinesInPanes(int show, int refresh, UINT mark);
     void RefreshFromEngine();
 
-    // ---- Later: overlays and information mines ----------------------------------------
-    void RestoreOverlays() {}         // the remembered overlays, first thing of a load
+    // ---- Later: information mines ------------------------------------------------------
     void RequestMineTitles() {}       // the information-mine titles
     void RefreshThunderMarks() {}     // the "THUNDER" marks after a load
-    void ApplyExpertIndications() {}  // the remembered 五彩K线 and 交易系统, once
+
+    // ---- Indicator commands (kline_commands.cpp) --------------------------------------
+    // The host view's quick commands: a pane's indicator, a signal set taken
+    // off or put on, or (empty name) the pane count.
+    void SetPaneIndicatorByName(const char* name, int pane);
+    BOOL HasSignalSets() const;
+    // Every instance of the main pane from its first signal set on goes.
+    void DeleteSignalSets(BOOL forget);
+    void ChooseLineColour();
+    // Applies a 交易系统 (2) or 五彩K线 (3): 1 done, 0 not compiled, -1 unknown.
+    int ApplySignalSet(int type, std::uint32_t number, bool quiet);
+    // Stand-in of the drawn-line commands: the tool is logged, the selection cleared.
+    void OnLineCommand(int tool);
+    std::vector<int> lineCommands;
+
+    // ---- Templates, pane counts, periods (kline_templates.cpp) -------------------------
+    void SetPeriod(std::uint8_t kind, BOOL request, BOOL repaint, BOOL remember);
+    // Counts outside 1..16 are ignored (0).
+    int SetPaneCount(int n, int keepZoom);
+    // A template of the table: from the menu it becomes the own layout. A
+    // template or count out of range is ignored (0).
+    int ApplyTemplate(int t, int fromMenu);
+    int RestoreOwnLayout();
+    int SwitchKindLayout();
+    // The layout file's hooks; a record names at most ten panes.
+    void ApplyLayoutRecord(const IndicatorTemplateRecord* record, BOOL withMain);
+    void FillLayoutRecord(IndicatorTemplateRecord* record) const;
+
+    // ---- Chart tools and dividers (kline_tools.cpp) ---------------------------------
+    int HitPaneDivider(int x, int y);
+    void MovePaneDivider();
+    void SetPanMode(BOOL on);
+
+    // ---- Overlays (kline_overlays.cpp) -------------------------------------------------
+    void AddOverlay();
+    void RememberOverlays();
+    void RestoreOverlays();  // the remembered overlays, first thing of a load
+    std::int16_t LoadRememberedOverlays(InstrumentRecord** out, std::int16_t max) const;
+
+    // ---- Export, formula sending, engine refresh (kline_export.cpp) --------------------
+    void RefreshFromEngine(IndicatorInstance* inst);
+    void ApplyExpertIndications();  // the remembered 五彩K线 and 交易系统, once
+    BOOL ExportToText(const std::string& path);
+    BOOL SendFormula(const calc::tag_INDEXINFO* info);
 
     // ---- Output painters (defined in src/kline/painters/) ----------------------------
     // Each paints into the pane's bitmap while the pane painter runs: the pane's
@@ -634,6 +684,35 @@ private:
     void AfterAdjustChange();
     void UpdateMinuteBar(int b, int d, double v);
     void UpdateDayBar(double v);
+
+    // Commands, templates and tools.
+    void Warn(const char* utf8);
+    bool RemembersPerKind() const;
+    void RemoveWithMemory(int pane, IndicatorInstance* inst, BOOL forget);
+    void ForgetSignalSet(int type, BOOL forget);
+    IndicatorInstance* SelectedFormula(int maxKind) const;
+    IndicatorInstance* FallbackInstance(int* pane) const;
+    int PaneOf(const IndicatorInstance* inst) const;
+    void RecalcShown(IndicatorInstance* inst, int pane);
+    void EditFormula(IndicatorInstance* inst, int pane);
+    void DeleteSelected();
+    void PushPaneSlot(std::uint32_t formula);
+    void ResetPaneNames();
+    void DropInstance(int pane, IndicatorInstance* inst, BOOL forget);
+    void ClearPanesTo(int n, BOOL forget);
+    void PlaceNewInstance(int pane, IndicatorInstance* inst);
+    void BuildPanesFromNames(int n, BOOL withMain);
+    void ActivePanesInRange(int n);
+    void TemplatePeriodSwitch(int templatePeriod);
+    void SetAxisMode(int mode);
+    void RemoveOverlaysCommand();
+    int RecallBar(BOOL startAtMouse);
+    int HistoryDayRecall(UINT wParam, int lParam);
+    int StepHistoryDay(UINT wParam);
+    void BoxRange(int* from, int* to) const;
+    void RangeStatistics(UINT wParam);
+    void PatternMatching();
+    void AddOverlayInstrument(const InstrumentRecord* r);
 
     bool engineHoldsOwnBars_ = false;  // the calculation object was last fed calcRecords
     // The images the paint draws into, kept from one paint to the next.

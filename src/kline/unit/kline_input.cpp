@@ -1,7 +1,6 @@
 // Keys, mouse input and the chart's commands as the dispatcher hands them on.
-// Until the keyboard, mouse, indicator, template, chart-tool and information-
-// mine code is built on these entry points, each answers as the unit base does
-// and changes nothing.
+// Until the keyboard, mouse and information-mine code is built on these entry
+// points, each answers as the unit base does and changes nothing.
 #include "kline/unit/fxt_unit.h"
 #include "platform/messages.h"
 
@@ -21,20 +20,7 @@ void FXT_UNIT::OnRButtonDown(plat::Dc*, plat::Point) {}
 
 void FXT_UNIT::OnRButtonUp(plat::Dc*, plat::Point) {}
 
-int FXT_UNIT::OnIndicatorCommand(UINT message, UINT wParam, int lParam) {
-    return UnitBase::ProcessMsg(message, wParam, lParam);
-}
-
-int FXT_UNIT::OnTemplateCommand(UINT message, UINT wParam, int lParam) {
-    return UnitBase::ProcessMsg(message, wParam, lParam);
-}
-
-int FXT_UNIT::OnChartToolCommand(UINT message, UINT wParam, int lParam) {
-    return UnitBase::ProcessMsg(message, wParam, lParam);
-}
-
 void FXT_UNIT::OnMineTitles(UINT, int) {}
 
 void FXT_UNIT::ShowMinesInPanes(int, int, UINT) {}
 
-void FXT_UNIT::RefreshFromEngine() {}
