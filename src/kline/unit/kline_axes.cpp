@@ -412,7 +412,8 @@ void FXT_UNIT::BuildTimeGrid() {
 // The bar of the time axis's cursor box at x, -1 when none.
 static int TimeAxisBar(const FXT_UNIT& u, int x) {
     if (u.keyCursor) return u.cursorBarIndex - u.firstVisible;
-    if (!u.visibleX) return -1;
+    // The layout gives visibleX only for a window that starts at a bar.
+    if (!u.visibleX || u.firstVisible < 0) return -1;
     const double h = (u.bodyWidth + u.gapWidth) / 2;
     const int n = std::min(u.visibleCount, std::min(static_cast<int>(u.barX.size()) - std::max(u.firstVisible, 0),
                                                      u.barCount - u.firstVisible));
@@ -438,7 +439,7 @@ void FXT_UNIT::PaintTimeAxis(plat::Dc* dc, BOOL local, int x, int y) {
     const COLORREF text = SchemeColor(kWordAxisText);
     const BarRecord* bars = MainBars();
     // 2.
-    if (barCount > 0 && bars && visibleX && unitStyle != kStyleSmallKLine) {
+    if (barCount > 0 && bars && visibleX && firstVisible >= 0 && unitStyle != kStyleSmallKLine) {
         const bool minutes = IsMinuteKind(period);
         const int edge = minutes ? 60 : 40, apart = minutes ? 40 : 15;
         const int n = std::min(visibleCount, std::min(static_cast<int>(barX.size()) - std::max(firstVisible, 0),
