@@ -1,6 +1,5 @@
-// The user's orders on the intraday chart and grid orders. "Intraday trading"
-// fills them over the trading module's function table; until then no module is
-// present: no marks are loaded, no grid-order line is drawn, no order is placed
+// The user's orders on the intraday chart and grid orders, over the trading
+// module's function table. Empty until the trading module is present: no marks are loaded, no grid-order line is drawn, no order is placed
 // and the trading commands reach the unit base.
 #include "intraday/zst_unit.h"
 #include "platform/messages.h"
