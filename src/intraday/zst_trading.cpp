@@ -10,6 +10,12 @@ bool ZST_UNIT::DrawGridPriceLine(plat::Dc*, int*) { return false; }
 
 void ZST_UNIT::DrawGridPriceLabel(plat::Dc*, float) {}
 
+// Without a trading module the left axis has no trading buttons and no pre-set orders.
+void ZST_UNIT::DrawAxisTradeItems(plat::Dc*, int, int) {
+    layout.hot.tradeButtons[0] = plat::Rect{};
+    layout.hot.tradeButtons[1] = plat::Rect{};
+}
+
 void ZST_UNIT::PlaceGridOrder() {}
 
 int ZST_UNIT::OnTradeCommand(UINT command) { return UnitBase::ProcessMsg(WM_COMMAND, command, 0); }

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/switch_bar.h"
 #include "controls/tooltips.h"
@@ -88,6 +89,17 @@ struct ZstHotSpots {
     plat::Rect alertRange;
     plat::Rect closeButton;
     plat::Rect featureHelp;
+    int webButtonsDrawn = 0;   // web-page buttons of the left axis drawn by the last paint
+    int webButtonsStored = 0;  // of them, those kept in titleButtons (at most 20)
+};
+
+// A text of an axis or of the lower pane's band as its painter draws it: at
+// (x, y), or, when `end` is above x, right-aligned to end there.
+struct ZstLabel {
+    int x = 0, y = 0;
+    int end = 0;
+    std::string text;
+    COLORREF colour = 0;
 };
 
 inline constexpr int zstLayerKinds = 13;  // pane kinds 0..12
@@ -352,7 +364,27 @@ public:
     void DrawFrame(plat::Dc* dc);
     // Room between x and the right axis, never below 0.
     int SpaceRightOf(int x) const;
-    void DrawAxisLabels(plat::Dc* dc, int xOffset, int yOffset, int side, int a, int b);
+    // Labels of side 0 (time), 1 (left), 2 (right) or 3 (inside the small
+    // charts), and the marker box at `position` (an x for side 0, else a y).
+    void DrawAxisLabels(plat::Dc* dc, int xOffset, int yOffset, int side, int marker, int position);
+    // Redraws one axis strip off-screen and copies it; without a DC through the view's.
+    void DrawAxisStrip(plat::Dc* dc, int side, int marker, int position);
+    // The labels DrawAxisLabels writes; the DC measures the time labels' width.
+    std::vector<ZstLabel> AxisLabels(plat::Dc* dc, int xOffset, int yOffset, int side);
+    // The marker's text: the time under x for side 0, else the value at y ("" none).
+    std::string AxisMarkerText(int side, int position);
+    // The band over the lower pane: the values of the minute under x, or of the
+    // latest minute, and the close and help buttons.
+    void DrawLowerPaneValues(plat::Dc* dc, int x, int latest);
+    // The band's texts at their places (in the band); `drawn` false when the band has none.
+    std::vector<ZstLabel> LowerPaneTexts(plat::Dc* dc, int x, int latest, bool* drawn = nullptr);
+    // Colours of row `row` of `rows` web-page buttons in a colour style.
+    static void GetListRowColors(int row, int rows, int style, COLORREF* background, COLORREF* second,
+                                 COLORREF* text);
+    // Price decimals of the value axes.
+    int AxisDecimals() const;
+    // The web-page buttons of the left axis that this chart shows (0 none).
+    int WebButtonCount() const;
 
     // ---- Cursor ----
     void ShowCursor(plat::Dc* dc, int x, int y, BOOL unitOffsets);
@@ -386,6 +418,8 @@ public:
     // Draws the grid-order line; true when drawn (grid-order mode with a price), *y its y.
     bool DrawGridPriceLine(plat::Dc* dc, int* y);
     void DrawGridPriceLabel(plat::Dc* dc, float price);
+    // The trading buttons and pre-set order icons of the left axis.
+    void DrawAxisTradeItems(plat::Dc* dc, int xOffset, int yOffset);
     void PlaceGridOrder();
     int OnTradeCommand(UINT command);  // WM_COMMAND 34056..34061
 
