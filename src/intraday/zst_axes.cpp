@@ -429,7 +429,13 @@ void ZST_UNIT::DrawAxisLabels(plat::Dc* dc, int xOffset, int yOffset, int side, 
     if (!dc)
         return;
     ZstLayout& L = layout;
-    if ((side == 2 && L.rightAxisWidth == 0) || (side == 1 && L.leftAxisWidth == 0))
+    if (side == 1 && L.leftAxisWidth == 0) {
+        // No left axis: no web-page buttons to click either.
+        for (plat::Rect& r : L.hot.titleButtons) r = plat::Rect{};
+        L.hot.webButtonsDrawn = L.hot.webButtonsStored = 0;
+        return;
+    }
+    if (side == 2 && L.rightAxisWidth == 0)
         return;
     const bool markerShown = marker && (data.dataReady || !IsHostOnline());
     if (side == 1)

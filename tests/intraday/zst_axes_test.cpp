@@ -309,8 +309,19 @@ TEST_F(ZstAxesTest, TimeAxisOfOneDay) {
         EXPECT_EQ(labels[k].y, 183);
         EXPECT_EQ(labels[k].colour, SchemeColor(2));
     }
-    // A day of 960 minutes: labels every 120 minutes.
     ZstLayout& L = u->layout;
+    // With the 15-minute auction strip in front the walk starts at 9:30, i = 15.
+    L.axisSessions[0][0] = 555;
+    L.firstOffset = 15;
+    L.totalMinutes = 255;
+    const auto auction = Labels(*u, 0);
+    ASSERT_GE(auction.size(), 2u);
+    EXPECT_EQ(auction[0].text, "09:30");
+    EXPECT_EQ(auction[0].end, 55 + 194 * 15 / 255);
+    EXPECT_EQ(auction[1].text, "10:30");
+    EXPECT_EQ(auction[1].end, 55 + 194 * 75 / 255);
+    L.firstOffset = 0;
+    // A day of 960 minutes: labels every 120 minutes.
     L.totalMinutes = 960;
     L.daySessionCount = 1;
     L.axisSessions[0][0] = 480, L.axisSessions[0][1] = 1440;
