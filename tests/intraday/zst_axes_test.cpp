@@ -543,6 +543,7 @@ TEST_F(ZstAxesTest, BandOfTheFundDrivePane) {
     };
     auto u = Chart(5, share);
     Paint(*u);
+    Save(*u, "zst_axes_band_style5.png");
     std::memset(u->data.orderStats, 0, sizeof(OrderStatRecord) * 2);
     reinterpret_cast<std::uint8_t*>(&u->data.orderStats[1])[0] = 1;
     u->data.orderStatCount = 1;
