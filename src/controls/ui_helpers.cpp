@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 
+#include "controls/color_table.h"
 #include "controls/draw_helper.h"
 #include "core/globals.h"
 #include "platform/thread.h"
@@ -134,4 +135,9 @@ void AnimateZoomRect(plat::Window* window, const plat::Rect& first, const plat::
     g_DrawHelper.DrawColorBoxRect(dc, &prev, colour, PS_SOLID, 1);
     dc->RestoreDC(saved);
     window->ReleaseDC(dc);
+}
+
+COLORREF GetPriceColor(float price, float reference) {
+    const double p = price, r = reference;
+    return SchemeColor(p > r + 0.0003 ? 3 : p < r - 0.0003 ? 6 : 5);
 }

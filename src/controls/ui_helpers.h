@@ -46,3 +46,7 @@ void DrawCenteredText(plat::Dc* dc, const plat::Rect& rect, const char* fmt, ...
 // A zooming frame drawn with XOR on the window in 6 steps, 15 ms apart, from the
 // first rectangle towards the second; nothing is left on the window afterwards.
 void AnimateZoomRect(plat::Window* window, const plat::Rect& first, const plat::Rect& second);
+
+// Colour word 3 (rising) when price - reference > 0.0003, word 6 (falling) when
+// reference - price > 0.0003, else word 5 (level).
+COLORREF GetPriceColor(float price, float reference);

@@ -1,6 +1,6 @@
-// Commands, menus and mouse input of the intraday chart. "Intraday chart 5b"
-// fills them (indicator commands, overlays, range statistics, menus, clicks and
-// drags); until then these messages reach the unit base, which answers 0.
+// Commands, menus and mouse input of the intraday chart (indicator commands,
+// overlays, range statistics, menus, clicks and drags), filled by the command
+// code; until then these messages reach the unit base, which answers 0.
 #include "intraday/zst_unit.h"
 
 int ZST_UNIT::OnCommand(UINT message, UINT wParam, int lParam) {

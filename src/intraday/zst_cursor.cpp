@@ -1,5 +1,5 @@
-// The crosshair, the data box and the keyboard cursor. "Intraday chart 5a"
-// fills them; until then no cursor is drawn and the keys move none.
+// The crosshair, the data box and the keyboard cursor, filled by the cursor
+// code; until then no cursor is drawn and the keys move none.
 #include "intraday/zst_unit.h"
 
 void ZST_UNIT::ShowCursor(plat::Dc*, int, int, BOOL) {}

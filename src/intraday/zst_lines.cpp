@@ -1,5 +1,5 @@
-// Lines drawn on the intraday chart. "Drawn lines 4" fills them over the
-// drawn-line store; until then no line is drawn and line commands do nothing.
+// Lines drawn on the intraday chart, over the drawn-line store. Empty until the
+// line code is present: no line is drawn and line commands do nothing.
 #include "intraday/zst_unit.h"
 
 void ZST_UNIT::PaintUserLines(plat::Dc*) {}

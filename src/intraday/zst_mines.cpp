@@ -1,6 +1,5 @@
-// Information mines and notices of the intraday chart. "Information mines and
-// event marks" fills them over the information library; until then no
-// library is connected, so no mine is asked for and none is shown.
+// Information mines and notices of the intraday chart, over the information
+// library. Empty until the library is present: none is connected, so no mine is asked for and none is shown.
 //
 // OnDiaryTitles is the handler of "ReReadGGBWMessage": it reads the diary
 // titles (at most ZstMarks::kMaxNoticeTitles, into marks.noticeTitles made on

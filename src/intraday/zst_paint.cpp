@@ -418,6 +418,7 @@ void ZST_UNIT::Paint(plat::Dc* dc) {
     } else {
         DrawAxisLabels(dc, L.chartRight, 0, 3, 0, 0);
     }
+    DrawLowerPaneValues(dc, cursor.x, cursor.tip ? 0 : 1);
     // 6.
     DrawAlertLines(dc);
     // 7. to 20.

@@ -20,12 +20,13 @@
 //
 // Message handling is spread over one file per concern: zst_unit.cpp (object,
 // coordinates), zst_dispatch.cpp (ProcessMsg, keys, timers, replay),
-// zst_switch_bar.cpp (tab bar, axis centre, auction pane, range marks), and the
-// files that later issues fill: zst_data.cpp, zst_paint.cpp, zst_axes.cpp,
-// zst_cursor.cpp, zst_commands.cpp, zst_mines.cpp, zst_trading.cpp, zst_lines.cpp.
+// zst_switch_bar.cpp (tab bar, axis centre, auction pane, range marks),
+// zst_data.cpp, zst_paint.cpp, zst_axes.cpp, zst_cursor.cpp, zst_commands.cpp,
+// zst_mines.cpp, zst_trading.cpp and zst_lines.cpp.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/switch_bar.h"
 #include "controls/tooltips.h"
@@ -40,8 +41,8 @@
 
 // ---- Sub-objects ------------------------------------------------------------------
 
-// Today's data, the lower-pane arrays and the refresh state ("Intraday chart 2"
-// fills them from the replies).
+// Today's data, the lower-pane arrays and the refresh state, filled from the
+// host's replies.
 struct ZstData {
     int replayOn = 0;       // 0 live
     int shownCount = 0;     // minutes drawn; the record count unless replaying
@@ -88,13 +89,24 @@ struct ZstHotSpots {
     plat::Rect alertRange;
     plat::Rect closeButton;
     plat::Rect featureHelp;
+    int webButtonsDrawn = 0;   // web-page buttons of the left axis drawn by the last paint
+    int webButtonsStored = 0;  // of them, those kept in titleButtons (at most 20)
+};
+
+// A text of an axis or of the lower pane's band as its painter draws it: at
+// (x, y), or, when `end` is above x, right-aligned to end there.
+struct ZstLabel {
+    int x = 0, y = 0;
+    int end = 0;
+    std::string text;
+    COLORREF colour = 0;
 };
 
 inline constexpr int zstLayerKinds = 13;  // pane kinds 0..12
 
 // Geometry in the unit's local coordinates, written by the frame painter at
-// each paint ("Intraday chart 4a"); the value scales, written by ComputeScales
-// ("Intraday chart 2"); the sessions of the time axis.
+// each paint; the value scales, written by ComputeScales; the sessions of the
+// time axis.
 struct ZstLayout {
     int priceTop = 0;       // the title row's bottom
     int priceMid = 0;
@@ -149,7 +161,7 @@ struct ZstLayout {
 };
 
 // The crosshair, the keyboard cursor, the right-drag box and the two range
-// marks ("Intraday chart 5a" draws and moves them).
+// marks (the cursor code draws and moves them).
 struct ZstCursor {
     int axisMarkers = 0;   // the axes' time and value markers are drawn
     int shown = 0;         // cursor mode
@@ -177,7 +189,7 @@ struct MineMark {
 #pragma pack(pop)
 static_assert(sizeof(MineMark) == 10);
 
-// Information mines and notices ("Information mines and event marks"). The
+// Information mines and notices. The
 // title records are the information library's (156 and 104 bytes).
 struct ZstMarks {
     static constexpr int kMineTitleSize = 156;
@@ -225,7 +237,7 @@ struct TradeOrderBlock {
 static_assert(sizeof(TradeOrderBlock) == 114);
 
 // The user's orders, deals, positions and pre-set orders shown on the chart,
-// and the grid order being placed ("Intraday trading"). The records are the
+// and the grid order being placed. The records are the
 // trading module's (140, 169, 91 and 56 bytes); the lists are made on first use.
 struct ZstTrading {
     static constexpr int kMaxOrders = 3000, kMaxDeals = 3000, kMaxPositions = 500, kMaxPresets = 200;
@@ -241,7 +253,7 @@ struct ZstTrading {
     int hoveredOrder = -1, selectedPreset = -1, copiedOrder = -1;
 };
 
-// The line under the pointer ("Drawn lines 4").
+// The line under the pointer.
 struct ZstLineHover {
     std::uint8_t selected = 0;
     std::uint8_t moving = 0;
@@ -302,7 +314,7 @@ public:
     bool HasAuctionPane() const;
     void AutoAuctionPane();
 
-    // ---- "Intraday chart 2": data, requests and replies ----
+    // ---- Data, requests and replies ----
     void LoadData(bool decode, bool fullRequest);
     void AppendLiveMinute();
     std::int16_t GetMinuteCount();
@@ -347,26 +359,46 @@ public:
     // (m / 2, 0, 0); otherwise (m, 0, 0).
     void SetLayerWindow(IntradayLayer& layer);
 
-    // ---- "Intraday chart 4a": painting; "Intraday chart 4b": axis labels ----
+    // ---- Painting and axis labels ----
     void Paint(plat::Dc* dc);
     void DrawFrame(plat::Dc* dc);
     // Room between x and the right axis, never below 0.
     int SpaceRightOf(int x) const;
-    void DrawAxisLabels(plat::Dc* dc, int xOffset, int yOffset, int side, int a, int b);
+    // Labels of side 0 (time), 1 (left), 2 (right) or 3 (inside the small
+    // charts), and the marker box at `position` (an x for side 0, else a y).
+    void DrawAxisLabels(plat::Dc* dc, int xOffset, int yOffset, int side, int marker, int position);
+    // Redraws one axis strip off-screen and copies it; without a DC through the view's.
+    void DrawAxisStrip(plat::Dc* dc, int side, int marker, int position);
+    // The labels DrawAxisLabels writes; the DC measures the time labels' width.
+    std::vector<ZstLabel> AxisLabels(plat::Dc* dc, int xOffset, int yOffset, int side);
+    // The marker's text: the time under x for side 0, else the value at y ("" none).
+    std::string AxisMarkerText(int side, int position);
+    // The band over the lower pane: the values of the minute under x, or of the
+    // latest minute, and the close and help buttons.
+    void DrawLowerPaneValues(plat::Dc* dc, int x, int latest);
+    // The band's texts at their places (in the band); `drawn` false when the band has none.
+    std::vector<ZstLabel> LowerPaneTexts(plat::Dc* dc, int x, int latest, bool* drawn = nullptr);
+    // Colours of row `row` of `rows` web-page buttons in a colour style.
+    static void GetListRowColors(int row, int rows, int style, COLORREF* background, COLORREF* second,
+                                 COLORREF* text);
+    // Price decimals of the value axes.
+    int AxisDecimals() const;
+    // The web-page buttons of the left axis that this chart shows (0 none).
+    int WebButtonCount() const;
 
-    // ---- "Intraday chart 5a": cursor ----
+    // ---- Cursor ----
     void ShowCursor(plat::Dc* dc, int x, int y, BOOL unitOffsets);
     void HideCursor(plat::Dc* dc);
     void DrawDataBox(plat::Dc* dc, int x, BOOL unitOffsets);
     void MoveCursorByKey(int mode, int step);  // 0 left, 1 right, 2 first, 3 last
 
-    // ---- "Intraday chart 5b": commands and mouse ----
+    // ---- Commands and mouse ----
     // 1127, 1128, 1136, 1137, 1139, 1152, 1154, 1178..1181, 2264.
     int OnCommand(UINT message, UINT wParam, int lParam);
     // 512..517.
     int OnMouse(UINT message, UINT wParam, int lParam);
 
-    // ---- "Information mines and event marks" ----
+    // ---- Information mines ----
     void OnMineTitles(UINT wParam, int lParam);
     // The mine icons over the price line (x positions of this paint's minutes).
     void DrawMineIcons(plat::Dc* dc);
@@ -377,7 +409,7 @@ public:
     // The registered "ReReadGGBWMessage": reloads the diary titles into the side pane.
     void OnDiaryTitles(UINT wParam, int lParam);
 
-    // ---- "Intraday trading" ----
+    // ---- Trading marks and orders ----
     void LoadTradeMarks();
     // The order and deal marks of the painter, and the title row's account
     // texts from x on (returns the x after them).
@@ -386,10 +418,12 @@ public:
     // Draws the grid-order line; true when drawn (grid-order mode with a price), *y its y.
     bool DrawGridPriceLine(plat::Dc* dc, int* y);
     void DrawGridPriceLabel(plat::Dc* dc, float price);
+    // The trading buttons and pre-set order icons of the left axis.
+    void DrawAxisTradeItems(plat::Dc* dc, int xOffset, int yOffset);
     void PlaceGridOrder();
     int OnTradeCommand(UINT command);  // WM_COMMAND 34056..34061
 
-    // ---- "Drawn lines 4" ----
+    // ---- Drawn lines ----
     void PaintUserLines(plat::Dc* dc);
     void OnLineCommand(int command);
 

@@ -1,0 +1,3 @@
+#include "formula/formula_data_flag.h"
+
+int g_FormulaCursorDataFlag = 0;
