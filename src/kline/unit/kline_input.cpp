@@ -1,25 +1,9 @@
-// Keys, mouse input and the chart's commands as the dispatcher hands them on.
-// Until the keyboard, mouse, indicator, template, chart-tool and information-
+// The chart's commands as the dispatcher hands them on (keys and mouse:
+// kline_keys.cpp, kline_mouse.cpp). Until the indicator, template, chart-tool and information-
 // mine code is built on these entry points, each answers as the unit base does
 // and changes nothing.
 #include "kline/unit/fxt_unit.h"
 #include "platform/messages.h"
-
-int FXT_UNIT::OnKeyDown(UINT key, int lParam) { return UnitBase::ProcessMsg(WM_KEYDOWN, key, lParam); }
-
-int FXT_UNIT::OnChar(UINT ch, int lParam) { return UnitBase::ProcessMsg(WM_CHAR, ch, lParam); }
-
-void FXT_UNIT::OnMouseMove(plat::Dc*, plat::Point) {}
-
-void FXT_UNIT::OnLButtonDown(plat::Dc*, plat::Point) {}
-
-void FXT_UNIT::OnLButtonUp(plat::Dc*, plat::Point) {}
-
-void FXT_UNIT::OnLButtonDblClk(plat::Dc*, plat::Point) {}
-
-void FXT_UNIT::OnRButtonDown(plat::Dc*, plat::Point) {}
-
-void FXT_UNIT::OnRButtonUp(plat::Dc*, plat::Point) {}
 
 int FXT_UNIT::OnIndicatorCommand(UINT message, UINT wParam, int lParam) {
     return UnitBase::ProcessMsg(message, wParam, lParam);
