@@ -80,8 +80,10 @@ TEST_F(KLineInteractionTest, PeriodCharactersWrapInMenuOrder) {
 TEST_F(KLineInteractionTest, EscapeAnswersWhetherACursorWasShown) {
     auto u = Chart(200);
     EXPECT_EQ(u->ProcessMsg(fxtmsg::kKey, VK_ESCAPE, 0), 0);
-    u->ProcessMsg(fxtmsg::kKey, VK_HOME, 0);  // the keyboard cursor on the first visible bar
+    u->ProcessMsg(fxtmsg::kKey, VK_RIGHT, 1);  // the keyboard cursor on the last visible bar
     ASSERT_TRUE(u->keyCursor);
+    EXPECT_EQ(u->cursorBarIndex, u->lastVisible);
+    u->ProcessMsg(fxtmsg::kKey, VK_HOME, 0);  // with a cursor: to the first visible bar
     EXPECT_EQ(u->cursorBarIndex, u->firstVisible);
     EXPECT_EQ(u->ProcessMsg(fxtmsg::kKey, VK_ESCAPE, 0), 1);
     EXPECT_FALSE(u->keyCursor);
@@ -92,8 +94,10 @@ TEST_F(KLineInteractionTest, EscapeAnswersWhetherACursorWasShown) {
 
 TEST_F(KLineInteractionTest, SpaceTwiceOnOneBarOpensTheRangeForThatBar) {
     auto u = Chart(200);
-    u->ProcessMsg(fxtmsg::kKey, VK_END, 0);
+    u->ProcessMsg(fxtmsg::kKey, VK_RIGHT, 1);
+    u->ProcessMsg(fxtmsg::kKey, VK_LEFT, 1);
     const int bar = u->cursorBarIndex;
+    ASSERT_EQ(bar, u->lastVisible - 1);
     u->ProcessMsg(fxtmsg::kKey, VK_SPACE, 0);
     EXPECT_EQ(u->rangeStart, bar);
     EXPECT_TRUE(RecordedInteractionCalls().empty());
