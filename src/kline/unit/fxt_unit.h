@@ -402,6 +402,19 @@ public:
     void OnLButtonDblClk(plat::Dc* dc, plat::Point p);
     void OnRButtonDown(plat::Dc* dc, plat::Point p);
     void OnRButtonUp(plat::Dc* dc, plat::Point p);
+    // ---- Hits, context menu, hover tips (kline_hit.cpp, kline_tips.cpp) ----------------
+    // The object under a view point into selection; sets the active pane.
+    BOOL HitTest(int x, int y);
+    // A local y on the bar's high-low range (reversed on a flipped pane 0).
+    BOOL HitCandle(int pane, const BarRecord& bar, int item, int y);
+    // The labels and arrows of a 交易系统 or 五彩K线 instance (local point).
+    BOOL HitSignals(int pane, int item, IndicatorInstance* inst, int bar, int x, int y);
+    // The context-menu zone of a local point (-1 outside every pane).
+    int GetContextMenuZone(int x, int y);
+    // The hover text of a local point into tipText.
+    BOOL BuildHoverTip(int x, int y);
+    // The band (local) a mark of a kind is drawn in for a bar.
+    void GetMineTipBand(std::int16_t kind, int* top, int* bottom, int bar, BOOL below);
     // Indicator, template and chart-tool commands: the base's answer until built.
     int OnIndicatorCommand(UINT message, UINT wParam, int lParam);
     int OnTemplateCommand(UINT message, UINT wParam, int lParam);
@@ -648,6 +661,7 @@ public:
     std::uint8_t firstDataDone = 0;
     int rangeStart = -1, rangeEnd = -1;
     plat::Rect panelRect1, panelRect2;
+    std::string lastContextMenu;  // the description of the last right-button menu shown
     int settingsKind = 0;
     std::uint32_t fromLocalFiles = 0;
     std::uint32_t dividerDrag = 0;

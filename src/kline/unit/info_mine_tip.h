@@ -5,6 +5,9 @@
 // it with the object that places and paints the marks (same constructor,
 // SetBars, Draw, ShowInPane and virtual destructor).
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/bar_records.h"
 #include "core/records.h"
@@ -42,6 +45,28 @@ public:
         lastPane = pane;
         lastPaneIndex = index;
     }
+
+    // The number of the mark on a bar, -1 none (stand-in: the marks set below).
+    virtual int MarkOf(int bar) const {
+        for (const auto& [b, number] : marks)
+            if (b == bar) return number;
+        return -1;
+    }
+    BOOL HasMark(int bar) const { return MarkOf(bar) >= 0 ? TRUE : FALSE; }
+    // The tooltip of the marks of bars first..last at local y into *text.
+    virtual BOOL GetTipText(int y, int first, int last, const BarRecord* bars, std::string* text) {
+        (void)y;
+        (void)bars;
+        for (const auto& [b, number] : marks)
+            if (b >= first && b <= last && text) {
+                *text = tipTexts.empty() ? std::string() : tipTexts.front();
+                return text->empty() ? FALSE : TRUE;
+            }
+        return FALSE;
+    }
+    // Stand-in marks: bar and number; the tip texts it answers.
+    std::vector<std::pair<int, int>> marks;
+    std::vector<std::string> tipTexts;
 
     int Kind() const { return kind_; }
     FXT_UNIT* Owner() const { return owner_; }

@@ -1,0 +1,49 @@
+#pragma once
+// What the chart's keys and mouse reach beyond the unit: the range-statistics
+// dialog, the user-line operations of the drawn-line code and the chart's
+// cursors. The range dialog and the user-line operations record their calls
+// until the dialog and the drawn-line editing code fill these entries in.
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+#include "platform/window.h"
+
+class FXT_UNIT;
+struct ChartSelection;
+
+struct KLineInteractionEntries {
+    // 区间统计 over bars first..last (modal).
+    void (*openRangeStats)(FXT_UNIT& unit, int first, int last);
+    // Starts the line being placed at a view point: header and anchor 0 of
+    // lineDraft; FALSE (with the message shown) when it is refused.
+    BOOL (*beginUserLine)(FXT_UNIT& unit, plat::Point at);
+    // Anchor k of lineDraft from a view point.
+    void (*setLineAnchor)(FXT_UNIT& unit, int k, plat::Point at);
+    // The rubber line of the line being placed follows the pointer (XOR).
+    void (*trackNewLinePoint)(FXT_UNIT& unit, plat::Dc* dc, plat::Point at);
+    // The selected drawn line follows the pointer (XOR).
+    void (*dragSelectedLine)(FXT_UNIT& unit, plat::Dc* dc, plat::Point at);
+    // A dragged line's anchors from the dragged points.
+    void (*moveSelectedLine)(FXT_UNIT& unit);
+    // A drawn line of `pane` under a view point fills the selection (kind 30).
+    BOOL (*hitTestUserLines)(FXT_UNIT& unit, int pane, plat::Point at, ChartSelection& out);
+};
+KLineInteractionEntries& GetKLineInteractionEntries();
+void ResetKLineInteractionEntries();
+
+// The recorded calls of the entries still recording: name and arguments.
+struct InteractionCall {
+    std::string name;
+    int a = 0, b = 0, c = 0;
+};
+std::vector<InteractionCall>& RecordedInteractionCalls();
+
+// The chart's cursors by resource number: the resource when the program has it,
+// else a drawn placeholder, made once.
+HCURSOR KLineCursor(int resourceId);
+// Makes the cursors start-up loads once (486, 348, 4004, 470, 463, 819, 453,
+// 451, 362, 471, 361, 350; 134 and 407 too).
+void LoadKLineCursors();
+// The resource number of a cursor KLineCursor made, 0 for the arrow or another.
+int KLineCursorId(HCURSOR cursor);
