@@ -1,0 +1,3 @@
+#include "modules/deep_func.h"
+
+DeepFunc g_pfnDeepFunc = nullptr;
