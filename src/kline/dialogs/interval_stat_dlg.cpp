@@ -173,7 +173,8 @@ void IntervalStatDlg::Compute(int first, int last) {
     if (first > 0 && bars_[first - 1].close > 0.0001f) base = bars_[first - 1].close;
     // 4. Long runs sum in thousands so that a float keeps the total exact.
     const double m = (last - first > 40 && DayBasedKind(period_)) ? 1000.0 : 1.0;
-    float volume = static_cast<float>(static_cast<double>(GetBarVolume(&b0)) / m);
+    // Summed in double: a float sum of more than 2^24 shares drops shares.
+    double volume = static_cast<double>(GetBarVolume(&b0)) / m;
     double turnover = BarTurnover(b0.date, volume, m);
     // 5.
     for (int i = first + 1; i <= last; ++i) {
@@ -182,7 +183,7 @@ void IntervalStatDlg::Compute(int first, int last) {
         low = std::min(low, b.low);
         amount += b.amount;
         const auto v = GetBarVolume(&b);
-        volume += static_cast<float>(static_cast<double>(v) / m);
+        volume += static_cast<double>(v) / m;
         turnover += BarTurnover(b.date, static_cast<double>(v), 1.0);
     }
     // 6.
@@ -213,7 +214,7 @@ void IntervalStatDlg::Compute(int first, int last) {
     const bool equity = IsEquityCode(r->market, r->code);
     // 10.
     average_[0] = '\0';
-    if (!index_ && volume >= 1.0f) {
+    if (!index_ && volume >= 1.0) {
         double u = IsLongPeriod(0, period_) ? 100.0 : 1.0;
         if (!equity) u *= lot;
         Put(average_, "%9.3f", amount / (u * volume) / m);
