@@ -156,7 +156,7 @@ TEST_F(KLineDialogsTest, LongAndShortRunsSumVolumeAmountAndTurnoverExactly) {
         Run(share, bars, 0, n - 1, 4, [&](D& dlg, plat::ModalContext& ctx) {
             EXPECT_EQ(dlg.GetItemText(D::kVolumeId), std::to_string(shares / 100));
             EXPECT_EQ(dlg.GetItemText(D::kTurnoverId), expectTurnover);
-            EXPECT_EQ(dlg.GetItemText(D::kAmountId), plat::GbkToUtf8(FormatAmountShort(amount)));
+            EXPECT_EQ(dlg.GetItemText(D::kAmountId), std::string(FormatAmountShort(amount)));
             EXPECT_EQ(dlg.GetItemText(D::kCountId), std::to_string(n) + "个");
             if (n == 42) Shot(ctx, "kline_interval_stat.png");
         });
@@ -327,6 +327,16 @@ class BarDataWndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::EventLoop::Get();
+        std::memcpy(saved, g_ColorTable, sizeof saved);
+        COLORREF words[kSchemeWords] = {};
+        GetDefaultColorSet(1, words);
+        words[0] = RGB(0, 0, 0);
+        words[9] = RGB(192, 192, 192);
+        words[26] = RGB(255, 80, 80);
+        words[27] = RGB(0, 230, 0);
+        words[28] = RGB(230, 230, 230);
+        words[30] = RGB(230, 230, 0);
+        CopySchemeToActiveTable(words);
         ASSERT_TRUE(view.CreateEx(0, "QOVA_DataWndView", "view", WS_POPUP, plat::Rect{0, 0, 300, 200}, nullptr));
         InstallKLineDialogs();
         wnd = dynamic_cast<BarDataWnd*>(GetKLineEntryPoints().createDataWnd(&view, 2, &rec));
@@ -339,6 +349,7 @@ protected:
         ResetKLineEntryPoints();
         CUnitView::fixedAdjustRunner = nullptr;
         GetSideBarHooks().activeComView = nullptr;
+        std::memcpy(g_ColorTable, saved, sizeof saved);
     }
     static void Set(char (&f)[20], const char* s) { std::snprintf(f, sizeof f, "%s", s); }
     void Update() { wnd->SendMessage(UM_BARDATA_UPDATE, 0, 0); }
@@ -354,6 +365,7 @@ protected:
     RecordingView view;
     BarTextRecord rec{};
     BarDataWnd* wnd = nullptr;
+    COLORREF saved[kColorTableSize] = {};
 };
 
 TEST_F(BarDataWndTest, CompareColourByTable) {
@@ -392,6 +404,8 @@ TEST_F(BarDataWndTest, UpdateCopiesAndColoursTheRecord) {
     EXPECT_EQ(wnd->GetItemText(BarDataWnd::kAmountLabelId), "持仓量");
     EXPECT_EQ(wnd->GetItemText(BarDataWnd::kAmountId), "12345");
     EXPECT_EQ(wnd->GetItemText(BarDataWnd::kTimeLabelId), "时间");
+    wnd->ShowWindow(SW_SHOWNOACTIVATE);
+    plat::EventLoop::Get().PumpMessages();
     wnd->RefreshScreen();
     EXPECT_TRUE(wnd->ScreenImage().SavePng((qtest::ArtifactDir() / "kline_data_window.png").string()));
 

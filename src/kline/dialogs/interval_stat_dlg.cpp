@@ -220,7 +220,7 @@ void IntervalStatDlg::Compute(int first, int last) {
         Put(average_, "%9.3f", amount / (u * volume) / m);
     }
     // 11.
-    Put(amount_, "%s", FormatAmountShort(amount));
+    Put(amount_, "%s", plat::Utf8ToGbk(FormatAmountShort(amount)).c_str());
     // 12.
     volume_[0] = '\0';
     if (!index_) {
