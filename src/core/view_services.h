@@ -53,6 +53,10 @@ struct ViewServices {
         gotoStockEx;
     // Finds a view by document name ("Grid", "Com", "Com2" ...), else opens one.
     std::function<plat::Window*(const std::string& docName)> findOrOpenView;
+    // Closes the open view of a document name ("His" ...), and opens a new one
+    // (null when it could not be opened).
+    std::function<void(const std::string& docName)> closeViewByDocName;
+    std::function<plat::Window*(const std::string& docName)> openViewByDocName;
     // The Ctrl+Tab view switcher is up: charts and grids ignore keys meanwhile.
     std::function<bool()> isViewSwitcherShown;
     // The program runs normally: the frame is ready and not closing, and the

@@ -209,7 +209,7 @@ TEST_F(KLineStripTest, TheDataWindowOpensWhereItWasWhileThatIsOnTheWorkArea) {
         EXPECT_EQ(r.top, c.expectedY) << c.x << "," << c.y;
         EXPECT_TRUE(u->dataWnd->IsWindowVisible());
         EXPECT_FALSE(u->dataWnd->IsIconic());
-        auto* wnd = dynamic_cast<BarDataWnd*>(u->dataWnd);
+        auto* wnd = dynamic_cast<BarDataStandIn*>(u->dataWnd);
         ASSERT_NE(wnd, nullptr);
         EXPECT_EQ(wnd->Record(), &u->cursorData);
         EXPECT_EQ(wnd->OwnerView(), host.get());

@@ -472,7 +472,7 @@ TEST_F(KLineTexts, DataWindowLabelsByInstrument) {
     g_FxtShowInfoDlg = 1;
     unit->dataWnd = CreateStandInDataWnd(nullptr, 0, &unit->cursorData);
     ASSERT_NE(unit->dataWnd, nullptr);
-    auto* wnd = static_cast<BarDataWnd*>(unit->dataWnd);
+    auto* wnd = static_cast<BarDataStandIn*>(unit->dataWnd);
     struct Case {
         int kind;
         bool index, extended;

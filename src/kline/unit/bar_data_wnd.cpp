@@ -19,10 +19,10 @@ plat::DialogTemplate DataWndTemplate() {
 
 }  // namespace
 
-BarDataWnd::BarDataWnd(plat::Window* ownerView, int unitNo, const BarTextRecord* record)
+BarDataStandIn::BarDataStandIn(plat::Window* ownerView, int unitNo, const BarTextRecord* record)
     : plat::Dialog(DataWndTemplate(), nullptr), ownerView_(ownerView), unitNo_(unitNo), record_(record) {}
 
-LRESULT BarDataWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT BarDataStandIn::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == UM_BARDATA_UPDATE) {
         ++updates;
         lastUpdate = wp;
@@ -33,7 +33,7 @@ LRESULT BarDataWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 plat::Window* CreateStandInDataWnd(plat::Window* ownerView, int unitNo, const BarTextRecord* record) {
-    auto* wnd = new BarDataWnd(ownerView, unitNo, record);
+    auto* wnd = new BarDataStandIn(ownerView, unitNo, record);
     if (!wnd->CreateModeless(nullptr)) {
         delete wnd;
         return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
-// The K-line data window (dialog 452): the floating tool window that shows the
+// The stand-in of the K-line data window (dialog 452; the real one is
+// kline/dialogs/bar_data_window.h): the floating tool window that shows the
 // texts of the cursor bar. This is the least form the chart needs until the
 // chart dialogs give it its rows: a captioned tool window without parent, with
 // the two labels the chart sets (1934 "换手率" or "结算价", 1935 "流通股"),
@@ -14,9 +15,9 @@ inline constexpr UINT kBarDataTurnoverLabel = 1934;  // "换手率", or "结算�
 inline constexpr UINT kBarDataSharesLabel = 1935;    // "流通股"
 inline constexpr UINT UM_BARDATA_UPDATE = 5134;      // wParam 1: blank, other: read the record again
 
-class BarDataWnd : public plat::Dialog {
+class BarDataStandIn : public plat::Dialog {
 public:
-    BarDataWnd(plat::Window* ownerView, int unitNo, const BarTextRecord* record);
+    BarDataStandIn(plat::Window* ownerView, int unitNo, const BarTextRecord* record);
 
     plat::Window* OwnerView() const { return ownerView_; }
     int UnitNo() const { return unitNo_; }

@@ -151,6 +151,8 @@ public:
     // The fixed-date adjustment dialog (定点复权设置), run by command 33098;
     // IDOK applies. The K-line chart's dialog replaces it when it exists.
     static INT_PTR RunFixedAdjustDialog(plat::Window* parent);
+    // The K-line chart's dialog, installed at start-up; null runs the plain one.
+    static inline INT_PTR (*fixedAdjustRunner)(plat::Window* parent) = nullptr;
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -42,6 +42,7 @@ constexpr int kMainChartType[6] = {0, 0, 1, 2, 3, 4};
 }  // namespace
 
 INT_PTR CUnitView::RunFixedAdjustDialog(plat::Window* parent) {
+    if (fixedAdjustRunner) return fixedAdjustRunner(parent);
     FixedAdjustDlg dlg(parent);
     return dlg.DoModal();
 }
