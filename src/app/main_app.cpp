@@ -59,6 +59,7 @@
 #include "intraday/intraday_units.h"
 #include "kline/drawing/draw_line_store.h"
 #include "kline/cost/cb_unit.h"
+#include "kline/dialogs/install_dialogs.h"
 #include "kline/painters/install_painters.h"
 #include "kline/unit/kline_context.h"
 #include "kline/unit/kline_services.h"
@@ -303,6 +304,7 @@ void CMainApp::InstallStartupHooks() {
     RegisterKLineUnit();
     InstallKLineServices();
     InstallKLinePainters();
+    InstallKLineDialogs();
     RegisterCostUnit();
     InstallInternalUrlDispatch();
     InstallTradeLauncher();

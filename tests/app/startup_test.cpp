@@ -42,9 +42,11 @@
 #include "intraday/flash_chart.h"
 #include "intraday/zst_unit.h"
 #include "kline/cost/cb_unit.h"
+#include "kline/dialogs/bar_data_window.h"
 #include "kline/unit/fxt_unit.h"
 #include "kline/unit/kline_context.h"
 #include "kline/unit/kline_entry_points.h"
+#include "units/base/chart_dialog_hooks.h"
 #include "units/base/unit_factory.h"
 #include "controls/frame_hooks.h"
 #include "core/instrument_store.h"
@@ -188,6 +190,8 @@ TEST_F(StartupTest, AWholeStartLogsInOpensTheGridAndExitsInOrder) {
     EXPECT_FLOAT_EQ(g_PaneHeightTable[PaneHeightRow(2) + 1], 1.0f);
     EXPECT_TRUE(GetKLineEntryPoints().drawKLines) << "the charts paint their bars";
     EXPECT_TRUE(GetKLineEntryPoints().drawOutputCurve);
+    EXPECT_EQ(GetKLineEntryPoints().createDataWnd, &CreateBarDataWnd) << "the charts' real data window";
+    EXPECT_TRUE(GetChartDialogHooks().openRangeStats) << "the range statistics of a chart";
     EXPECT_EQ(boxes, (std::vector<std::string>{kEditionNotice}));
     ASSERT_EQ(g_RecentStocks.Entries().size(), 1u) << "the recent instruments of the last run";
     EXPECT_EQ(g_RecentStocks.Entries()[0].code, "600000");

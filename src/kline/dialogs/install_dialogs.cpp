@@ -2,10 +2,19 @@
 
 #include "kline/dialogs/bar_data_window.h"
 #include "kline/dialogs/fixed_adjust_dlg.h"
+#include "kline/dialogs/interval_stat_dlg.h"
+#include "kline/unit/fxt_unit.h"
 #include "kline/unit/kline_entry_points.h"
+#include "kline/unit/kline_interaction.h"
+#include "units/base/chart_dialog_hooks.h"
 #include "units/views/unit_view.h"
 
 void InstallKLineDialogs() {
     GetKLineEntryPoints().createDataWnd = CreateBarDataWnd;
     CUnitView::fixedAdjustRunner = RunFixedAdjustDlg;
+    // The command (1143) and the two Space marks open the same dialog.
+    GetChartDialogHooks().openRangeStats = RunIntervalStatDialog;
+    GetKLineInteractionEntries().openRangeStats = [](FXT_UNIT& u, int first, int last) {
+        OpenRangeStats(u.stockRecord, u.MainBars(), u.barCount, first, last, u.period, u.ownerView);
+    };
 }
