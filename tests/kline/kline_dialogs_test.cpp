@@ -469,6 +469,7 @@ TEST_F(BarDataWndTest, WindowBehaviour) {
 class FixedAdjustTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        plat::EventLoop::Get();
         plat::clock_control::SetVirtualLocal(2024, 6, 1, 10, 0);
         start = g_PartAdjustStart;
         part = g_PartAdjust;
