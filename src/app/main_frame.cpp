@@ -173,7 +173,7 @@ void CMainFrame::CreateFrameObjects() {
     steps_.push_back(18);
     PostMessage(UM_FRAME_STARTED);
     if (!g_pRefreshJobs) g_pRefreshJobs = new RefreshJobTable();
-    if (!g_pRefreshHqDlg) CreateRefreshHqDlg(g_pRefreshJobs, this);
+    if (!g_pRefreshHqDlg) refreshDlg_ = CreateRefreshHqDlg(g_pRefreshJobs, this);
     if (!g_pToolTipManager) {
         auto* tips = new ToolTipManager(this);
         if (tips->Create()) {
@@ -413,6 +413,11 @@ void CMainFrame::OnDestroy() {
         delete g_pToolTipManager;
         g_pToolTipManager = nullptr;
     }
-    DestroyRefreshHqDlg();
+    // The worker's window goes with the frame's; its object is the frame's to free.
+    if (refreshDlg_ != nullptr) {
+        if (g_pRefreshHqDlg == refreshDlg_) DestroyRefreshHqDlg();
+        else delete refreshDlg_;
+        refreshDlg_ = nullptr;
+    }
     plat::MdiFrameWnd::OnDestroy();
 }

@@ -13,6 +13,8 @@
 #include "platform/menu.h"
 #include "platform/statusbar.h"
 
+class RefreshHqDlg;
+
 // Flags of the close (program-wide).
 extern int g_CalcCancelled;  // a long computation runs: a close is refused
 extern int g_QuietClose;     // the program itself asked for the close: no confirmation
@@ -120,4 +122,5 @@ private:
     int statusRepaints_ = 0;
     bool assistFull_ = false;
     std::uint16_t frameSeq_ = 0;
+    RefreshHqDlg* refreshDlg_ = nullptr;
 };
