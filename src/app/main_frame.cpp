@@ -26,7 +26,12 @@
 #include "controls/tooltips.h"
 #include "controls/ui_helpers.h"
 #include "core/frame_messages.h"
+#include "comm/supervision.h"
+#include "core/ext_code_tables.h"
 #include "core/hq_cache_store.h"
+#include "grid/grid_tabs.h"
+#include "platform/clock.h"
+#include "platform/eventloop.h"
 #include "comm/comm_globals.h"
 #include "comm/request_ids.h"
 #include "comm/wire.h"
@@ -215,12 +220,69 @@ void CMainFrame::InstallFrameServices() {
             if (cls == 4 || cls == 5) v->PostMessage(msg, wp, lp);
         }
     };
+    // Extended tag 40: at most one table check in five minutes; stale tables drop
+    // the link, and the frame connects again once the receive thread's send is over.
+    GetExtFrameHooks().statusChecked = [] {
+        if (!ExtTableCheckDue(plat::GetTickCount64())) return;
+        // The check only ever raises the reload flags: see whether this one did.
+        const int code = g_ExtCodeReload, time = g_ExtTimeReload;
+        g_ExtCodeReload = g_ExtTimeReload = 0;
+        CheckExtCodeCache();
+        if (!g_ExtCodeReload && !g_ExtTimeReload) {
+            g_ExtCodeReload = code;
+            g_ExtTimeReload = time;
+            return;
+        }
+        DropExtHostConnection();
+        if (HWND f = g_pMainFrame.load()) plat::PostMessage(f, UM_CONNECT_EXT_HOST, 1, 0);
+    };
+    GetExtFrameHooks().loginRefused = [](const std::string&) { DropExtHostConnection(); };
+    FrameServices fs;
+    fs.frameVisible = [] {
+        plat::Window* f = plat::Window::FromHandle(g_pMainFrame.load());
+        return f != nullptr && f->IsWindowVisible();
+    };
+    fs.historyDayDialog = [] {
+        plat::Window* w = ReplyReceiver(12);
+        return w ? w->GetSafeHwnd() : nullptr;
+    };
+    fs.reloadGridTabs = [] { ReloadGridTabsInViews(); };
+    SetFrameServices(std::move(fs));
     GetExtFrameHooks().reloadActiveView = [] {
         if (!IsCurrentViewValid()) return;
         plat::Window* v = g_OpenViews.CurrentView();
         const int cls = ViewClassIndex(v);
         if (cls == 4 || cls == 5) v->PostMessage(UM_HOST_RECONNECTED);
     };
+}
+
+void ReloadGridTabsInViews() {
+    LoadGridTabs(1);
+    for (int i = 0; i < g_OpenViews.GetCount(); ++i) {
+        plat::Window* v = g_OpenViews.GetAt(i);
+        const int cls = ViewClassIndex(v);
+        if (cls == 0) v->SendMessage(UM_RELOAD_GRID_TABS);
+        else if (cls == 5) v->SendMessage(UM_VIEW_RELOAD);
+    }
+}
+
+bool ExtTableCheckDue(std::uint64_t nowMs) {
+    static bool passed = false;
+    static std::uint64_t last = 0;
+    if (passed && nowMs - last < kExtTableCheckMs) return false;
+    passed = true;
+    last = nowMs;
+    return true;
+}
+
+void CMainFrame::CancelPopups() {
+    g_Downloading = 0;
+    const FrameServices& fs = GetFrameServices();
+    HWND popup = fs.lastActivePopup ? fs.lastActivePopup() : nullptr;
+    if (popup == nullptr) popup = hwnd();
+    plat::SendMessage(popup, WM_COMMAND, IDCANCEL, 0);
+    if (fs.historyDayDialog)
+        if (HWND day = fs.historyDayDialog()) plat::SendMessage(day, WM_COMMAND, IDCANCEL, 0);
 }
 
 void CMainFrame::RecalcLayout(bool notify) {

@@ -51,6 +51,14 @@ bool ApplyExtHostFlags(bool loginGrantsExt, bool useDS, bool loginAsksExt);
 void SetReplyReceiver(int kind, plat::Window* window);
 plat::Window* ReplyReceiver(int kind);
 
+// The grid tabs read again, then every grid view (6041) and custom-layout view
+// (2132) rebuilds its tabs.
+void ReloadGridTabsInViews();
+// The extended host's table check runs at most once in five minutes; the first
+// stamp reply always passes. True when a check is due at nowMs (tick count).
+inline constexpr std::uint64_t kExtTableCheckMs = 5 * 60 * 1000;
+bool ExtTableCheckDue(std::uint64_t nowMs);
+
 class CMainFrame : public plat::MdiFrameWnd {
 public:
     CMainFrame();
@@ -82,6 +90,9 @@ public:
         UINT vk;
     };
     const std::vector<HotKey>& HotKeys() const { return hotKeys_; }
+    // Ends the pop-ups over the frame: the download flag is cleared, the last
+    // active pop-up (the frame when none) and the history-day dialog get IDCANCEL.
+    void CancelPopups();
     // Invalidates the status bar's quote area while the frame is ready.
     void RepaintStatusQuotes();
     int StatusRepaints() const { return statusRepaints_; }

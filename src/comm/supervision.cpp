@@ -158,3 +158,9 @@ void WakeIdleRequestThreads() {
     if (g_pMainHostConn && g_MainHostOnline) g_pMainHostConn->WakeRequestThread();
     if (g_pExtHostConn && g_ExtHostOnline.load()) g_pExtHostConn->WakeRequestThread();
 }
+
+void DropExtHostConnection() {
+    if (g_pExtHostConn) g_pExtHostConn->Disconnect();
+    g_ExtHostOnline = 0;
+    g_ExtHostState = 0;
+}

@@ -67,3 +67,7 @@ inline constexpr int kPreOpenRetrySeconds = 300;  // the timed message's countdo
 extern const char* const kTextHostInitialising;
 extern const char* const kTextDownloadFailed;
 extern const char* const kTextConnectFailed;
+
+// Drops the extended-market link: disconnects it when it exists, then the
+// extended host is offline and idle (g_ExtHostOnline 0, g_ExtHostState 0).
+void DropExtHostConnection();
