@@ -19,6 +19,10 @@
 #include "comm/ext_host.h"
 #include "comm/main_frame_replies.h"
 #include "comm/refresh_jobs.h"
+#include "comm/supervision.h"
+#include "core/ext_code_tables.h"
+#include "grid/grid_tabs.h"
+#include "platform/clock.h"
 #include "comm/reply_decoders.h"
 #include "comm/wire.h"
 #include "config_fixture.h"
@@ -692,6 +696,76 @@ TEST_F(RouterTest, MarketEventRepliesSetTheNextNumberOfTheirKind) {
     Send(0);
     EXPECT_EQ(g_BigOrderEvents.nextId[1], 42) << "an empty reply changes nothing";
     ResetMarketEvents();
+}
+
+// ---- Services to the connection layer ---------------------------------------------------------
+
+class CommandCounter : public plat::Window {
+public:
+    explicit CommandCounter(const char* cls) : cls_{cls, plat::Window::StaticClass(), nullptr} {}
+    const plat::RuntimeClass* GetRuntimeClass() const override { return &cls_; }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) ++cancels;
+        if (msg == UM_RELOAD_GRID_TABS) ++gridTabs;
+        if (msg == UM_VIEW_RELOAD) ++reloads;
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    bool Open() { return CreateEx(0, "qova_cmd_counter", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr); }
+    int cancels = 0, gridTabs = 0, reloads = 0;
+
+private:
+    plat::RuntimeClass cls_;
+};
+
+TEST_F(FrameTest, CancelPopupsEndsTheDownloadAndTheDialogs) {
+    Make();
+    CommandCounter day{"HistoryDayDlg"};
+    ASSERT_TRUE(day.Open());
+    SetReplyReceiver(12, &day);
+    g_Downloading = 1;
+    frame->CancelPopups();
+    EXPECT_EQ(g_Downloading.load(), 0);
+    EXPECT_EQ(day.cancels, 1) << "the history-day dialog, found through the frame's services";
+    SetReplyReceiver(12, nullptr);
+    frame->CancelPopups();
+    EXPECT_EQ(day.cancels, 1);
+}
+
+TEST_F(FrameTest, GridTabsReloadReachesGridAndLayoutViewsOnly) {
+    Make();
+    CommandCounter grid{"CGridView"}, layout{"CComView2"}, com{"CComView"};
+    for (auto* v : {&grid, &layout, &com}) {
+        ASSERT_TRUE(v->Open());
+        g_OpenViews.AddView("v", v);
+    }
+    g_GridTabs.push_back(GridTab{"旧", 1, 2});
+    ASSERT_TRUE(GetFrameServices().reloadGridTabs);
+    GetFrameServices().reloadGridTabs();
+    EXPECT_TRUE(g_GridTabs.empty());
+    EXPECT_EQ(grid.gridTabs, 1);
+    EXPECT_EQ(grid.reloads, 0);
+    EXPECT_EQ(layout.reloads, 1);
+    EXPECT_EQ(layout.gridTabs, 0);
+    EXPECT_EQ(com.gridTabs + com.reloads, 0);
+}
+
+TEST_F(FrameTest, DroppingTheExtendedLinkLeavesItOfflineAndIdle) {
+    g_ExtHostOnline = 1;
+    g_ExtHostState = 2;
+    DropExtHostConnection();
+    EXPECT_EQ(g_ExtHostOnline.load(), 0);
+    EXPECT_EQ(g_ExtHostState, 0);
+}
+
+TEST(ExtTableCheck, AtMostOnceInFiveMinutesAndTheFirstAlwaysPasses) {
+    // The rule keeps its last pass: start far from any earlier test's ticks.
+    const std::uint64_t t0 = 10'000'000'000ull;
+    EXPECT_TRUE(ExtTableCheckDue(t0));
+    EXPECT_FALSE(ExtTableCheckDue(t0 + 1000));
+    EXPECT_FALSE(ExtTableCheckDue(t0 + kExtTableCheckMs - 1));
+    EXPECT_TRUE(ExtTableCheckDue(t0 + kExtTableCheckMs));
+    EXPECT_FALSE(ExtTableCheckDue(t0 + kExtTableCheckMs + 299'999));
+    EXPECT_TRUE(ExtTableCheckDue(t0 + 2 * kExtTableCheckMs));
 }
 
 }  // namespace
