@@ -14,6 +14,7 @@
 #include "app/startup/session_resets.h"
 #include "app/config/program_switches.h"
 #include "app/login/login_config.h"
+#include "app/login/login_state.h"
 #include "app/main_app.h"
 #include "blocks/client_notify.h"
 #include "blocks/recent_stocks.h"
@@ -203,6 +204,7 @@ void CMainFrame::CreateFrameObjects() {
     if (GetChromeSettings().whichScreen == 1 && RegisterHotKey(1003, 0, VK_F9)) hotKeys_.push_back({1003, 0, VK_F9});
     steps_.push_back(27);
     PostMessage(UM_FRAME_STARTED2);
+    if (g_Level2Mode2 && StartUserSessionThread(hwnd(), g_UserAccount)) steps_.push_back(28);
 }
 
 void CMainFrame::InstallFrameServices() {
@@ -467,6 +469,7 @@ void CMainFrame::OnDestroy() {
     if (g_pMainFrame.load() == hwnd()) g_pMainFrame = nullptr;
     g_MainFrameReady = 0;
     g_hStartupChild = nullptr;
+    StopUserSessionThread(5000);
     for (const HotKey& k : hotKeys_) UnregisterHotKey(k.id);
     hotKeys_.clear();
     GetViewServices().recalcFrameLayout = nullptr;

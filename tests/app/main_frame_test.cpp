@@ -20,9 +20,11 @@
 #include "comm/main_frame_replies.h"
 #include "comm/refresh_jobs.h"
 #include "comm/supervision.h"
+#include "libs/usercomm/user_comm.h"
 #include "core/ext_code_tables.h"
 #include "grid/grid_tabs.h"
 #include "platform/clock.h"
+#include "platform/thread.h"
 #include "comm/reply_decoders.h"
 #include "comm/wire.h"
 #include "config_fixture.h"
@@ -766,6 +768,120 @@ TEST(ExtTableCheck, AtMostOnceInFiveMinutesAndTheFirstAlwaysPasses) {
     EXPECT_TRUE(ExtTableCheckDue(t0 + kExtTableCheckMs));
     EXPECT_FALSE(ExtTableCheckDue(t0 + kExtTableCheckMs + 299'999));
     EXPECT_TRUE(ExtTableCheckDue(t0 + 2 * kExtTableCheckMs));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The user-account session ----------------------------------------------------------------
+
+class SessionFrame : public plat::Window {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_COMMAND) commands.push_back(static_cast<UINT>(LOWORD(wp)));
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    std::vector<UINT> commands;
+};
+
+class UserSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(frame.CreateEx(0, "qova_session_frame", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr));
+        saved = g_pUserComm;
+        g_pUserComm = &module;
+        g_MainHostOnline = 1;
+        g_Level2Mode = 1;
+    }
+    void TearDown() override {
+        g_pUserComm = saved;
+        g_MainHostOnline = 0;
+        g_Level2Mode = 0;
+    }
+    UserSession Make() {
+        return UserSession(frame.hwnd(), "l2user", [this](const std::string& text, UINT) {
+            shown.push_back(text);
+            return answers.empty() ? IDOK : [this] {
+                const int a = answers.front();
+                answers.erase(answers.begin());
+                return a;
+            }();
+        });
+    }
+    SessionFrame frame;
+    UserCommModule module;
+    UserCommModule* saved = nullptr;
+    std::vector<std::string> shown;
+    std::vector<int> answers;
+};
+
+TEST_F(UserSessionTest, LogsInOnTheTwentiethTicksAndNoticesASecondLogin) {
+    UserSession s = Make();
+    s.Tick(0);
+    EXPECT_TRUE(s.LoggedIn());
+    EXPECT_EQ(module.SessionLogins(), 1);
+    for (int t = 1; t < 20; ++t) s.Tick(t);
+    module.SetLoggedInElsewhere(true);
+    for (int t = 1; t < 20; ++t) s.Tick(t);
+    EXPECT_TRUE(s.LoggedIn()) << "only every 20th tick asks";
+    s.Tick(20);
+    EXPECT_FALSE(s.LoggedIn());
+    EXPECT_EQ(module.SessionLogouts(), 1);
+    EXPECT_EQ(frame.commands, std::vector<UINT>{kCmdDropHostLink});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "提示：您已经在其它地方登录行情了!\r\n请检查并重新连接行情主站!");
+}
+
+TEST_F(UserSessionTest, ARefusedLoginDropsTheLinkWithTheServicesText) {
+    module.Refuse("账号已过期");
+    UserSession s = Make();
+    s.Tick(0);
+    EXPECT_FALSE(s.LoggedIn());
+    EXPECT_EQ(frame.commands, std::vector<UINT>{kCmdDropHostLink});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "用户验证失败![账号已过期]\r\n请退出本程序,重新进入系统!");
+}
+
+TEST_F(UserSessionTest, AnUnreachableServiceAsksUntilOkThenConnects) {
+    module.SetSessionUnreachable(true);
+    UserSession s = Make();
+    s.Tick(0);
+    EXPECT_TRUE(frame.commands.empty()) << "the very first tick fails quietly";
+    EXPECT_TRUE(shown.empty());
+    answers = {IDCANCEL, IDCANCEL, IDOK};
+    s.Tick(20);
+    EXPECT_EQ(shown.size(), 3u) << "Cancel asks again";
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(frame.commands, (std::vector<UINT>{kCmdDropHostLink, kCmdConnectHost}));
+}
+
+TEST_F(UserSessionTest, OfflineOrWithoutLevel2TheSessionIsLoggedOut) {
+    UserSession s = Make();
+    s.Tick(0);
+    ASSERT_TRUE(s.LoggedIn());
+    g_MainHostOnline = 0;
+    s.Tick(1);
+    EXPECT_FALSE(s.LoggedIn());
+    EXPECT_EQ(module.SessionLogouts(), 1);
+    s.Tick(20);
+    EXPECT_EQ(module.SessionLogins(), 1) << "no login while offline";
+}
+
+TEST_F(UserSessionTest, TheThreadRunsWhileTheFrameIsReadyAndStopsOnRequest) {
+    EXPECT_FALSE(StartUserSessionThread(frame.hwnd(), "")) << "no user name";
+    g_MainFrameReady = 0;
+    EXPECT_FALSE(StartUserSessionThread(frame.hwnd(), "l2user")) << "frame not ready";
+    g_MainFrameReady = 1;
+    g_pMainFrame = frame.hwnd();
+    ASSERT_TRUE(StartUserSessionThread(frame.hwnd(), "l2user"));
+    EXPECT_FALSE(StartUserSessionThread(frame.hwnd(), "l2user")) << "one loop at a time";
+    for (int i = 0; i < 200 && module.SessionLogins() == 0; ++i) plat::Sleep(10);
+    EXPECT_EQ(module.SessionLogins(), 1) << "the first tick logs in";
+    EXPECT_TRUE(StopUserSessionThread(3000));
+    EXPECT_FALSE(UserSessionThreadRunning());
+    g_MainFrameReady = 0;
+    g_pMainFrame = nullptr;
 }
 
 }  // namespace
