@@ -24,6 +24,8 @@
 #include "comm/refresh_jobs.h"
 #include "comm/reply_decoders.h"
 #include "controls/frame_hooks.h"
+#include "controls/sidebar_hooks.h"
+#include "core/ui_utils.h"
 #include "controls/tooltips.h"
 #include "controls/ui_helpers.h"
 #include "core/frame_messages.h"
@@ -239,6 +241,18 @@ void CMainFrame::InstallFrameServices() {
         if (HWND f = g_pMainFrame.load()) plat::PostMessage(f, UM_CONNECT_EXT_HOST, 1, 0);
     };
     GetExtFrameHooks().loginRefused = [](const std::string&) { DropExtHostConnection(); };
+    GetUiStateHooks().mainFrameReady = [] { return g_MainFrameReady.load() != 0; };
+    GetExtTableHooks().requestViewQuotes = [] {
+        if (HWND f = g_pMainFrame.load()) plat::SendMessage(f, UM_REQUEST_VIEW_QUOTES, 0, 0);
+    };
+    GetSideBarHooks().activeComView = []() -> plat::Window* {
+        return g_OpenViews.IsLive(g_pActiveComView) ? g_pActiveComView : nullptr;
+    };
+    // Any menu of the program's resources.
+    GetSideBarHooks().loadMenu = [](UINT id, plat::Menu& menu) {
+        const std::string text = plat::LoadTextResource(plat::kProgramModule, plat::ResId(id), plat::RT_MENU);
+        return !text.empty() && menu.LoadFromText(text);
+    };
     FrameServices fs;
     fs.frameVisible = [] {
         plat::Window* f = plat::Window::FromHandle(g_pMainFrame.load());

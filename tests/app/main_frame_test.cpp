@@ -473,6 +473,12 @@ TEST_F(FrameTest, CreationOrderAndWhatItMakes) {
     EXPECT_EQ(probe->HotKeys()[0].vk, static_cast<UINT>('X'));
     // The custom-layout view's layout request reaches the frame.
     ASSERT_TRUE(GetViewServices().recalcFrameLayout);
+    ASSERT_TRUE(GetUiStateHooks().mainFrameReady);
+    EXPECT_TRUE(GetUiStateHooks().mainFrameReady());
+    // The bars' context menus come from the program's menu resources; an unknown id gives none.
+    plat::Menu menu;
+    ASSERT_TRUE(GetSideBarHooks().loadMenu);
+    EXPECT_FALSE(GetSideBarHooks().loadMenu(60001, menu));
     probe->DestroyWindow();
     EXPECT_EQ(g_pToolTipManager, nullptr);
     EXPECT_EQ(g_pRefreshHqDlg, nullptr);
