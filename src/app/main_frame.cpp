@@ -187,7 +187,8 @@ void CMainFrame::CreateFrameObjects() {
         if (tips->Create()) {
             g_pToolTipManager = tips;
             SetMarkTipHook([this](const plat::Rect& spot, const std::string& text) {
-                if (g_pToolTipManager) g_pToolTipManager->AddTool(this, text.c_str(), &spot, 0);
+                // One tool of its own id: each paint replaces the last mark's tip.
+                if (g_pToolTipManager) g_pToolTipManager->AddTool(this, text.c_str(), &spot, 'T');
             });
         } else {
             delete tips;
