@@ -891,3 +891,69 @@ TEST_F(UserSessionTest, TheThreadRunsWhileTheFrameIsReadyAndStopsOnRequest) {
 }
 
 }  // namespace
+
+// ---- Over loopback ------------------------------------------------------------------------------
+
+#include "../comm/comm_fixture.h"
+#include "hostsim/demo_host.h"
+#include "res/program_resources.h"
+
+namespace {
+
+std::uint16_t ReadReplyHeaderSeq() { return wire::ReadReplyHeader(ReplyHeaderArea(0)).seqId; }
+
+class FrameLoopbackTest : public commtest::CommTest {
+protected:
+    void SetUp() override {
+        commtest::CommTest::SetUp();
+        RegisterProgramResources();
+        g_OpenViews.Reset();
+    }
+    void TearDown() override {
+        g_OpenViews.Reset();
+        if (main && main->IsWindow()) main->DestroyWindow();
+        main.reset();
+        ResetViewServices();
+        DecoderHooks() = {};
+        GetExtFrameHooks() = {};
+        GetMainFrameReplyHooks() = {};
+        g_RepaintStatusQuotes = nullptr;
+        g_MainFrameReady = 0;
+        commtest::CommTest::TearDown();
+    }
+    std::unique_ptr<CMainFrame> main;
+};
+
+TEST_F(FrameLoopbackTest, AHostsReplyReachesEveryCompositeViewThroughTheFrame) {
+    const std::vector<std::uint8_t> rows = {0x31, 0x32, 0x33, 0x34};
+    host.SetScript([&](const hostsim::ReceivedRequest& r) -> std::optional<std::vector<hostsim::Write>> {
+        if (r.code() != 77) return std::nullopt;
+        return std::vector<hostsim::Write>{{hostsim::BuildReply(r.header.seqId, r.header.tag, rows), 0}};
+    });
+    ASSERT_TRUE(ConnectDirect(*conn));
+    g_pConnectDlg = nullptr;
+    main = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(main->Create("穹岱汐", false));
+    ASSERT_EQ(g_pMainFrame.load(), main->hwnd()) << "replies now go to the frame";
+    std::vector<std::string> log;
+    StandIn a{"CComView", &log}, b{"CComView", &log}, grid{"CGridView", &log};
+    ASSERT_TRUE(a.Open("a"));
+    ASSERT_TRUE(grid.Open("grid"));
+    ASSERT_TRUE(b.Open("b"));
+    g_OpenViews.AddView("分析图", &a);
+    g_OpenViews.AddView("行情报价", &grid);
+    g_OpenViews.AddView("分析图", &b);
+    const int before = main->RoutedReplies();
+    ASSERT_EQ(commtest::SendTagged(*conn, 100, 77, Id(2, 9)), 0);
+    const bool arrived = commtest::PumpUntil([&] { return log.size() >= 2; });
+    ASSERT_TRUE(arrived) << "routed " << main->RoutedReplies() - before << " fake frame " << frame.replies.size()
+                         << " seq " << ReadReplyHeaderSeq();
+    commtest::PumpFor(50);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(main->RoutedReplies(), before + 2);
+    EXPECT_EQ(a.seen, std::vector<std::uint8_t>{0x31});
+    EXPECT_EQ(b.seen, std::vector<std::uint8_t>{0x31}) << "both read the body as it arrived";
+    conn->Disconnect();
+}
+
+}  // namespace
