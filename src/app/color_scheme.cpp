@@ -143,9 +143,10 @@ void ApplyColorScheme(int scheme, int repaintCurrentOnly) {
     CopySchemeToActiveTable(g_ColorSchemes[scheme]);
     g_DrawHelper.OnSchemeChanged();
     if (repaintCurrentOnly && IsCurrentViewValid()) {
-        RefreshViewColors(g_pActiveComView);
+        plat::Window* active = g_OpenViews.CurrentView();
+        RefreshViewColors(active);
         // The receiver may have closed the view.
-        if (g_OpenViews.IsLive(g_pActiveComView)) g_pActiveComView->Invalidate(FALSE);
+        if (g_OpenViews.IsLive(active)) active->Invalidate(FALSE);
         return;
     }
     // Walk by index: a view may leave the registry while it re-colours.

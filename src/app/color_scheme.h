@@ -46,7 +46,7 @@ const std::vector<std::string>& ColorSchemeLoadProblems();
 bool SaveColorSchemes(std::string* error = nullptr);
 
 // Makes scheme n the active one: the active table, the drawing helper's objects,
-// then the views (the active composite view only, invalidated without erasing,
+// then the views (the active view only, invalidated without erasing,
 // when repaintCurrentOnly is set and the current view is valid; otherwise every
 // registered open view). An index outside 0-19 changes nothing.
 void ApplyColorScheme(int scheme, int repaintCurrentOnly);

@@ -114,29 +114,6 @@ private:
 
 CancelProgressSink g_ProgressSink;
 
-// The open-view registry as the views' services: registering makes a view the
-// active one, as does its activation.
-void InstallFrameViewServices() {
-    ViewServices& s = GetViewServices();
-    s.addView = [](const std::string&, plat::Window* v) {
-        g_OpenViews.Register(v);
-        g_pActiveComView = v;
-    };
-    s.removeView = [](plat::Window* v) {
-        g_OpenViews.Unregister(v);
-        if (g_pActiveComView == v) g_pActiveComView = nullptr;
-    };
-    s.setViewTitle = [](const std::string&, plat::Window*) {};
-    s.noteActivation = [](int activate, plat::Window* v) {
-        if (activate && v) g_pActiveComView = v;
-    };
-    s.viewCount = [] { return g_OpenViews.GetCount(); };
-    s.viewAt = [](int i) { return g_OpenViews.GetAt(i); };
-    s.currentView = []() -> plat::Window* {
-        return g_OpenViews.IsLive(g_pActiveComView) ? g_pActiveComView : nullptr;
-    };
-}
-
 std::string ProgramFilePath() {
     std::error_code ec;
     const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);

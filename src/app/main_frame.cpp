@@ -12,7 +12,29 @@
 #include "app/startup/overlay_settings.h"
 #include "app/startup/tips_dlg.h"
 #include "app/startup/session_resets.h"
+#include "app/config/program_switches.h"
+#include "app/login/login_config.h"
+#include "app/login/login_state.h"
+#include "app/main_app.h"
+#include "blocks/client_notify.h"
 #include "blocks/recent_stocks.h"
+#include "comm/comm_settings_dlg.h"
+#include "comm/ext_host.h"
+#include "comm/main_frame_replies.h"
+#include "comm/refresh_jobs.h"
+#include "comm/reply_decoders.h"
+#include "controls/frame_hooks.h"
+#include "controls/sidebar_hooks.h"
+#include "core/ui_utils.h"
+#include "controls/tooltips.h"
+#include "controls/ui_helpers.h"
+#include "core/frame_messages.h"
+#include "comm/supervision.h"
+#include "core/ext_code_tables.h"
+#include "core/hq_cache_store.h"
+#include "grid/grid_tabs.h"
+#include "platform/clock.h"
+#include "platform/eventloop.h"
 #include "comm/comm_globals.h"
 #include "comm/request_ids.h"
 #include "comm/wire.h"
@@ -46,7 +68,71 @@ const char* const kMainMenuText =
     "    item \"关于本系统(&A)...\" 57664\n"
     "}\n";
 
-CMainFrame::CMainFrame() = default;
+UINT ComboKeyToModifiers(unsigned combo) {
+    UINT m = 0;
+    if (combo & 1u) m |= MOD_SHIFT;
+    if (combo & 2u) m |= MOD_CONTROL;
+    if (combo & 4u) m |= MOD_ALT;
+    return m;
+}
+
+void BuildSideBarPageTable(int (&table)[kPageKinds], std::vector<std::string>* titles) {
+    for (int& t : table) t = -1;
+    std::vector<std::string> local;
+    std::vector<std::string>& names = titles ? *titles : local;
+    names.clear();
+    auto add = [&](const char* title, int kind) {
+        table[kind] = static_cast<int>(names.size());
+        names.emplace_back(title);
+    };
+    if (g_CustomJCB) {
+        add("网站服务", 6);
+        add("市场信息", 4);
+        add("技术指标", 2);
+        return;
+    }
+    if (g_HasWebInfo) add("服务", 5);
+    add("功能", 0);
+    add("资讯", 4);
+    if (!g_ExtVersionOn) add("股票", 1);
+    add("指标", 2);
+}
+
+bool ApplyExtHostFlags(bool loginGrantsExt, bool useDS, bool loginAsksExt) {
+    bool inUse = false;
+    if (loginGrantsExt || g_ExtVersionOn) {
+        inUse = true;
+        g_HasDS = 1;
+        g_ExtHostIdleLimit = 0;  // never dropped for idleness
+    } else if (useDS || loginAsksExt) {
+        inUse = true;
+    }
+    if (g_HasDS && g_FixedWidth < 194) g_FixedWidth = 194;
+    if (g_DZVersion && g_FixedWidth < 240) g_FixedWidth = 240;
+    return inUse;
+}
+
+namespace {
+HWND g_ReplyReceivers[kPageKinds] = {};
+}  // namespace
+
+void SetReplyReceiver(int kind, plat::Window* window) {
+    if (kind < 0 || kind >= kPageKinds) return;
+    g_ReplyReceivers[kind] = window ? window->GetSafeHwnd() : nullptr;
+}
+
+plat::Window* ReplyReceiver(int kind) {
+    if (kind < 0 || kind >= kPageKinds || g_ReplyReceivers[kind] == nullptr) return nullptr;
+    plat::Window* w = plat::Window::FromHandle(g_ReplyReceivers[kind]);
+    if (w == nullptr) g_ReplyReceivers[kind] = nullptr;
+    return w;
+}
+
+CMainFrame::CMainFrame() {
+    g_MainFrameReady = 0;
+    for (int& p : sidePages_) p = -1;
+    for (int& p : assistPages_) p = -1;
+}
 CMainFrame::~CMainFrame() = default;
 
 bool CMainFrame::Create(const std::string& title, bool customMenu) {
@@ -80,13 +166,167 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
     status_.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
     status_.SetPaneText(0, g_MainHostOnline ? "行情主站已连接" : "脱机浏览");
     RecalcLayout();
+    CreateFrameObjects();
     return true;
+}
+
+// The part of the creation that follows the bars: the frame becomes the main
+// window, its workers and shared objects are made, and the first requests go out.
+void CMainFrame::CreateFrameObjects() {
+    extInUse_ = ApplyExtHostFlags(false, false, false);
+    BuildSideBarPageTable(sidePages_, &sideTitles_);
+    g_MainFrameReady = 1;
+    g_pMainFrame = hwnd();
+    InstallFrameServices();
+    steps_.push_back(18);
+    PostMessage(UM_FRAME_STARTED);
+    if (!g_pRefreshJobs) g_pRefreshJobs = new RefreshJobTable();
+    if (!g_pRefreshHqDlg) refreshDlg_ = CreateRefreshHqDlg(g_pRefreshJobs, this);
+    if (!g_pToolTipManager) {
+        auto* tips = new ToolTipManager(this);
+        if (tips->Create()) {
+            g_pToolTipManager = tips;
+            SetMarkTipHook([this](const plat::Rect& spot, const std::string& text) {
+                // One tool of its own id: each paint replaces the last mark's tip.
+                if (g_pToolTipManager) g_pToolTipManager->AddTool(this, text.c_str(), &spot, 'T');
+            });
+        } else {
+            delete tips;
+        }
+    }
+    steps_.push_back(22);
+    SendMessage(UM_REQUEST_VIEW_QUOTES, 0);
+    SendMessage(UM_REQUEST_VIEW_QUOTES, 1);
+    steps_.push_back(23);
+    if (g_AutoConnectInfo && g_MainHostOnline) PostMessage(WM_COMMAND, kCmdConnectInfoHost);
+    if (g_HasDS && extInUse_ && g_MainHostOnline) PostMessage(UM_CONNECT_EXT_HOST);
+    if (g_BOSSKEY) {
+        const UINT mods = ComboKeyToModifiers(g_COMBOKEY);
+        if (RegisterHotKey(1001, mods, g_VIRTKEY)) hotKeys_.push_back({1001, mods, g_VIRTKEY});
+    }
+    if (GetChromeSettings().whichScreen == 1 && RegisterHotKey(1003, 0, VK_F9)) hotKeys_.push_back({1003, 0, VK_F9});
+    steps_.push_back(27);
+    PostMessage(UM_FRAME_STARTED2);
+    if (g_Level2Mode2 && StartUserSessionThread(hwnd(), g_UserAccount)) steps_.push_back(28);
+}
+
+void CMainFrame::InstallFrameServices() {
+    ViewServices& s = GetViewServices();
+    s.recalcFrameLayout = [this] { RecalcLayout(); };
+    g_RepaintStatusQuotes = [] {
+        if (auto* f = dynamic_cast<CMainFrame*>(plat::Window::FromHandle(g_pMainFrame.load()))) f->RepaintStatusQuotes();
+    };
+    DecoderHooks().repaintStatusQuotes = g_RepaintStatusQuotes;
+    GetExtFrameHooks().repaintStatusQuotes = g_RepaintStatusQuotes;
+    GetMainFrameReplyHooks().postToComViews = [](UINT msg, WPARAM wp, LPARAM lp) {
+        for (int i = 0; i < g_OpenViews.GetCount(); ++i) {
+            plat::Window* v = g_OpenViews.GetAt(i);
+            const int cls = ViewClassIndex(v);
+            if (cls == 4 || cls == 5) v->PostMessage(msg, wp, lp);
+        }
+    };
+    // Extended tag 40: at most one table check in five minutes; stale tables drop
+    // the link, and the frame connects again once the receive thread's send is over.
+    GetExtFrameHooks().statusChecked = [] {
+        if (!ExtTableCheckDue(plat::GetTickCount64())) return;
+        // The check only ever raises the reload flags: see whether this one did.
+        const int code = g_ExtCodeReload, time = g_ExtTimeReload;
+        g_ExtCodeReload = g_ExtTimeReload = 0;
+        CheckExtCodeCache();
+        if (!g_ExtCodeReload && !g_ExtTimeReload) {
+            g_ExtCodeReload = code;
+            g_ExtTimeReload = time;
+            return;
+        }
+        DropExtHostConnection();
+        if (HWND f = g_pMainFrame.load()) plat::PostMessage(f, UM_CONNECT_EXT_HOST, 1, 0);
+    };
+    GetExtFrameHooks().loginRefused = [](const std::string&) { DropExtHostConnection(); };
+    GetUiStateHooks().mainFrameReady = [] { return g_MainFrameReady.load() != 0; };
+    GetExtTableHooks().requestViewQuotes = [] {
+        if (HWND f = g_pMainFrame.load()) plat::SendMessage(f, UM_REQUEST_VIEW_QUOTES, 0, 0);
+    };
+    GetSideBarHooks().activeComView = []() -> plat::Window* {
+        return g_OpenViews.IsLive(g_pActiveComView) ? g_pActiveComView : nullptr;
+    };
+    // Any menu of the program's resources.
+    GetSideBarHooks().loadMenu = [](UINT id, plat::Menu& menu) {
+        const std::string text = plat::LoadTextResource(plat::kProgramModule, plat::ResId(id), plat::RT_MENU);
+        return !text.empty() && menu.LoadFromText(text);
+    };
+    FrameServices fs;
+    fs.frameVisible = [] {
+        plat::Window* f = plat::Window::FromHandle(g_pMainFrame.load());
+        return f != nullptr && f->IsWindowVisible();
+    };
+    fs.historyDayDialog = [] {
+        plat::Window* w = ReplyReceiver(12);
+        return w ? w->GetSafeHwnd() : nullptr;
+    };
+    fs.reloadGridTabs = [] { ReloadGridTabsInViews(); };
+    SetFrameServices(std::move(fs));
+    GetExtFrameHooks().reloadActiveView = [] {
+        if (!IsCurrentViewValid()) return;
+        plat::Window* v = g_OpenViews.CurrentView();
+        const int cls = ViewClassIndex(v);
+        if (cls == 4 || cls == 5) v->PostMessage(UM_HOST_RECONNECTED);
+    };
+}
+
+void ReloadGridTabsInViews() {
+    LoadGridTabs(1);
+    for (int i = 0; i < g_OpenViews.GetCount(); ++i) {
+        plat::Window* v = g_OpenViews.GetAt(i);
+        const int cls = ViewClassIndex(v);
+        if (cls == 0) v->SendMessage(UM_RELOAD_GRID_TABS);
+        else if (cls == 5) v->SendMessage(UM_VIEW_RELOAD);
+    }
+}
+
+bool ExtTableCheckDue(std::uint64_t nowMs) {
+    static bool passed = false;
+    static std::uint64_t last = 0;
+    if (passed && nowMs - last < kExtTableCheckMs) return false;
+    passed = true;
+    last = nowMs;
+    return true;
+}
+
+void CMainFrame::CancelPopups() {
+    g_Downloading = 0;
+    const FrameServices& fs = GetFrameServices();
+    HWND popup = fs.lastActivePopup ? fs.lastActivePopup() : nullptr;
+    if (popup == nullptr) popup = hwnd();
+    plat::SendMessage(popup, WM_COMMAND, IDCANCEL, 0);
+    if (fs.historyDayDialog)
+        if (HWND day = fs.historyDayDialog()) plat::SendMessage(day, WM_COMMAND, IDCANCEL, 0);
+}
+
+void CMainFrame::RecalcLayout(bool notify) {
+    plat::MdiFrameWnd::RecalcLayout(notify);
+}
+
+void CMainFrame::RepaintStatusQuotes() {
+    if (!g_MainFrameReady || !status_.IsWindow()) return;
+    ++statusRepaints_;
+    status_.Invalidate(FALSE);
+}
+
+std::uint16_t CMainFrame::NextFrameRequestId() { return NextRequestId(&frameSeq_, 0); }
+
+void CMainFrame::OnSize(UINT type, int cx, int cy) {
+    plat::MdiFrameWnd::OnSize(type, cx, cy);
+    if (g_MainFrameReady) PostWmhbClientMessage(0);
+}
+
+void CMainFrame::OnMove(int x, int y) {
+    plat::MdiFrameWnd::OnMove(x, y);
+    PostWmhbClientMessage(4);
 }
 
 int CMainFrame::OnCreate(plat::CreateParams& cp) {
     if (plat::MdiFrameWnd::OnCreate(cp) == -1) return -1;
-    g_pMainFrame = hwnd();
-    g_MainFrameReady = 1;
+    // Until the bars exist the login dialog stays the main window.
     g_Closing = 0;
     return 0;
 }
@@ -101,37 +341,101 @@ plat::MdiChildWnd* CMainFrame::OpenDocument(const DocTemplateList& templates, co
 }
 
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == UM_REPLY_ARRIVED) {
+    switch (msg) {
+    case UM_REPLY_ARRIVED:
         RouteReply(static_cast<int>(wp));
         return 0;
+    case UM_FRAME_RELAYOUT:
+        LockWindowUpdate();
+        RecalcLayout(true);
+        UnlockWindowUpdate();
+        if (g_MainHostOnline && g_MainFrameReady) assistFull_ = false;
+        return 0;
+    case UM_FRAME_RELAYOUT_LOCKED:
+        LockWindowUpdate();
+        RecalcLayout(true);
+        UnlockWindowUpdate();
+        return 0;
+    case UM_FRAME_HISTORY:
+        if (wp == 0) PostMessage(WM_COMMAND, kCmdViewHistoryMenu);
+        else if (wp == 1) g_OpenViews.GoBack();
+        else if (wp == 2) g_OpenViews.GoForward();
+        return 0;
+    default:
+        break;
     }
     return plat::MdiFrameWnd::WindowProc(msg, wp, lp);
 }
 
-// Kind 1 (and 3 to 5) of the request id: the active view; 2 and 8: every
-// analysis view of that kind; the watched quotes of the extended host: every
-// analysis view and the active view. Each receiver reads the body as it arrived.
+// Replies of the frame's own requests (kind 0) are decoded here; every other
+// reply goes to the window its request-id kind names: 1, 3, 4, 5 the active
+// view, 2 every composite view, 8 every custom-layout view, 11 the refresh
+// worker, 9, 10, 12..16, 19 the windows registered for them. The watched quotes
+// of the extended host (tag 41) reach every composite view of both kinds and the
+// active grid view whatever the id. Decoders unmask the body in place, so each
+// receiver gets the body as it arrived.
 void CMainFrame::RouteReply(int connection) {
-    if (g_Closing) return;
+    if (g_Closing || (connection != 0 && connection != 1)) return;
     const ReplyHeader h = wire::ReadReplyHeader(ReplyHeaderArea(connection));
     std::uint8_t* body = ReplyBodyArea(connection);
     if (h.unpackedLength > proto::kReplyBodyArea) return;
     const int kind = GetSeqKind(h.seqId);
-    const bool watched = connection == 1 && h.tag == kWatchedQuotesTag;
-    plat::Window* current = CurrentView();
-    std::vector<plat::Window*> to;
-    for (int i = 0; i < RegisteredViewCount(); ++i) {
-        plat::Window* v = RegisteredViewAt(i);
-        auto* uv = dynamic_cast<CUnitView*>(v);
-        if (uv && (watched || ((kind == 2 || kind == 8) && uv->requestIdKind == kind))) to.push_back(v);
+    const int tag = h.tag;
+    std::vector<HWND> to;
+    auto addClass = [&to](int cls) {
+        for (int i = 0; i < g_OpenViews.GetCount(); ++i) {
+            plat::Window* v = g_OpenViews.GetAt(i);
+            if (v && ViewClassIndex(v) == cls) to.push_back(v->GetSafeHwnd());
+        }
+    };
+    if (connection == 1 && tag == kWatchedQuotesTag) {
+        addClass(4);
+        addClass(5);
+        plat::Window* cur = g_OpenViews.CurrentView();
+        if (ViewClassIndex(cur) == 0) to.push_back(cur->GetSafeHwnd());
+        Forward(to, connection, body, h.unpackedLength);
+        return;
     }
-    if (current && (kind == 1 || kind == 3 || kind == 4 || kind == 5 || watched) &&
-        std::find(to.begin(), to.end(), current) == to.end())
-        to.push_back(current);
+    if (kind == 0) {
+        if (connection == 1) {
+            if (tag == 40 || tag == 42 || tag == 43 || tag == 44 || tag == 101) HandleExtFrameReply(tag);
+        } else if (tag >= kTagStatusQuotes && tag <= kTagWatchedQuotes2) {
+            HandleMainFrameReply(tag);
+        }
+        return;
+    }
+    if (connection == 0 && kind > 16) return;
+    switch (kind) {
+    case 1: case 3: case 4: case 5:
+        if (IsCurrentViewValid()) to.push_back(g_OpenViews.CurrentView()->GetSafeHwnd());
+        break;
+    case 2: addClass(4); break;
+    case 8: addClass(5); break;
+    case 11:
+        if (g_pRefreshHqDlg && g_pRefreshHqDlg->IsWindow()) to.push_back(g_pRefreshHqDlg->GetSafeHwnd());
+        break;
+    case 10:
+        if (connection != 0) return;
+        [[fallthrough]];
+    case 9: case 12: case 13: case 14: case 15: case 16: case 19:
+        if (kind == 19 && connection != 1) return;
+        if (plat::Window* w = ReplyReceiver(kind)) to.push_back(w->GetSafeHwnd());
+        break;
+    default:
+        return;
+    }
+    Forward(to, connection, body, h.unpackedLength);
+}
+
+void CMainFrame::Forward(const std::vector<HWND>& to, int connection, const std::uint8_t* body, std::size_t length) {
     if (to.empty()) return;
-    const std::vector<std::uint8_t> arrived(body, body + h.unpackedLength);
-    for (plat::Window* v : to) {
-        std::memcpy(body, arrived.data(), arrived.size());
+    auto* area = ReplyBodyArea(connection);
+    const std::vector<std::uint8_t> arrived(body, body + length);
+    for (HWND hw : to) {
+        // A receiver may close another one while it handles the reply.
+        plat::Window* v = plat::Window::FromHandle(hw);
+        if (v == nullptr) continue;
+        std::memcpy(area, arrived.data(), arrived.size());
         ++routed_;
         v->SendMessage(UM_REPLY_ARRIVED, static_cast<WPARAM>(connection), 0);
     }
@@ -180,5 +484,20 @@ void CMainFrame::OnDestroy() {
     if (g_pMainFrame.load() == hwnd()) g_pMainFrame = nullptr;
     g_MainFrameReady = 0;
     g_hStartupChild = nullptr;
+    StopUserSessionThread(5000);
+    for (const HotKey& k : hotKeys_) UnregisterHotKey(k.id);
+    hotKeys_.clear();
+    GetViewServices().recalcFrameLayout = nullptr;
+    SetMarkTipHook(nullptr);
+    if (g_pToolTipManager) {
+        delete g_pToolTipManager;
+        g_pToolTipManager = nullptr;
+    }
+    // The worker's window goes with the frame's; its object is the frame's to free.
+    if (refreshDlg_ != nullptr) {
+        if (g_pRefreshHqDlg == refreshDlg_) DestroyRefreshHqDlg();
+        else delete refreshDlg_;
+        refreshDlg_ = nullptr;
+    }
     plat::MdiFrameWnd::OnDestroy();
 }

@@ -3,13 +3,17 @@
 // area, in which each view lives in its own maximised child frame. It hands
 // every arrived reply to the views that asked for it, and its close saves the
 // user's settings and files.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/doc_templates.h"
 #include "app/frame/main_toolbar.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
 #include "platform/statusbar.h"
+
+class RefreshHqDlg;
 
 // Flags of the close (program-wide).
 extern int g_CalcCancelled;  // a long computation runs: a close is refused
@@ -25,6 +29,35 @@ extern const char* const kMainMenuText;
 inline constexpr UINT kCmdAppExit = 57665;
 inline constexpr UINT kCmdAppAbout = 57664;
 inline constexpr UINT kCmdTipOfTheDay = 182;  // 每日一帖
+
+// Boss-key modifiers: the option's HOTKEYF bits (Shift 1, Ctrl 2, Alt 4) as
+// RegisterHotKey's MOD_SHIFT, MOD_CONTROL, MOD_ALT.
+UINT ComboKeyToModifiers(unsigned combo);
+
+// Side-bar pages by kind (0 功能, 1 股票, 2 指标, 4 资讯, 5 服务, 6 网站服务):
+// table[kind] is the page index, -1 none; titles in page order. Reads
+// CustomJCB, HasWebInfo and the extended editions.
+inline constexpr int kPageKinds = 20;
+void BuildSideBarPageTable(int (&table)[kPageKinds], std::vector<std::string>* titles);
+
+// Whether the frame uses the extended host. A login granting extended data or
+// an extended edition also sets g_HasDS and ends the idle drop
+// (g_ExtHostIdleLimit 0); UseDS or a login asking for it only sets the flag.
+// Raises g_FixedWidth to 194 with g_HasDS, 240 in the futures layout.
+bool ApplyExtHostFlags(bool loginGrantsExt, bool useDS, bool loginAsksExt);
+
+// Windows that take the replies of a request-id kind (9, 10, 12..16, 19): held
+// by handle, so a reply for a window gone is dropped. Null clears the kind.
+void SetReplyReceiver(int kind, plat::Window* window);
+plat::Window* ReplyReceiver(int kind);
+
+// The grid tabs read again, then every grid view (6041) and custom-layout view
+// (2132) rebuilds its tabs.
+void ReloadGridTabsInViews();
+// The extended host's table check runs at most once in five minutes; the first
+// stamp reply always passes. True when a check is due at nowMs (tick count).
+inline constexpr std::uint64_t kExtTableCheckMs = 5 * 60 * 1000;
+bool ExtTableCheckDue(std::uint64_t nowMs);
 
 class CMainFrame : public plat::MdiFrameWnd {
 public:
@@ -44,15 +77,45 @@ public:
     const std::string& FirstDocName() const { return firstDocName_; }
     // The views' replies handed on since the frame opened.
     int RoutedReplies() const { return routed_; }
+    // The posts and sends of the creation, in order (18 0x888, 22 the quotes,
+    // 23 the connections, 27 0x889), by step number.
+    const std::vector<int>& CreationSteps() const { return steps_; }
+    int SideBarPage(int kind) const { return kind >= 0 && kind < kPageKinds ? sidePages_[kind] : -1; }
+    const std::vector<std::string>& SideBarTitles() const { return sideTitles_; }
+    bool ExtHostInUse() const { return extInUse_; }
+    // The hot keys registered: (id, modifiers, key).
+    struct HotKey {
+        int id;
+        UINT mods;
+        UINT vk;
+    };
+    const std::vector<HotKey>& HotKeys() const { return hotKeys_; }
+    // Ends the pop-ups over the frame: the download flag is cleared, the last
+    // active pop-up (the frame when none) and the history-day dialog get IDCANCEL.
+    void CancelPopups();
+    // Invalidates the status bar's quote area while the frame is ready.
+    void RepaintStatusQuotes();
+    int StatusRepaints() const { return statusRepaints_; }
+    void RecalcLayout(bool notify = true) override;
+    // The assistant area's full-size state (left by 0x910).
+    bool AssistantFullSize() const { return assistFull_; }
+    void SetAssistantFullSize(bool on) { assistFull_ = on; }
+    // The frame's own request ids (kind 0).
+    std::uint16_t NextFrameRequestId();
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     int OnCreate(plat::CreateParams& cp) override;
     void OnClose() override;
     void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnMove(int x, int y) override;
 
 private:
     void RouteReply(int connection);
+    void Forward(const std::vector<HWND>& to, int connection, const std::uint8_t* body, std::size_t length);
+    void CreateFrameObjects();
+    void InstallFrameServices();
     // The close's saves, in their order.
     void SaveOnClose();
 
@@ -61,4 +124,14 @@ private:
     MainToolBar toolbar_;
     std::string firstDocName_;
     int routed_ = 0;
+    std::vector<int> steps_;
+    int sidePages_[kPageKinds];
+    int assistPages_[kPageKinds];
+    std::vector<std::string> sideTitles_;
+    bool extInUse_ = false;
+    std::vector<HotKey> hotKeys_;
+    int statusRepaints_ = 0;
+    bool assistFull_ = false;
+    std::uint16_t frameSeq_ = 0;
+    RefreshHqDlg* refreshDlg_ = nullptr;
 };

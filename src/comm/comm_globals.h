@@ -26,7 +26,7 @@ inline constexpr UINT UM_SESSION_LOGIN_STATE = 0xFD8;
 inline constexpr UINT UM_RECONNECT_HOST = 0x1810;     // lParam 0 main, 1 extended
 inline constexpr UINT UM_HOST_RECONNECTED = 0x1811;
 inline constexpr UINT UM_HOST_DISCONNECTED = 0x1812;  // sent by Disconnect of connection 0
-inline constexpr UINT UM_EXT_CONNECT_RESET = 0x1813;  // to the extended connect dialog
+inline constexpr UINT UM_EXT_CONNECT_RESET = 0x1817;  // to the extended connect dialog (0x1813 is the frame's)
 inline constexpr UINT UM_SESSION_TIMER = 0x1B01;
 
 // Connect codes of UM_HOST_SOCKET_EVENT.

@@ -1,5 +1,7 @@
 #include "comm/supervision.h"
 
+#include <atomic>
+
 #include "comm/comm_globals.h"
 #include "comm/comm_settings_dlg.h"
 #include "comm/ext_connect_dlg.h"
@@ -7,6 +9,9 @@
 #include "comm/refresh_jobs.h"
 #include "comm/timed_message.h"
 #include "core/core_hooks.h"
+#include "core/message_box.h"
+#include "libs/usercomm/user_comm.h"
+#include "platform/thread.h"
 #include "core/ext_code_tables.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
@@ -158,3 +163,100 @@ void WakeIdleRequestThreads() {
     if (g_pMainHostConn && g_MainHostOnline) g_pMainHostConn->WakeRequestThread();
     if (g_pExtHostConn && g_ExtHostOnline.load()) g_pExtHostConn->WakeRequestThread();
 }
+
+void DropExtHostConnection() {
+    if (g_pExtHostConn) g_pExtHostConn->Disconnect();
+    g_ExtHostOnline = 0;
+    g_ExtHostState = 0;
+}
+
+// ---- The user-account session ----
+
+UserSession::UserSession(HWND frame, std::string user, ShowFn show)
+    : frame_(frame), user_(std::move(user)), show_(std::move(show)) {
+    if (!show_) show_ = [this](const std::string& text, UINT flags) { return ShowMessage(frame_, text.c_str(), flags); };
+}
+
+void UserSession::Tick(int tick, const std::function<bool()>& stop) {
+    UserCommModule* m = g_pUserComm;
+    if (m == nullptr) return;
+    // The UI thread writes both flags; a tick reads each once.
+    if (!std::atomic_ref<int>(g_MainHostOnline).load() || !std::atomic_ref<int>(g_Level2Mode).load()) {
+        if (loggedIn_) {
+            m->SessionLogout();
+            loggedIn_ = false;
+        }
+        return;
+    }
+    // Notices waiting to be published would go on the other ticks; none is kept.
+    if (tick % 20 != 0) return;
+    if (loggedIn_) {
+        int state = 0;
+        if (!m->SessionState(&state)) {
+            loggedIn_ = false;
+            return;
+        }
+        if (state == 1) {
+            loggedIn_ = false;
+            m->SessionLogout();
+            plat::SendMessage(frame_, WM_COMMAND, kCmdDropHostLink, 0);
+            show_("提示：您已经在其它地方登录行情了!\r\n请检查并重新连接行情主站!", MB_OK | MB_ICONWARNING);
+        }
+        return;
+    }
+    int result = 0;
+    if (m->SessionLogin(user_, "5.81", &result)) {
+        if (result == 1) {
+            loggedIn_ = true;
+            return;
+        }
+        m->SessionLogout();
+        plat::SendMessage(frame_, WM_COMMAND, kCmdDropHostLink, 0);
+        show_("用户验证失败![" + m->ErrorText() + "]\r\n请退出本程序,重新进入系统!", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (tick == 0) return;  // the first attempt fails quietly
+    plat::SendMessage(frame_, WM_COMMAND, kCmdDropHostLink, 0);
+    const std::string text =
+        "网络连接被断开,请点击确定按钮重新连接.\n\n断开可能原因:\n1.网络链路通讯故障.\n2.后台服务器已关闭.";
+    while (show_(text, MB_OKCANCEL | MB_ICONWARNING) == IDCANCEL) {
+        if (stop && stop()) return;
+        plat::Sleep(100);
+    }
+    plat::PostMessage(frame_, WM_COMMAND, kCmdConnectHost, 0);
+}
+
+namespace {
+plat::Thread& SessionThread() {
+    static plat::Thread t;
+    return t;
+}
+std::atomic<bool> g_sessionRunning{false};
+}  // namespace
+
+bool StartUserSessionThread(HWND frame, const std::string& user) {
+    if (user.empty() || !g_MainFrameReady.load() || g_sessionRunning.load()) return false;
+    SessionThread().Join(1000);  // a loop that ended by itself is joined before the next
+    g_sessionRunning = true;
+    const bool started = SessionThread().Start(
+        [frame, user](std::stop_token st) {
+            UserSession session(frame, user);
+            const auto stopped = [&st] { return st.stop_requested() || !g_MainFrameReady.load() || !g_pMainFrame.load(); };
+            for (int tick = 0; !stopped(); tick = (tick + 1) % 60000) {
+                session.Tick(tick, stopped);
+                for (int i = 0; i < 10 && !stopped(); ++i) plat::Sleep(100);
+            }
+            g_sessionRunning = false;
+        },
+        "usersession");
+    if (!started) g_sessionRunning = false;
+    return started;
+}
+
+bool StopUserSessionThread(int waitMs) {
+    plat::Thread& t = SessionThread();
+    t.RequestStop();
+    return t.Join(waitMs);
+}
+
+bool UserSessionThreadRunning() { return g_sessionRunning.load(); }

@@ -67,3 +67,38 @@ inline constexpr int kPreOpenRetrySeconds = 300;  // the timed message's countdo
 extern const char* const kTextHostInitialising;
 extern const char* const kTextDownloadFailed;
 extern const char* const kTextConnectFailed;
+
+// Drops the extended-market link: disconnects it when it exists, then the
+// extended host is offline and idle (g_ExtHostOnline 0, g_ExtHostState 0).
+void DropExtHostConnection();
+
+// ---- The user-account session of Level-2 logins ----
+// Once a second on its own thread while the frame is ready: the account's
+// session is checked every 20th second (logged in elsewhere: the host link is
+// dropped and the user told), a lost session logged in again. Offline, or
+// without a Level-2 account, the session is logged out. Windows are reached by
+// SendMessage and PostMessage only.
+inline constexpr UINT kCmdDropHostLink = 9273;
+inline constexpr UINT kCmdConnectHost = 33301;
+class UserSession {
+public:
+    // show: the shared message box (text, flags) -> the button pressed.
+    using ShowFn = std::function<int(const std::string& text, UINT flags)>;
+    UserSession(HWND frame, std::string user, ShowFn show = nullptr);
+    // Second `tick` of the loop (0 the first). stop: a Cancel loop ends when it turns true.
+    void Tick(int tick, const std::function<bool()>& stop = nullptr);
+    bool LoggedIn() const { return loggedIn_; }
+
+private:
+    HWND frame_;
+    std::string user_;
+    ShowFn show_;
+    bool loggedIn_ = false;
+};
+
+// UserSessionThread: the session loop for the frame on a thread of its own;
+// false when the user name is empty, the frame is not ready or a loop runs.
+bool StartUserSessionThread(HWND frame, const std::string& user);
+// Asks the loop to stop and waits at most waitMs; true when it ended.
+bool StopUserSessionThread(int waitMs = 5000);
+bool UserSessionThreadRunning();

@@ -28,3 +28,24 @@ inline constexpr UINT UM_SHOW_CONTROLBAR = 0x1821;      // wParam which bar the 
 // A composite view continues a grid's list past its loaded rows: wParam the
 // view's GridListState, whose window the frame has the list refresh fill.
 inline constexpr UINT UM_RUN_QUOTE_REFRESH = 0x1822;
+
+// ---- The main frame's own messages ----
+// The caption bar's and the views' layout requests.
+inline constexpr UINT UM_FRAME_RELAYOUT = 0x910;       // re-lay out locked; online and ready: assistant leaves full size
+inline constexpr UINT UM_FRAME_HISTORY = 0x911;        // wParam 0 command 33045, 1 back, 2 forward
+inline constexpr UINT UM_CAPTION_MENU = 0x912;         // wParam the caption bar's menu number
+inline constexpr UINT UM_FRAME_RELAYOUT_LOCKED = 0x913;  // re-lay out locked
+inline constexpr UINT UM_FRAME_STARTED = 0x888;        // posted once at the end of creation's bars
+inline constexpr UINT UM_FRAME_STARTED2 = 0x889;       // posted once after the information library
+inline constexpr UINT UM_REQUEST_VIEW_QUOTES = 0xFCE;  // sent: wParam 0 watched quotes, 1 status-bar quotes
+inline constexpr UINT UM_CONNECT_EXT_HOST = 0x1813;    // the frame connects the extended host
+inline constexpr UINT UM_OPEN_FUNCTION = 0x1900;       // wParam kind, lParam item code
+inline constexpr UINT UM_SHOW_URGENT_NOTICES = 0x1C04; // wParam 0
+// A tool window closes (wParam the window object): the frame destroys it. A
+// number of our own: 0xA7 is a system mouse message.
+inline constexpr UINT UM_TOOL_WINDOW_CLOSED = 0x1C10;
+
+// Command numbers the frame posts to itself.
+inline constexpr UINT kCmdViewHistoryMenu = 33045;
+inline constexpr UINT kCmdConnectInfoHost = 33305;  // 连接资讯主站
+inline constexpr UINT kCmdRollInfoBar = 33335;      // 滚动资讯栏

@@ -189,6 +189,7 @@ protected:
         ResetViewColorReceivers();
         for (int i = 0; i < kMaxColorSchemes; ++i)
             for (int w = 0; w < kSchemeWords; ++w) g_ColorSchemes[i][w] = RGB(i, w, 200);
+        g_OpenViews.Reset();
         ASSERT_TRUE(a_.Open());
         ASSERT_TRUE(b_.Open());
         ASSERT_TRUE(grid_.Open());
@@ -200,10 +201,11 @@ protected:
         SetViewColorReceiver("CGridView", [this](plat::Window&) { ++gridRecoloured_; });
         g_MainFrameReady = 1;
         g_Closing = 0;
-        g_pActiveComView = &a_;
+        // The active view is the registry's last recorded activation.
+        g_OpenViews.NoteActivation(1, &a_);
     }
     void TearDown() override {
-        g_OpenViews.Clear();
+        g_OpenViews.Reset();
         g_pActiveComView = nullptr;
         g_MainFrameReady = 0;
         ResetViewColorReceivers();
@@ -247,6 +249,18 @@ TEST_F(ApplySchemeTest, RepaintFlagTellsOnlyTheActiveView) {
     EXPECT_EQ(b_.told, 0);
     EXPECT_FALSE(b_.Invalid());
     EXPECT_EQ(gridRecoloured_, 0);
+}
+
+TEST_F(ApplySchemeTest, AnActiveGridViewAloneIsRecoloured) {
+    g_pActiveComView = &a_;  // the active composite view is not the active view
+    g_OpenViews.NoteActivation(1, &grid_);
+    ASSERT_EQ(IsCurrentViewValid(), 1);
+    ApplyColorScheme(2, 1);
+    EXPECT_EQ(gridRecoloured_, 1);
+    EXPECT_TRUE(grid_.Invalid());
+    EXPECT_EQ(a_.told, 0);
+    EXPECT_EQ(b_.told, 0);
+    EXPECT_FALSE(a_.Invalid());
 }
 
 TEST_F(ApplySchemeTest, OtherwiseEveryRegisteredViewIsTold) {

@@ -55,7 +55,10 @@ int UserCommModule::CheckUser(const std::string& user, const std::string& passwo
 
 std::uint8_t UserCommModule::Level2Byte() const { return level2Byte_; }
 
-std::string UserCommModule::ErrorText() const { return error_; }
+std::string UserCommModule::ErrorText() const {
+    std::lock_guard<std::mutex> g(sessionLock_);
+    return error_;
+}
 
 void UserCommModule::LoginLevel(std::uint8_t out[2]) const {
     out[0] = level2Byte_;
@@ -89,4 +92,46 @@ void DelUserCommModule(UserCommModule** module) {
     if (!module) return;
     delete *module;
     *module = nullptr;
+}
+
+int UserCommModule::SessionLogin(const std::string& user, const std::string&, int* result) {
+    std::lock_guard<std::mutex> g(sessionLock_);
+    if (unreachable_) return 0;
+    ++sessionLogins_;
+    const bool ok = !refuse_ && !user.empty();
+    if (!ok) error_ = refuse_ ? refusal_ : "用户名或密码错误!";
+    if (result) *result = ok ? 1 : 0;
+    return 1;
+}
+
+int UserCommModule::SessionState(int* state) {
+    std::lock_guard<std::mutex> g(sessionLock_);
+    if (unreachable_) return 0;
+    if (state) *state = elsewhere_ ? 1 : 0;
+    return 1;
+}
+
+void UserCommModule::SessionLogout() {
+    std::lock_guard<std::mutex> g(sessionLock_);
+    ++sessionLogouts_;
+}
+
+void UserCommModule::SetLoggedInElsewhere(bool on) {
+    std::lock_guard<std::mutex> g(sessionLock_);
+    elsewhere_ = on;
+}
+
+void UserCommModule::SetSessionUnreachable(bool on) {
+    std::lock_guard<std::mutex> g(sessionLock_);
+    unreachable_ = on;
+}
+
+int UserCommModule::SessionLogins() const {
+    std::lock_guard<std::mutex> g(sessionLock_);
+    return sessionLogins_;
+}
+
+int UserCommModule::SessionLogouts() const {
+    std::lock_guard<std::mutex> g(sessionLock_);
+    return sessionLogouts_;
 }

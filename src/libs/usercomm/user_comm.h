@@ -6,6 +6,7 @@
 // the Level-2 byte 1. UI thread only.
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,20 @@ public:
     // The account of the last accepted check ("" while none).
     virtual std::string Account() const;
 
+    // ---- The account session (the session thread calls these; they lock) ----
+    // Logs the user in to the session; *result 1 when accepted. 0 when the
+    // service cannot be reached.
+    virtual int SessionLogin(const std::string& user, const std::string& version, int* result);
+    // The session state: *state 1 when the account logged in elsewhere. 0 when
+    // the service cannot be reached.
+    virtual int SessionState(int* state);
+    virtual void SessionLogout();
+    // The stand-in's session answers: logged in elsewhere, service unreachable.
+    void SetLoggedInElsewhere(bool on);
+    void SetSessionUnreachable(bool on);
+    int SessionLogins() const;
+    int SessionLogouts() const;
+
     // ---- How the stand-in answers (a deployment sets its accounts; tests refuse) ----
     // Every check is refused with this text until Accept().
     void Refuse(const std::string& text);
@@ -70,6 +85,11 @@ private:
     std::uint8_t level2Byte_ = 1;
     int checks_ = 0;
     int resets_ = 0;
+    mutable std::mutex sessionLock_;
+    bool elsewhere_ = false;
+    bool unreachable_ = false;
+    int sessionLogins_ = 0;
+    int sessionLogouts_ = 0;
 };
 
 // The program's module (made at start-up, deleted at exit).

@@ -1,0 +1,959 @@
+// The main frame's creation, its routing of arrived replies, its own messages,
+// and the open-view registry with its history and the active view's state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/doc_templates.h"
+#include "app/login/login_config.h"
+#include "app/main_app.h"
+#include "app/main_frame.h"
+#include "app/open_views.h"
+#include "blocks/client_notify.h"
+#include "comm/comm_globals.h"
+#include "comm/ext_host.h"
+#include "comm/main_frame_replies.h"
+#include "comm/refresh_jobs.h"
+#include "comm/supervision.h"
+#include "libs/usercomm/user_comm.h"
+#include "core/ext_code_tables.h"
+#include "grid/grid_tabs.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+#include "comm/reply_decoders.h"
+#include "comm/wire.h"
+#include "config_fixture.h"
+#include "controls/color_table.h"
+#include "controls/region_tab_bar.h"
+#include "controls/status_bar.h"
+#include "controls/tabbed_bar.h"
+#include "controls/tooltips.h"
+#include "controls/ui_options.h"
+#include "core/frame_messages.h"
+#include "core/view_services.h"
+#include "platform/eventloop.h"
+#include "platform/text.h"
+#include "res/program_resources.h"
+#include "support/testutil.h"
+
+namespace {
+
+// A window that stands for a view class: it records the replies it is handed
+// and, as the masked decoders do, changes the body it read in place.
+class StandIn : public plat::Window {
+public:
+    explicit StandIn(const char* className, std::vector<std::string>* log = nullptr)
+        : cls_{className, plat::Window::StaticClass(), nullptr}, name_(className), log_(log) {}
+    const plat::RuntimeClass* GetRuntimeClass() const override { return &cls_; }
+    bool Open(const std::string& name) {
+        name_ = name;
+        return CreateEx(0, "qova_standin_view", name, WS_POPUP, plat::Rect{0, 0, 40, 30}, nullptr);
+    }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_REPLY_ARRIVED) {
+            std::uint8_t* body = ReplyBodyArea(static_cast<int>(wp));
+            seen.push_back(body[0]);
+            body[0] ^= 0x5A;  // unmasking in place
+            if (log_) log_->push_back(name_);
+            return 0;
+        }
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    std::vector<std::uint8_t> seen;
+
+private:
+    plat::RuntimeClass cls_;
+    std::string name_;
+    std::vector<std::string>* log_;
+};
+
+void PutReply(int connection, std::uint16_t seqId, std::uint16_t tag, const std::vector<std::uint8_t>& body) {
+    ReplyHeader h{};
+    h.seqId = seqId;
+    h.tag = tag;
+    h.bodyLength = static_cast<std::uint16_t>(body.size());
+    h.unpackedLength = static_cast<std::uint16_t>(body.size());
+    std::memcpy(ReplyHeaderArea(connection), &h, sizeof h);
+    if (!body.empty()) std::memcpy(ReplyBodyArea(connection), body.data(), body.size());
+}
+
+std::uint16_t Id(int kind, int counter = 7) { return static_cast<std::uint16_t>(kind * 1024 + counter); }
+
+// ---- The registry -----------------------------------------------------------------------------
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_OpenViews.Reset();
+        for (auto* v : {&a, &b, &c, &d}) ASSERT_TRUE(v->Open("v"));
+        ASSERT_TRUE(grid.Open("grid"));
+        ASSERT_TRUE(com2.Open("com2"));
+    }
+    void TearDown() override {
+        g_OpenViews.Reset();
+        g_MainFrameReady = 0;
+        g_SwitchingLayoutPage = 0;
+        g_RepaintStatusQuotes = nullptr;
+        ResetViewServices();
+        g_pActiveComView = nullptr;
+    }
+    StandIn a{"CComView"}, b{"CComView"}, c{"CTxtView"}, d{"CNewsView"};
+    StandIn grid{"CGridView"}, com2{"CComView2"};
+};
+
+TEST_F(RegistryTest, AddingMakesTheViewCurrentAndCountsItsClass) {
+    g_OpenViews.AddView("行情报价", &grid);
+    EXPECT_EQ(g_OpenViews.CurrentView(), &grid);
+    g_OpenViews.AddView("分析图", &a);
+    g_OpenViews.AddView("分析图", &b);
+    g_OpenViews.AddView("定制版面", &com2);
+    EXPECT_EQ(g_OpenViews.CurrentView(), &com2);
+    EXPECT_EQ(g_OpenViews.PreviousView(), &b);
+    EXPECT_EQ(g_OpenViews.GetCount(), 4);
+    EXPECT_EQ(g_OpenViews.TitleAt(1), "分析图");
+    EXPECT_EQ(g_OpenViews.ClassCount(0), 1);  // CGridView
+    EXPECT_EQ(g_OpenViews.ClassCount(4), 2);  // CComView
+    EXPECT_EQ(g_OpenViews.ClassCount(5), 1);  // CComView2
+    g_OpenViews.SetViewTitle("新标题", &a);
+    EXPECT_EQ(g_OpenViews.TitleAt(1), "新标题");
+    g_OpenViews.RemoveView(&a);
+    EXPECT_EQ(g_OpenViews.ClassCount(4), 1);
+    EXPECT_EQ(g_OpenViews.GetAt(1), &b) << "the later views move up";
+    g_OpenViews.AddView("x", nullptr);
+    EXPECT_EQ(g_OpenViews.GetCount(), 3);
+}
+
+TEST_F(RegistryTest, BackTwiceThenANewActivationDropsTheForwardEntries) {
+    for (auto* v : {&a, &c, &d}) g_OpenViews.AddView("t", v);
+    EXPECT_EQ(g_OpenViews.HistoryLength(), 3);
+    EXPECT_TRUE(g_OpenViews.GoBack());
+    EXPECT_TRUE(g_OpenViews.GoBack());
+    EXPECT_EQ(g_OpenViews.CurrentView(), &a);
+    EXPECT_EQ(g_OpenViews.HistoryPosition(), 0);
+    EXPECT_FALSE(g_OpenViews.GoBack()) << "the first slot has nothing below it";
+    EXPECT_TRUE(g_OpenViews.GoForward());
+    EXPECT_EQ(g_OpenViews.CurrentView(), &c);
+    EXPECT_TRUE(g_OpenViews.GoBack());
+    g_OpenViews.AddView("t", &b);
+    EXPECT_EQ(g_OpenViews.HistoryLength(), 2);
+    EXPECT_EQ(g_OpenViews.HistoryAt(1), &b);
+    EXPECT_FALSE(g_OpenViews.GoForward()) << "nothing after the newest entry";
+    // Activating the current view again records no new slot.
+    g_OpenViews.NoteActivation(1, &b);
+    g_OpenViews.NoteActivation(0, &a);
+    EXPECT_EQ(g_OpenViews.HistoryLength(), 2);
+}
+
+TEST_F(RegistryTest, ARemovedViewLeavesNoSlotAndIsSkipped) {
+    for (auto* v : {&a, &b, &c, &b, &d}) g_OpenViews.NoteActivation(1, v);
+    g_OpenViews.AddView("a", &a);
+    g_OpenViews.AddView("b", &b);
+    g_OpenViews.AddView("c", &c);
+    g_OpenViews.AddView("d", &d);
+    g_OpenViews.RemoveView(&b);
+    for (int s = 0; s < OpenViewRegistry::kHistorySize; ++s) ASSERT_NE(g_OpenViews.HistoryAt(s), &b) << s;
+    // History a b c b d a b c d: at d; back skips the emptied b slots.
+    EXPECT_TRUE(g_OpenViews.GoBack());
+    EXPECT_EQ(g_OpenViews.CurrentView(), &c);
+    EXPECT_TRUE(g_OpenViews.GoBack());
+    EXPECT_EQ(g_OpenViews.CurrentView(), &a);
+    // Removing the current view clears the current and the previous view.
+    g_OpenViews.RemoveView(&a);
+    EXPECT_EQ(g_OpenViews.CurrentViewRaw(), nullptr);
+    EXPECT_EQ(g_OpenViews.PreviousView(), nullptr);
+}
+
+TEST_F(RegistryTest, AMoveOntoTheActiveViewLeavesNothingNavigating) {
+    g_OpenViews.AddView("a", &a);
+    g_OpenViews.AddView("b", &b);
+    g_OpenViews.NoteActivation(1, &a);  // a b a
+    g_OpenViews.RemoveView(&b);         // a 0 a
+    ASSERT_TRUE(g_OpenViews.GoBack());  // onto slot 0: a, the active view
+    EXPECT_FALSE(g_OpenViews.Navigating());
+    g_OpenViews.AddView("c", &c);
+    EXPECT_EQ(g_OpenViews.HistoryPosition(), 1) << "the next activation gets a new slot";
+    EXPECT_EQ(g_OpenViews.HistoryAt(0), &a);
+    EXPECT_EQ(g_OpenViews.HistoryAt(1), &c);
+}
+
+TEST_F(RegistryTest, FrozenChangesNothing) {
+    g_OpenViews.AddView("a", &a);
+    g_OpenViews.AddView("b", &b);
+    g_OpenViews.SetFrozen(true);
+    g_OpenViews.AddView("c", &c);
+    g_OpenViews.RemoveView(&a);
+    g_OpenViews.SetViewTitle("x", &b);
+    g_OpenViews.NoteActivation(1, &a);
+    EXPECT_EQ(g_OpenViews.GetCount(), 2);
+    EXPECT_EQ(g_OpenViews.TitleAt(1), "b");
+    EXPECT_EQ(g_OpenViews.CurrentView(), &b);
+    EXPECT_EQ(g_OpenViews.HistoryLength(), 2);
+    EXPECT_EQ(g_OpenViews.ClassCount(4), 2);
+    // Clear still empties the views (the close's walk), counts and history stay.
+    g_OpenViews.Clear();
+    EXPECT_EQ(g_OpenViews.GetCount(), 0);
+    EXPECT_EQ(g_OpenViews.HistoryLength(), 2);
+}
+
+TEST_F(RegistryTest, AViewGoneIsNeverTheActiveOne) {
+    g_OpenViews.AddView("a", &a);
+    g_MainFrameReady = 1;
+    g_Closing = 0;
+    EXPECT_EQ(IsCurrentViewValid(), 1);
+    a.DestroyWindow();
+    EXPECT_EQ(g_OpenViews.CurrentView(), nullptr);
+    EXPECT_EQ(IsCurrentViewValid(), 0);
+}
+
+TEST_F(RegistryTest, TheActiveTitleKeepsTenGbkBytesAndNoHalfCharacter) {
+    int repaints = 0;
+    g_RepaintStatusQuotes = [] {};
+    static int* counter = nullptr;
+    counter = &repaints;
+    g_RepaintStatusQuotes = [] { ++*counter; };
+    struct Case {
+        const char* title;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"行情报价分析系统", "行情报价分"},  // 16 bytes: the first five characters
+        {"ABC行情报价分析", "ABC行情报"},    // 3 + 2 x 3 = 9: a fourth would split at 10
+        {"0123456789AB", "0123456789"},
+        {"Grid", "Grid"},
+    };
+    g_MainFrameReady = 1;
+    for (const Case& c : cases) {
+        SetActiveViewInfo("Grid", c.title, "");
+        EXPECT_EQ(g_ActiveViewTitle, c.kept) << c.title;
+        EXPECT_LE(plat::Utf8ToGbk(g_ActiveViewTitle).size(), 10u);
+    }
+    EXPECT_EQ(repaints, 4);
+    g_SwitchingLayoutPage = 1;
+    SetActiveViewInfo("Grid", "别的", "");
+    g_SwitchingLayoutPage = 0;
+    g_MainFrameReady = 0;
+    SetActiveViewInfo("Grid", "别的", "");
+    EXPECT_EQ(g_ActiveViewTitle, "Grid");
+    EXPECT_EQ(repaints, 4);
+}
+
+TEST_F(RegistryTest, SchemeColorsComeInTheirOrder) {
+    for (int w = 0; w < kSchemeWords; ++w) g_CurrentSchemeColors[w] = 0x100000u + static_cast<COLORREF>(w);
+    g_FontSize[0] = 12;
+    g_FontSize[1] = 13;
+    g_FontSize[2] = 14;
+    g_MenuMode = 1;
+    COLORREF colors[kSchemeColorWords];
+    SchemeFontEntry fonts[3];
+    std::uint16_t extra[3] = {9, 9, 9};
+    GetSchemeColors(colors, fonts, extra);
+    const int words[] = {0, 0, 9, 1, 2, 3, 4, 6, 5, 30, 7, 10, 29, 22, 23, 24, 25, 31, 32, 34, 32};
+    for (int i = 0; i < 21; ++i) EXPECT_EQ(colors[i], 0x100000u + static_cast<COLORREF>(words[i])) << i;
+    EXPECT_EQ(colors[21], 0x800000u) << "RGB(0, 0, 128)";
+    const int after[] = {26, 34, 26, 30, 3, 30, 31};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(colors[22 + i], 0x100000u + static_cast<COLORREF>(after[i])) << i;
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(colors[29 + i], kPiePalette[i]);
+    EXPECT_STREQ(fonts[0].face, "System");
+    EXPECT_STREQ(fonts[1].face, "Arial");
+    EXPECT_STREQ(fonts[2].face, "\xCB\xCE\xCC\xE5") << "宋体 in GBK";
+    EXPECT_EQ(fonts[0].size, 12);
+    EXPECT_EQ(fonts[2].size, 14);
+    EXPECT_EQ(extra[0], 1);
+    EXPECT_EQ(extra[1], 0);
+    EXPECT_EQ(extra[2], 0);
+    ResetUiOptions();
+    g_MenuMode = 0;
+}
+
+TEST_F(RegistryTest, TheServicesReachTheRegistry) {
+    InstallFrameViewServices();
+    ViewServices& s = GetViewServices();
+    s.addView("行情报价", &grid);
+    s.addView("分析图", &a);
+    EXPECT_EQ(s.viewCount(), 2);
+    EXPECT_EQ(s.viewAt(1), &a);
+    EXPECT_EQ(s.currentView(), &a);
+    EXPECT_EQ(g_pActiveComView, &a);
+    s.noteActivation(1, &grid);
+    EXPECT_EQ(s.currentView(), &grid);
+    EXPECT_EQ(g_pActiveComView, &a) << "stays the last active composite view";
+    s.setViewTitle("新", &grid);
+    EXPECT_EQ(g_OpenViews.TitleAt(0), "新");
+    s.removeView(&a);
+    EXPECT_EQ(g_pActiveComView, nullptr);
+    EXPECT_EQ(s.viewCount(), 1);
+}
+
+// ---- Message numbers ------------------------------------------------------------------------
+
+TEST(FrameMessages, NoNumberIsUsedTwice) {
+    const std::map<const char*, UINT> all = {
+        {"UM_DRAWLINE_ADDED", UM_DRAWLINE_ADDED}, {"UM_CONTAINER_SHOW_STOCK", UM_CONTAINER_SHOW_STOCK},
+        {"UM_SHOW_PROGRAM_STOCK", UM_SHOW_PROGRAM_STOCK}, {"UM_SHOW_PAGE_OF_STOCK", UM_SHOW_PAGE_OF_STOCK},
+        {"UM_VIEW_RELOAD", UM_VIEW_RELOAD}, {"UM_GRID_TITLE_CHANGED", UM_GRID_TITLE_CHANGED},
+        {"UM_BLOCKS_CHANGED", UM_BLOCKS_CHANGED}, {"UM_EXT_QUOTES_ARRIVED", UM_EXT_QUOTES_ARRIVED},
+        {"UM_SELECT_UNIT", UM_SELECT_UNIT}, {"UM_UPDATE_TOOLBAR", UM_UPDATE_TOOLBAR},
+        {"UM_SHOW_STOCK_BLOCKS", UM_SHOW_STOCK_BLOCKS}, {"UM_RELOAD_GRID_TABS", UM_RELOAD_GRID_TABS},
+        {"UM_OPEN_GRID_VIEW", UM_OPEN_GRID_VIEW}, {"UM_SHOW_CONTROLBAR", UM_SHOW_CONTROLBAR},
+        {"UM_RUN_QUOTE_REFRESH", UM_RUN_QUOTE_REFRESH}, {"UM_FRAME_RELAYOUT", UM_FRAME_RELAYOUT},
+        {"UM_FRAME_HISTORY", UM_FRAME_HISTORY}, {"UM_CAPTION_MENU", UM_CAPTION_MENU},
+        {"UM_FRAME_RELAYOUT_LOCKED", UM_FRAME_RELAYOUT_LOCKED}, {"UM_FRAME_STARTED", UM_FRAME_STARTED},
+        {"UM_FRAME_STARTED2", UM_FRAME_STARTED2}, {"UM_REQUEST_VIEW_QUOTES", UM_REQUEST_VIEW_QUOTES},
+        {"UM_CONNECT_EXT_HOST", UM_CONNECT_EXT_HOST}, {"UM_OPEN_FUNCTION", UM_OPEN_FUNCTION},
+        {"UM_SHOW_URGENT_NOTICES", UM_SHOW_URGENT_NOTICES}, {"UM_TOOL_WINDOW_CLOSED", UM_TOOL_WINDOW_CLOSED},
+        // The connection layer's.
+        {"UM_HOST_SOCKET_EVENT", UM_HOST_SOCKET_EVENT}, {"UM_REPLY_ARRIVED", UM_REPLY_ARRIVED},
+        {"UM_ALLOC_REQUEST_ID", UM_ALLOC_REQUEST_ID}, {"UM_SESSION_LOGIN_FAILED", UM_SESSION_LOGIN_FAILED},
+        {"UM_SESSION_LOGIN_STATE", UM_SESSION_LOGIN_STATE}, {"UM_RECONNECT_HOST", UM_RECONNECT_HOST},
+        {"UM_HOST_RECONNECTED", UM_HOST_RECONNECTED}, {"UM_HOST_DISCONNECTED", UM_HOST_DISCONNECTED},
+        {"UM_EXT_CONNECT_RESET", UM_EXT_CONNECT_RESET}, {"UM_SESSION_TIMER", UM_SESSION_TIMER},
+        {"UM_MARKET_REFRESH_STEP", UM_MARKET_REFRESH_STEP}, {"UM_ALERT_FIRED", UM_ALERT_FIRED},
+        {"UM_STOCK_STATS_UPDATED", UM_STOCK_STATS_UPDATED}, {"UM_LIST_DATA_ARRIVED", UM_LIST_DATA_ARRIVED},
+        // The controls'.
+        {"UM_REGIONTAB_CHANGED", UM_REGIONTAB_CHANGED}, {"UM_SHOW_INFO_FUNC", UM_SHOW_INFO_FUNC},
+        {"UM_ROLLINFO_START", UM_ROLLINFO_START}, {"UM_ROLLINFO_UPDATE", UM_ROLLINFO_UPDATE},
+        {"UM_ROLLINFO_CLICK", UM_ROLLINFO_CLICK},
+    };
+    std::map<UINT, std::string> byNumber;
+    for (const auto& [name, number] : all) {
+        const auto [it, fresh] = byNumber.emplace(number, name);
+        EXPECT_TRUE(fresh) << name << " and " << it->second << " share 0x" << std::hex << number;
+        EXPECT_GE(number, 0x400u) << name << " lies among the system's messages";
+    }
+    EXPECT_EQ(UM_CONNECT_EXT_HOST, WM_USER + 5139);
+    EXPECT_EQ(UM_FRAME_RELAYOUT, 0x910u);
+    EXPECT_EQ(UM_FRAME_HISTORY, 0x911u);
+}
+
+// ---- Creation ---------------------------------------------------------------------------------
+
+TEST(FrameCreationRules, ComboKeyBitsBecomeHotKeyModifiers) {
+    const std::pair<unsigned, UINT> cases[] = {
+        {0, 0}, {1, MOD_SHIFT}, {2, MOD_CONTROL}, {4, MOD_ALT}, {3, MOD_SHIFT | MOD_CONTROL},
+        {7, MOD_SHIFT | MOD_CONTROL | MOD_ALT}};
+    for (const auto& [combo, mods] : cases) EXPECT_EQ(ComboKeyToModifiers(combo), mods) << combo;
+}
+
+class FrameTest : public cfgtest::ConfigTest {
+protected:
+    void SetUp() override {
+        cfgtest::ConfigTest::SetUp();
+        RegisterProgramResources();
+        g_OpenViews.Reset();
+        ClearWmhbClientCalls();
+        g_CustomMenu = 0;
+        g_HasDS = 0;
+        g_MainHostOnline = 0;
+        g_MainFrameReady = 0;
+        g_Closing = 0;
+    }
+    void TearDown() override {
+        if (frame && frame->IsWindow()) frame->DestroyWindow();
+        frame.reset();
+        g_OpenViews.Reset();
+        g_pMainFrame = nullptr;
+        g_MainFrameReady = 0;
+        g_MainHostOnline = 0;
+        ResetViewServices();
+        DecoderHooks() = {};
+        GetExtFrameHooks() = {};
+        GetMainFrameReplyHooks() = {};
+        g_RepaintStatusQuotes = nullptr;
+        cfgtest::ConfigTest::TearDown();
+    }
+    void Make() {
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->Create("穹岱汐集成版证券分析交易系统", false));
+    }
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(FrameTest, SideBarPagesByKind) {
+    struct Case {
+        const char* what;
+        int customJCB, webInfo, ext;
+        std::vector<int> pageOfKind;  // kinds 0..6
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"web tree", 0, 1, 0, {1, 3, 4, -1, 2, 0, -1}, {"服务", "功能", "资讯", "股票", "指标"}},
+        {"no web tree", 0, 0, 0, {0, 2, 3, -1, 1, -1, -1}, {"功能", "资讯", "股票", "指标"}},
+        {"extended edition", 0, 1, 1, {1, -1, 3, -1, 2, 0, -1}, {"服务", "功能", "资讯", "指标"}},
+        {"CustomJCB", 1, 1, 0, {-1, -1, 2, -1, 1, -1, 0}, {"网站服务", "市场信息", "技术指标"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_CustomJCB = c.customJCB;
+        g_HasWebInfo = c.webInfo;
+        g_ExtVersionOn = c.ext;
+        int table[kPageKinds];
+        std::vector<std::string> titles;
+        BuildSideBarPageTable(table, &titles);
+        for (int k = 0; k < 7; ++k) EXPECT_EQ(table[k], c.pageOfKind[static_cast<std::size_t>(k)]) << "kind " << k;
+        for (int k = 7; k < kPageKinds; ++k) EXPECT_EQ(table[k], -1);
+        EXPECT_EQ(titles, c.titles);
+    }
+    g_CustomJCB = 0;
+    g_ExtVersionOn = 0;
+}
+
+TEST_F(FrameTest, ExtendedHostFlagsAndTheFixedColumn) {
+    struct Case {
+        const char* what;
+        bool grants, useDS, asks;
+        int ext, dz, fixedBefore;
+        bool inUse;
+        int hasDS, idle, fixedAfter;
+    };
+    const Case cases[] = {
+        {"login grants", true, false, false, 0, 0, 188, true, 1, 0, 194},
+        {"extended edition", false, false, false, 1, 0, 188, true, 1, 0, 194},
+        {"futures layout", false, false, false, 1, 1, 188, true, 1, 0, 240},
+        {"UseDS only", false, true, false, 0, 0, 188, true, 0, 30, 188},
+        {"login asks only", false, false, true, 0, 0, 200, true, 0, 30, 200},
+        {"nothing", false, false, false, 0, 0, 188, false, 0, 30, 188},
+        {"wide already", true, false, false, 0, 0, 260, true, 1, 0, 260},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_HasDS = 0;
+        g_ExtHostIdleLimit = 30;
+        g_ExtVersionOn = c.ext;
+        g_DZVersion = c.dz;
+        g_FixedWidth = c.fixedBefore;
+        EXPECT_EQ(ApplyExtHostFlags(c.grants, c.useDS, c.asks), c.inUse);
+        EXPECT_EQ(g_HasDS, c.hasDS);
+        EXPECT_EQ(g_ExtHostIdleLimit, c.idle);
+        EXPECT_EQ(g_FixedWidth, c.fixedAfter);
+    }
+    g_ExtVersionOn = 0;
+    g_DZVersion = 0;
+}
+
+// Sees g_pMainFrame as the window base creation leaves it.
+class ProbeFrame : public CMainFrame {
+public:
+    HWND seenInCreate = nullptr;
+
+protected:
+    int OnCreate(plat::CreateParams& cp) override {
+        const int r = CMainFrame::OnCreate(cp);
+        seenInCreate = g_pMainFrame.load();
+        return r;
+    }
+};
+
+TEST_F(FrameTest, CreationOrderAndWhatItMakes) {
+    StandIn login{"LoginDlg"};
+    ASSERT_TRUE(login.Open("login"));
+    g_pMainFrame = login.hwnd();
+    g_HasWebInfo = 1;
+    g_BOSSKEY = 1;
+    g_VIRTKEY = 'X';
+    g_COMBOKEY = 4;
+    auto probe = std::make_unique<ProbeFrame>();
+    ASSERT_TRUE(probe->Create("穹岱汐", false));
+    EXPECT_EQ(probe->seenInCreate, login.hwnd()) << "the login dialog stays the main window during the bars";
+    EXPECT_EQ(g_pMainFrame.load(), probe->hwnd());
+    EXPECT_EQ(g_MainFrameReady, 1);
+    EXPECT_EQ(probe->CreationSteps(), (std::vector<int>{18, 22, 23, 27}));
+    EXPECT_EQ(probe->SideBarPage(5), 0);
+    EXPECT_EQ(probe->SideBarPage(2), 4);
+    ASSERT_NE(g_pToolTipManager, nullptr) << "made before the first view";
+    ASSERT_NE(g_pRefreshJobs, nullptr);
+    ASSERT_NE(g_pRefreshHqDlg, nullptr);
+    ASSERT_EQ(probe->HotKeys().size(), 1u);
+    EXPECT_EQ(probe->HotKeys()[0].id, 1001);
+    EXPECT_EQ(probe->HotKeys()[0].mods, static_cast<UINT>(MOD_ALT));
+    EXPECT_EQ(probe->HotKeys()[0].vk, static_cast<UINT>('X'));
+    // The custom-layout view's layout request reaches the frame.
+    ASSERT_TRUE(GetViewServices().recalcFrameLayout);
+    ASSERT_TRUE(GetUiStateHooks().mainFrameReady);
+    EXPECT_TRUE(GetUiStateHooks().mainFrameReady());
+    // The bars' context menus come from the program's menu resources; an unknown id gives none.
+    plat::Menu menu;
+    ASSERT_TRUE(GetSideBarHooks().loadMenu);
+    EXPECT_FALSE(GetSideBarHooks().loadMenu(60001, menu));
+    probe->DestroyWindow();
+    EXPECT_EQ(g_pToolTipManager, nullptr);
+    EXPECT_EQ(g_pRefreshHqDlg, nullptr);
+    EXPECT_FALSE(GetViewServices().recalcFrameLayout);
+    g_BOSSKEY = 0;
+}
+
+TEST_F(FrameTest, ItsOwnMessages) {
+    Make();
+    StandIn a{"CComView"}, b{"CGridView"};
+    ASSERT_TRUE(a.Open("a"));
+    ASSERT_TRUE(b.Open("b"));
+    g_OpenViews.AddView("a", &a);
+    g_OpenViews.AddView("b", &b);
+    int historyMenu = 0;
+    frame->OnCommandId(kCmdViewHistoryMenu, [&] { ++historyMenu; });
+    frame->SendMessage(UM_FRAME_HISTORY, 0);
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(historyMenu, 1) << "posted, not sent";
+    frame->SendMessage(UM_FRAME_HISTORY, 1);
+    EXPECT_EQ(g_OpenViews.CurrentView(), &a);
+    frame->SendMessage(UM_FRAME_HISTORY, 2);
+    EXPECT_EQ(g_OpenViews.CurrentView(), &b);
+
+    struct Case {
+        int online;
+        bool fullAfter;
+    };
+    for (const Case c : {Case{1, false}, Case{0, true}}) {
+        frame->SetAssistantFullSize(true);
+        g_MainHostOnline = c.online;
+        frame->SendMessage(UM_FRAME_RELAYOUT);
+        EXPECT_EQ(frame->AssistantFullSize(), c.fullAfter) << c.online;
+        frame->SendMessage(UM_FRAME_RELAYOUT_LOCKED);
+    }
+
+    ClearWmhbClientCalls();
+    frame->MoveWindow(plat::Rect{10, 10, 700, 500});
+    plat::EventLoop::Get().PumpMessages();
+    const auto& calls = WmhbClientCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), WPARAM{0}), calls.end()) << "size";
+    EXPECT_NE(std::find(calls.begin(), calls.end(), WPARAM{4}), calls.end()) << "move";
+    g_MainFrameReady = 0;
+    ClearWmhbClientCalls();
+    frame->MoveWindow(plat::Rect{20, 20, 600, 400});
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(std::count(WmhbClientCalls().begin(), WmhbClientCalls().end(), WPARAM{0}), 0)
+        << "no size notice before the frame is ready";
+    g_MainFrameReady = 1;
+}
+
+TEST_F(FrameTest, TheCreatedFrameOnScreen) {
+    Make();
+    frame->ShowWindow(SW_SHOW);
+    frame->MoveWindow(plat::Rect{0, 0, 800, 560});
+    DocTemplateList templates;
+    RegisterDocTemplates(templates);
+    ASSERT_NE(frame->OpenDocument(templates, "Grid"), nullptr);
+    plat::EventLoop::Get().PumpMessages();
+    frame->RefreshScreen();
+    const plat::Bitmap shot = frame->ScreenImage();
+    shot.SavePng((qtest::ArtifactDir() / "main_frame_created.png").string());
+    // The status bar lies along the bottom of the client area and tells the offline state.
+    ASSERT_TRUE(frame->Status().IsWindow());
+    const plat::Rect sb = frame->Status().GetWindowRect();
+    const plat::Rect w = frame->GetWindowRect();
+    EXPECT_LE(w.bottom - sb.bottom, 12) << "at the bottom edge";
+    EXPECT_GT(sb.Height(), 10);
+    EXPECT_EQ(frame->Status().GetPaneText(0), "脱机浏览");
+}
+
+// ---- Routing ------------------------------------------------------------------------------------
+
+class RouterTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        Make();
+        for (auto* v : {&com1, &com2, &layout, &grid, &txt}) ASSERT_TRUE(v->Open(v == &com1   ? "com1"
+                                                                               : v == &com2 ? "com2"
+                                                                               : v == &layout ? "layout"
+                                                                               : v == &grid   ? "grid"
+                                                                                              : "txt"));
+        g_OpenViews.AddView("分析图", &com1);
+        g_OpenViews.AddView("定制版面", &layout);
+        g_OpenViews.AddView("行情报价", &grid);
+        g_OpenViews.AddView("分析图", &com2);
+        g_OpenViews.AddView("文本", &txt);
+        log.clear();
+    }
+    void Send(int connection) { frame->SendMessage(UM_REPLY_ARRIVED, static_cast<WPARAM>(connection)); }
+
+    std::vector<std::string> log;
+    StandIn com1{"CComView", &log}, com2{"CComView", &log}, layout{"CComView2", &log};
+    StandIn grid{"CGridView", &log}, txt{"CTxtView", &log};
+};
+
+TEST_F(RouterTest, KindsReachTheirViewsInRegistryOrder) {
+    struct Case {
+        const char* what;
+        int connection, kind, tag;
+        std::vector<std::string> to;
+    };
+    const Case cases[] = {
+        {"kind 2: every composite view", 0, 2, 0x0103, {"com1", "com2"}},
+        {"kind 8: every custom-layout view", 0, 8, 0x0201, {"layout"}},
+        {"kind 1: the active view", 0, 1, 5, {"txt"}},
+        {"kind 4: the active view", 0, 4, 5, {"txt"}},
+        {"main tag 41 keeps to its kind", 0, 2, 41, {"com1", "com2"}},
+        {"extended tag 41: composite views and no grid that is not active", 1, 6, 41, {"com1", "com2", "layout"}},
+        {"kind 7: nobody", 0, 7, 5, {}},
+        {"kind 17 of the main host: dropped", 0, 17, 5, {}},
+        {"a frame tag nobody decodes", 0, 0, 77, {}},
+    };
+    g_MainFrameReady = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        PutReply(c.connection, Id(c.kind), static_cast<std::uint16_t>(c.tag), {0x11, 0x22});
+        Send(c.connection);
+        EXPECT_EQ(log, c.to);
+    }
+}
+
+TEST_F(RouterTest, EachReceiverReadsTheBodyAsItArrived) {
+    PutReply(0, Id(2), 41, {0x11, 0x22, 0x33});
+    Send(0);
+    EXPECT_EQ(com1.seen, std::vector<std::uint8_t>{0x11});
+    EXPECT_EQ(com2.seen, std::vector<std::uint8_t>{0x11}) << "not the first view's unmasked bytes";
+}
+
+TEST_F(RouterTest, TheActiveGridTakesTheWatchedExtendedQuotes) {
+    g_OpenViews.NoteActivation(1, &grid);
+    PutReply(1, Id(2), 41, {1});
+    Send(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"com1", "com2", "layout", "grid"}));
+}
+
+TEST_F(RouterTest, NothingWhileClosingOrForTheActiveViewWhenInvalid) {
+    g_MainFrameReady = 0;
+    PutReply(0, Id(1), 5, {1});
+    Send(0);
+    EXPECT_TRUE(log.empty()) << "kind 1 needs a valid current view";
+    g_MainFrameReady = 1;
+    g_Closing = 1;
+    PutReply(0, Id(2), 5, {1});
+    Send(0);
+    EXPECT_TRUE(log.empty());
+    g_Closing = 0;
+}
+
+TEST_F(RouterTest, WindowsOfAKindAreHeldByHandle) {
+    StandIn rank{"CRankingBoardDlg", &log}, popular{"COnlinePopularityDlg", &log}, seats{"CSeatDlg", &log};
+    ASSERT_TRUE(rank.Open("rank"));
+    ASSERT_TRUE(popular.Open("popular"));
+    ASSERT_TRUE(seats.Open("seats"));
+    SetReplyReceiver(9, &rank);
+    SetReplyReceiver(10, &popular);
+    SetReplyReceiver(19, &seats);
+    struct Case {
+        int connection, kind;
+        std::vector<std::string> to;
+    };
+    const Case cases[] = {
+        {0, 9, {"rank"}}, {1, 9, {"rank"}}, {0, 10, {"popular"}}, {1, 10, {}}, {1, 19, {"seats"}}, {0, 19, {}},
+        {0, 13, {}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        PutReply(c.connection, Id(c.kind), 3, {1});
+        Send(c.connection);
+        EXPECT_EQ(log, c.to) << c.connection << " kind " << c.kind;
+    }
+    rank.DestroyWindow();
+    log.clear();
+    PutReply(0, Id(9), 3, {1});
+    Send(0);
+    EXPECT_TRUE(log.empty()) << "the window is gone";
+    for (int k : {9, 10, 19}) SetReplyReceiver(k, nullptr);
+}
+
+TEST_F(RouterTest, AKindElevenReplyReachesTheRefreshWorker) {
+    ASSERT_NE(g_pRefreshHqDlg, nullptr);
+    const int before = frame->RoutedReplies();
+    PutReply(0, Id(kRefreshSeqKind), 3, {1});
+    Send(0);
+    EXPECT_EQ(frame->RoutedReplies(), before + 1);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RouterTest, StatusQuotesOfEitherHostRepaintTheStatusBar) {
+    g_MainFrameReady = 1;
+    const int before = frame->StatusRepaints();
+    PutReply(0, Id(0), 42, {0, 0});
+    Send(0);
+    EXPECT_EQ(frame->StatusRepaints(), before + 1);
+    PutReply(1, Id(0), 42, {0, 0});
+    Send(1);
+    EXPECT_EQ(frame->StatusRepaints(), before + 2);
+}
+
+TEST_F(RouterTest, MarketEventRepliesSetTheNextNumberOfTheirKind) {
+    ResetMarketEvents();
+    auto events = [](int n, std::uint32_t first) {
+        std::vector<std::uint8_t> b = {static_cast<std::uint8_t>(n), 0};
+        for (int i = 0; i < n; ++i) {
+            std::vector<std::uint8_t> r(32, 0);
+            const std::uint32_t id = first + static_cast<std::uint32_t>(i);
+            std::memcpy(r.data() + kMarketEventIdAt, &id, 4);
+            b.insert(b.end(), r.begin(), r.end());
+        }
+        return b;
+    };
+    PutReply(0, Id(0), 45, events(3, 700));
+    Send(0);
+    EXPECT_EQ(g_BigOrderEvents.nextId[0], 703);
+    EXPECT_EQ(g_BigOrderEvents.nextId[1], -1);
+    PutReply(0, Id(0), 46, events(2, 40));
+    Send(0);
+    EXPECT_EQ(g_BigOrderEvents.nextId[1], 42);
+    EXPECT_EQ(g_BigOrderEvents.count, 5);
+    PutReply(0, Id(0), 46, events(0, 0));
+    Send(0);
+    EXPECT_EQ(g_BigOrderEvents.nextId[1], 42) << "an empty reply changes nothing";
+    ResetMarketEvents();
+}
+
+// ---- Services to the connection layer ---------------------------------------------------------
+
+class CommandCounter : public plat::Window {
+public:
+    explicit CommandCounter(const char* cls) : cls_{cls, plat::Window::StaticClass(), nullptr} {}
+    const plat::RuntimeClass* GetRuntimeClass() const override { return &cls_; }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) ++cancels;
+        if (msg == UM_RELOAD_GRID_TABS) ++gridTabs;
+        if (msg == UM_VIEW_RELOAD) ++reloads;
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    bool Open() { return CreateEx(0, "qova_cmd_counter", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr); }
+    int cancels = 0, gridTabs = 0, reloads = 0;
+
+private:
+    plat::RuntimeClass cls_;
+};
+
+TEST_F(FrameTest, CancelPopupsEndsTheDownloadAndTheDialogs) {
+    Make();
+    CommandCounter day{"HistoryDayDlg"};
+    ASSERT_TRUE(day.Open());
+    SetReplyReceiver(12, &day);
+    g_Downloading = 1;
+    frame->CancelPopups();
+    EXPECT_EQ(g_Downloading.load(), 0);
+    EXPECT_EQ(day.cancels, 1) << "the history-day dialog, found through the frame's services";
+    SetReplyReceiver(12, nullptr);
+    frame->CancelPopups();
+    EXPECT_EQ(day.cancels, 1);
+}
+
+TEST_F(FrameTest, GridTabsReloadReachesGridAndLayoutViewsOnly) {
+    Make();
+    CommandCounter grid{"CGridView"}, layout{"CComView2"}, com{"CComView"};
+    for (auto* v : {&grid, &layout, &com}) {
+        ASSERT_TRUE(v->Open());
+        g_OpenViews.AddView("v", v);
+    }
+    g_GridTabs.push_back(GridTab{"旧", 1, 2});
+    ASSERT_TRUE(GetFrameServices().reloadGridTabs);
+    GetFrameServices().reloadGridTabs();
+    EXPECT_TRUE(g_GridTabs.empty());
+    EXPECT_EQ(grid.gridTabs, 1);
+    EXPECT_EQ(grid.reloads, 0);
+    EXPECT_EQ(layout.reloads, 1);
+    EXPECT_EQ(layout.gridTabs, 0);
+    EXPECT_EQ(com.gridTabs + com.reloads, 0);
+}
+
+TEST_F(FrameTest, DroppingTheExtendedLinkLeavesItOfflineAndIdle) {
+    g_ExtHostOnline = 1;
+    g_ExtHostState = 2;
+    DropExtHostConnection();
+    EXPECT_EQ(g_ExtHostOnline.load(), 0);
+    EXPECT_EQ(g_ExtHostState, 0);
+}
+
+TEST(ExtTableCheck, AtMostOnceInFiveMinutesAndTheFirstAlwaysPasses) {
+    // The rule keeps its last pass: start far from any earlier test's ticks.
+    const std::uint64_t t0 = 10'000'000'000ull;
+    EXPECT_TRUE(ExtTableCheckDue(t0));
+    EXPECT_FALSE(ExtTableCheckDue(t0 + 1000));
+    EXPECT_FALSE(ExtTableCheckDue(t0 + kExtTableCheckMs - 1));
+    EXPECT_TRUE(ExtTableCheckDue(t0 + kExtTableCheckMs));
+    EXPECT_FALSE(ExtTableCheckDue(t0 + kExtTableCheckMs + 299'999));
+    EXPECT_TRUE(ExtTableCheckDue(t0 + 2 * kExtTableCheckMs));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The user-account session ----------------------------------------------------------------
+
+class SessionFrame : public plat::Window {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_COMMAND) commands.push_back(static_cast<UINT>(LOWORD(wp)));
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    std::vector<UINT> commands;
+};
+
+class UserSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(frame.CreateEx(0, "qova_session_frame", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr));
+        saved = g_pUserComm;
+        g_pUserComm = &module;
+        g_MainHostOnline = 1;
+        g_Level2Mode = 1;
+    }
+    void TearDown() override {
+        g_pUserComm = saved;
+        g_MainHostOnline = 0;
+        g_Level2Mode = 0;
+    }
+    UserSession Make() {
+        return UserSession(frame.hwnd(), "l2user", [this](const std::string& text, UINT) {
+            shown.push_back(text);
+            return answers.empty() ? IDOK : [this] {
+                const int a = answers.front();
+                answers.erase(answers.begin());
+                return a;
+            }();
+        });
+    }
+    SessionFrame frame;
+    UserCommModule module;
+    UserCommModule* saved = nullptr;
+    std::vector<std::string> shown;
+    std::vector<int> answers;
+};
+
+TEST_F(UserSessionTest, LogsInOnTheTwentiethTicksAndNoticesASecondLogin) {
+    UserSession s = Make();
+    s.Tick(0);
+    EXPECT_TRUE(s.LoggedIn());
+    EXPECT_EQ(module.SessionLogins(), 1);
+    for (int t = 1; t < 20; ++t) s.Tick(t);
+    module.SetLoggedInElsewhere(true);
+    for (int t = 1; t < 20; ++t) s.Tick(t);
+    EXPECT_TRUE(s.LoggedIn()) << "only every 20th tick asks";
+    s.Tick(20);
+    EXPECT_FALSE(s.LoggedIn());
+    EXPECT_EQ(module.SessionLogouts(), 1);
+    EXPECT_EQ(frame.commands, std::vector<UINT>{kCmdDropHostLink});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "提示：您已经在其它地方登录行情了!\r\n请检查并重新连接行情主站!");
+}
+
+TEST_F(UserSessionTest, ARefusedLoginDropsTheLinkWithTheServicesText) {
+    module.Refuse("账号已过期");
+    UserSession s = Make();
+    s.Tick(0);
+    EXPECT_FALSE(s.LoggedIn());
+    EXPECT_EQ(frame.commands, std::vector<UINT>{kCmdDropHostLink});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "用户验证失败![账号已过期]\r\n请退出本程序,重新进入系统!");
+}
+
+TEST_F(UserSessionTest, AnUnreachableServiceAsksUntilOkThenConnects) {
+    module.SetSessionUnreachable(true);
+    UserSession s = Make();
+    s.Tick(0);
+    EXPECT_TRUE(frame.commands.empty()) << "the very first tick fails quietly";
+    EXPECT_TRUE(shown.empty());
+    answers = {IDCANCEL, IDCANCEL, IDOK};
+    s.Tick(20);
+    EXPECT_EQ(shown.size(), 3u) << "Cancel asks again";
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(frame.commands, (std::vector<UINT>{kCmdDropHostLink, kCmdConnectHost}));
+}
+
+TEST_F(UserSessionTest, OfflineOrWithoutLevel2TheSessionIsLoggedOut) {
+    UserSession s = Make();
+    s.Tick(0);
+    ASSERT_TRUE(s.LoggedIn());
+    g_MainHostOnline = 0;
+    s.Tick(1);
+    EXPECT_FALSE(s.LoggedIn());
+    EXPECT_EQ(module.SessionLogouts(), 1);
+    s.Tick(20);
+    EXPECT_EQ(module.SessionLogins(), 1) << "no login while offline";
+}
+
+TEST_F(UserSessionTest, TheThreadRunsWhileTheFrameIsReadyAndStopsOnRequest) {
+    EXPECT_FALSE(StartUserSessionThread(frame.hwnd(), "")) << "no user name";
+    g_MainFrameReady = 0;
+    EXPECT_FALSE(StartUserSessionThread(frame.hwnd(), "l2user")) << "frame not ready";
+    g_MainFrameReady = 1;
+    g_pMainFrame = frame.hwnd();
+    ASSERT_TRUE(StartUserSessionThread(frame.hwnd(), "l2user"));
+    EXPECT_FALSE(StartUserSessionThread(frame.hwnd(), "l2user")) << "one loop at a time";
+    for (int i = 0; i < 200 && module.SessionLogins() == 0; ++i) plat::Sleep(10);
+    EXPECT_EQ(module.SessionLogins(), 1) << "the first tick logs in";
+    EXPECT_TRUE(StopUserSessionThread(3000));
+    EXPECT_FALSE(UserSessionThreadRunning());
+    g_MainFrameReady = 0;
+    g_pMainFrame = nullptr;
+}
+
+}  // namespace
+
+// ---- Over loopback ------------------------------------------------------------------------------
+
+#include "../comm/comm_fixture.h"
+#include "hostsim/demo_host.h"
+#include "res/program_resources.h"
+
+namespace {
+
+std::uint16_t ReadReplyHeaderSeq() { return wire::ReadReplyHeader(ReplyHeaderArea(0)).seqId; }
+
+class FrameLoopbackTest : public commtest::CommTest {
+protected:
+    void SetUp() override {
+        commtest::CommTest::SetUp();
+        RegisterProgramResources();
+        g_OpenViews.Reset();
+    }
+    void TearDown() override {
+        g_OpenViews.Reset();
+        if (main && main->IsWindow()) main->DestroyWindow();
+        main.reset();
+        ResetViewServices();
+        DecoderHooks() = {};
+        GetExtFrameHooks() = {};
+        GetMainFrameReplyHooks() = {};
+        g_RepaintStatusQuotes = nullptr;
+        g_MainFrameReady = 0;
+        commtest::CommTest::TearDown();
+    }
+    std::unique_ptr<CMainFrame> main;
+};
+
+TEST_F(FrameLoopbackTest, AHostsReplyReachesEveryCompositeViewThroughTheFrame) {
+    const std::vector<std::uint8_t> rows = {0x31, 0x32, 0x33, 0x34};
+    host.SetScript([&](const hostsim::ReceivedRequest& r) -> std::optional<std::vector<hostsim::Write>> {
+        if (r.code() != 77) return std::nullopt;
+        return std::vector<hostsim::Write>{{hostsim::BuildReply(r.header.seqId, r.header.tag, rows), 0}};
+    });
+    ASSERT_TRUE(ConnectDirect(*conn));
+    g_pConnectDlg = nullptr;
+    main = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(main->Create("穹岱汐", false));
+    ASSERT_EQ(g_pMainFrame.load(), main->hwnd()) << "replies now go to the frame";
+    std::vector<std::string> log;
+    StandIn a{"CComView", &log}, b{"CComView", &log}, grid{"CGridView", &log};
+    ASSERT_TRUE(a.Open("a"));
+    ASSERT_TRUE(grid.Open("grid"));
+    ASSERT_TRUE(b.Open("b"));
+    g_OpenViews.AddView("分析图", &a);
+    g_OpenViews.AddView("行情报价", &grid);
+    g_OpenViews.AddView("分析图", &b);
+    const int before = main->RoutedReplies();
+    ASSERT_EQ(commtest::SendTagged(*conn, 100, 77, Id(2, 9)), 0);
+    const bool arrived = commtest::PumpUntil([&] { return log.size() >= 2; });
+    ASSERT_TRUE(arrived) << "routed " << main->RoutedReplies() - before << " fake frame " << frame.replies.size()
+                         << " seq " << ReadReplyHeaderSeq();
+    commtest::PumpFor(50);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(main->RoutedReplies(), before + 2);
+    EXPECT_EQ(a.seen, std::vector<std::uint8_t>{0x31});
+    EXPECT_EQ(b.seen, std::vector<std::uint8_t>{0x31}) << "both read the body as it arrived";
+    conn->Disconnect();
+}
+
+}  // namespace
