@@ -55,6 +55,7 @@ TEST_F(GridViewHostTest, RowsOnScreenArePaintedFromTheHostsQuotes) {
 
     unit->RequestData();
     ASSERT_TRUE(commtest::PumpUntil([&] { return router->routed >= 1; }, 10000));
+    view->UpdateWindow();  // the rows the reply changed are painted before they are read
     const std::uint16_t seq = host.Requests().back().header.seqId;
     EXPECT_EQ(GetSeqKind(seq), 1);
     EXPECT_EQ(seq, view->requestCounter);

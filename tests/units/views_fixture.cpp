@@ -134,8 +134,8 @@ void TestMainFrame::RouteReply(int connection) {
     for (plat::Window* v : to) {
         // Every receiver reads the body as it arrived (decoders unmask in place).
         std::memcpy(body, arrived.data(), arrived.size());
-        ++routed;
         v->SendMessage(UM_REPLY_ARRIVED, static_cast<WPARAM>(connection), 0);
+        ++routed;  // counted once the receiver has taken it
     }
 }
 
