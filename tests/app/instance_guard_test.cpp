@@ -53,7 +53,9 @@ public:
         EXPECT_TRUE(plat::StartProgram({SelfPath(), "--qova-guard-holder", folder}, {}, &proc_, &error)) << error;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         std::string text;
-        while (std::chrono::steady_clock::now() < until && !plat::ReadWholeFile(folder + "/holder.ready", text))
+        // The file may be seen between its creation and its write: wait for its text.
+        while (std::chrono::steady_clock::now() < until &&
+               !(plat::ReadWholeFile(folder + "/holder.ready", text) && !text.empty()))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(text, "held");
     }
