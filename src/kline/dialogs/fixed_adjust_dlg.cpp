@@ -2,24 +2,18 @@
 
 #include "core/chart_settings.h"
 #include "core/message_box.h"
+#include "kline/dialogs/picker_dates.h"
 #include "platform/clock.h"
 #include "platform/ctl_datetime.h"
 #include "platform/msgbox.h"
 
 namespace {
 
+using kline_dialogs::DateOf;
+using kline_dialogs::Day;
+
 constexpr int kEarliest = 19900101;
 constexpr std::int64_t kPickerAheadDays = 720;
-
-int DateOf(const plat::SystemTime& t) { return t.wYear * 10000 + t.wMonth * 100 + t.wDay; }
-
-plat::SystemTime Day(int date) {
-    plat::SystemTime t;
-    t.wYear = static_cast<WORD>(date / 10000);
-    t.wMonth = static_cast<WORD>(date / 100 % 100);
-    t.wDay = static_cast<WORD>(date % 100);
-    return t;
-}
 
 plat::DialogTemplate FixedAdjustTemplate() {
     using D = CFixedAdjustDlg;

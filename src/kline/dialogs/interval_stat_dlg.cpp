@@ -17,6 +17,7 @@
 #include "core/stock_kinds.h"
 #include "core/view_services.h"
 #include "formula/formula_calc.h"
+#include "kline/dialogs/picker_dates.h"
 #include "libs/calc/calc_records.h"
 #include "modules/deep_func.h"
 #include "platform/clock.h"
@@ -29,6 +30,8 @@
 #include "platform/text.h"
 
 namespace {
+
+using kline_dialogs::Day;
 
 constexpr std::size_t kText = 20;
 
@@ -47,14 +50,6 @@ std::string Trimmed(const char* s) {
     std::strncpy(buf, s, kText);
     TrimBlanks(buf);
     return plat::GbkToUtf8(buf);
-}
-
-plat::SystemTime Day(int date) {
-    plat::SystemTime t;
-    t.wYear = static_cast<WORD>(date / 10000);
-    t.wMonth = static_cast<WORD>(date / 100 % 100);
-    t.wDay = static_cast<WORD>(date % 100);
-    return t;
 }
 
 plat::DialogTemplate IntervalTemplate() {
