@@ -368,13 +368,14 @@ void RangeStatDlg::CountBig(int flag, const TickRecord& t) {
 void RangeStatDlg::Accumulate(int d, const TickRecord& t) {
     const InstrumentRecord* r = Instrument();
     ++tickCount;
-    const int flag = static_cast<int>(GetRecordKindValue(r, &t.flags));
-    if (t.price > 0) {
-        high = std::max(high, t.price);
+    const int flag = static_cast<int>(GetRecordKindValue(r, &t));
+    const std::int32_t price = t.price;  // the record is packed: no references into it
+    if (price > 0) {
+        high = std::max(high, price);
         if (low < 1)
-            low = t.price;
-        low = std::min(low, t.price);
-        amount += static_cast<float>(static_cast<double>(t.price) * static_cast<double>(t.volume));
+            low = price;
+        low = std::min(low, price);
+        amount += static_cast<float>(static_cast<double>(price) * static_cast<double>(t.volume));
     }
     volume += static_cast<float>(t.volume);
     if (isIndex)
@@ -651,7 +652,7 @@ void RangeStatDlg::RecountBigOrders() {
         for (const TickRecord& t : day.ticks) {
             if (!InRange(d, t.time) || !IsBig(t))
                 continue;
-            CountBig(static_cast<int>(GetRecordKindValue(r, &t.flags)), t);
+            CountBig(static_cast<int>(GetRecordKindValue(r, &t)), t);
             bigOrders.push_back(t);
             bigOrderDates.push_back(dd);
         }

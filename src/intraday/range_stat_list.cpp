@@ -28,7 +28,7 @@ constexpr unsigned kMenuResource = 455;
 constexpr int kMenuPopup = 24;
 
 int DirectionOf(const InstrumentRecord* r, const TickRecord& t) {
-    const int flag = static_cast<int>(GetRecordKindValue(r, &t.flags));
+    const int flag = static_cast<int>(GetRecordKindValue(r, &t));
     return flag == 0 ? 0 : flag == 1 ? 1 : 2;
 }
 

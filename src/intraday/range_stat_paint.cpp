@@ -29,13 +29,14 @@ int RangeStatDlg::AddPriceLevels(const TickRecord* batch, int first, int last) {
     for (int i = first; i <= last; ++i) {
         const TickRecord& t = batch[i];
         const auto v = static_cast<std::int32_t>(t.volume);
-        if (v < 1 || t.price < 1)
+        const std::int32_t price = t.price;  // packed record: no references into it
+        if (v < 1 || price < 1)
             continue;
-        const int flag = static_cast<int>(GetRecordKindValue(r, &t.flags));
-        auto [it, added] = priceLevels.try_emplace(t.price);
+        const int flag = static_cast<int>(GetRecordKindValue(r, &t));
+        auto [it, added] = priceLevels.try_emplace(price);
         PriceLevel& l = it->second;
         if (added)
-            l.price = t.price;
+            l.price = price;
         l.volume += v;
         ++l.ticks;
         if (flag == 0) {

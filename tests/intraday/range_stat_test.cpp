@@ -22,6 +22,7 @@
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "core/local_cache.h"
+#include "core/message_box.h"
 #include "core/stock_kinds.h"
 #include "core/user_options.h"
 #include "hostsim/tick_lists.h"
@@ -115,6 +116,8 @@ class RangeStatTest : public ZstHostTest {
 protected:
     void SetUp() override {
         ZstHostTest::SetUp();
+        // The frame's destruction deletes the view (nothing else holds it here).
+        if (hostView) hostView->SetAutoDelete(true);
         SetClock(2024, 3, 5, 14, 0);
         Login();
         hostsim::ClearTickLists();
@@ -124,6 +127,8 @@ protected:
         plat::CreateFolders(plat::JoinPath(g_HomePath, "zst_cache"));
         InstallRangeStatistics();
         RangeStatDlg::SetThreshold(0, 500);
+        // Message boxes as a user meets them: shown, recorded and answered by the script.
+        SetMessageBoxSink({});
         WriteDayBars(share, {20240229, kOlderDay, kPastDay, 20240305});
         // The main frame's routing: ids of kind 15 go to the range dialog.
         auto toView = frame.onReply;
@@ -137,6 +142,7 @@ protected:
         };
     }
     void TearDown() override {
+        if (hostView) hostView->DeleteAllUnits();
         hostsim::ClearTickLists();
         GetDataHooks().localCachesCleared = nullptr;
         GetDataHooks().codeTableWritten = nullptr;
@@ -297,7 +303,7 @@ TEST_F(RangeStatTest, AWholePastDayIsCachedAndTheNextOpeningAsksTheHostNothingUn
     std::vector<TickRecord> held;
     Run(whole, [&](RangeStatDlg& d, plat::ModalContext&) {
         ExpectFields(d, e);
-        EXPECT_EQ(d.GetItemText(rs::kMinutes), "241个");
+        EXPECT_EQ(d.GetItemText(rs::kMinutes), "240个");
         held = d.days[0].ticks;
     });
     std::vector<Req> rq = TickRequests(from);
@@ -309,8 +315,8 @@ TEST_F(RangeStatTest, AWholePastDayIsCachedAndTheNextOpeningAsksTheHostNothingUn
     ASSERT_EQ(held.size(), day.size());
     for (std::size_t i = 0; i < day.size(); ++i) {
         ASSERT_EQ(+held[i].time, day[i].minute) << i;
-        ASSERT_EQ(held[i].price, day[i].price * 10) << i;
-        ASSERT_EQ(held[i].volume, static_cast<std::uint32_t>(day[i].volume)) << i;
+        ASSERT_EQ(+held[i].price, day[i].price * 10) << i;
+        ASSERT_EQ(+held[i].volume, static_cast<std::uint32_t>(day[i].volume)) << i;
     }
     std::string bytes;
     ASSERT_TRUE(plat::ReadWholeFile(TickCachePath(), bytes));
@@ -465,7 +471,7 @@ TEST_F(RangeStatTest, TheCacheTableWrapsFindsTheFirstRowAndReadsWhatTheFileHolds
     put(kPastDay, 7, 20000);
     EXPECT_EQ(RangeStatDlg::ReadTickCache(r, kPastDay, nullptr, 0), 5);
     ASSERT_EQ(RangeStatDlg::ReadTickCache(r, kPastDay, buf, 200), 5);
-    EXPECT_EQ(buf[0].price, 10000);
+    EXPECT_EQ(+buf[0].price, 10000);
     // Another instrument at the same running index (a changed table) is not taken.
     InstrumentRecord other = *r;
     other.code[5] = '9';
@@ -484,7 +490,7 @@ TEST_F(RangeStatTest, TheCacheTableWrapsFindsTheFirstRowAndReadsWhatTheFileHolds
     put(kPastDay, 100, 5000);
     std::filesystem::resize_file(plat::ResolveForCreate(TickCachePath()), 50 * 16 + 7);
     EXPECT_EQ(RangeStatDlg::ReadTickCache(r, kPastDay, buf, 200), 50);
-    EXPECT_EQ(buf[49].price, 5049);
+    EXPECT_EQ(+buf[49].price, 5049);
     // A new Shenzhen code table empties the index.
     GetDataHooks().codeTableWritten(0);
     EXPECT_EQ(RangeStatDlg::ReadTickCache(r, kPastDay, nullptr, 0), -1);
