@@ -246,6 +246,11 @@ void RangeStatDlg::ShowTab(int tab) {
         pie_->ShowWindow(SW_HIDE);
     ShowItem(kList, tab == 1);
     ShowItem(kHint, tab == 1);
+    // The list and the picture take the labels' place: none may stand over them.
+    for (const LabelDef& l : kLeft)
+        ShowItem(l.labelId, values);
+    for (const LabelDef& l : kRight)
+        ShowItem(l.labelId, values);
     SetRedraw(TRUE);
     if (tab == 1)
         FillBigOrderList();

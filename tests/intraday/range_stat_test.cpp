@@ -30,6 +30,7 @@
 #include "intraday/intraday_units.h"
 #include "intraday/range_stat_dlg.h"
 #include "options/data_export_dlg.h"
+#include "platform/ctl_tab.h"
 #include "platform/dc.h"
 #include "platform/modal.h"
 #include "platform/paths.h"
@@ -193,6 +194,20 @@ protected:
         g_pRangeStatDlg = nullptr;
         EXPECT_TRUE(ran);
     }
+    plat::Bitmap Shoot(RangeStatDlg& d, const char* name) {
+        d.Invalidate();
+        d.UpdateWindow();
+        commtest::PumpFor(50);
+        d.RefreshScreen();
+        const plat::Bitmap& screen = d.ScreenImage();
+        EXPECT_TRUE(screen.SavePng((qtest::ArtifactDir() / name).string()));
+        // The client area alone.
+        plat::Point o{0, 0};
+        d.ClientToScreen(o);
+        const plat::Rect wr = d.GetWindowRect();
+        const plat::Rect c = d.GetClientRect();
+        return screen.Copy(plat::Rect{o.x - wr.left, o.y - wr.top, o.x - wr.left + c.Width(), o.y - wr.top + c.Height()});
+    }
     bool Settle(RangeStatDlg& dlg) {
         return commtest::PumpUntil(
             [&] {
@@ -305,6 +320,25 @@ TEST_F(RangeStatTest, AWholePastDayIsCachedAndTheNextOpeningAsksTheHostNothingUn
         ExpectFields(d, e);
         EXPECT_EQ(d.GetItemText(rs::kMinutes), "240个");
         held = d.days[0].ticks;
+        Shoot(d, "range_stat_tab0.png");
+        // Tab 2 draws the distribution where the list stands: the frame's left edge
+        // at 48 px inside the list's rectangle.
+        auto* tab = d.ItemAs<plat::TabControl>(rs::kTab);
+        tab->SetCurSel(1);
+        d.OnTabChange();
+        EXPECT_TRUE(d.IsItemVisible(rs::kList));
+        EXPECT_EQ(d.List()->GetItemCount(), static_cast<int>(d.bigOrders.size()));
+        Shoot(d, "range_stat_tab1.png");
+        tab->SetCurSel(2);
+        d.OnTabChange();
+        EXPECT_FALSE(d.IsItemVisible(rs::kList));
+        EXPECT_FALSE(d.IsItemVisible(rs::kVolume));
+        const plat::Bitmap shot = Shoot(d, "range_stat_tab2.png");
+        const plat::Rect lr = d.listRect;
+        EXPECT_EQ(shot.GetPixel(lr.left + 48, lr.top + lr.Height() / 2), 0xC8C8C8u);
+        EXPECT_EQ(shot.GetPixel(lr.left + 20, lr.bottom - 2), 0xF0F0F0u);
+        tab->SetCurSel(0);
+        d.OnTabChange();
     });
     std::vector<Req> rq = TickRequests(from);
     ASSERT_EQ(rq.size(), 3u);
