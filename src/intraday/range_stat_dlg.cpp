@@ -512,7 +512,14 @@ void RangeStatDlg::OnReplyArrived(int connection) {
                 : DecodeHisTicks(r, batch.data(), kPageTicks, &unused);
     else if (h.tag == kTagToday)
         n = ext ? DecodeExtTicks(batch.data(), kPageTicks) : DecodeTicks(r, batch.data(), kPageTicks);
-    n = std::clamp(n, 0, kPageTicks);
+    TakeBatch(batch, std::clamp(n, 0, kPageTicks));
+}
+
+void RangeStatDlg::TakeBatch(std::vector<TickRecord>& batch, int n) {
+    const InstrumentRecord* r = Instrument();
+    const bool ext = r && g_pStockDataManager && g_pStockDataManager->IsExtStock(r);
+    const int d = currentDay;
+    Day& day = days[d];
     if (n == 0) {
         day.loaded = 1;
         const bool today = d == 0 && static_cast<int>(day.date) == g_DataDate;
@@ -522,6 +529,7 @@ void RangeStatDlg::OnReplyArrived(int connection) {
             RequestDayTicks(d + 1);
         return;
     }
+    batch.resize(std::max(batch.size(), day.ticks.size() + static_cast<std::size_t>(n)));
     AccumulateRun(d, batch.data(), n);
     const TickRecord oldest = batch[0];
     std::copy(day.ticks.begin(), day.ticks.end(), batch.begin() + n);

@@ -161,6 +161,9 @@ public:
     static int ReadTickCache(const InstrumentRecord* r, int date, TickRecord* buffer, int maximum);
     // What a reply of this connection does (UM_REPLY_ARRIVED).
     void OnReplyArrived(int connection);
+    // The decoded batch of the current day (its first n records; n = 0: the day
+    // is complete): figures, the day's array, the next request.
+    void TakeBatch(std::vector<TickRecord>& batch, int n);
 
 protected:
     BOOL OnInitDialog() override;
