@@ -64,7 +64,7 @@ struct Env {
         if (!store->LoadCodeTables(1)) std::abort();
         stock = store->GetIndexByCode("000001", 0);
         g_DataDate = 20240305;
-        g_ChartKindSettings[0].bigVol = 800;
+        g_ChartKindSettings[0].bigVol = 990;  // about one trade in a hundred
         for (int d = 0; d < kDaysCount; ++d) days.push_back(Day(d));
     }
     ~Env() {
@@ -124,6 +124,6 @@ void BM_RangeStatReplies(benchmark::State& state) {
     benchpair::Run(state, op, base);
     benchmark::DoNotOptimize(sink);
 }
-QOVA_PAIR(BM_RangeStatReplies)->Iterations(3);
+QOVA_PAIR(BM_RangeStatReplies)->Iterations(1);
 
 }  // namespace
