@@ -37,6 +37,7 @@ public:
     int Rotation() const { return rotation_; }
     const plat::Rect& PieRect() const { return pieRect_; }
     int PieceCount() const { return static_cast<int>(pieces_.size()); }
+    const PieChartPiece& Piece(int i) const { return *pieces_.at(static_cast<std::size_t>(i)); }
     // Angles are degrees clockwise from 12 o'clock; the point on a circle of radius r.
     static plat::Point AnglePoint(const plat::Rect& pie, int degrees, double r);
     // Painting as WM_PAINT does it, into any DC of the client size.

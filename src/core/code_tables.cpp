@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/data_hooks.h"
 #include "core/dates.h"
 #include "core/instrument_store.h"
 #include "core/message_box.h"
@@ -221,6 +222,8 @@ int SaveCodeTable(int market, const CodeTableStamp& host, const InstrumentRecord
     if (market == 0) {
         std::memset(g_RangeStatCache, 0, sizeof(g_RangeStatCache));
         g_RangeStatCacheNext = 0;
+        if (GetDataHooks().codeTableWritten)
+            GetDataHooks().codeTableWritten(market);
         plat::DeleteTree(plat::JoinPath(g_HomePath, "ext_cache"));
         plat::DeleteTree(plat::JoinPath(g_HomePath, "xml_cache"));
         plat::DeleteFile(plat::JoinPath(g_HomePath, "tmp\\clecache.tmp"));

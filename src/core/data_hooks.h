@@ -38,6 +38,11 @@ struct DataHooks {
     // The main frame's file download (WM_COMMAND 33659): remote name, local path,
     // transfer kind. Default: nothing.
     std::function<void(const std::string& remote, const std::string& local, int kind)> startFileDownload;
+    // After ClearLocalCaches removed the cache folders (the intraday tick cache
+    // drops its index). Default: nothing.
+    std::function<void()> localCachesCleared;
+    // After SaveCodeTable wrote a market's code table. Default: nothing.
+    std::function<void(int market)> codeTableWritten;
     // Log writer (application). Default: stderr.
     std::function<void(const std::string& line)> log;
 };

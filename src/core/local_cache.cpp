@@ -323,6 +323,8 @@ void ClearLocalCaches() {
     }
     plat::DeleteMatching(DataFolder() + "sz/eday/*.cah");
     plat::DeleteMatching(DataFolder() + "sh/eday/*.cah");
+    if (GetDataHooks().localCachesCleared)
+        GetDataHooks().localCachesCleared();
 }
 
 namespace {

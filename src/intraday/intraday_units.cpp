@@ -1,6 +1,7 @@
 #include "intraday/intraday_units.h"
 
 #include "intraday/flash_chart.h"
+#include "intraday/range_stat_dlg.h"
 #include "intraday/zst_unit.h"
 #include "units/base/unit_factory.h"
 #include "units/base/unit_types.h"
@@ -12,4 +13,5 @@ void RegisterIntradayUnits() {
     UnitClass flashChart;
     flashChart.create = [](const UnitCreateInfo& info) -> UnitBase* { return new TICKZST_UNIT(info); };
     RegisterUnitClass(unit_types::kTickZst, std::move(flashChart));
+    InstallRangeStatistics();
 }
