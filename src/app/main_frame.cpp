@@ -33,6 +33,7 @@
 #include "core/ext_code_tables.h"
 #include "core/hq_cache_store.h"
 #include "grid/grid_tabs.h"
+#include "intraday/range_stat_dlg.h"
 #include "platform/clock.h"
 #include "platform/eventloop.h"
 #include "comm/comm_globals.h"
@@ -414,10 +415,18 @@ void CMainFrame::RouteReply(int connection) {
     case 11:
         if (g_pRefreshHqDlg && g_pRefreshHqDlg->IsWindow()) to.push_back(g_pRefreshHqDlg->GetSafeHwnd());
         break;
+    case 15:
+        // The range statistics dialog, while it runs, takes its ticks from either host.
+        if (g_pRangeStatDlg && g_pRangeStatDlg->IsWindow()) {
+            to.push_back(g_pRangeStatDlg->GetSafeHwnd());
+        } else if (plat::Window* w = ReplyReceiver(kind)) {
+            to.push_back(w->GetSafeHwnd());
+        }
+        break;
     case 10:
         if (connection != 0) return;
         [[fallthrough]];
-    case 9: case 12: case 13: case 14: case 15: case 16: case 19:
+    case 9: case 12: case 13: case 14: case 16: case 19:
         if (kind == 19 && connection != 1) return;
         if (plat::Window* w = ReplyReceiver(kind)) to.push_back(w->GetSafeHwnd());
         break;

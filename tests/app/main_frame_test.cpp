@@ -20,6 +20,7 @@
 #include "comm/main_frame_replies.h"
 #include "comm/refresh_jobs.h"
 #include "comm/supervision.h"
+#include "intraday/range_stat_dlg.h"
 #include "libs/usercomm/user_comm.h"
 #include "core/ext_code_tables.h"
 #include "grid/grid_tabs.h"
@@ -658,6 +659,41 @@ TEST_F(RouterTest, WindowsOfAKindAreHeldByHandle) {
     Send(0);
     EXPECT_TRUE(log.empty()) << "the window is gone";
     for (int k : {9, 10, 19}) SetReplyReceiver(k, nullptr);
+}
+
+// The range statistics dialog as the router sees it: a window that logs its replies.
+class ProbeRangeDlg : public RangeStatDlg {
+public:
+    std::vector<int> connections;
+
+protected:
+    BOOL OnInitDialog() override { return TRUE; }  // no fetching
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_REPLY_ARRIVED) {
+            connections.push_back(static_cast<int>(wp));
+            return 0;
+        }
+        return RangeStatDlg::WindowProc(msg, wp, lp);
+    }
+};
+
+TEST_F(RouterTest, KindFifteenReachesTheRunningRangeDialogFromEitherHost) {
+    PutReply(0, Id(15), 163, {1});
+    Send(0);
+    EXPECT_TRUE(log.empty()) << "no dialog, no receiver";
+    ProbeRangeDlg dlg;
+    ASSERT_TRUE(dlg.CreateModeless(nullptr));
+    g_pRangeStatDlg = &dlg;
+    PutReply(0, Id(15), 163, {1});
+    Send(0);
+    PutReply(1, Id(15), 164, {1});
+    Send(1);
+    EXPECT_EQ(dlg.connections, (std::vector<int>{0, 1}));
+    PutReply(0, Id(14), 163, {1});
+    Send(0);
+    EXPECT_EQ(dlg.connections.size(), 2u) << "another kind is not the dialog's";
+    g_pRangeStatDlg = nullptr;
+    dlg.DestroyWindow();
 }
 
 TEST_F(RouterTest, AKindElevenReplyReachesTheRefreshWorker) {
