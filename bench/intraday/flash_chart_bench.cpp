@@ -13,6 +13,7 @@
 
 #include "../core/bench_store.h"
 #include "../pair.h"
+#include "bench_ticks.h"
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
 #include "core/chart_settings.h"
@@ -28,32 +29,10 @@ namespace {
 constexpr int kTrades = 5000;
 constexpr int kWidth = 1920, kHeight = 1080;
 
-std::string Table(int market, const char* code) {
-    std::string b(kCodeTableHeaderSize, '\0');
-    InstrumentRecord r{};
-    std::snprintf(r.code, sizeof(r.code), "%s", code);
-    std::snprintf(r.name, sizeof(r.name), "B%s", code);
-    r.lotSize = 100;
-    r.prevClose = 10.0f;
-    r.market = static_cast<std::uint8_t>(market);
-    b.append(reinterpret_cast<const char*>(&r), sizeof(r));
-    return b;
-}
+std::string Table(int market, const char* code) { return benchticks::OneInstrumentTable(market, code); }
 
 // A day of trades over its 240 minutes, about 21 a minute.
-std::vector<TickRecord> Day(int salt) {
-    std::vector<TickRecord> out;
-    for (int i = 0; i < kTrades; ++i) {
-        TickRecord t{};
-        const int k = i * 240 / kTrades;
-        t.time = static_cast<std::uint16_t>(k < 120 ? 570 + k : 780 + k - 120);
-        t.price = 10000 + ((i * 7 + salt) % 61) - 30;
-        t.volume = 100 + static_cast<std::uint32_t>((i * 13 + salt) % 400);
-        t.flags = static_cast<std::uint16_t>(i % 3);
-        out.push_back(t);
-    }
-    return out;
-}
+std::vector<TickRecord> Day(int salt) { return benchticks::Day(kTrades, salt, 570, 400); }
 
 struct Chart {
     Chart() {

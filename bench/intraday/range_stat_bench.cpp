@@ -14,6 +14,7 @@
 
 #include "../core/bench_store.h"
 #include "../pair.h"
+#include "bench_ticks.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "core/user_options.h"
@@ -26,31 +27,9 @@ constexpr int kDaysCount = 10;
 constexpr int kPerDay = 20000;
 constexpr int kBatch = 1000;
 
-std::string Table(int market, const char* code) {
-    std::string b(kCodeTableHeaderSize, '\0');
-    InstrumentRecord r{};
-    std::snprintf(r.code, sizeof(r.code), "%s", code);
-    std::snprintf(r.name, sizeof(r.name), "B%s", code);
-    r.lotSize = 100;
-    r.prevClose = 10.0f;
-    r.market = static_cast<std::uint8_t>(market);
-    b.append(reinterpret_cast<const char*>(&r), sizeof(r));
-    return b;
-}
+std::string Table(int market, const char* code) { return benchticks::OneInstrumentTable(market, code); }
 
-std::vector<TickRecord> Day(int salt) {
-    std::vector<TickRecord> out;
-    for (int i = 0; i < kPerDay; ++i) {
-        TickRecord t{};
-        const int k = i * 240 / kPerDay;
-        t.time = static_cast<std::uint16_t>(k < 120 ? 571 + k : 781 + k - 120);
-        t.price = 10000 + ((i * 7 + salt) % 61) - 30;
-        t.volume = 100 + static_cast<std::uint32_t>((i * 13 + salt) % 900);
-        t.flags = static_cast<std::uint16_t>(i % 3);
-        out.push_back(t);
-    }
-    return out;
-}
+std::vector<TickRecord> Day(int salt) { return benchticks::Day(kPerDay, salt, 571, 900); }
 
 struct Env {
     Env() {

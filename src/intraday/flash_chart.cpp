@@ -319,20 +319,7 @@ void TICKZST_UNIT::ZoomIn() {
     const int anchor = start + a;
     const long long cut = static_cast<long long>(std::abs(n - span)) * a / span;
     long long s = static_cast<long long>(start) + a - std::max<long long>(cut, 0);
-    s = std::clamp<long long>(s, 0, std::max(pointCount - n, 0));
-    if (crosshairDrawn)
-        HideCursor();
-    start = static_cast<int>(s);
-    visibleSetting = n;
-    const int lastTrade = LastTradePoint(points, pointCount);
-    followEnd = lastTrade >= start && lastTrade <= start + n - 1 ? 1 : 0;
-    BuildSeries();
-    Repaint();
-    if (cursorOn) {
-        cursorX = XOfIndex(anchor - start);
-        crosshairDrawn = 1;
-        Repaint();
-    }
+    ShowZoomedWindow(s, n, anchor);
 }
 
 void TICKZST_UNIT::ZoomOut() {
@@ -348,6 +335,12 @@ void TICKZST_UNIT::ZoomOut() {
     const int anchor = start + a;
     const long long cut = static_cast<long long>(a) * n / span;
     long long s = static_cast<long long>(start) + a - std::max<long long>(cut, 0);
+    ShowZoomedWindow(s, n, anchor);
+}
+
+// Shows n points from start s (kept inside the series), the cursor staying on the
+// point it was on; the view follows the newest trade only when it is shown.
+void TICKZST_UNIT::ShowZoomedWindow(long long s, int n, int anchor) {
     s = std::clamp<long long>(s, 0, std::max(pointCount - n, 0));
     if (crosshairDrawn)
         HideCursor();

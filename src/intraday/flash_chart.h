@@ -192,6 +192,7 @@ public:
     void Repaint();
 
 private:
+    void ShowZoomedWindow(long long s, int n, int anchor);
     int KeyDown(UINT key);
     int MouseMessage(UINT message, UINT wParam, int lParam);
     void ContextMenu(int x, int y);

@@ -81,10 +81,6 @@ InstrumentRecord* RecordOf(int runningIndex) {
 
 bool IsBlankName(const std::string& name) { return name.empty() || plat::EqualsNoCase(name, kBlankName); }
 
-bool IsUserListStyle(int style) {
-    return (style >= us::kZstZxg0 && style <= us::kZstZxg2) || (style >= us::kFxtZxg0 && style <= us::kFxtZxg2);
-}
-
 // The 自选股 cursor (0 .. 2) a style shows, -1 for other styles.
 int CursorOfStyle(int style) {
     if (style >= us::kZstZxg0 && style <= us::kZstZxg2) return style - us::kZstZxg0;

@@ -2,7 +2,7 @@
 // candles, candles widened by volume, two point-and-figure charts, a market
 // profile of letters, filled high-low bars and a tower. All read the main bars
 // and map prices on the pane's own scale.
-#include "kline/painters/special_charts.h"
+#include "kline/painters/chart_types.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 
 #include "controls/draw_helper.h"
 #include "function_paint_fixture.h"
-#include "kline/painters/special_charts.h"
+#include "kline/painters/chart_types.h"
 
 namespace kpaint {
 namespace {
