@@ -102,6 +102,16 @@ struct ZstLabel {
     COLORREF colour = 0;
 };
 
+// A row of the data box: its label and, on the line below, its value
+// right-aligned to end at the left axis width - 2 (the full width with `fullWidth`).
+struct ZstDataBoxRow {
+    std::string label;
+    COLORREF labelColour = 0;
+    std::string value;
+    COLORREF valueColour = 0;
+    int fullWidth = 0;
+};
+
 inline constexpr int zstLayerKinds = 13;  // pane kinds 0..12
 
 // Geometry in the unit's local coordinates, written by the frame painter at
@@ -390,7 +400,16 @@ public:
     void ShowCursor(plat::Dc* dc, int x, int y, BOOL unitOffsets);
     void HideCursor(plat::Dc* dc);
     void DrawDataBox(plat::Dc* dc, int x, BOOL unitOffsets);
+    // The rows the data box shows for the minute under x, in order.
+    std::vector<ZstDataBoxRow> DataBoxRows(int x) const;
+    // Price decimals of the data box: fewer for prices of 10000 and up.
+    int DataBoxDecimals() const;
+    // The three XOR pieces of the crosshair at (x, y) in the DC's coordinates;
+    // (dx, dy) moves the unit's geometry onto the DC.
+    void DrawCrosshair(plat::Dc* dc, int x, int y, int dx, int dy) const;
     void MoveCursorByKey(int mode, int step);  // 0 left, 1 right, 2 first, 3 last
+    // The last position the keyboard cursor reaches (1-based, at least 1).
+    int KeyCursorLast() const;
 
     // ---- Commands and mouse ----
     // 1127, 1128, 1136, 1137, 1139, 1152, 1154, 1178..1181, 2264.
