@@ -36,6 +36,7 @@
 #include "intraday/intraday_records.h"
 #include "kline/drawing/draw_line_record.h"
 #include "platform/dc.h"
+#include "platform/menu.h"
 #include "platform/types.h"
 #include "units/base/unit_base.h"
 
@@ -416,6 +417,29 @@ public:
     int OnCommand(UINT message, UINT wParam, int lParam);
     // 512..517.
     int OnMouse(UINT message, UINT wParam, int lParam);
+    // The pane the indicator commands act on and the name it shows: the lower
+    // pane in style 1, else the main pane while it is shown; null for none.
+    IntradayIndicatorPane* CurrentIndicatorPane(std::string** name);
+    // The price at y of the price pane (flipped with the axis flip).
+    double YToPrice(int y) const;
+    // Menu `resource` sub-menu `sub` at a local point, owned by the view or the
+    // main frame; `adjust` may change it before it shows. The chosen command
+    // reaches the owner as WM_COMMAND.
+    void ShowChartMenu(UINT resource, int sub, int x, int y, bool viewOwns,
+                       void (*adjust)(ZST_UNIT&, plat::Menu&) = nullptr);
+    // The lower pane's indicator menu: its fixed items and the known often-used names.
+    static void FillLowerIndicatorMenu(ZST_UNIT& unit, plat::Menu& menu);
+    // The hot spot under a local point (the first that holds it), -1 none.
+    int HotSpotAt(int x, int y) const;
+    std::string lastTip;  // the general tip's last text
+    int AddOverlayCommand();                     // 1127
+    int RangeStatCommand(UINT wParam, int lParam);  // 2264
+    // The unit's overlays, their quote copies and minute buffers, emptied.
+    void ClearUnitOverlays();
+    // The line being placed has its points: its options, the store, a repaint.
+    void FinishLine();
+    // Confines the pointer to the price area while a line moves.
+    void ClipToPriceArea();
 
     // ---- Information mines ----
     void OnMineTitles(UINT wParam, int lParam);
