@@ -106,8 +106,11 @@ void ZST_UNIT::FillLowerIndicatorMenu(ZST_UNIT& u, plat::Menu& menu) {
             continue;
         const int k = u.lowerMenuCount++;
         u.lowerMenuNames[k] = name;
-        menu.InsertMenu(static_cast<UINT>(start + k), MF_BYPOSITION | MF_STRING, kCmdLowerFirst + static_cast<UINT>(k),
-                        name);
+        const UINT id = kCmdLowerFirst + static_cast<UINT>(k);
+        if (start + k < static_cast<int>(menu.Items().size()))
+            menu.InsertMenu(static_cast<UINT>(start + k), MF_BYPOSITION | MF_STRING, id, name);
+        else
+            menu.AppendMenu(MF_STRING, id, name);
         if (k == 0 || k == 25)
             SetMenuColumnBreak(start + k, &menu);
     }

@@ -20,6 +20,7 @@
 #include "platform/eventloop.h"
 #include "platform/gdi.h"
 #include "platform/messages.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "units/base/unit_messages.h"
 
@@ -97,7 +98,7 @@ std::string HotSpotTip(const ZST_UNIT& u, int spot) {
     case kAxisCentre:
         return "点击切换分时图中轴方式(昨收盘/今开盘)";
     case kAlertRange: {
-        const std::string name(u.stockRecord->name, strnlen(u.stockRecord->name, sizeof u.stockRecord->name));
+        const std::string name = plat::GbkFieldToUtf8(u.stockRecord->name, sizeof u.stockRecord->name);
         char buf[256];
         std::snprintf(buf, sizeof buf, "%s 价格预警区间\r\n下破价:%.3f 上破价:%.3f\r\n\r\n点击可以重新设置此股的条件预警",
                       name.c_str(), static_cast<double>(u.layout.alertLower), static_cast<double>(u.layout.alertUpper));
