@@ -32,6 +32,9 @@ constexpr int kSubMain = 7, kSubLayout = 11, kSubCompact = 21, kSubCornerToday =
 constexpr int kTipWidth = 208;
 constexpr int kNewLineRow = -10;
 constexpr int kTextTool = 4118, kTextTool2 = 4133, kNeverStoredTool = 4137;
+constexpr int kMineTipTitles = 8;
+// The title text of an information-mine record: from byte 18 up to the mine kind at 108.
+constexpr int kMineTitleText = 18, kMineTitleTextBytes = 90;
 
 // The hot spots in the order they are tested.
 enum HotSpot {
@@ -56,6 +59,43 @@ bool Holds(const plat::Rect& r, int x, int y) { return r.Width() > 0 && r.Height
 void PostToFrame(UINT command) { plat::PostMessage(g_pMainFrame.load(), WM_COMMAND, command, 0); }
 
 }  // namespace
+
+int ZST_UNIT::MineMarkAt(int x, int y) const {
+    const ZstLayout& L = layout;
+    if (!g_TokenShow[1] || !marks.mineTitles || marks.markCount <= 0)
+        return -1;
+    if (y < L.priceTop + 2 || y > L.priceTop + 20)
+        return -1;
+    for (int i = 0; i < std::min(marks.markCount, kMaxMinuteRecords); ++i) {
+        const MineMark& m = marks.marks[i];
+        if (m.minute < L.axisSessions[0][0])
+            continue;
+        int left = MinuteToX(m.minute, -1);
+        if (left == L.chartRight)
+            left -= 8;
+        if (x >= left && x <= left + 14)
+            return i;
+    }
+    return -1;
+}
+
+std::string ZST_UNIT::MineTip(int mark) const {
+    std::string text = "实时信息地雷(双击标记进入查看)\n";
+    const MineMark& m = marks.marks[mark];
+    const int shown = std::min<int>(m.titleCount, kMineTipTitles);
+    for (int k = 0; k < shown; ++k) {
+        const int t = m.firstTitle + k;
+        if (t < 0 || t >= marks.mineTitleCount)
+            break;
+        const std::uint8_t* record = marks.mineTitles.get() + static_cast<std::size_t>(t) * ZstMarks::kMineTitleSize;
+        if (k > 0)
+            text += "\n";
+        text += plat::GbkFieldToUtf8(reinterpret_cast<const char*>(record + kMineTitleText), kMineTitleTextBytes);
+    }
+    if (m.titleCount > kMineTipTitles)
+        text += "\n........";
+    return text;
+}
 
 int ZST_UNIT::HotSpotAt(int x, int y) const {
     const ZstHotSpots& h = layout.hot;
@@ -173,6 +213,14 @@ int ZST_UNIT::OnMouse(UINT message, UINT wParam, int lParam) {
                 Repaint();
             }
             HideCursor(nullptr);
+        }
+        const int mark = MineMarkAt(x, y);
+        if (mark >= 0) {
+            lastTip = MineTip(mark);
+            if (ownerView && tip.IsWindow()) {
+                tip.SetMaxTipWidth(kTipWidth);
+                tip.UpdateText(ownerView, lastTip);
+            }
         }
         // The drag box follows the pointer once it is more than 10 pixels wide.
         if (cursor.dragOn && std::abs(x - cursor.boxAnchorX) > 10 && ownerView) {
@@ -344,9 +392,15 @@ int ZST_UNIT::OnMouse(UINT message, UINT wParam, int lParam) {
         }
         return base();
     }
-    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDBLCLK: {
         if (compact)
             return 1;
+        const int mark = MineMarkAt(x, y);
+        if (mark >= 0) {
+            marks.keyboardFlag = 1;
+            ProcessMsg(zstmsg::kMines, static_cast<UINT>(marks.marks[mark].firstTitle), 0);
+            return 1;
+        }
         if (x > L.chartRight && y < L.chartBottom && !IsEmbedded()) {
             PostToFrame(zstmsg::kCmdEnterAnalysis);
             return 1;
@@ -359,6 +413,7 @@ int ZST_UNIT::OnMouse(UINT message, UINT wParam, int lParam) {
             Repaint();
         }
         return 1;
+    }
     case WM_RBUTTONDOWN:
         if (compact)
             return 1;

@@ -432,6 +432,9 @@ public:
     // The hot spot under a local point (the first that holds it), -1 none.
     int HotSpotAt(int x, int y) const;
     std::string lastTip;  // the general tip's last text
+    // The information mark under a local point, -1 none; the tip of mark i.
+    int MineMarkAt(int x, int y) const;
+    std::string MineTip(int mark) const;
     int AddOverlayCommand();                     // 1127
     int RangeStatCommand(UINT wParam, int lParam);  // 2264
     // The unit's overlays, their quote copies and minute buffers, emptied.

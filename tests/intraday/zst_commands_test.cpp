@@ -671,6 +671,44 @@ TEST_F(ZstCommandsTest, ClicksOfTheOtherButtons) {
     EXPECT_EQ(u->ToSelf(zstmsg::kSetStyle)[0], (Got{zstmsg::kSetStyle, 0, 1}));
 }
 
+TEST_F(ZstCommandsTest, AMineMarksTipShowsEightTitlesAtMost) {
+    auto u = Chart(0, share);
+    g_TokenShow[1] = 1;
+    // Nine titles at 10:00, one at 10:30; titles are GBK from byte 18.
+    constexpr int kTitles = 10;
+    u->marks.mineTitles = std::make_unique<std::uint8_t[]>(kTitles * ZstMarks::kMineTitleSize);
+    for (int t = 0; t < kTitles; ++t) {
+        const std::string title = "title" + std::to_string(t);
+        std::memcpy(u->marks.mineTitles.get() + t * ZstMarks::kMineTitleSize + 18, title.data(), title.size());
+    }
+    u->marks.mineTitleCount = kTitles;
+    u->marks.marks[0] = MineMark{600, 9, 0, {0, 0}};
+    u->marks.marks[1] = MineMark{630, 1, 9, {0, 0}};
+    u->marks.markCount = 2;
+    const int x = u->MinuteToX(600, -1) + 5, y = u->layout.priceTop + 10;
+    Arm(*u);
+    Mouse(*u, WM_MOUSEMOVE, x, y);
+    std::string want = "实时信息地雷(双击标记进入查看)\n";
+    for (int t = 0; t < 8; ++t) want += (t ? "\n" : "") + std::string("title") + std::to_string(t);
+    want += "\n........";
+    EXPECT_EQ(u->lastTip, want);
+    // The other mark: its one title; below the box none.
+    u->lastTip.clear();
+    Mouse(*u, WM_MOUSEMOVE, u->MinuteToX(630, -1) + 3, y);
+    EXPECT_EQ(u->lastTip, "实时信息地雷(双击标记进入查看)\ntitle9");
+    EXPECT_EQ(u->MineMarkAt(x, u->layout.priceTop + 21), -1);
+    // A double click on a mark opens its titles from its first.
+    u->selfSent.clear();
+    Mouse(*u, WM_LBUTTONDBLCLK, u->MinuteToX(630, -1) + 3, y);
+    ASSERT_EQ(u->ToSelf(zstmsg::kMines).size(), 1u);
+    EXPECT_EQ(u->ToSelf(zstmsg::kMines)[0].wParam, 9u);
+    EXPECT_EQ(u->cursor.shown, 0);
+    // With the marks switched off, no tip.
+    g_TokenShow[1] = 0;
+    EXPECT_EQ(u->MineMarkAt(x, y), -1);
+    g_TokenShow[1] = 1;
+}
+
 // ---- Drawn lines ----------------------------------------------------------------------------------
 
 TEST_F(ZstCommandsTest, PlacingALineThroughTheLineOperations) {
