@@ -64,10 +64,12 @@ struct LineRecorder : ZstLineTools {
         if (textAnswer == IDOK) *text = "注释";
         return textAnswer;
     }
-    void Add(const DrawLineRecord&) override {
+    void Add(const DrawLineRecord& r) override {
         calls->push_back("Add");
         ++adds;
+        last = r;
     }
+    DrawLineRecord last{};
 };
 
 class ZstCommandsTest : public IntradayTest {
@@ -729,6 +731,10 @@ TEST_F(ZstCommandsTest, PlacingALineThroughTheLineOperations) {
     EXPECT_EQ(calls, (std::vector<std::string>{"Begin 100,60", "Track -10", "Anchor -10,1", "Add"}));
     EXPECT_EQ(rec->adds, 1);
     EXPECT_EQ(u->drawing.toolArmed, 0);
+    // Without the default line option the record carries the line options.
+    EXPECT_EQ(+rec->last.customStyle, 1);
+    EXPECT_EQ(+rec->last.penStyle, 2);
+    EXPECT_EQ(+rec->last.colour, static_cast<std::uint32_t>(g_LineColor));
     // The measuring tool is never stored.
     calls.clear();
     u->drawing.toolArmed = 1;
@@ -746,6 +752,17 @@ TEST_F(ZstCommandsTest, PlacingALineThroughTheLineOperations) {
     EXPECT_EQ(calls, (std::vector<std::string>{"Begin 100,60", "Anchor -10,1", "Text"}));
     EXPECT_EQ(rec->adds, 1);
     EXPECT_EQ(u->drawing.toolArmed, 0);
+    // A text given: stored with its font size and no line options.
+    rec->textAnswer = IDOK;
+    g_TxtFontSize = 12;
+    u->drawing.toolArmed = 1;
+    u->drawing.toolId = 4118;
+    Mouse(*u, WM_LBUTTONDOWN, 100, 60);
+    Mouse(*u, WM_LBUTTONUP, 100, 60);
+    EXPECT_EQ(rec->adds, 2);
+    EXPECT_EQ(+rec->last.customStyle, 0);
+    EXPECT_EQ(+rec->last.fontSize, 12);
+    EXPECT_GT(+rec->last.textExtent, 0);
     // A refused start drops the tool.
     rec->begin = false;
     u->drawing.toolArmed = 1;
