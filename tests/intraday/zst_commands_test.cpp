@@ -786,6 +786,14 @@ TEST_F(ZstCommandsTest, ALineUnderThePointerIsSelectedAndThePointerKeptInThePric
                     kUy + u->layout.priceBottom};
     view.ClientToScreen(want);
     EXPECT_EQ(clip, want);
+    // The pointer reported beyond the area stands on its edge.
+    ASSERT_TRUE(plat::SetCursorPos(want.right + 40, want.bottom + 40));
+    plat::Point reported;
+    ASSERT_TRUE(plat::GetCursorPos(reported));
+    EXPECT_LE(reported.x, want.right);
+    EXPECT_LE(reported.y, want.bottom);
+    EXPECT_GE(reported.x, want.right - 1);
+    Pump();
     // Moving drags it until the button is released.
     Mouse(*u, WM_MOUSEMOVE, 110, 65);
     EXPECT_EQ(calls.back(), "Drag 110,65");
