@@ -23,6 +23,7 @@
 #include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/resources.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "units/base/unit_messages.h"
 
@@ -36,8 +37,10 @@ constexpr std::size_t kNameChars = 13;
 constexpr const char* kSpecialRefused = "分时图不支持特殊画线!";
 constexpr const char* kOfflineText = "请先连接行情主站!";
 
+// An acronym of the engine's record (GBK) as the chart keeps names: UTF-8 whose
+// GBK form has at most 13 bytes.
 std::string Cut(const char* text, std::size_t size) {
-    return std::string(text, strnlen(text, std::min(size, kNameChars)));
+    return plat::Utf8CutToGbkBytes(plat::GbkFieldToUtf8(text, size), kNameChars);
 }
 
 HWND HwndOf(const plat::Window* w) { return w ? w->hwnd() : nullptr; }
@@ -101,7 +104,7 @@ void ZST_UNIT::FillLowerIndicatorMenu(ZST_UNIT& u, plat::Menu& menu) {
     u.lowerMenuCount = 0;
     const int names = std::clamp(g_nOftenUseZb, 0, kMaxOftenUseZb);
     for (int i = 0; i < names && u.lowerMenuCount < kMaxLowerMenu; ++i) {
-        const std::string name = g_OftenUseZb[i].substr(0, kNameChars);
+        const std::string name = plat::Utf8CutToGbkBytes(g_OftenUseZb[i], kNameChars);
         if (name.empty() || !g_pFormulaCalc || !g_pFormulaCalc->GetIndexInfo(0, name.c_str()))
             continue;
         const int k = u.lowerMenuCount++;
