@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr UINT kMenuViews = 455, kMenuCharts = 472;
-constexpr int kSubLower = 30;
 constexpr UINT kCmdLowerFirst = 35401;
 constexpr int kMaxLowerMenu = 50;
 constexpr std::size_t kNameChars = 13;
