@@ -512,6 +512,23 @@ TEST_F(ZstCursorTest, TheLastPositionOfOneSessionAndOfMultiDay) {
         EXPECT_EQ(u->cursor.keyIndex, 120);
         EXPECT_EQ(u->cursor.x, 295);
     }
+    // A replay stops the cursor at the replayed minute.
+    {
+        auto u = Make(0, share, 1);
+        SingleDay(*u);
+        FillToday(*u, 240);
+        u->data.quote.prevClose = 10.0f;
+        u->UpdateAxisCentre();
+        u->ComputeScales();
+        u->data.replayOn = 1;
+        u->data.shownCount = 100;
+        u->cursor.shown = 1;
+        u->MoveCursorByKey(3, 1);
+        EXPECT_EQ(u->cursor.keyIndex, 100);
+        EXPECT_EQ(u->cursor.x, 155);
+        u->MoveCursorByKey(1, 1);
+        EXPECT_EQ(u->cursor.keyIndex, 1);
+    }
     // Two days of multi-day: the past day's minutes count as well.
     {
         auto u = Make(0, share, 1);
