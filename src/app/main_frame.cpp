@@ -148,6 +148,8 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
         SetMenu(&menu_);
         SetDefaultMenu(&menu_);
     }
+    // Chrome: with custom menus the caption bar carries the title and the menus.
+    if (customMenu && !caption_.CreateCaptionBar()) return false;
     OnCommandId(kCmdAppExit, [this] { PostMessage(WM_CLOSE); });
     OnCommandId(kCmdTipOfTheDay, [this] {
         TipsDlg tips(this);
@@ -342,6 +344,10 @@ plat::MdiChildWnd* CMainFrame::OpenDocument(const DocTemplateList& templates, co
 }
 
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // Chrome: the drawn caption, its input and menus, the menus built as they open.
+    LRESULT chrome = 0;
+    if (caption_.Handle(msg, wp, lp, [&] { return plat::MdiFrameWnd::WindowProc(msg, wp, lp); }, &chrome))
+        return chrome;
     switch (msg) {
     case UM_REPLY_ARRIVED:
         RouteReply(static_cast<int>(wp));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/doc_templates.h"
+#include "app/frame/frame_caption.h"
 #include "app/frame/main_toolbar.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
@@ -102,6 +103,8 @@ public:
     void SetAssistantFullSize(bool on) { assistFull_ = on; }
     // The frame's own request ids (kind 0).
     std::uint16_t NextFrameRequestId();
+    // ---- Chrome: the drawn caption, the caption menus and the menus built as they open ----
+    FrameCaption& Caption() { return caption_; }
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -134,4 +137,6 @@ private:
     bool assistFull_ = false;
     std::uint16_t frameSeq_ = 0;
     RefreshHqDlg* refreshDlg_ = nullptr;
+    // ---- Chrome ----
+    FrameCaption caption_{*this};
 };
