@@ -483,14 +483,15 @@ void FrameCaption::OnCaptionMenu(int n, plat::Point s) {
         }
         bool special = false;
         if (GetChromeSettings().whichScreen < 2) {
-            const UINT at = std::min(2, whole.GetMenuItemCount());
+            const UINT at = whole.GetMenuItemCount() > 2 ? 2u : static_cast<UINT>(-1);
             if (plat::Menu* depth = whole.InsertPopup(at, MF_BYPOSITION | MF_POPUP, PaddedLabel("深度"))) {
                 FillSpecialMenu(depth);
                 special = true;
             }
         }
         if (g_HasDS) {
-            const UINT at = std::min(special ? 5 : 4, whole.GetMenuItemCount());
+            const int want = special ? 5 : 4;
+            const UINT at = whole.GetMenuItemCount() > want ? static_cast<UINT>(want) : static_cast<UINT>(-1);
             if (plat::Menu* ext = whole.InsertPopup(at, MF_BYPOSITION | MF_POPUP, PaddedLabel(g_FundMarketName))) {
                 BuildExtHostMenu(ext);
                 BuildExtMarketPopup(ext);

@@ -56,7 +56,10 @@ void DropGenerated(plat::Menu* menu) {
             menu->DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
 }
 
-void InsertTop(plat::Menu* menu, UINT id, const char* label) { menu->InsertMenu(0, MF_BYPOSITION | MF_STRING, id, label); }
+void InsertTop(plat::Menu* menu, UINT id, const char* label) {
+    if (menu->GetMenuItemCount() == 0) menu->AppendMenu(MF_STRING, id, label);
+    else menu->InsertMenu(0, MF_BYPOSITION | MF_STRING, id, label);
+}
 
 int ExtGroupCount() { return std::clamp(g_ExtGroupCount, 0, kExtMaxGroups); }
 
@@ -276,7 +279,8 @@ void AdjustMainMenu(plat::Menu* menu, int section, bool captionMenu) {
                 const auto& items = at->Items();
                 for (std::size_t i = 0; i < items.size(); ++i)
                     if (items[i].id == kCmdDownloadList) {
-                        at->InsertMenu(static_cast<UINT>(i + 1), MF_BYPOSITION | MF_STRING, kCmdListRanking,
+                        const UINT where = i + 1 < items.size() ? static_cast<UINT>(i + 1) : static_cast<UINT>(-1);
+                        at->InsertMenu(where, MF_BYPOSITION | MF_STRING, kCmdListRanking,
                                        "查看自选股排名");
                         break;
                     }
