@@ -9,6 +9,7 @@
 
 #include "app/doc_templates.h"
 #include "app/frame/frame_caption.h"
+#include "app/frame/frame_modes.h"
 #include "app/frame/main_toolbar.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
@@ -105,9 +106,11 @@ public:
     std::uint16_t NextFrameRequestId();
     // ---- Chrome: the drawn caption, the caption menus and the menus built as they open ----
     FrameCaption& Caption() { return caption_; }
+    FrameModes& Modes() { return modes_; }
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool PreTranslateMessage(plat::Msg& msg) override;
     int OnCreate(plat::CreateParams& cp) override;
     void OnClose() override;
     void OnDestroy() override;
@@ -139,4 +142,5 @@ private:
     RefreshHqDlg* refreshDlg_ = nullptr;
     // ---- Chrome ----
     FrameCaption caption_{*this};
+    FrameModes modes_{*this, toolbar_, status_};
 };

@@ -47,10 +47,10 @@ protected:
         ChromeTest::SetUp();
         g_AppTitle = "穹岱汐";
     }
-    // A frame without the system caption, so that its menu row is the top row.
+    // The frame (without the system caption, so that its menu row is the top row).
     void Open(int width = 800) {
         MakeFrame();
-        frame->ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
+        ASSERT_EQ(frame->GetStyle() & WS_CAPTION, 0u) << "removed at the first size query";
         frame->ShowWindow(SW_SHOW);
         frame->MoveWindow(plat::Rect{0, 0, width, 560});
         Paint();
@@ -160,7 +160,7 @@ TEST_F(CaptionTest, RoomAndRowDecideWhetherAnythingIsDrawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MakeFrame();
-        if (!c.keepSystemCaption) frame->ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
+        if (c.keepSystemCaption) frame->ModifyStyle(0, WS_CAPTION, SWP_FRAMECHANGED);
         frame->ShowWindow(SW_SHOW);
         frame->MoveWindow(plat::Rect{0, 0, 800, 560});
         ShowPage(c.page);
@@ -333,7 +333,7 @@ TEST_F(CaptionTest, CustomMenusPaintTheBorderAndTitleTheCaptionBar) {
         const COLORREF want = style == 4 ? RGB(110, 0, 0) : RGB(45, 45, 45);
         const plat::Rect wr = frame->GetWindowRect();
         EXPECT_EQ(frame->BackingPixel(1, wr.Height() / 2), want) << "left border";
-        EXPECT_EQ(frame->BackingPixel(wr.Width() / 2, 8), want) << "no default caption painting";
+        EXPECT_EQ(frame->BackingPixel(wr.Width() / 2, 1), want) << "no default painting of the frame";
         EXPECT_EQ(frame->BackingPixel(wr.Width() - 2, wr.Height() - 2), want);
         ASSERT_NE(frame->Caption().Bar(), nullptr);
         EXPECT_EQ(frame->Caption().Bar()->Title(), "穹岱汐 ");
