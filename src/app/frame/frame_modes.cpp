@@ -371,6 +371,8 @@ void FrameModes::OnUpdateToolbar(int kind, bool noRelayout) {
         }
         buttons.push_back(b);
     }
+    // The drop-down buttons show their arrows, which open their menus.
+    toolbar_.SetExtendedStyle(toolbar_.GetExtendedStyle() | TBSTYLE_EX_DRAWDDARROWS);
     toolbar_.SetButtons(buttons);
     if (!noRelayout) Relayout();
 }
@@ -392,6 +394,7 @@ void FrameModes::FillBigToolBar(bool bigToolbarFlag) {
         }
         buttons.push_back(b);
     }
+    toolbar_.SetExtendedStyle(toolbar_.GetExtendedStyle() | TBSTYLE_EX_DRAWDDARROWS);
     toolbar_.SetButtons(buttons);
     frozen_ = true;
     Relayout();
