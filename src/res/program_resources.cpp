@@ -1,6 +1,7 @@
 #include "res/program_resources.h"
 
 #include "platform/resources.h"
+#include "res/frame_icons.h"
 #include "res/toolbar_art.h"
 #include "res/window_buttons.h"
 
@@ -9,4 +10,5 @@ void RegisterProgramResources() {
         plat::RegisterResource(plat::RT_MENU, plat::ResId(kProgramMenus[i].id), std::string_view(kProgramMenus[i].text));
     RegisterToolbarResources();
     RegisterWindowButtonBitmaps();
+    RegisterFrameIcons();
 }
