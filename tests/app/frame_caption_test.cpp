@@ -132,6 +132,19 @@ TEST_F(CaptionTest, BrandAndPageCentredLeftOfTheWindowButtons) {
     EXPECT_TRUE(redOnScreen);
     frame->ScreenImage().SavePng((qtest::ArtifactDir() / "frame_caption.png").string());
 
+    // While the pages play, the page text says so.
+    frame->Caption().SetLayoutPlaying(true);
+    Paint();
+    EXPECT_EQ(frame->Caption().PageText(), " 版面播放中..");
+    const int w3 = TextWidth(" 版面播放中..");
+    const int xp = r.L + (x0 - w1 - w3) / 2;
+    const std::vector<int> playing = ColumnsOf(kBlue, r);
+    ASSERT_FALSE(playing.empty());
+    EXPECT_GE(playing.front(), xp + w1);
+    EXPECT_LT(playing.back(), xp + w1 + w3);
+    EXPECT_GT(playing.back(), blue.back()) << "a longer page text than before";
+    frame->Caption().SetLayoutPlaying(false);
+
     // Maximised: the restore bitmap.
     frame->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     Paint();

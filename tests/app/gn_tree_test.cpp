@@ -242,6 +242,11 @@ TEST_F(GnTreeTest, SchemeColoursAndTheFailingBar) {
     EXPECT_GT(text, 10) << "the labels in word 34";
     main.RefreshScreen();
     main.ScreenImage().SavePng((qtest::ArtifactDir() / "function_tree.png").string());
+    // The option sheet's recolouring reaches the tree.
+    tree->SetTreeColors(RGB(200, 200, 190), RGB(0, 0, 128));
+    T().Invalidate();
+    T().UpdateWindow();
+    EXPECT_EQ(T().BackingPixel(tr.right - 5, tr.bottom - 5), RGB(200, 200, 190));
     tree->DestroyWindow();
     tree = nullptr;
     // A scroll bar that cannot be made fails the creation.
