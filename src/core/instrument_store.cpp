@@ -95,7 +95,7 @@ std::uint64_t UpperCodeKey(const char* code) {
 namespace {
 // Slot of a key word in a table of 2^(64 - shift) slots (Fibonacci hashing: the
 // codes differ mostly in their last digits, which the multiply spreads upwards).
-inline std::size_t CodeSlot(std::uint64_t key, unsigned shift) {
+inline std::size_t SlotOf(std::uint64_t key, unsigned shift) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
 }
 }  // namespace
@@ -107,29 +107,27 @@ int StockDataManager::IndexedPosition(const Exchange& e, const char* key, bool e
         unsigned bits = 4;
         while ((std::size_t{1} << bits) < 2 * static_cast<std::size_t>(n)) ++bits;
         e.byCodeShift = 64 - bits;
-        e.byCodeKeys.assign(std::size_t{1} << bits, 0);
-        e.byCodeFirst.assign(std::size_t{1} << bits, -1);
+        e.byCodeSlots.assign(std::size_t{1} << bits, {});
         e.byCodeNext.assign(static_cast<std::size_t>(n), -1);
         const std::size_t mask = (std::size_t{1} << bits) - 1;
         // Backwards, so the map ends up with the first position and each chain runs in table order.
         for (int i = n - 1; i >= 0; --i) {
             const std::uint64_t k = UpperCodeKey(e.records[i].code);
-            std::size_t s = CodeSlot(k, e.byCodeShift);
-            while (e.byCodeFirst[s] >= 0 && e.byCodeKeys[s] != k) s = (s + 1) & mask;
-            if (e.byCodeFirst[s] >= 0) e.byCodeNext[static_cast<std::size_t>(i)] = e.byCodeFirst[s];
-            e.byCodeKeys[s] = k;
-            e.byCodeFirst[s] = i;
+            std::size_t s = SlotOf(k, e.byCodeShift);
+            while (e.byCodeSlots[s].first >= 0 && e.byCodeSlots[s].key != k) s = (s + 1) & mask;
+            if (e.byCodeSlots[s].first >= 0) e.byCodeNext[static_cast<std::size_t>(i)] = e.byCodeSlots[s].first;
+            e.byCodeSlots[s] = {k, i};
         }
         e.byCodeData = e.records.data();
         e.byCodeCount = n;
     }
     if (n == 0) return -1;
     const std::uint64_t k = UpperCodeKey(key);
-    const std::size_t mask = e.byCodeFirst.size() - 1;
-    std::size_t s = CodeSlot(k, e.byCodeShift);
-    while (e.byCodeFirst[s] >= 0 && e.byCodeKeys[s] != k) s = (s + 1) & mask;
+    const std::size_t mask = e.byCodeSlots.size() - 1;
+    std::size_t s = SlotOf(k, e.byCodeShift);
+    while (e.byCodeSlots[s].first >= 0 && e.byCodeSlots[s].key != k) s = (s + 1) & mask;
     // The upper-cased keys are equal: ignoring case, the first is the match.
-    int i = e.byCodeFirst[s];
+    int i = e.byCodeSlots[s].first;
     if (exact)
         while (i >= 0 && std::strncmp(e.records[i].code, key, 7) != 0) i = e.byCodeNext[static_cast<std::size_t>(i)];
     return i;

@@ -153,9 +153,13 @@ private:
         // when the table changes size or place, or its codes were rewritten
         // (byCodeCount -1).
         // The map is open-addressed over a power-of-two table (a lookup per row of
-        // every quote reply): slot keys, and first positions (-1 an empty slot).
-        mutable std::vector<std::uint64_t> byCodeKeys;
-        mutable std::vector<int> byCodeFirst;
+        // every quote reply); a slot holds its key beside its first position (-1 an
+        // empty slot), so that a probe reads one cache line.
+        struct CodeSlot {
+            std::uint64_t key = 0;
+            int first = -1;
+        };
+        mutable std::vector<CodeSlot> byCodeSlots;
         mutable unsigned byCodeShift = 64;
         mutable std::vector<int> byCodeNext;
         mutable const InstrumentRecord* byCodeData = nullptr;
