@@ -510,6 +510,57 @@ TEST_F(KLineTitles, MacdParametersAndItems) {
     EXPECT_EQ(p.titleItems[0].textRect.Width(), TextWidth(Value("DIF", 123.45f)));
 }
 
+// With "HasZBFlag" an output that rose since the bar before gets "↑" in the up
+// colour and one that fell "↓" in the falling-bar colour, in font 3 just after
+// its text; the next item starts past the arrow. A level output gets none.
+TEST_F(KLineTitles, TrendArrowsFollowRisingAndFallingOutputs) {
+    MacdChart();
+    std::vector<float> dif(20), dea(20), macd(20);
+    for (int i = 0; i < 20; ++i) {
+        dif[i] = 0.1f * i;   // rising
+        dea[i] = -0.1f * i;  // falling
+        macd[i] = 1.5f;      // level
+    }
+    SetLine(1, 0, 0, dif);
+    SetLine(1, 0, 1, dea);
+    SetLine(1, 0, 2, macd);
+    auto arrowWidth = [](const char* a) {
+        plat::Dc m;
+        g_DrawHelper.SelectFont(&m, 3);
+        return m.GetTextExtent(a).cx;
+    };
+    g_HasZBFlag = 1;
+    unit->PaintTitles(dc.get(), -1, -1, TRUE);
+    g_HasZBFlag = 0;
+    Save("kline_title_arrows.png");
+    const ChartPane& p = unit->panes[1];
+    ASSERT_EQ(p.titleItemCount, 3);
+    const plat::Rect a = p.titleItems[0].textRect, b = p.titleItems[1].textRect, c = p.titleItems[2].textRect;
+    EXPECT_EQ(b.left, a.right + arrowWidth("↑"));
+    EXPECT_EQ(c.left, b.right + arrowWidth("↓"));
+    // Ink of a colour (the smoothed strokes of the arrow come near it, not on it).
+    auto inkOf = [&](int from, int to, COLORREF colour) {
+        auto channel = [](COLORREF c, int k) { return static_cast<int>((c >> (8 * k)) & 0xFF); };
+        for (int px = from; px < to; ++px)
+            for (int py = p.outerRect.top; py < p.outerRect.top + 16; ++py) {
+                const COLORREF got = At(px + p.outerRect.left, py);
+                int d = 0;
+                for (int k = 0; k < 3; ++k) d += std::abs(channel(got, k) - channel(colour, k));
+                if (d < 60) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(inkOf(a.right - 3, a.right - 3 + arrowWidth("↑"), SchemeColor(3)));
+    EXPECT_TRUE(inkOf(b.right - 3, b.right - 3 + arrowWidth("↓"), SchemeColor(4)));
+    // The level output: nothing after its text but the 5-pixel gap.
+    EXPECT_FALSE(inkOf(c.right, c.right + 20, SchemeColor(3)));
+    EXPECT_FALSE(inkOf(c.right, c.right + 20, SchemeColor(4)));
+    // Off, the items stand 5 pixels apart.
+    NewImage(kpaint::kUnitW, kpaint::kUnitH);
+    unit->PaintTitles(dc.get(), -1, -1, TRUE);
+    EXPECT_EQ(p.titleItems[1].textRect.left, p.titleItems[0].textRect.right + 5);
+}
+
 TEST_F(KLineTitles, NotextOutputIsAZeroWidthItem) {
     MacdChart();
     calc::tag_INDEXINFO* info = g_pFormulaCalc->GetIndexInfo(calc::kTypeIndicator, "MACD");
