@@ -212,7 +212,7 @@ protected:
         KLineTexts::TearDown();
     }
     int savedTitleHeight = g_TitleLineHeight;
-    void PaintPane(int pane, int height) {
+    void PaintPane(int pane, int height, const std::string& suffix = "") {
         strip.Create(unit->axisWidth, height);
         stripDc = std::make_unique<plat::Dc>(strip);
         stripDc->FillSolidRect(plat::Rect{0, 0, unit->axisWidth, height}, SchemeColor(0));
@@ -220,7 +220,7 @@ protected:
         g_DrawHelper.SelectFont(stripDc.get(), 1);
         unit->halfTextHeight = static_cast<int>(std::lround(stripDc->GetTextExtent("Test").cy / 2.0));
         unit->PaintPaneAxis(nullptr, stripDc.get(), pane, -1, -1);
-        strip.SavePng((qtest::ArtifactDir() / ("kline_axis_pane" + std::to_string(pane) + ".png")).string());
+        strip.SavePng((qtest::ArtifactDir() / ("kline_axis_pane" + std::to_string(pane) + suffix + ".png")).string());
     }
     bool LabelAt(int y, const std::string& text) const {
         for (int dy = -1; dy <= 1; ++dy) {
@@ -265,7 +265,7 @@ TEST_F(KLineAxisLabels, HalfwayLabelsAboveThreeTitleLines) {
         unit->CalcPaneTicks(1);
         ASSERT_EQ(p.tickStep, 10);
         ASSERT_EQ(p.firstTick, 10);
-        PaintPane(1, 400);
+        PaintPane(1, 400, pixels > 48 ? "_halfway" : "");
         for (int v = 10; v <= 70; v += 10) EXPECT_TRUE(LabelAt(Y(1, v), F("%5.2f", v))) << v;
         EXPECT_FALSE(LabelAt(Y(1, 10), "10.01"));  // the probe tells one text from another
         const int mid = (Y(1, 10) + Y(1, 20)) / 2;
@@ -295,7 +295,7 @@ TEST_F(KLineAxisLabels, FixedAxisValuesReadInTheirFactor) {
     p.valueMax = 2.6e7;
     p.axisScale = p.valueScale = 384 / 1.6e7;
     unit->CalcPaneTicks(1);
-    PaintPane(1, 400);
+    PaintPane(1, 400, "_fixed");
     for (int k = 0; k < 7; ++k) {
         const double v = 1.2e7 + 2e6 * k;
         EXPECT_TRUE(LabelAt(Y(1, v), F("%5.2f", v / 1e7))) << v;
@@ -306,54 +306,83 @@ TEST_F(KLineAxisLabels, FixedAxisValuesReadInTheirFactor) {
     EXPECT_TRUE(TextAt(strip, 3, 400 - g_TitleLineHeight - 1, "X1000万", 0));
 }
 
-// The main chart's coordinate systems on a plot of prices 10 to 20 (the last
-// closes 12): 等比 steps of 10 % from the close, up and down; 等分 four equal
-// parts from the low; 黄金分割 the seven levels, with the share of the range
-// written under the prices of 19.1, 38.2, 61.8 and 80.9 only.
+// The main chart's coordinate systems on a plot of prices 10 to 20 (the bars'
+// closes 12): 等比 steps of 10 % from the last close, up and down; 等分 four equal
+// parts from the low; 百分比 steps from the first open of 1 % doubled until at
+// most 20 fit, written as percentages only; 对数 steps of 10 % from the close
+// with the step count's percentage under each price but the close's; 黄金分割
+// the seven levels, with the share of the range under the prices of 19.1, 38.2,
+// 61.8 and 80.9 only.
 TEST_F(KLineAxisLabels, MainChartModesLabelTheirLevels) {
     g_TitleLineHeight = 16;
     g_PerScale = 10;
     g_PerSect = 4;
     Chart(kpaint::BarsOfCloses(std::vector<float>(20, 12.0f)));
     UseShare(ShareRecord());
+    const double open = unit->MainBars()[unit->firstVisible].open;
     struct Level {
         double v;
-        std::string percent;  // written below the price, "" none
+        std::string at;     // the label at the level's y
+        std::string below;  // the one under it, "" none
     };
-    std::vector<Level> geometric, equal, golden;
-    for (double v = 12; 20 - v > 0.0001; v *= 1.1) geometric.push_back({v, ""});
-    for (double v = 12 - 1.2; v - 10 > 0.0001; v -= 0.1 * v) geometric.push_back({v, ""});
-    for (double v = 10; 20 - v > 0.0001; v += 2.5) equal.push_back({v, ""});
+    auto price = [](double v) { return F("%5.2f", v); };
+    std::vector<Level> geometric, equal, percent, logarithmic, golden;
+    for (double v = 12; 20 - v > 0.0001; v *= 1.1) geometric.push_back({v, price(v), ""});
+    for (double v = 12 - 1.2; v - 10 > 0.0001; v -= 0.1 * v) geometric.push_back({v, price(v), ""});
+    for (double v = 10; 20 - v > 0.0001; v += 2.5) equal.push_back({v, price(v), ""});
+    double r = 0.01;
+    while (10 / (open * r) > 20) r *= 2;
+    for (int k = -20; k <= 20; ++k) {
+        const double v = open + k * open * r;
+        if (v - 10 > 0.0001 && 20 - v > 0.0001 && (k >= 0 || v - open * 0.01 > 0.0001))
+            percent.push_back({v, F("%5.0f%%", std::round(k * r * 100)), ""});
+    }
+    {
+        int n = 0;
+        for (double v = 12; 20 - v > 0.0001; v *= 1.1, ++n)
+            logarithmic.push_back({v, price(v), n == 0 ? "" : F("%5.0f%%", n * 10.0)});
+        n = -1;
+        for (double v = 12 - 1.2; v - 10 > 0.0001; v -= 0.1 * v, --n) logarithmic.push_back({v, price(v), F("%5.0f%%", n * 10.0)});
+    }
     const double levels[7] = {0, 19.1, 38.2, 50, 61.8, 80.9, 100};
-    for (int k = 0; k < 7; ++k)
-        golden.push_back({10 + 10 * levels[k] / 100 - 0.0002, k == 0 || k == 3 || k == 6 ? "" : F("%4.1f%%", levels[k])});
+    for (int k = 0; k < 7; ++k) {
+        const double v = 10 + 10 * levels[k] / 100 - 0.0002;
+        golden.push_back({v, price(v), k == 0 || k == 3 || k == 6 ? "" : F("%4.1f%%", levels[k])});
+    }
     struct Mode {
         int mode;
         const std::vector<Level>* levels;
+        int margin;  // the log scale keeps its labels 8 pixels further from the edges
     };
-    for (const Mode& m : {Mode{1, &geometric}, Mode{2, &equal}, Mode{5, &golden}}) {
+    for (const Mode& m : {Mode{1, &geometric, 0}, Mode{2, &equal, 0}, Mode{3, &percent, 0}, Mode{4, &logarithmic, 8},
+                          Mode{5, &golden, 0}}) {
         SCOPED_TRACE(m.mode);
         unit->axisMode = m.mode;
+        unit->narrowPercent = 0;
         ChartPane& p = unit->panes[0];
         p.outerRect = plat::Rect{0, 0, 400, 400};
         p.innerRect = plat::Rect{0, 16, 400, 400};
         p.valueMin = 10;
         p.valueMax = 20;
         p.valueScale = 384 / 10.0;
+        p.axisMin = std::log10(10.0);
+        p.axisScale = 384 / std::log10(2.0);
+        unit->percentMin = (10 - open) / open;
+        unit->percentScale = 384 / (10 / open);
         unit->CalcPaneTicks(0);
-        PaintPane(0, 400);
+        PaintPane(0, 400, "_mode" + std::to_string(m.mode));
         int labelled = 0;
         for (const Level& l : *m.levels) {
             const int y = Y(0, l.v);
             // Levels too near the pane's edges for a label keep none.
-            if (!(y + 8 < 400 && y - 26 > 0)) continue;
+            if (!(y + 8 + m.margin < 400 && y - 26 - m.margin > 0)) continue;
             ++labelled;
-            EXPECT_TRUE(LabelAt(y, F("%5.2f", l.v))) << l.v;
-            const int below = y + 2 * unit->halfTextHeight - 3;
-            if (!l.percent.empty()) EXPECT_TRUE(LabelAt(below, l.percent)) << l.v;
+            EXPECT_TRUE(LabelAt(y, l.at)) << l.v << " " << l.at;
+            if (!l.below.empty()) EXPECT_TRUE(LabelAt(y + 2 * unit->halfTextHeight - 3, l.below)) << l.v << " " << l.below;
         }
         EXPECT_GE(labelled, 3);
         if (m.mode == 5) EXPECT_FALSE(LabelAt(Y(0, 15) + 2 * unit->halfTextHeight - 3, "50.0%"));
+        if (m.mode == 4) EXPECT_FALSE(LabelAt(Y(0, 12) + 2 * unit->halfTextHeight - 3, "    0%"));
     }
     unit->axisMode = 0;
 }
