@@ -11,6 +11,7 @@
 
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
+#include "core/formatting.h"
 #include "core/globals.h"
 #include "core/user_options.h"
 #include "formula/formula_calc.h"
@@ -180,15 +181,16 @@ TEST_F(KLineTexts, ActivePaneIsBoxedInTheStripNeverPaneZero) {
     EXPECT_LT(edge(1), 0.5);
 }
 
-// Whether `text` stands with its top-left at (x, y) of img in the axis text
-// colour: every pixel a fresh drawing of it inks at or below row minY is the same.
-bool TextAt(const plat::Bitmap& img, int x, int y, const std::string& text, int minY) {
+// Whether `text` stands with its top-left at (x, y) of img in a colour (the axis
+// text colour unless given): every pixel a fresh drawing of it inks at or below
+// row minY is the same.
+bool TextAt(const plat::Bitmap& img, int x, int y, const std::string& text, int minY, COLORREF colour = SchemeColor(2)) {
     plat::Bitmap ref(img.Width(), img.Height());
     plat::Dc r(ref);
     r.FillSolidRect(plat::Rect{0, 0, img.Width(), img.Height()}, SchemeColor(0));
     r.SetBkMode(TRANSPARENT);
     g_DrawHelper.SelectFont(&r, 1);
-    g_DrawHelper.TextOutStr(&r, x, y, SchemeColor(2), text);
+    g_DrawHelper.TextOutStr(&r, x, y, colour, text);
     int ink = 0, same = 0;
     for (int px = std::max(0, x - 2); px < std::min(img.Width(), x + 80); ++px)
         for (int py = std::max(minY, y); py < std::min(img.Height(), y + 16); ++py)
@@ -675,6 +677,45 @@ TEST_F(KLineTitles, CompactHeaderByWidth) {
     };
     EXPECT_FALSE(volumeInk(250));  // no "现量"
     EXPECT_TRUE(volumeInk(310));
+}
+
+// 310 pixels wide: a share's header ends with "现量" and the last trade's volume in
+// the volume colour right after it (then "换手"); an index's with "成交额" and its
+// amount in 万 units instead, and no "现量".
+TEST_F(KLineTitles, CompactHeaderEndsWithVolumeOrAnIndexsAmount) {
+    Chart(kpaint::TwentyBars());
+    unit->unitStyle = kStyleSmallKLine;
+    unit->quote.prevClose = 9.5f;
+    unit->quote.last = 10.0f;
+    unit->quote.volume = 5000;
+    unit->quote.u36 = 120;
+    unit->quote.amount = 123456789.0f;
+    unit->localRect = plat::Rect{0, 0, 310, 200};
+    auto find = [&](const std::string& text, COLORREF colour) {
+        for (int x = 0; x < 310; ++x)
+            if (TextAt(bmp, x, 1, text, 0, colour)) return x;
+        return -1;
+    };
+    auto width = [](const std::string& text) { return TextWidth(text); };
+    for (const bool index : {false, true}) {
+        SCOPED_TRACE(index);
+        UseShare(ShareRecord(), index);
+        NewImage(310, 20);
+        unit->PaintCompactHeader(dc.get());
+        Save(index ? "kline_compact_header_index.png" : "kline_compact_header_share.png");
+        const int volumeAt = find("现量", SchemeColor(9));
+        const int amountAt = find("成交额", SchemeColor(9));
+        if (!index) {
+            ASSERT_GT(volumeAt, 0);
+            EXPECT_TRUE(TextAt(bmp, volumeAt + width("现量") + 2, 1, "120", 0, SchemeColor(18)));
+            EXPECT_GT(find("换手", SchemeColor(9)), volumeAt);
+            EXPECT_LT(amountAt, 0);
+        } else {
+            ASSERT_GT(amountAt, 0);
+            EXPECT_TRUE(TextAt(bmp, amountAt + width("成交额") + 2, 1, FormatWanTrimmed(123456789.0), 0, SchemeColor(18)));
+            EXPECT_LT(volumeAt, 0);
+        }
+    }
 }
 
 // ---- Cursor texts ----------------------------------------------------------------------
