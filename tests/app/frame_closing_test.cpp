@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "core/view_services.h"
 #include "libs/info/info_lib.h"
 #include "platform/clock.h"
+#include "platform/eventloop.h"
 #include "platform/modal.h"
 #include "res/program_resources.h"
 
@@ -212,6 +214,67 @@ TEST_F(ClosingTest, TheInformationLibraryIsDisconnectedAndReleased) {
     EXPECT_EQ(InfoLibHistory().disconnects, 1);
     EXPECT_EQ(InfoLibHistory().uninits, 1);
     ResetInfoLib();
+}
+
+}  // namespace
+
+namespace {
+
+// A frame that counts its timer ticks.
+class CountingFrame : public CMainFrame {
+public:
+    std::map<UINT_PTR, int> ticks;
+
+protected:
+    void OnTimer(UINT_PTR id) override {
+        ++ticks[id];
+        CMainFrame::OnTimer(id);
+    }
+};
+
+class FrameTimerClockTest : public cfgtest::ConfigTest {
+protected:
+    void SetUp() override {
+        cfgtest::ConfigTest::SetUp();
+        RegisterProgramResources();
+        g_OpenViews.Reset();
+        g_MainHostOnline = 0;
+        g_Closing = 0;
+        loop = &plat::EventLoop::Get();
+        loop->UseVirtualTime(plat::FromLocal(plat::SystemTime{2026, 12, 1, 28, 20, 0, 0, 0}) * 1000);
+        frame = std::make_unique<CountingFrame>();
+        ASSERT_TRUE(frame->Create("穹岱汐", false));
+    }
+    void TearDown() override {
+        if (frame && frame->IsWindow()) frame->DestroyWindow();
+        frame.reset();
+        g_OpenViews.Reset();
+        g_pMainFrame = nullptr;
+        g_MainFrameReady = 0;
+        ResetViewServices();
+        DecoderHooks() = {};
+        GetExtFrameHooks() = {};
+        GetMainFrameReplyHooks() = {};
+        g_RepaintStatusQuotes = nullptr;
+        loop->UseRealTime();
+        plat::clock_control::SetReal();
+        cfgtest::ConfigTest::TearDown();
+    }
+    plat::EventLoop* loop = nullptr;
+    std::unique_ptr<CountingFrame> frame;
+};
+
+TEST_F(FrameTimerClockTest, EachTimerTicksAtItsPeriod) {
+    loop->AdvanceTime(40000);
+    const std::map<UINT_PTR, int> want = {{1, 8},  {2, 10}, {3, 13}, {4, 400}, {5, 4},  {6, 40},
+                                          {7, 4},  {8, 8},  {9, 5},  {10, 5},  {13, 13}, {27, 200}};
+    EXPECT_EQ(frame->ticks, want);
+}
+
+TEST_F(FrameTimerClockTest, TheCtrlPopupIsChosenOnceCtrlIsReleased) {
+    frame->TimerState().ctrlPopupOpen = true;
+    loop->AdvanceTime(100);  // the next tick of any timer
+    EXPECT_FALSE(frame->TimerState().ctrlPopupOpen);
 }
 
 }  // namespace
