@@ -451,7 +451,7 @@ void CMainFrame::Forward(const std::vector<HWND>& to, int connection, const std:
         // A receiver may close another one while it handles the reply.
         plat::Window* v = plat::Window::FromHandle(hw);
         if (v == nullptr) continue;
-        std::memcpy(area, arrived.data(), arrived.size());
+        if (!arrived.empty()) std::memcpy(area, arrived.data(), arrived.size());
         ++routed_;
         v->SendMessage(UM_REPLY_ARRIVED, static_cast<WPARAM>(connection), 0);
     }

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/frame/frame_timers.h"
+#include "app/doc_templates.h"
 #include "app/main_frame.h"
 #include "app/open_views.h"
+#include "units/views/com_view.h"
 #include "blocks/user_blocks.h"
 #include "comm/comm_globals.h"
 #include "comm/comm_settings_dlg.h"
@@ -627,6 +629,49 @@ TEST_F(TimerHostTest, MainForceEventsAlternateKindsFromTheNextNumber) {
     // The first count is 1 (odd): kind 1 from the start, then kind 0 from 17.
     EXPECT_EQ(got, (std::vector<std::pair<int, std::uint32_t>>{{1, 0xFFFFFFFFu}, {0, 17u}}));
     ResetMarketEvents();
+}
+
+TEST_F(TimerHostTest, TheActiveCompositeViewsStaleInstrumentsAndWatchedQuotes) {
+    At(10, 0);
+    g_HostNewProtocol = 1;
+    Make();
+    main->ShowWindow(SW_SHOW);
+    InstallFrameViewServices();
+    DocTemplateList templates;
+    RegisterDocTemplates(templates);
+    ASSERT_NE(main->OpenDocument(templates, "Com"), nullptr);
+    Settle();
+    ASSERT_TRUE(IsCurrentViewValid());
+    ASSERT_EQ(ViewClassIndex(g_OpenViews.CurrentView()), 4);
+    auto* com = dynamic_cast<CComView*>(g_OpenViews.CurrentView());
+    ASSERT_NE(com, nullptr);
+    const InstrumentRecord* shown = env.store->GetStockByIndex(com->currentStock);
+    ASSERT_NE(shown, nullptr);
+    const std::string key = std::to_string(shown->market) + ":" + std::string(shown->code, 6);
+    // Nothing the view shows has statistics yet: both stamps are stale.
+    struct Case {
+        UINT_PTR timer;
+        std::uint16_t code, tag;
+    } cases[] = {{frametimer::kStaleSummaries, 1390, 48}, {frametimer::kStaleStats, 1395, 49}};
+    for (const Case& c : cases) {
+        const auto got = Tick(c.timer);
+        ASSERT_EQ(got.size(), 1u) << c.code;
+        EXPECT_EQ(got[0].code(), c.code);
+        EXPECT_EQ(got[0].header.tag, c.tag);
+        EXPECT_EQ(got[0].header.mode, 2);
+        EXPECT_EQ(Codes(got[0]), (std::vector<std::string>{key})) << "the instrument the view shows";
+    }
+    // Timer 10 needs the newer protocol; timer 9 goes nowhere without it either.
+    g_HostNewProtocol = 0;
+    EXPECT_TRUE(Tick(frametimer::kStaleStats).empty());
+    // A unit's request for the watched quotes reaches the view.
+    const std::size_t mark = Mark();
+    main->SendMessage(UM_UNIT_NEEDS_QUOTES, 0);
+    Settle();
+    const auto got = Since(mark);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].header.tag, 41);
+    EXPECT_EQ(Codes(got[0]).front(), key);
 }
 
 }  // namespace
