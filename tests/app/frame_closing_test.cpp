@@ -278,3 +278,37 @@ TEST_F(FrameTimerClockTest, TheCtrlPopupIsChosenOnceCtrlIsReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameTimerClockTest, ADockedToolbarHidesBelowItsBarAFloatingOneNever) {
+    g_AutoHideToolBar = 2;
+    frame->ShowWindow(SW_SHOW);
+    frame->MoveWindow(plat::Rect{0, 0, 800, 560});
+    MainToolBar& bar = frame->ToolBar();
+    ASSERT_TRUE(bar.IsVisible());
+    ASSERT_NE(bar.GetDockBar(), nullptr);
+    plat::Point below{200, 300};
+    frame->ClientToScreen(below);
+    plat::SetCursorPos(below.x, below.y);
+    loop->AdvanceTime(200);
+    EXPECT_FALSE(bar.IsVisible()) << "the cursor is below the top bar";
+    // Back up into the menu row: 16 pixels above the hidden bar's bottom.
+    plat::Point up{200, 2};
+    frame->ClientToScreen(up);
+    plat::SetCursorPos(up.x, up.y);
+    loop->AdvanceTime(200);
+    EXPECT_TRUE(bar.IsVisible()) << "the cursor came up to the menu";
+    plat::SetCursorPos(below.x, below.y);
+    loop->AdvanceTime(200);
+    ASSERT_FALSE(bar.IsVisible());
+    // Floating: shown at once and never hidden, wherever the cursor is.
+    ASSERT_TRUE(frame->FloatControlBar(&bar, plat::Point{300, 300}));
+    loop->AdvanceTime(200);
+    EXPECT_TRUE(bar.IsVisible());
+    loop->AdvanceTime(2000);
+    EXPECT_TRUE(bar.IsVisible());
+    g_AutoHideToolBar = 0;
+}
+
+}  // namespace

@@ -31,6 +31,7 @@
 #include "formula/alert_engine.h"
 #include "libs/info/info_lib.h"
 #include "platform/clock.h"
+#include "platform/menu.h"
 #include "units/layout/com_view2.h"
 #include "units/views/com_view.h"
 
@@ -468,9 +469,10 @@ void CMainFrame::TickInfoMines() {
 
 void CMainFrame::TickAutoHide() {
     if (!g_AutoHideToolBar || !toolbar_.IsWindow()) return;
+    // A floating toolbar lives in its own small frame, which may report no dock bar here.
     plat::DockBar* dock = toolbar_.GetDockBar();
-    if (dock == nullptr) return;
     const bool floating = toolbar_.IsFloating();
+    if (dock == nullptr && !floating) return;
     const bool shown = toolbar_.IsVisible();
     if (!timers_.autoHideSeen) {
         timers_.autoHideSeen = true;
@@ -490,6 +492,19 @@ void CMainFrame::TickAutoHide() {
     in.frameWindow = GetWindowRect();
     ScreenToClient(in.frameWindow);
     in.shown = shown;
+    // Our menu bar is a row at the top of the client area (on the original
+    // platform it lies outside it): the bands are measured from below it.
+    if (plat::Window* menu = GetMenuBar(); menu != nullptr && menu->IsWindowVisible()) {
+        plat::Rect m = menu->GetWindowRect();
+        ScreenToClient(m);
+        const int dy = std::max(0, m.bottom);
+        in.cursor.y -= dy;
+        in.dock.top -= dy;
+        in.dock.bottom -= dy;
+        in.frameWindow.top -= dy;
+        in.frameWindow.bottom -= dy;
+        cursor.y -= dy;
+    }
     const plat::Rect& f = in.frameWindow;
     if (cursor.x < f.left || cursor.x >= f.right || cursor.y < f.top || cursor.y >= f.bottom) return;
     const int decision = AutoHideDecision(in);
