@@ -293,12 +293,16 @@ TEST_F(FrameTimerClockTest, ADockedToolbarHidesBelowItsBarAFloatingOneNever) {
     plat::SetCursorPos(below.x, below.y);
     loop->AdvanceTime(200);
     EXPECT_FALSE(bar.IsVisible()) << "the cursor is below the top bar";
+    frame->RefreshScreen();
+    frame->ScreenImage().SavePng((qtest::ArtifactDir() / "frame_toolbar_hidden.png").string());
     // Back up into the menu row: 16 pixels above the hidden bar's bottom.
     plat::Point up{200, 2};
     frame->ClientToScreen(up);
     plat::SetCursorPos(up.x, up.y);
     loop->AdvanceTime(200);
     EXPECT_TRUE(bar.IsVisible()) << "the cursor came up to the menu";
+    frame->RefreshScreen();
+    frame->ScreenImage().SavePng((qtest::ArtifactDir() / "frame_toolbar_shown.png").string());
     plat::SetCursorPos(below.x, below.y);
     loop->AdvanceTime(200);
     ASSERT_FALSE(bar.IsVisible());
