@@ -224,8 +224,15 @@ namespace {
 class CountingFrame : public CMainFrame {
 public:
     std::map<UINT_PTR, int> ticks;
+    int hitTests = 0;
+    std::vector<std::pair<UINT, WPARAM>> keys;
 
 protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_NCHITTEST) ++hitTests;
+        if (msg == WM_KEYDOWN || msg == WM_KEYUP) keys.push_back({msg, wp});
+        return CMainFrame::WindowProc(msg, wp, lp);
+    }
     void OnTimer(UINT_PTR id) override {
         ++ticks[id];
         CMainFrame::OnTimer(id);
@@ -273,8 +280,26 @@ TEST_F(FrameTimerClockTest, EachTimerTicksAtItsPeriod) {
 
 TEST_F(FrameTimerClockTest, TheCtrlPopupIsChosenOnceCtrlIsReleased) {
     frame->TimerState().ctrlPopupOpen = true;
+    frame->PostMessage(WM_KEYDOWN, VK_CONTROL, 0);  // Ctrl held
+    loop->AdvanceTime(300);
+    EXPECT_TRUE(frame->TimerState().ctrlPopupOpen) << "open while Ctrl is down";
+    frame->keys.clear();
+    frame->PostMessage(WM_KEYUP, VK_CONTROL, 0);
     loop->AdvanceTime(100);  // the next tick of any timer
     EXPECT_FALSE(frame->TimerState().ctrlPopupOpen);
+    const std::vector<std::pair<UINT, WPARAM>> enter = {{WM_KEYUP, VK_CONTROL}, {WM_KEYDOWN, VK_RETURN},
+                                                        {WM_KEYUP, VK_RETURN}};
+    EXPECT_EQ(frame->keys, enter) << "Enter pressed and released once";
+}
+
+TEST_F(FrameTimerClockTest, TheMenuHoverTickEndsWithAHitTest) {
+    frame->TimerState().menuHoverTimer = frametimer::kAutoHide;
+    const int before = frame->hitTests;
+    loop->AdvanceTime(200);  // one tick of timer 27 (and timer 4, which is no hover timer)
+    EXPECT_EQ(frame->hitTests - before, 1);
+    frame->TimerState().menuHoverTimer = 0;
+    loop->AdvanceTime(200);
+    EXPECT_EQ(frame->hitTests - before, 1);
 }
 
 }  // namespace
