@@ -314,7 +314,9 @@ TEST_F(TimerHostTest, NoticeTicksCycleBySixAndTheSignalSwitch) {
         EXPECT_EQ(got[0].code(), want[t].code) << "tick " << t + 1;
         EXPECT_EQ(got[0].header.tag, want[t].tag) << "tick " << t + 1;
         EXPECT_EQ(got[0].header.mode, 1) << "the first send mode";
-        if (want[t].code == 1318) EXPECT_EQ(Codes(got[0]).size(), want[t].rows) << "tick " << t + 1;
+        if (want[t].code == 1318) {
+            EXPECT_EQ(Codes(got[0]).size(), want[t].rows) << "tick " << t + 1;
+        }
     }
     // With the switch off the first of six asks for the status bar.
     g_SelectSignalSwitch = 0;
@@ -375,7 +377,9 @@ TEST_F(TimerHostTest, TheWatchListGoesOutInBlocksOfFiftyWithItsExtendedRows) {
             EXPECT_EQ(e.header.seqId, got[0].header.seqId) << "one id for both hosts";
             EXPECT_EQ(e.header.tag, 44);
             ext.back() += Codes(e).size();
-            if (!Codes(e).empty()) EXPECT_EQ(Codes(e)[0], "31:00700");
+            if (!Codes(e).empty()) {
+                EXPECT_EQ(Codes(e)[0], "31:00700");
+            }
         }
     }
     EXPECT_EQ(home, (std::vector<std::size_t>{50, 50, 18, 50})) << "50, 50, 20, then from the start";
@@ -409,8 +413,12 @@ TEST_F(TimerHostTest, TheAlertListTakesThreeTicksAPassAndStopsAfterTwoOutsideThe
         EXPECT_EQ(got[0].header.tag, 43);
         EXPECT_EQ(got[0].header.mode, 2);
         sizes.push_back(Codes(got[0]).size());
-        if (t == 0) EXPECT_EQ(Codes(got[0]).front(), "0:000001");
-        if (t == 2) EXPECT_EQ(Codes(got[0]).back(), "0:000200");
+        if (t == 0) {
+            EXPECT_EQ(Codes(got[0]).front(), "0:000001");
+        }
+        if (t == 2) {
+            EXPECT_EQ(Codes(got[0]).back(), "0:000200");
+        }
     }
     EXPECT_EQ(sizes, (std::vector<std::size_t>{80, 80, 40, 80, 80, 40, 0, 0}));
     // Within the sessions the walk goes on.
