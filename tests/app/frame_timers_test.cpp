@@ -614,6 +614,37 @@ TEST_F(TimerHostTest, TheWholeMarketRefreshStartsOnceAfterNineTwentyFive) {
     g_HostNewProtocol2 = 0;
 }
 
+TEST_F(TimerHostTest, StaleCodeTablesStartTheRefreshBeforeNineTwentyFive) {
+    g_HostNewProtocol2 = 1;
+    At(8, 0);
+    Make();
+    StandInView();
+    main->ClearSelfMessages();
+    g_Downloading = 1;
+    g_CodeTablesStale = 1;
+    Tick(frametimer::kMarketEvents);
+    EXPECT_TRUE(main->SelfMessages().empty()) << "nothing while a download runs";
+    g_Downloading = 0;
+    Tick(frametimer::kMarketEvents);
+    ASSERT_EQ(main->SelfMessages().size(), 1u);
+    EXPECT_EQ(main->SelfMessages()[0].msg, UM_MARKET_REFRESH_STEP);
+    g_CodeTablesStale = 0;
+    g_HostNewProtocol2 = 0;
+}
+
+TEST_F(TimerHostTest, TheWatchListWaitsWhileTheNetworkIsSlowAfterHours) {
+    At(20, 30);
+    g_NetCondition = 0;
+    env.dir.write("blocknew/ZXG.blk", "0000001\r\n");
+    ReloadUserBlockLists();
+    GetChromeSettings().rollOpen[0] = 1;
+    GetChromeSettings().infoType[0] = 1;
+    Make();
+    EXPECT_TRUE(Tick(frametimer::kZxgQuotes).empty());
+    g_NetCondition = 1;
+    EXPECT_EQ(Tick(frametimer::kZxgQuotes).size(), 1u);
+}
+
 TEST_F(TimerHostTest, MainForceEventsAlternateKindsFromTheNextNumber) {
     At(10, 0);
     Make();
