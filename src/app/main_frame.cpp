@@ -134,7 +134,7 @@ CMainFrame::CMainFrame() {
     for (int& p : sidePages_) p = -1;
     for (int& p : assistPages_) p = -1;
 }
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { ReleaseFrameObjects(); }
 
 bool CMainFrame::Create(const std::string& title, bool customMenu) {
     // Menu 128 of the program's resources; the built-in text when it is not registered.
@@ -184,6 +184,7 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
 void CMainFrame::CreateFrameObjects() {
     extInUse_ = ApplyExtHostFlags(false, false, false);
     BuildSideBarPageTable(sidePages_, &sideTitles_);
+    StartFrameTimers();
     g_MainFrameReady = 1;
     g_pMainFrame = hwnd();
     InstallFrameServices();
@@ -377,6 +378,12 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         RecalcLayout(true);
         UnlockWindowUpdate();
         return 0;
+    case UM_REQUEST_VIEW_QUOTES:
+        RequestStatusQuotes(wp);
+        return 0;
+    case UM_UNIT_NEEDS_QUOTES:
+        OnUnitNeedsQuotes(wp);
+        return 0;
     case UM_FRAME_HISTORY:
         if (wp == 0) PostMessage(WM_COMMAND, kCmdViewHistoryMenu);
         else if (wp == 1) g_OpenViews.GoBack();
@@ -464,41 +471,13 @@ void CMainFrame::Forward(const std::vector<HWND>& to, int connection, const std:
         // A receiver may close another one while it handles the reply.
         plat::Window* v = plat::Window::FromHandle(hw);
         if (v == nullptr) continue;
-        std::memcpy(area, arrived.data(), arrived.size());
+        if (!arrived.empty()) std::memcpy(area, arrived.data(), arrived.size());
         ++routed_;
         v->SendMessage(UM_REPLY_ARRIVED, static_cast<WPARAM>(connection), 0);
     }
 }
 
-void CMainFrame::OnClose() {
-    if (g_CalcCancelled) {
-        g_ExitOnError = 0;
-        return;
-    }
-    if (!g_QuietClose && !g_ExitOnError && g_HasPopTip) {
-        ExitConfirmDlg dlg(this);
-        dlg.DoModal();
-        if (dlg.choice == ExitConfirmDlg::kCancel) return;
-        g_RestartOnExit = dlg.choice == ExitConfirmDlg::kRelogin ? 1 : 0;
-    }
-    g_pMainFrame = nullptr;
-    g_MainFrameReady = 0;
-    g_Closing = 1;
-    EnableWindow(FALSE);
-    // The window rectangle: none when maximised, so that the next start maximises.
-    if (!IsZoomed() && !IsIconic() && g_EmbedTabSel != 2) {
-        const plat::Rect r = GetWindowRect();
-        g_SaveMainRect_Left = r.left;
-        g_SaveMainRect_Top = r.top;
-        g_SaveMainRect_Right = r.right;
-        g_SaveMainRect_Bottom = r.bottom;
-    } else {
-        g_SaveMainRect_Left = g_SaveMainRect_Top = g_SaveMainRect_Right = g_SaveMainRect_Bottom = 0;
-    }
-    g_OpenViews.Clear();
-    SaveOnClose();
-    DestroyWindow();
-}
+// CMainFrame::OnClose: frame/frame_closing.cpp.
 
 void CMainFrame::SaveOnClose() {
     SaveUserOptions();

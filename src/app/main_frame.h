@@ -11,6 +11,8 @@
 #include "app/frame/frame_caption.h"
 #include "app/frame/frame_modes.h"
 #include "app/frame/main_toolbar.h"
+#include "app/frame/frame_timers.h"
+#include "formula/alert_engine.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
 #include "platform/statusbar.h"
@@ -108,6 +110,30 @@ public:
     FrameCaption& Caption() { return caption_; }
     FrameModes& Modes() { return modes_; }
 
+    // ---- Timers (frame/frame_timers.cpp) ----
+    // UM_REQUEST_VIEW_QUOTES: 0 the status-bar instruments, 1 the fixed index list.
+    void RequestStatusQuotes(WPARAM which);
+    // UM_UNIT_NEEDS_QUOTES: the active composite view asks for its watched quotes.
+    void OnUnitNeedsQuotes(WPARAM flag);
+    // The next block of up to 50 自选股 instruments; wide: the second send mode.
+    void RequestZxgQuotes(bool wide);
+    // Forgets the information-mine counts and starts the scan again; restart
+    // also sets timer 13 back to 3000 ms.
+    void ResetInfoMineScan(bool restart);
+    // After the 自选股 list was reloaded.
+    void RefreshRollingInfo();
+    bool IsGNShown() const;
+    FrameTimerState& TimerState() { return timers_; }
+    AlertEngine& Alerts() { return alerts_; }
+    // The messages the timer ticks sent or posted to the frame itself, in order.
+    struct SelfMessage {
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+    };
+    const std::vector<SelfMessage>& SelfMessages() const { return selfMessages_; }
+    void ClearSelfMessages() { selfMessages_.clear(); }
+
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     bool PreTranslateMessage(plat::Msg& msg) override;
@@ -116,6 +142,7 @@ protected:
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnMove(int x, int y) override;
+    void OnTimer(UINT_PTR id) override;
 
 private:
     void RouteReply(int connection);
@@ -143,4 +170,31 @@ private:
     // ---- Chrome ----
     FrameCaption caption_{*this};
     FrameModes modes_{*this, toolbar_, status_};
+
+
+    // ---- Timers (frame/frame_timers.cpp) ----
+    void StartFrameTimers();
+    void TickNotices();
+    void TickMarketEvents();
+    bool TickDayChange();
+    bool TickLinks();
+    void TickZxgQuotes();
+    void TickAlertQuotes();
+    void TickStaleStocks(int kind);
+    void TickInfoMines();
+    void TickAutoHide();
+    void CloseCtrlPopup();
+    void PostSelf(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
+    void SendSelf(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
+    FrameTimerState timers_;
+    // ---- Closing (frame/frame_closing.cpp) ----
+public:
+    // The close's steps in the order they ran (the last close).
+    const std::vector<std::string>& CloseSteps() const { return closeSteps_; }
+
+private:
+    void ReleaseFrameObjects();
+    std::vector<std::string> closeSteps_;
+    AlertEngine alerts_;
+    std::vector<SelfMessage> selfMessages_;
 };
