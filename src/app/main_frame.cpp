@@ -7,6 +7,7 @@
 #include "app/config/column_files.h"
 #include "app/config/user_options_file.h"
 #include "app/frame/child_frame.h"
+#include "app/frame/frame_commands.h"
 #include "app/open_views.h"
 #include "app/startup/exit_confirm_dlg.h"
 #include "app/startup/overlay_settings.h"
@@ -137,6 +138,12 @@ CMainFrame::CMainFrame() {
 CMainFrame::~CMainFrame() = default;
 
 bool CMainFrame::Create(const std::string& title, bool customMenu) {
+    {
+        // The auxiliary messages' border handling, from the first size on.
+        FrameAuxServices aux = GetFrameAuxServices();
+        aux.customMenu = [customMenu] { return customMenu; };
+        SetFrameAuxServices(std::move(aux));
+    }
     // Menu 128 of the program's resources; the built-in text when it is not registered.
     const std::string menuText = plat::LoadTextResource(plat::kProgramModule, plat::ResId(128), plat::RT_MENU);
     if (!customMenu && !menu_.LoadFromText(menuText.empty() ? std::string(kMainMenuText) : menuText)) return false;
@@ -153,6 +160,7 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
         TipsDlg tips(this);
         tips.DoModal();
     });
+    InstallFrameCommands(this);  // auxiliary commands
     // Toolbar 128 with the 16-pixel images of bitmap 128; a missing bitmap leaves the
     // buttons without images, never stops the frame.
     if (!toolbar_.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, WS_CHILD | WS_VISIBLE | CBRS_TOP, IDW_TOOLBAR) ||
@@ -342,6 +350,11 @@ plat::MdiChildWnd* CMainFrame::OpenDocument(const DocTemplateList& templates, co
 }
 
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // ---- Auxiliary messages ----
+    {
+        LRESULT handled = 0;
+        if (HandleFrameAuxMessage(this, msg, wp, lp, &handled)) return handled;
+    }
     switch (msg) {
     case UM_REPLY_ARRIVED:
         RouteReply(static_cast<int>(wp));
