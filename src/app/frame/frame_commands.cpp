@@ -139,7 +139,7 @@ void FundHoldings(plat::FrameWnd* frame, int mode) {
     const std::string code = r->code;
     if (!g_DataUpdateRan && !g_DebugMode) {
         g_DataUpdateMode = 2;
-        if (plat::Window* main = ChromeMainWindow(frame)) main->SendMessage(WM_COMMAND, kCmdUpdateData);
+        frame->SendMessage(WM_COMMAND, kCmdUpdateData);
     }
     char caption[128];
     std::snprintf(caption, sizeof caption, mode == 0 ? "%s主要持有下列品种" : "%s在以下基金的最新十大持股中出现",
@@ -150,10 +150,11 @@ void FundHoldings(plat::FrameWnd* frame, int mode) {
 
 void CustomInstruments(plat::FrameWnd* frame, int page) {
     {
-        plat::PropertySheet sheet("定制品种管理", frame, page);
+        // The pages outlive the sheet.
         CLocalIndexMngDlg indexes;
         CLocalExternMngDlg externs;
         CLocalPtStkMngDlg delisted;
+        plat::PropertySheet sheet("定制品种管理", frame, page);
         sheet.AddPage(&indexes);
         sheet.AddPage(&externs);
         sheet.AddPage(&delisted);
