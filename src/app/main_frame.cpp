@@ -8,6 +8,7 @@
 #include "app/config/user_options_file.h"
 #include "app/frame/child_frame.h"
 #include "app/frame/frame_commands.h"
+#include "app/frame/frame_programs.h"
 #include "app/open_views.h"
 #include "app/startup/exit_confirm_dlg.h"
 #include "app/startup/overlay_settings.h"
@@ -161,6 +162,7 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
         tips.DoModal();
     });
     InstallFrameCommands(this);  // auxiliary commands
+    InstallFramePrograms(this);  // outside programs, trading entry, upgrade, about box, system status
     // Toolbar 128 with the 16-pixel images of bitmap 128; a missing bitmap leaves the
     // buttons without images, never stops the frame.
     if (!toolbar_.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, WS_CHILD | WS_VISIBLE | CBRS_TOP, IDW_TOOLBAR) ||

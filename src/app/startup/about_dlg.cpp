@@ -15,13 +15,14 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/resources.h"
+#include "platform/sysmetrics.h"
 #include "platform/system_info.h"
 #include "platform/text.h"
 
 int g_HiddenAboutMode = 0;
 
 const char* const CreditsDlg::kLines[kLineCount] = {
-    "穹岱汐证券分析交易系统\n", "", "Copyright (C) 穹岱汐软件 版权所有", "", "",
+    "穹岱汐证券分析交易系统\n", "", "Copyright (C) 穹岱汐软件 版权所有 ", "", "",
     "BITMAP_LOGO10\b",        "", "专业 稳定 快捷\r",                  "", "",
 };
 
@@ -56,7 +57,8 @@ plat::DialogTemplate CreditsTemplate() {
     t.caption = "";
     t.style = WS_CHILD;
     t.size = plat::Size{300, 170};
-    t.AddStatic(CreditsDlg::kAreaId, "", plat::Rect{0, 0, 300, 170});
+    // The static only marks the scroll area; the panel paints the area itself.
+    t.AddStatic(CreditsDlg::kAreaId, "", plat::Rect{0, 0, 300, 170}).hidden = true;
     return t;
 }
 
@@ -113,7 +115,8 @@ BOOL CreditsDlg::OnInitDialog() {
     next_ = 0;
     ticks_ = 1;
     paused_ = false;
-    if (plat::Window* area = GetDlgItem(kAreaId)) scroll_ = area->GetClientRect();
+    if (plat::Window* area = GetDlgItem(kAreaId)) scroll_ = area->GetWindowRect();
+    ScreenToClient(scroll_);
     area_.Create(scroll_.Width(), scroll_.Height());
     SetTimer(kScrollTimer, 40);
     return TRUE;
@@ -143,20 +146,26 @@ void CreditsDlg::OnTimer(UINT_PTR id) {
     }
     ++offset_;
     PaintLine();
-    if (plat::Window* area = GetDlgItem(kAreaId)) {
-        if (plat::Dc* dc = area->GetDC()) {
-            plat::Dc from(area_);
-            dc->BitBlt(0, 0, area_.Width(), area_.Height(), &from, 0, 0, SRCCOPY);
-            area->ReleaseDC(dc);
-        }
-        area->InvalidateRect(nullptr, FALSE);
+    InvalidateRect(&scroll_, FALSE);
+}
+
+void CreditsDlg::OnPaint() {
+    plat::PaintInfo ps;
+    plat::Dc* dc = BeginPaint(ps);
+    if (dc && !area_.IsNull()) {
+        plat::Dc from(area_);
+        dc->BitBlt(scroll_.left, scroll_.top, area_.Width(), area_.Height(), &from, 0, 0, SRCCOPY);
     }
+    EndPaint(ps);
 }
 
 void CreditsDlg::PaintLine() {
     if (line_.empty() || area_.IsNull()) return;
     const char marker = line_.back();
-    const std::string text = line_.substr(0, line_.size() - 1);
+    // The marker is the last character, whole (a plain line may end in any character).
+    std::size_t cut = line_.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(line_[cut]) & 0xC0) == 0x80) --cut;
+    const std::string text = line_.substr(0, cut);
     int height = 12, weight = 500;
     COLORREF colour = RGB(255, 255, 255);
     switch (marker) {
@@ -221,6 +230,7 @@ BOOL AboutDlg::OnInitDialog() {
     link_->SetNotify(GetSafeHwnd(), kLinkClicked);
     link_->SetUnderline(FALSE);
     link_->SetColors(RGB(0, 0, 255), RGB(0, 0, 255));
+    link_->SetBkColor(plat::GetSysColor(COLOR_BTNFACE));
     if (settings_.hiddenAbout) SetTimer(kHiddenTimer, kHiddenDelayMs);
     SetItemText(kHeadingId, AboutHeading(settings_));
     SetItemText(kVersionId, AboutVersionText());
@@ -237,7 +247,8 @@ BOOL AboutDlg::OnInitDialog() {
     const char drive = g_AppPath.empty() ? '/' : g_AppPath[0];
     SetItemText(kDiskId, AboutDiskLine(known, drive, freeBytes));
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // on top
-    return TRUE;
+    FocusItem(IDOK);
+    return FALSE;
 }
 
 void AboutDlg::ToggleCredits() {
@@ -269,10 +280,8 @@ void AboutDlg::OnTimer(UINT_PTR id) {
 }
 
 void AboutDlg::OnDestroy() {
-    if (credits_) {
-        credits_->DestroyWindow();
-        credits_.reset();
-    }
+    // An open panel's window goes with the box's; its object with the box (the destructor).
+    KillTimer(kHiddenTimer);
     plat::Dialog::OnDestroy();
 }
 

@@ -60,6 +60,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnTimer(UINT_PTR id) override;
     void OnDestroy() override;
+    void OnPaint() override;
 
 private:
     void PaintLine();
