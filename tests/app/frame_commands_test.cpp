@@ -568,7 +568,10 @@ TEST_F(FrameCommandTest, TheCustomInstrumentSheetOpensOnItsPageAndAlwaysReloads)
         int page;
         INT_PTR answer;
     };
-    int n = 0;
+    int n = 0, refills = 0;
+    FrameAuxServices aux = GetFrameAuxServices();
+    aux.refillStockTrees = [&] { ++refills; };
+    SetFrameAuxServices(aux);
     for (const Case c : {Case{kCmdLocalIndexes, 0, IDOK}, Case{kCmdLocalExtern, 1, IDCANCEL},
                          Case{kCmdLocalDelisted, 2, IDCANCEL}}) {
         SCOPED_TRACE(c.cmd);
@@ -591,6 +594,7 @@ TEST_F(FrameCommandTest, TheCustomInstrumentSheetOpensOnItsPageAndAlwaysReloads)
         EXPECT_EQ(LocalIndexMemberLoads(), loads + 1) << "whatever the answer";
         EXPECT_EQ(g_GridTabs.size(), 11u) << "the grid tabs read again";
         ++n;
+        EXPECT_EQ(refills, n) << "the stock trees refilled";
     }
     EXPECT_EQ(n, 3);
 }
