@@ -73,6 +73,8 @@ protected:
         g_QuickTradeOn = g_OutsideTradeOn = 0;
         g_CurAddedWT = -1;
         g_NoAutoup = 0;
+        g_UpgradeWebAddress.clear();
+        g_ReportServiceURL.clear();
         g_AboutURL.clear();
         g_RiskPost = 0;
         g_ShareMode = 0;
@@ -383,6 +385,26 @@ TEST(UpgradePackage, TheNameOfTheAddress) {
         {"http://h/p/a%2F.zip", ""}, {"http://h/p\\x$.zip", ""},
     };
     for (const auto& [address, name] : cases) EXPECT_EQ(UpgradePackageName(address), name) << address;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramsTest, TheSettingsOfOurOwnAreReadWhenTheFrameInstalls) {
+    dir.write("user.ini", plat::Utf8ToGbk("[Other]\nQuickTrade=1\nOutsideTrade=1\n"));
+    SetCfg("Other", "ReportServiceURL", "http://127.0.0.1:9/reports/");
+    SetCfg("Other", "UpgradeWebAddress", "https://www.qova.example/update/");
+    frame->DestroyWindow();
+    frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->Create("穹岱汐", false));
+    EXPECT_EQ(g_QuickTradeOn, 1);
+    EXPECT_EQ(g_OutsideTradeOn, 1);
+    EXPECT_EQ(g_ReportServiceURL, "http://127.0.0.1:9/reports");
+    EXPECT_EQ(g_UpgradeWebAddress, "https://www.qova.example/update/");
+    SetCfg("Other", "ReportServiceURL", "");
+    LoadFrameProgramSettings();
+    EXPECT_EQ(g_ReportServiceURL, "");
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ std::string ExpandShortYear(const std::string& url);
 // The codes of research-report searches, URL-encoded and joined by ",".
 std::string JoinReportCodes(const std::vector<std::string>& codes);
 // The report service's base address (a setting of ours: connect.cfg [Other]
-// ReportServiceURL, empty by default; nothing is searched while it is empty).
+// ReportServiceURL, read when the frame installs its programs; empty by default:
+// nothing is searched while it is empty).
 extern std::string g_ReportServiceURL;
 // The address of search w (0 the entered codes, 1 reports and 2 announcements of
 // the first positions) from the code cache's six head values (below 1: 5);

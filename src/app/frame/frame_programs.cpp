@@ -298,6 +298,8 @@ void LoadFrameProgramSettings() {
     g_QuickTradeOn = plat::GetProfileInt(UserIni(), "Other", "QuickTrade", 0);
     g_OutsideTradeOn = plat::GetProfileInt(UserIni(), "Other", "OutsideTrade", 0);
     g_UpgradeWebAddress = plat::GetProfileString(Cfg(), "Other", "UpgradeWebAddress", "", 255);
+    g_ReportServiceURL = plat::GetProfileString(Cfg(), "Other", "ReportServiceURL", "", 255);
+    while (!g_ReportServiceURL.empty() && g_ReportServiceURL.back() == '/') g_ReportServiceURL.pop_back();
 }
 
 void InstallFramePrograms(plat::FrameWnd* frame) {

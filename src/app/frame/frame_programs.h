@@ -47,5 +47,5 @@ std::string UpgradePackageName(const std::string& address);
 
 // Puts the handlers on the frame and registers the system-state dialog and its facts.
 void InstallFramePrograms(plat::FrameWnd* frame);
-// Reads the switches above (start-up, after the user options).
+// Reads the switches above and the report service's address (when the frame installs).
 void LoadFrameProgramSettings();
