@@ -30,7 +30,7 @@
 #include "core/instrument_store.h"
 #include "core/message_box.h"
 #include "core/user_options.h"
-#include "formula/alert_engine.h"
+#include "app/frame/alert_engine.h"
 #include "hostsim/demo_host.h"
 #include "hostsim/synthetic_market.h"
 #include "platform/eventloop.h"
@@ -110,7 +110,7 @@ void BM_AlertTimerPassOf200(benchmark::State& state) {
                 if (!ok)
                     std::fprintf(stderr, "tick %d: %zu requests, count %d, pos %d, passes %d, dl %d, dlg %p, online %d\n", t,
                                  host.RequestCount(), frame->Alerts().Count(), frame->TimerState().alertPos,
-                                 frame->TimerState().alertPasses, g_Downloading.load(),
+                                 g_AlertPassCount.load(), g_Downloading.load(),
                                  static_cast<void*>(g_pConnectDlg.load()), g_MainHostOnline);
             }
         },

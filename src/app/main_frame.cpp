@@ -7,6 +7,8 @@
 #include "app/config/column_files.h"
 #include "app/config/user_options_file.h"
 #include "app/frame/child_frame.h"
+#include "app/frame/frame_commands.h"
+#include "app/frame/frame_programs.h"
 #include "app/open_views.h"
 #include "app/startup/exit_confirm_dlg.h"
 #include "app/startup/overlay_settings.h"
@@ -137,6 +139,12 @@ CMainFrame::CMainFrame() {
 CMainFrame::~CMainFrame() { ReleaseFrameObjects(); }
 
 bool CMainFrame::Create(const std::string& title, bool customMenu) {
+    {
+        // The auxiliary messages' border handling, from the first size on.
+        FrameAuxServices aux = GetFrameAuxServices();
+        aux.customMenu = [customMenu] { return customMenu; };
+        SetFrameAuxServices(std::move(aux));
+    }
     // Menu 128 of the program's resources; the built-in text when it is not registered.
     const std::string menuText = plat::LoadTextResource(plat::kProgramModule, plat::ResId(128), plat::RT_MENU);
     if (!customMenu && !menu_.LoadFromText(menuText.empty() ? std::string(kMainMenuText) : menuText)) return false;
@@ -159,6 +167,8 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
         TipsDlg tips(this);
         tips.DoModal();
     });
+    InstallFrameCommands(this);  // auxiliary commands
+    InstallFramePrograms(this);  // outside programs, trading entry, upgrade, about box, system status
     // Toolbar 128 with the 16-pixel images of bitmap 128; a missing bitmap leaves the
     // buttons without images, never stops the frame.
     if (!toolbar_.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, WS_CHILD | WS_VISIBLE | CBRS_TOP, IDW_TOOLBAR) ||
@@ -363,6 +373,11 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         return chrome;
     if (modes_.Handle(msg, wp, lp, [&] { return plat::MdiFrameWnd::WindowProc(msg, wp, lp); }, &chrome))
         return chrome;
+    // ---- Auxiliary messages ----
+    {
+        LRESULT handled = 0;
+        if (HandleFrameAuxMessage(this, msg, wp, lp, &handled)) return handled;
+    }
     switch (msg) {
     case UM_REPLY_ARRIVED:
         RouteReply(static_cast<int>(wp));

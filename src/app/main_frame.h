@@ -12,7 +12,7 @@
 #include "app/frame/frame_modes.h"
 #include "app/frame/main_toolbar.h"
 #include "app/frame/frame_timers.h"
-#include "formula/alert_engine.h"
+#include "app/frame/alert_engine.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
 #include "platform/statusbar.h"
@@ -124,7 +124,7 @@ public:
     void RefreshRollingInfo();
     bool IsGNShown() const;
     FrameTimerState& TimerState() { return timers_; }
-    AlertEngine& Alerts() { return alerts_; }
+    AlertEngine& Alerts() { return GetAlertEngine(); }
     // The messages the timer ticks sent or posted to the frame itself, in order.
     struct SelfMessage {
         UINT msg;
@@ -195,6 +195,5 @@ public:
 private:
     void ReleaseFrameObjects();
     std::vector<std::string> closeSteps_;
-    AlertEngine alerts_;
     std::vector<SelfMessage> selfMessages_;
 };

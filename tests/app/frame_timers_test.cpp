@@ -34,7 +34,7 @@
 #include "core/user_options.h"
 #include "app/config/program_switches.h"
 #include "app/login/login_state.h"
-#include "formula/alert_engine.h"
+#include "app/frame/alert_engine.h"
 #include "libs/info/info_lib.h"
 #include "platform/clock.h"
 #include "platform/eventloop.h"

@@ -783,10 +783,12 @@ TEST_F(FrameTest, GridTabsReloadReachesGridAndLayoutViewsOnly) {
         ASSERT_TRUE(v->Open());
         g_OpenViews.AddView("v", v);
     }
-    g_GridTabs.push_back(GridTab{"旧", 1, 2});
+    g_GridTabs.push_back(MakeGridTab(0, "旧", 32851, 0, 0, 6));
     ASSERT_TRUE(GetFrameServices().reloadGridTabs);
     GetFrameServices().reloadGridTabs();
-    EXPECT_TRUE(g_GridTabs.empty());
+    // Read again: without a tab file the eleven built-in tabs, the old one gone.
+    ASSERT_EQ(g_GridTabs.size(), 11u);
+    EXPECT_EQ(GridTabName(g_GridTabs[0]), "Ａ股");
     EXPECT_EQ(grid.gridTabs, 1);
     EXPECT_EQ(grid.reloads, 0);
     EXPECT_EQ(layout.reloads, 1);

@@ -28,7 +28,7 @@
 #include "core/session_clock.h"
 #include "core/ui_utils.h"
 #include "core/user_options.h"
-#include "formula/alert_engine.h"
+#include "app/frame/alert_engine.h"
 #include "libs/info/info_lib.h"
 #include "platform/clock.h"
 #include "platform/menu.h"
@@ -158,6 +158,8 @@ void CMainFrame::SendSelf(UINT msg, WPARAM wp, LPARAM lp) {
 
 void CMainFrame::StartFrameTimers() {
     for (const frametimer::Period& p : frametimer::kStarted) SetTimer(p.id, p.ms);
+    // A new frame's first alert pass asks for the whole list.
+    g_AlertPassCount = 0;
     ResetInfoMineScan(false);
 }
 
@@ -399,12 +401,12 @@ void CMainFrame::TickAlertQuotes() {
     if (!g_WarnSwitch && !g_TjWarnSwitch && g_AlertHitCount <= 0) return;
     if (!g_MainHostOnline || g_Downloading.load() || IsSlowNetAfterHours() || g_pConnectDlg.load() != nullptr) return;
     AlertEngine& alerts = Alerts();
-    if (timers_.alertPasses == 0) {
+    if (g_AlertPassCount == 0) {
         alerts.BuildStockList();
-        timers_.alertPasses = 1;
+        g_AlertPassCount = 1;
     }
     // The pass count starts at 1: two full passes make it 3.
-    if (!IsNearTradingTime(15) && !alerts.quotesAnyTime && timers_.alertPasses >= 3) return;
+    if (!IsNearTradingTime(15) && !alerts.quotesAnyTime && g_AlertPassCount >= 3) return;
     RequestBuffer* rb = g_pRequestBuffer;
     if (alerts.Count() <= 0 || rb == nullptr) return;
     QuoteRows rows;
@@ -413,7 +415,7 @@ void CMainFrame::TickAlertQuotes() {
                                         &rows, &end);
     if (end) {
         timers_.alertPos = 0;
-        ++timers_.alertPasses;
+        ++g_AlertPassCount;
     }
     if (rows.HomeCount() == 0 && rows.ExtCount() == 0) return;
     g_RequestSeqId = NextFrameRequestId();

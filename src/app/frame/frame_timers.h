@@ -65,7 +65,6 @@ struct FrameTimerState {
     int lastMinute = 0;  // local minute of day timer 3 saw last (0 at start)
     std::uint16_t mineScanPos = 0;
     std::uint16_t mineScanStep = kInfoMineFirstStep;
-    int alertPasses = 0;
     int alertPos = 0;
     std::int16_t zxgPos = 0;
     bool marketRefreshStarted = false;

@@ -1,0 +1,52 @@
+#pragma once
+// The alert engine as the main frame holds it: the instrument list its thread
+// checks and the frame's alert-quote timer walks, built from the condition-alert
+// table, and the lock under which that table changes (the frame edits it, the
+// thread reads it). The radar and condition tests and the alert thread are not
+// built here.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "core/frame_messages.h"
+#include "platform/types.h"
+
+inline constexpr int kAlertListMax = 8000;
+inline constexpr std::uint16_t kAlertNoStock = 0xFFFF;
+
+class AlertEngine {
+public:
+    AlertEngine();
+    // The lock of g_AlertStocks and g_AlertStockCount.
+    std::mutex& TableLock() { return tableLock_; }
+    // Rebuilds the list from the alert table's instruments that the store knows,
+    // in their order, without repeats; unused entries 0xFFFF.
+    void BuildStockList();
+    // The list: kAlertListMax entries; the first Count() are in use. UI thread.
+    const std::vector<std::uint16_t>& StockList() const { return list_; }
+    int Count() const { return count_; }
+    // The entries in use as running indexes.
+    std::vector<int> UsedStocks() const;
+    // Replaces the list (the radar range and alert lines add to it); at most
+    // kAlertListMax entries are kept.
+    void SetStockList(const std::vector<std::uint16_t>& indexes);
+    int Builds() const { return builds_.load(); }
+    // A notification of the engine's thread, back on the UI thread.
+    void OnNotify(WPARAM wp, LPARAM lp);
+    int Notifications() const { return notifications_; }
+    void Reset();
+    // Quotes are asked even outside the trading sessions.
+    bool quotesAnyTime = false;
+
+private:
+    mutable std::mutex tableLock_;
+    std::vector<std::uint16_t> list_;
+    int count_ = 0;
+    std::atomic<int> builds_{0};
+    int notifications_ = 0;
+};
+
+AlertEngine& GetAlertEngine();
+// The frame's alert-pass count: 0 makes the next alert pass request the whole list.
+extern std::atomic<int> g_AlertPassCount;
