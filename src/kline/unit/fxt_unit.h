@@ -422,12 +422,12 @@ public:
     // The information library's mine titles; mines shown in the panes; every
     // formula instance rebuilt after the formulas changed.
     void OnMineTitles(UINT wParam, int lParam);
-    void ShowMinesInPanes(int show, int refresh, UINT mark);
+    void ShowMinesInPanes(int showTab4, int showTab6, UINT index);
+    void RequestMineTitles();
+    void ApplyMineTitles(BOOL repaint);
+    void RefreshThunderMarks();  // the "THUNDER" marks after a load
     void RefreshFromEngine();
 
-    // ---- Later: information mines ------------------------------------------------------
-    void RequestMineTitles() {}       // the information-mine titles
-    void RefreshThunderMarks() {}     // the "THUNDER" marks after a load
 
     // ---- Indicator commands (kline_commands.cpp) --------------------------------------
     // The host view's quick commands: a pane's indicator, a signal set taken

@@ -575,6 +575,7 @@ void FXT_UNIT::OnLButtonDblClk(plat::Dc* dc, plat::Point p) {
         return;
     }
     if (selection.selected && selection.kind == kInstGgbw) {
+        ShowMinesInPanes(0, 1, static_cast<UINT>(selection.number));
         Repaint();
         return;
     }
