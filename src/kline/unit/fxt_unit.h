@@ -439,6 +439,11 @@ public:
     void ChooseLineColour();
     // Applies a 交易系统 (2) or 五彩K线 (3): 1 done, 0 not compiled, -1 unknown.
     int ApplySignalSet(int type, std::uint32_t number, bool quiet);
+    // The chooser of the main chart (33252, 33253, 33035, 33036) and of a pane
+    // (34018 add, 34019 replace); the usage text of a formula.
+    void ChooseMainIndicator(UINT command);
+    void ChoosePaneIndicator(UINT command, int pane);
+    void ShowUsage(const IndicatorInstance* inst);
     // Stand-in of the drawn-line commands: the tool is logged, the selection cleared.
     void OnLineCommand(int tool);
     std::vector<int> lineCommands;

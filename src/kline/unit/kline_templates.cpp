@@ -13,6 +13,7 @@
 #include "formula/formula_calc.h"
 #include "formula/indicator_templates.h"
 #include "kline/unit/fxt_unit.h"
+#include "kline/unit/kline_formula_dialogs.h"
 #include "kline/unit/kline_messages.h"
 #include "platform/text.h"
 #include "units/base/unit_messages.h"
@@ -421,6 +422,16 @@ int FXT_UNIT::OnTemplateCommand(UINT message, UINT wParam, int lParam) {
             break;
         case 1145:
             if (unitStyle != kStyleSmallKLine) SetPaneCount(static_cast<int>(wParam), lParam);
+            break;
+        case 1155:
+            if (const auto& save = GetKLineFormulaDialogs().saveTemplate) {
+                // The same record the layout file gets: the panes before a zoom.
+                IndicatorTemplateRecord record;
+                FillLayoutRecord(&record);
+                save(ownerView, record);
+                if (unitStyle != kStyleSmallKLine && IsSwitchBarShown()) PlaceSwitchBar();
+                Repaint();
+            }
             break;
         case fxtmsg::kApplyTemplate:
             if (unitStyle != kStyleSmallKLine) ApplyTemplate(static_cast<int>(wParam), lParam);
