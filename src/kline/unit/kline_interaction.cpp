@@ -88,9 +88,11 @@ KLineInteractionEntries Recorders() {
 struct CursorSlot {
     HCURSOR cursor = nullptr;
 };
+// Made once and kept for the program's life (never torn down at exit, when
+// the windowing layer is gone).
 std::map<int, CursorSlot>& Cursors() {
-    static std::map<int, CursorSlot> cursors;
-    return cursors;
+    static auto* cursors = new std::map<int, CursorSlot>;
+    return *cursors;
 }
 
 // A placeholder: a small outlined shape per cursor so that each looks different.
