@@ -593,6 +593,18 @@ TEST_F(KLineCommandsTest, EnterOffADayBarPostsTheChosenEnterAction) {
     sink.DestroyWindow();
 }
 
+TEST_F(KLineCommandsTest, APeriodSwitchTellsTheFixedScreensViewItsPeriod) {
+    auto u = Chart(3);
+    host->periodCode = 4;
+    u->ProcessMsg(1124, 6, 0);  // 月线
+    EXPECT_EQ(u->period, 6);
+    EXPECT_EQ(host->periodCode, 6);
+    // 2249 sets the chart's period fields alone.
+    u->ProcessMsg(2249, 5, 0);
+    EXPECT_EQ(u->period, 5);
+    EXPECT_EQ(host->periodCode, 6);
+}
+
 TEST_F(KLineCommandsTest, AddedOverlaysAskForPercentageAndReachTheNextChart) {
     auto u = Chart(3);
     ASSERT_EQ(u->period, 4);

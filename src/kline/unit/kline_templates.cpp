@@ -14,6 +14,7 @@
 #include "formula/indicator_templates.h"
 #include "kline/unit/fxt_unit.h"
 #include "kline/unit/kline_formula_dialogs.h"
+#include "units/views/com_view.h"
 #include "kline/unit/kline_messages.h"
 #include "platform/text.h"
 #include "units/base/unit_messages.h"
@@ -128,6 +129,8 @@ void FXT_UNIT::SetPeriod(std::uint8_t kind, BOOL request, BOOL repaint, BOOL rem
     periodMenuOrder = PeriodKindToMenuOrder(kind);
     irregularSourceCount = savedFirstVisible = savedLastVisible = 0;
     PublishChartLink(keyPoint.y, firstVisible);
+    // 5. The fixed screens' view builds its next chart in this period.
+    if (auto* com = dynamic_cast<CComView*>(ownerView)) com->periodCode = kind;
     if (!request) return;
     if (UseLocalData(isExtended)) {
         LoadBars(TRUE);
