@@ -465,3 +465,39 @@ TEST(KLineMenuResourceTest, TheChartMenuParses) {
     EXPECT_EQ(m.GetMenuItemCount(), 9);
 }
 }  // namespace klinetest
+
+namespace klinetest {
+namespace {
+
+TEST_F(KLineMouseKeysTest, TheViewsCancelEndsThePlacingAndTheDragButKeepsTheSelection) {
+    auto u = Chart(200);
+    const plat::Rect plot = u->panes[0].innerRect;
+    const int y = (plot.top + plot.bottom) / 2;
+    ResetLineState(u->lineState);
+    u->lineState.activeTool = kToolSegment;
+    u->lineState.placing = 1;
+    u->ProcessMsg(WM_LBUTTONDOWN, 0, Lp(100, y));  // the first anchor: the cursor kept in the pane
+    plat::Rect clip;
+    ASSERT_TRUE(plat::GetClipCursor(clip));
+    ASSERT_LT(clip.Width(), 10000);
+    u->selection.selected = 1;
+    u->selection.dragging = 1;
+    u->selection.pane = 0;
+    u->CancelDrawing();
+    EXPECT_FALSE(u->lineState.placing);
+    EXPECT_EQ(u->lineState.activeTool, 0);
+    const int draftTool = u->lineDraft.toolId;  // packed record: read by value
+    EXPECT_EQ(draftTool, 0);
+    EXPECT_EQ(u->selection.dragging, 0);
+    EXPECT_EQ(u->selection.selected, 1);
+    plat::Rect after;
+    plat::GetClipCursor(after);
+    EXPECT_GT(after.Width(), clip.Width()) << "the clip is released";
+    // The release that follows stores nothing.
+    const int before = g_DrawLineStore.GetCount();
+    u->ProcessMsg(WM_LBUTTONUP, 0, Lp(200, y));
+    EXPECT_EQ(g_DrawLineStore.GetCount(), before);
+}
+
+}  // namespace
+}  // namespace klinetest
