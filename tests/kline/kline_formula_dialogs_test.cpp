@@ -12,6 +12,7 @@
 #include "core/user_options.h"
 #include "formula/formula_calc.h"
 #include "formula/indicator_templates.h"
+#include "kline/dialogs/indicator_param_dlg.h"
 #include "kline/dialogs/indicator_select_dlg.h"
 #include "kline/dialogs/indicator_usage_dlg.h"
 #include "kline/dialogs/install_dialogs.h"
@@ -278,6 +279,51 @@ TEST_F(KLineFormulaDialogsTest, SavingThePanesAddsATemplateOrReplacesOneOfTheSam
     save("one more", true);
     EXPECT_TRUE(Told("最多允许建立50个模板!\r\n请使用模板管理功能整理!"));
     EXPECT_EQ(g_PriPackCount, kMaxIndicatorTemplates);
+}
+
+}  // namespace
+}  // namespace klinetest
+
+namespace klinetest {
+namespace {
+
+TEST_F(KLineFormulaDialogsTest, TheParameterDialogKeepsTypedValuesInRangeAndTheChartRecomputes) {
+    auto u = Chart(3);
+    u->altPane = 2;
+    IndicatorInstance* macd = nullptr;
+    for (int k = 0; k < u->panes[2].instanceCount; ++k)
+        if (Name(u->panes[2].instances[k]) == "MACD") macd = u->panes[2].instances[k];
+    ASSERT_NE(macd, nullptr);
+    calc::tag_INDEXINFO* info = g_pFormulaCalc->GetIndexInfo(0, static_cast<int>(macd->indexNo));
+    ASSERT_GE(info->paramCount, 3);
+    const int set = u->periodOrder;
+    const float hi0 = info->params[0].maxValue, old2 = info->params[2].value[set];
+    std::string caption;
+    bool deleteShown = true;
+    std::vector<std::string> names;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        caption = ctx.GetWindow()->GetWindowText();
+        deleteShown = ctx.Item(CIndicatorParamDlg::kDeleteId)->IsWindowVisible();
+        for (int i = 0; i < info->paramCount; ++i) names.push_back(ctx.ItemText(CIndicatorParamDlg::kFirstValueId + 100 + i));
+        ctx.SetItemText(CIndicatorParamDlg::kFirstValueId + 0, "100000");  // past the top: the top
+        ctx.SetItemText(CIndicatorParamDlg::kFirstValueId + 1, "8");
+        ctx.SetItemText(CIndicatorParamDlg::kFirstValueId + 2, "x");       // not a number: kept
+        Picture(ctx, "kline_indicator_params.png");
+        ctx.Press(IDOK);
+    });
+    u->ProcessMsg(1128, 0, 0);  // Alt+T on the clicked pane's last indicator
+    EXPECT_EQ(caption, "[MACD]指标参数调整");
+    EXPECT_FALSE(deleteShown);
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(info->paramCount));
+    EXPECT_EQ(names[0], plat::GbkToUtf8(std::string(info->params[0].name, strnlen(info->params[0].name, sizeof info->params[0].name))));
+    const float v0 = info->params[0].value[set], v1 = info->params[1].value[set], v2 = info->params[2].value[set];
+    EXPECT_EQ(v0, hi0);
+    EXPECT_EQ(v1, 8.0f);
+    EXPECT_EQ(v2, old2);
+    // The chart's MACD is the engine's MACD over the same bars with the new values.
+    const auto lines = EngineLines("MACD", u->stockRecord, u->period, u->MainBars(), u->barCount);
+    ASSERT_FALSE(lines.empty());
+    for (int i = u->barCount - 5; i < u->barCount; ++i) EXPECT_FLOAT_EQ(macd->lines[0][i], lines[0][static_cast<std::size_t>(i)]) << i;
 }
 
 }  // namespace

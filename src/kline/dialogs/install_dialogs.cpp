@@ -2,6 +2,7 @@
 
 #include "kline/dialogs/bar_data_window.h"
 #include "kline/dialogs/fixed_adjust_dlg.h"
+#include "kline/dialogs/indicator_param_dlg.h"
 #include "kline/dialogs/indicator_select_dlg.h"
 #include "kline/dialogs/indicator_usage_dlg.h"
 #include "kline/dialogs/interval_stat_dlg.h"
@@ -26,6 +27,7 @@ void InstallKLineDialogs() {
                                  IndicatorChoice* out) {
         return RunIndicatorSelectDlg(owner, type, paramSet, current, mainChart, &out->number, &out->special, out->values);
     };
+    formula.adjustParams = RunIndicatorParamDlg;
     formula.showUsage = RunIndicatorUsageDlg;
     formula.saveTemplate = RunTemplateSaveDlg;
 }

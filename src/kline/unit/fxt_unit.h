@@ -444,6 +444,7 @@ public:
     void ChooseMainIndicator(UINT command);
     void ChoosePaneIndicator(UINT command, int pane);
     void ShowUsage(const IndicatorInstance* inst);
+    void AdjustParams(IndicatorInstance* inst, int pane);
     // Stand-in of the drawn-line commands: the tool is logged, the selection cleared.
     void OnLineCommand(int tool);
     std::vector<int> lineCommands;

@@ -247,6 +247,13 @@ void FXT_UNIT::ChoosePaneIndicator(UINT command, int pane) {
     Repaint();
 }
 
+void FXT_UNIT::AdjustParams(IndicatorInstance* inst, int pane) {
+    const auto& adjust = GetKLineFormulaDialogs().adjustParams;
+    if (!adjust || !inst) return;
+    // What was typed is in the formula's record once the dialog closes.
+    if (adjust(ownerView, inst->type, static_cast<int>(inst->indexNo), periodOrder)) RecalcShown(inst, pane);
+}
+
 void FXT_UNIT::ShowUsage(const IndicatorInstance* inst) {
     const auto& usage = GetKLineFormulaDialogs().showUsage;
     if (!usage || !inst) return;
@@ -321,9 +328,13 @@ int FXT_UNIT::OnIndicatorCommand(UINT message, UINT wParam, int lParam) {
             }
             break;
         case 1128:
-            if (!selected) {
-                if (IndicatorInstance* inst = FallbackInstance(&fallbackPane); inst && inst->type == kInstSpecial)
+            if (selected) {
+                AdjustParams(selected, selection.pane);
+            } else if (IndicatorInstance* inst = FallbackInstance(&fallbackPane)) {
+                if (inst->type == kInstSpecial)
                     Warn("此指标无参数可调整!");
+                else
+                    AdjustParams(inst, fallbackPane);
             }
             break;
         case 1129:

@@ -1,6 +1,6 @@
 #pragma once
 // The formula dialogs the chart's commands open: the indicator chooser, the
-// usage text and saving the panes as a template. The dialogs live in the chart
+// parameters, the usage text and saving the panes as a template. The dialogs live in the chart
 // dialogs' folder, which builds on this one and fills the table at start-up;
 // while an entry is empty the command does what the unit base does.
 #include <functional>
@@ -25,6 +25,9 @@ struct KLineFormulaDialogs {
     std::function<bool(plat::Window* owner, int type, int paramSet, const std::string& current, int mainChart,
                        IndicatorChoice* out)>
         chooseIndicator;
+    // (owner, type, number, parameter set): the parameter dialog, modal; true
+    // when the formula was found and shown.
+    std::function<bool(plat::Window* owner, int type, int number, int paramSet)> adjustParams;
     // (owner, type, name (GBK)): the usage text, modal.
     std::function<void(plat::Window* owner, int type, const std::string& name)> showUsage;
     // (owner, the panes as a template): the save dialog, modal; true when the
