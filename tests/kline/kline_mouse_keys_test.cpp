@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "controls/color_table.h"
 #include "core/user_options.h"
 #include "formula/formula_calc.h"
 #include "formula/indicator_templates.h"
@@ -497,6 +498,114 @@ TEST_F(KLineMouseKeysTest, TheViewsCancelEndsThePlacingAndTheDragButKeepsTheSele
     const int before = g_DrawLineStore.GetCount();
     u->ProcessMsg(WM_LBUTTONUP, 0, Lp(200, y));
     EXPECT_EQ(g_DrawLineStore.GetCount(), before);
+}
+
+}  // namespace
+}  // namespace klinetest
+
+namespace klinetest {
+namespace {
+
+plat::Bitmap Whole(const plat::Bitmap& b) { return b.Copy(plat::Rect{0, 0, b.Width(), b.Height()}); }
+
+// Records the commands a window is sent.
+class CommandSink : public plat::Window {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_COMMAND) commands.push_back(static_cast<UINT>(wp));
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    std::vector<UINT> commands;
+};
+
+TEST_F(KLineMouseKeysTest, ZoomingOutPastTheHostsBarsAsksOnceForOlderOnes) {
+    auto u = LoadedChart();
+    ASSERT_FALSE(u->UseLocalData(u->isExtended));
+    u->historyComplete = 0;
+    u->slotCount = u->barCount + 3;
+    const std::size_t before = BarAsks().size();
+    Key(*u, VK_DOWN);
+    EXPECT_TRUE(u->requestPending);
+    Key(*u, VK_DOWN);  // while it is on its way: nothing more
+    ASSERT_TRUE(WaitIdle(*u));
+    EXPECT_EQ(BarAsks().size(), before + 1);
+}
+
+TEST_F(KLineMouseKeysTest, TheViewButtonsSendTheirCommands) {
+    auto u = Chart(200);
+    CommandSink view, frame;
+    ASSERT_TRUE(view.CreateEx(0, "QOVA_KLineViewSink", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr));
+    ASSERT_TRUE(frame.CreateEx(0, "QOVA_KLineViewSink", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr));
+    const HWND savedFrame = g_pMainFrame.load();
+    g_pMainFrame = frame.hwnd();
+    plat::Window* savedView = u->ownerView;
+    u->ownerView = &view;
+    u->panelRect1 = plat::Rect{700, 2, 716, 14};
+    u->panelRect2 = plat::Rect{720, 2, 736, 14};
+    u->ProcessMsg(WM_LBUTTONDOWN, 0, Lp(705, 8));
+    u->ProcessMsg(WM_LBUTTONDOWN, 0, Lp(725, 8));
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(view.commands, std::vector<UINT>{4021});
+    EXPECT_EQ(frame.commands, std::vector<UINT>{1928});
+    EXPECT_FALSE(u->leftDown) << "a button press starts no gesture";
+    u->ownerView = savedView;
+    g_pMainFrame = savedFrame;
+    view.DestroyWindow();
+    frame.DestroyWindow();
+}
+
+TEST_F(KLineMouseKeysTest, TheRubberBoxAndTheDividerLineLeaveNoTrailBehind) {
+    auto u = Chart(200, 3);
+    auto clean = [&] {
+        u->boxActive = u->boxShown = 0;
+        u->dividerDrag = 0;
+        u->ProcessMsg(UNIT_PAINT, 0, 0);
+        u->lastMouse = plat::Point{0, 0};
+    };
+    const plat::Rect plot = u->panes[2].innerRect;
+    const plat::Point from{plot.left + 40, plot.top + 10};
+    const plat::Point a{plot.left + 300, plot.bottom - 10}, b{plot.left + 160, plot.top + 30};
+    clean();
+    const plat::Bitmap before = Whole(Screen());
+    u->ProcessMsg(WM_RBUTTONDOWN, 0, Lp(from.x, from.y));
+    u->ProcessMsg(WM_MOUSEMOVE, 0, Lp(a.x, a.y));
+    u->ProcessMsg(WM_MOUSEMOVE, 0, Lp(b.x, b.y));
+    const plat::Bitmap twoSteps = Whole(Screen());
+    clean();
+    u->ProcessMsg(WM_RBUTTONDOWN, 0, Lp(from.x, from.y));
+    u->ProcessMsg(WM_MOUSEMOVE, 0, Lp(b.x, b.y));
+    const plat::Bitmap straight = Whole(Screen());
+    // The plot (the axis labels follow the last point either way).
+    const plat::Rect area = u->panes[2].innerRect;
+    EXPECT_TRUE(twoSteps.Copy(area).SamePixels(straight.Copy(area)));
+    // The box's edge is the chart XORed with background ^ text colour; past the first corner nothing.
+    // Colour words 0 (background) and 9 (chart text).
+    const COLORREF xorColour = SchemeColor(0) ^ SchemeColor(9);
+    const int midX = (from.x + b.x) / 2;
+    EXPECT_EQ(straight.GetPixel(midX, b.y), before.GetPixel(midX, b.y) ^ xorColour);
+    EXPECT_EQ(straight.GetPixel(midX, a.y), before.GetPixel(midX, a.y));
+    u->ProcessMsg(WM_RBUTTONUP, 0, Lp(b.x, b.y));
+
+    // The divider under pane 0, dragged to two heights or straight to the second.
+    clean();
+    const int divider = u->panes[0].outerRect.bottom;
+    const int x = (u->panes[0].outerRect.left + u->panes[0].outerRect.right) / 2;
+    const plat::Bitmap beforeLine = Whole(Screen());
+    u->ProcessMsg(WM_LBUTTONDOWN, 0, Lp(x, divider));
+    ASSERT_TRUE(u->dividerDrag);
+    u->ProcessMsg(WM_MOUSEMOVE, 0, Lp(x, divider + 40));
+    u->ProcessMsg(WM_MOUSEMOVE, 0, Lp(x, divider + 20));
+    const plat::Bitmap lineTwo = Whole(Screen());
+    clean();
+    u->ProcessMsg(WM_LBUTTONDOWN, 0, Lp(x, divider));
+    u->ProcessMsg(WM_MOUSEMOVE, 0, Lp(x, divider + 20));
+    const plat::Bitmap lineStraight = Whole(Screen());
+    const plat::Rect chartArea{0, 0, u->unitRect.right - u->axisWidth, u->unitRect.bottom - 16};
+    EXPECT_TRUE(lineTwo.Copy(chartArea).SamePixels(lineStraight.Copy(chartArea)));
+    EXPECT_EQ(lineStraight.GetPixel(x, divider + 20), beforeLine.GetPixel(x, divider + 20) ^ SchemeColor(9));
+    EXPECT_EQ(lineStraight.GetPixel(x, divider + 40), beforeLine.GetPixel(x, divider + 40));
+    u->dividerDrag = 0;
+    u->leftDown = 0;
 }
 
 }  // namespace
