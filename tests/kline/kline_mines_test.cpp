@@ -12,6 +12,9 @@
 #include "kline/unit/info_mine_tip.h"
 #include "kline/unit/kline_messages.h"
 #include "kline_chart_fixture.h"
+#include "res/program_resources.h"
+#include "units/base/unit_messages.h"
+#include "platform/messages.h"
 
 namespace klinetest {
 namespace {
@@ -219,6 +222,44 @@ TEST_F(KLineMinesTest, TheMinesCommandShowsTheSidePaneOfTheActiveViewOnly) {
     EXPECT_EQ(thunder->showCalls, 2);
     EXPECT_EQ(thunder->lastPaneIndex, -1);
     EXPECT_EQ(tabs, std::vector<int>{4});
+}
+
+}  // namespace
+}  // namespace klinetest
+
+namespace klinetest {
+namespace {
+
+TEST_F(KLineMinesTest, AMineAboveTheMainPlotIsSelectedAndHasNoMenu) {
+    RegisterProgramResources();
+    auto u = Chart(share);
+    // The flat bars put the MA right at the plot's top: off the main chart for this one.
+    for (int k = u->panes[0].instanceCount - 1; k >= 0; --k)
+        if (u->panes[0].instances[k]->type == kInstIndicator) u->RemovePaneIndicator(0, u->panes[0].instances[k], TRUE);
+    u->slotCount = 40;
+    u->LayoutBars(1, 0);
+    u->ProcessMsg(UNIT_PAINT, 0, 0);
+    // A bar near the right edge: clear of the title line's items, which start at the left.
+    const int k = u->visibleCount - 3;
+    const int bar = u->firstVisible + k;
+    answer = {Title(2, u->MainBars()[bar].date, "mark")};
+    u->ProcessMsg(g_msgSendMine, 0, 0);
+    ASSERT_EQ(Marks(*u), (std::vector<std::pair<int, int>>{{bar, 0}}));
+    const int x = u->visibleX[k];
+    const int top = u->panes[0].innerRect.top;
+    // 13 pixels above the plot is the mine's band (and 1 above it).
+    for (int y : {top - 13, top - 1}) {
+        SCOPED_TRACE(y);
+        ASSERT_TRUE(u->HitTest(x, y));
+        EXPECT_EQ(u->selection.kind, kInstThunder);
+        EXPECT_EQ(u->selection.number, 0u);
+    }
+    EXPECT_FALSE(u->HitTest(x, top - 14) && u->selection.kind == kInstThunder);
+    EXPECT_FALSE(u->HitTest(u->visibleX[k - 1], top - 5) && u->selection.kind == kInstThunder) << "the bar before has none";
+    u->lastContextMenu.clear();
+    u->ProcessMsg(WM_RBUTTONDOWN, 0, ((top - 5) << 16) | x);
+    u->ProcessMsg(WM_RBUTTONUP, 0, ((top - 5) << 16) | x);
+    EXPECT_EQ(u->lastContextMenu, "");
 }
 
 }  // namespace
