@@ -662,3 +662,41 @@ TEST_F(KLineCommandsTest, AddedOverlaysAskForPercentageAndReachTheNextChart) {
 
 }  // namespace
 }  // namespace klinetest
+
+namespace klinetest {
+namespace {
+
+TEST_F(KLineCommandsTest, AMissingValueIsExportedAsElevenBlanks) {
+    auto u = Chart(3);
+    u->activePane = 1;
+    u->ProcessMsg(fxtmsg::kSelectIndicator, Number("MACD"), 0);
+    IndicatorInstance* macd = u->panes[1].instances[0];
+    ASSERT_STREQ(macd->name, "MACD");
+    const int bar = 3;
+    std::memset(&macd->lines[1][bar], 0xF8, sizeof(float));  // DEA missing at bar 3
+    const std::string path = (qtest::ArtifactDir() / "kline_export_missing.txt").string();
+    ASSERT_TRUE(u->ExportToText(path));
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    // Past the title and the header (each ended by CR CR LF), one row a line.
+    std::size_t at = text.find("\r\r\n", text.find("\r\r\n") + 3) + 3;
+    for (int i = 0; i < bar; ++i) at = text.find("\r\n", at) + 2;
+    const std::string row = text.substr(at, text.find("\r\n", at) - at);
+    std::vector<std::string> cells;
+    for (std::size_t p = 0, q; (q = row.find('\t', p)) != std::string::npos; p = q + 1) cells.push_back(row.substr(p, q - p));
+    std::size_t column = 1;
+    for (const IndicatorInstance* inst : u->Instances()) {
+        if (inst == macd) break;
+        column += inst->type == kInstKLine ? 5u : inst->type == kInstIndicator ? static_cast<std::size_t>(inst->lineCount) : 0u;
+    }
+    ASSERT_GT(cells.size(), column + 2);
+    EXPECT_EQ(cells[column + 1], std::string(11, ' '));
+    char dif[16];
+    std::snprintf(dif, sizeof dif, "%11.3f", static_cast<double>(macd->lines[0][bar]));
+    EXPECT_EQ(cells[column], dif);
+}
+
+}  // namespace
+}  // namespace klinetest
