@@ -575,6 +575,7 @@ TEST_F(KLineMouseKeysTest, TheRubberBoxAndTheDividerLineLeaveNoTrailBehind) {
     u->ProcessMsg(WM_RBUTTONDOWN, 0, Lp(from.x, from.y));
     u->ProcessMsg(WM_MOUSEMOVE, 0, Lp(b.x, b.y));
     const plat::Bitmap straight = Whole(Screen());
+    SaveScreen("kline_rubber_box");
     // The plot (the axis labels follow the last point either way).
     const plat::Rect area = u->panes[2].innerRect;
     EXPECT_TRUE(twoSteps.Copy(area).SamePixels(straight.Copy(area)));
@@ -600,6 +601,7 @@ TEST_F(KLineMouseKeysTest, TheRubberBoxAndTheDividerLineLeaveNoTrailBehind) {
     u->ProcessMsg(WM_LBUTTONDOWN, 0, Lp(x, divider));
     u->ProcessMsg(WM_MOUSEMOVE, 0, Lp(x, divider + 20));
     const plat::Bitmap lineStraight = Whole(Screen());
+    SaveScreen("kline_divider_line");
     const plat::Rect chartArea{0, 0, u->unitRect.right - u->axisWidth, u->unitRect.bottom - 16};
     EXPECT_TRUE(lineTwo.Copy(chartArea).SamePixels(lineStraight.Copy(chartArea)));
     EXPECT_EQ(lineStraight.GetPixel(x, divider + 20), beforeLine.GetPixel(x, divider + 20) ^ SchemeColor(9));

@@ -146,6 +146,11 @@ void LoadKLineCursors() {
     for (int id : {486, 348, 4004, 470, 463, 819, 453, 451, 362, 471, 361, 350, 134, 407}) KLineCursor(id);
 }
 
+bool KLineCursorLoaded(int id) {
+    const auto it = Cursors().find(id);
+    return it != Cursors().end() && it->second.cursor != nullptr;
+}
+
 int KLineCursorId(HCURSOR cursor) {
     if (!cursor) return 0;
     for (const auto& [id, slot] : Cursors())
