@@ -612,3 +612,47 @@ TEST_F(KLineMouseKeysTest, TheRubberBoxAndTheDividerLineLeaveNoTrailBehind) {
 
 }  // namespace
 }  // namespace klinetest
+
+namespace klinetest {
+namespace {
+
+TEST_F(KLineMouseKeysTest, ThePeriodBoxAndAnOverlaidCandleHaveTheirOwnMenus) {
+    auto u = Chart(200, 3);
+    u->ProcessMsg(UNIT_PAINT, 0, 0);
+    const plat::Rect box = u->periodBoxRect;
+    ASSERT_FALSE(box.IsEmpty());
+    const std::string periods = ContextMenuAt(*u, box.left + box.Width() / 2, box.top + box.Height() / 2);
+    EXPECT_EQ(periods.rfind("1分钟图 #4200\n5分钟图 #4201\n", 0), 0u) << periods;
+    EXPECT_NE(periods.find("年线图 #4211\n"), std::string::npos);
+
+    // An overlaid instrument a whole price above the chart's own bars.
+    const InstrumentRecord* other = g_pStockDataManager->GetStockByIndex(share + 1);
+    ASSERT_NE(other, nullptr);
+    u->overlapMode = 1;
+    IndicatorInstance* overlay = u->CreateIndicatorForCode(kInstKLine, "STANDK", other->code, other->market);
+    u->overlapMode = 0;
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_STREQ(overlay->name, "OVERLAPK");
+    ChartPane& main = u->panes[0];
+    main.instances[main.instanceCount++] = overlay;
+    u->AllocIndicatorLines(overlay, u->barCount);
+    overlay->bars.resize(static_cast<std::size_t>(u->barCount));
+    for (int i = 0; i < u->barCount; ++i) {
+        BarRecord b = u->MainBars()[i];
+        b.open += 1.0f, b.high += 1.0f, b.low += 1.0f, b.close += 1.0f;
+        overlay->bars[static_cast<std::size_t>(i)] = b;
+    }
+    u->overlayCount = 1;
+    u->hasOverlay = 1;
+    u->CalcInstanceRange(overlay, u->firstVisible);
+    u->CalcPaneRange(0);
+    const int k = 40;
+    const BarRecord& ob = overlay->bars[static_cast<std::size_t>(u->firstVisible + k)];
+    const int y = (u->ValueToY(0, ob.high, main.instanceCount - 1) + u->ValueToY(0, ob.low, main.instanceCount - 1)) / 2;
+    ASSERT_TRUE(u->HitTest(u->visibleX[k], y));
+    ASSERT_EQ(u->selection.kind, kInstKLine);
+    EXPECT_EQ(ContextMenuAt(*u, u->visibleX[k], y), "删除叠加品种\tCtrl+G #571\n");
+}
+
+}  // namespace
+}  // namespace klinetest
