@@ -656,3 +656,82 @@ TEST_F(KLineMouseKeysTest, ThePeriodBoxAndAnOverlaidCandleHaveTheirOwnMenus) {
 
 }  // namespace
 }  // namespace klinetest
+
+namespace klinetest {
+namespace {
+
+TEST_F(KLineMouseKeysTest, ASignalArrowIsHitOnlyWhereItsOutputIsAboveATenth) {
+    auto u = Chart(200, 3);
+    const int trading = Number("MACD", 2);
+    ASSERT_GE(trading, 0);
+    u->ProcessMsg(kMsgApplySignalSet, 1, trading);
+    u->signalsShown = 1;
+    IndicatorInstance* ts = nullptr;
+    int item = -1;
+    for (int k = 0; k < u->panes[0].instanceCount; ++k)
+        if (u->panes[0].instances[k]->type == kInstTrading) ts = u->panes[0].instances[k], item = k;
+    ASSERT_NE(ts, nullptr);
+    const int k = 50;
+    const int bar = u->firstVisible + k;
+    const int x = u->visibleX[k];
+    const BarRecord b = u->MainBars()[bar];
+    const int bl = u->ValueToY(0, b.low, 0);
+    for (int line = 0; line < ts->lineCount; ++line) ts->lines[line][bar] = 0.0f;
+    struct Case {
+        float value;
+        bool hit;
+    };
+    for (const Case& c : {Case{0.1f, false}, Case{-0.1f, false}, Case{0.11f, true}, Case{-0.5f, true}}) {
+        SCOPED_TRACE(c.value);
+        ts->lines[0][bar] = c.value;  // 多头买入, drawn 8 below the low
+        const bool hit = u->HitTest(x, bl + 8) && u->selection.kind == kInstTrading;
+        EXPECT_EQ(hit, c.hit);
+        if (hit) EXPECT_EQ(u->selection.instanceIndex, item);
+    }
+    // Five pixels from the arrow still hits, six not.
+    ts->lines[0][bar] = 1.0f;
+    EXPECT_TRUE(u->HitTest(x, bl + 13) && u->selection.kind == kInstTrading);
+    EXPECT_FALSE(u->HitTest(x, bl + 14) && u->selection.kind == kInstTrading);
+}
+
+TEST_F(KLineMouseKeysTest, AnOverlaidCandleOnAMinuteChartShowsItsTimeFourPricesAndTheVolume) {
+    auto u = Chart(200, 3);
+    u->period = 0;  // 5分钟
+    const InstrumentRecord* other = g_pStockDataManager->GetStockByIndex(share + 1);
+    ASSERT_NE(other, nullptr);
+    u->overlapMode = 1;
+    IndicatorInstance* overlay = u->CreateIndicatorForCode(kInstKLine, "STANDK", other->code, other->market);
+    u->overlapMode = 0;
+    ASSERT_NE(overlay, nullptr);
+    ChartPane& main = u->panes[0];
+    main.instances[main.instanceCount++] = overlay;
+    u->AllocIndicatorLines(overlay, u->barCount);
+    overlay->bars.resize(static_cast<std::size_t>(u->barCount));
+    for (int i = 0; i < u->barCount; ++i) {
+        BarRecord b = u->MainBars()[i];
+        b.open += 1.0f, b.high += 1.0f, b.low += 1.0f, b.close += 1.0f;
+        // 2026-03-18 (22 years after 2004), 10:35 + 5 minutes a bar.
+        b.date = static_cast<std::uint32_t>((22 * 2048 + 318) | ((635 + 5 * (i % 20)) << 16));
+        b.volume = 123456;
+        overlay->bars[static_cast<std::size_t>(i)] = b;
+    }
+    u->hasOverlay = 0;
+    u->CalcInstanceRange(overlay, u->firstVisible);
+    u->CalcPaneRange(0);
+    const int k = 40;
+    const int bar = u->firstVisible + k;
+    const BarRecord& ob = overlay->bars[static_cast<std::size_t>(bar)];
+    const int y = (u->ValueToY(0, ob.high, main.instanceCount - 1) + u->ValueToY(0, ob.low, main.instanceCount - 1)) / 2;
+    ASSERT_TRUE(u->BuildHoverTip(u->visibleX[k], y));
+    const int minute = 635 + 5 * (bar % 20);
+    char expected[256];
+    const int d = u->priceDecimals;
+    std::string fmt = "3月18日%02d:%02d\n开盘:%6." + std::to_string(d) + "f\n最高:%6." + std::to_string(d) + "f\n最低:%6." +
+                      std::to_string(d) + "f\n收盘:%6." + std::to_string(d) + "f\n总量:%9d";
+    std::snprintf(expected, sizeof expected, fmt.c_str(), minute / 60, minute % 60, static_cast<double>(ob.open),
+                  static_cast<double>(ob.high), static_cast<double>(ob.low), static_cast<double>(ob.close), 123456);
+    EXPECT_EQ(u->tipText, expected);
+}
+
+}  // namespace
+}  // namespace klinetest
