@@ -114,6 +114,11 @@ TEST_F(KLineFormulaDialogsTest, TheTradingSystemChooserListsEveryTradingSystemAn
     EXPECT_EQ(CountType(*u, 0, kInstTrading), 1);
     ASSERT_NE(u->tradingSystemInfo, nullptr);
     EXPECT_EQ(u->tradingSystemInfo->number, macd);
+    // Opened again, the chooser starts on the one shown.
+    unsigned highlighted = 0;
+    OnChooser([&](Choose& dlg, plat::ModalContext&) { highlighted = dlg.SelectedCode(); });
+    u->ProcessMsg(1126, 33035, 0);
+    EXPECT_EQ(highlighted, Code(Choose::kKindTrading, macd));
 }
 
 TEST_F(KLineFormulaDialogsTest, TheMainChartChooserOffersMainChartFormulasOnlyAndCancelChangesNothing) {

@@ -57,6 +57,12 @@ BOOL CIndicatorSelectDlg::OnInitDialog() {
     else if (type_ == 0) SetWindowText(mainChart_ ? "请选择主图的指标" : "请选择指标");
     Fill();
     EnableItem(kUsageId, false);
+    // The formula shown now is highlighted when the tree lists it.
+    if (!current_.empty() && g_pFormulaCalc) {
+        const int kind = type_ == 2 ? kKindTrading : type_ == 3 ? kKindColorK : kKindIndicator;
+        if (const calc::tag_INDEXINFO* info = g_pFormulaCalc->GetIndexInfo(EngineTypeOfKind(kind), current_.c_str()))
+            if (SelectCode(static_cast<unsigned>((kind << 16) | info->number))) ShowSelection();
+    }
     OnNotifyId(kTreeId, TVN_SELCHANGED, [this](plat::NmHdr&) -> LRESULT {
         ShowSelection();
         return 0;
@@ -199,9 +205,9 @@ bool CIndicatorSelectDlg::SelectCode(unsigned code) {
 
 bool RunIndicatorSelectDlg(plat::Window* owner, int type, int paramSet, const std::string& current, int mainChart,
                            int* number, int* special, float values[16]) {
-    (void)current;  // the tree opens with nothing chosen
     CIndicatorSelectDlg dlg(owner);
     dlg.SetOptions(type, paramSet, mainChart);
+    dlg.SetCurrent(current);
     if (dlg.DoModal() != IDOK || dlg.number < 0) return false;
     if (number) *number = dlg.number;
     if (special) *special = dlg.special;

@@ -20,8 +20,12 @@ public:
 
     explicit CIndicatorSelectDlg(plat::Window* parent = nullptr);
 
-    // Before DoModal: engine type (0, 2, 3), parameter set, main chart only.
+    // Before DoModal: engine type (0, 2, 3), parameter set, main chart only; the
+    // formula shown now (GBK acronym), which the tree opens on.
     void SetOptions(int type, int paramSet, int mainChart);
+    void SetCurrent(const std::string& acronym) { current_ = acronym; }
+    // The code of the highlighted leaf, 0 none.
+    unsigned SelectedCode() const;
 
     // After IDOK.
     int number = -1;
@@ -48,13 +52,13 @@ protected:
 
 private:
     void Fill();
-    unsigned SelectedCode() const;
     void ShowSelection();
     plat::TreeView* TreeCtl() const;
 
     int type_ = 0;
     int paramSet_ = 5;
     int mainChart_ = 0;
+    std::string current_;
 };
 
 // The chooser run modally; true on OK with the results copied out.
