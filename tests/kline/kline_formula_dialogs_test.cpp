@@ -28,7 +28,10 @@
 namespace klinetest {
 namespace {
 
-using Choose = CIndicatorSelectDlg;
+using Choose = kline_dialogs::CIndicatorSelectDlg;
+using kline_dialogs::CIndicatorParamDlg;
+using kline_dialogs::CIndicatorUsageDlg;
+using kline_dialogs::SpecialDrawingIndicators;
 
 int Number(const char* acronym, int type = 0) {
     const calc::tag_INDEXINFO* info = g_pFormulaCalc->GetIndexInfo(type, acronym);

@@ -11,6 +11,8 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 
+namespace kline_dialogs {
+
 namespace {
 
 constexpr int kRowHeight = 26;
@@ -112,3 +114,5 @@ bool RunIndicatorParamDlg(plat::Window* owner, int type, int number, int paramSe
     dlg.DoModal();
     return true;
 }
+
+}  // namespace kline_dialogs

@@ -10,6 +10,8 @@
 #include "platform/ctl_treeview.h"
 #include "platform/text.h"
 
+namespace kline_dialogs {
+
 namespace {
 
 constexpr std::uint32_t kMainChartFlag = 0x01;
@@ -214,3 +216,5 @@ bool RunIndicatorSelectDlg(plat::Window* owner, int type, int paramSet, const st
     if (values) std::memcpy(values, dlg.values, sizeof dlg.values);
     return true;
 }
+
+}  // namespace kline_dialogs

@@ -11,6 +11,10 @@ namespace plat {
 class TreeView;
 }
 
+// The chart dialogs' own forms of the formula dialogs (the formula folder has
+// smaller ones of the same names for the intraday chart).
+namespace kline_dialogs {
+
 class CIndicatorSelectDlg : public plat::Dialog {
 public:
     static constexpr UINT kResourceId = 488;
@@ -64,3 +68,5 @@ private:
 // The chooser run modally; true on OK with the results copied out.
 bool RunIndicatorSelectDlg(plat::Window* owner, int type, int paramSet, const std::string& current, int mainChart,
                            int* number, int* special, float values[16]);
+
+}  // namespace kline_dialogs

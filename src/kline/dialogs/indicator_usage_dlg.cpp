@@ -7,6 +7,8 @@
 #include "platform/ctl_basic.h"
 #include "platform/text.h"
 
+namespace kline_dialogs {
+
 namespace {
 
 constexpr int kSpecialType = 6;
@@ -89,3 +91,5 @@ void RunIndicatorUsageDlg(plat::Window* owner, int type, const std::string& name
     dlg.SetIndicator(type, name);
     dlg.DoModal();
 }
+
+}  // namespace kline_dialogs

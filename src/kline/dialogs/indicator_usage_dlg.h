@@ -6,6 +6,10 @@
 
 #include "platform/dialog.h"
 
+// The chart dialogs' own forms of the formula dialogs (the formula folder has
+// smaller ones of the same names for the intraday chart).
+namespace kline_dialogs {
+
 // One of the special drawings the chart draws itself (type 6).
 struct SpecialDrawingIndicator {
     int number;
@@ -37,3 +41,5 @@ protected:
 
 // Runs the usage dialog of a formula modally.
 void RunIndicatorUsageDlg(plat::Window* owner, int type, const std::string& name);
+
+}  // namespace kline_dialogs

@@ -25,9 +25,9 @@ void InstallKLineDialogs() {
     KLineFormulaDialogs& formula = GetKLineFormulaDialogs();
     formula.chooseIndicator = [](plat::Window* owner, int type, int paramSet, const std::string& current, int mainChart,
                                  IndicatorChoice* out) {
-        return RunIndicatorSelectDlg(owner, type, paramSet, current, mainChart, &out->number, &out->special, out->values);
+        return kline_dialogs::RunIndicatorSelectDlg(owner, type, paramSet, current, mainChart, &out->number, &out->special, out->values);
     };
-    formula.adjustParams = RunIndicatorParamDlg;
-    formula.showUsage = RunIndicatorUsageDlg;
+    formula.adjustParams = kline_dialogs::RunIndicatorParamDlg;
+    formula.showUsage = kline_dialogs::RunIndicatorUsageDlg;
     formula.saveTemplate = RunTemplateSaveDlg;
 }
