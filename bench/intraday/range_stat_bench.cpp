@@ -1,8 +1,9 @@
 // The range-statistics dialog taking ten days of 20,000 trades each in batches
 // of 1000, newest first, as the replies hand them over: the day's array grown
-// for every batch, the in-range selection, the big-order insert, the price map,
-// the figures and the list rebuilt. Paired with a plain loop summing the same
-// trades.
+// for every batch, the in-range selection, the big-order insert, the price map
+// and the figures; with the statistics tab showing (0) or the big-order list,
+// which takes every new order as it comes (1). The dialog's creation is part of
+// the operation. Paired with a plain loop summing the same trades.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "core/instrument_store.h"
 #include "core/user_options.h"
 #include "intraday/range_stat_dlg.h"
+#include "platform/ctl_tab.h"
 #include "platform/window.h"
 
 namespace {
@@ -64,6 +66,7 @@ Env& E() {
 
 void BM_RangeStatReplies(benchmark::State& state) {
     Env& env = E();
+    const bool listShown = state.range(0) != 0;
     long long sink = 0;
     auto op = [&] {
         RangeStatDlg dlg;
@@ -77,11 +80,15 @@ void BM_RangeStatReplies(benchmark::State& state) {
         dlg.startDay = kDaysCount - 1;
         dlg.startMinute = 571;
         if (!dlg.CreateModeless()) std::abort();
+        if (listShown) {
+            dlg.ItemAs<plat::TabControl>(rangestat::kTab)->SetCurSel(1);
+            dlg.OnTabChange();
+        }
         for (int d = 0; d < kDaysCount; ++d) {
             dlg.currentDay = static_cast<std::uint8_t>(d);
             const std::vector<TickRecord>& day = env.days[static_cast<std::size_t>(d)];
             for (int end = kPerDay; end > 0; end -= kBatch) {
-                std::vector<TickRecord> batch(dlg.days[d].ticks.size() + 1010);
+                std::vector<TickRecord> batch(rangestat::kPageTicks + 10);  // as the reply path holds a page
                 std::copy(day.begin() + (end - kBatch), day.begin() + end, batch.begin());
                 dlg.TakeBatch(batch, kBatch);
             }
@@ -103,6 +110,6 @@ void BM_RangeStatReplies(benchmark::State& state) {
     benchpair::Run(state, op, base);
     benchmark::DoNotOptimize(sink);
 }
-QOVA_PAIR(BM_RangeStatReplies)->Iterations(1);
+QOVA_PAIR(BM_RangeStatReplies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,7 +7,11 @@
 // - painting it at 1920 x 1080 with every bar visible (message 15: the chart
 //   into its image with the installed painters, the image to the view), against
 //   a plain fill of an image of that size. The goal is at most 8 ms a paint; the
-//   ratio is what is kept.
+//   ratio is what is kept. The paint includes the pane titles, the value-axis
+//   strip and the time axis;
+// - one cursor move on that chart: the titles, the time axis and the axis strip
+//   for the new point straight into the view (what follows the cursor on every
+//   mouse move), against the same plain fill.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -183,6 +187,53 @@ void BM_PaintDayChart(benchmark::State& state) {
     view.DestroyWindow();
 }
 QOVA_PAIR(BM_PaintDayChart);
+
+void BM_CursorMoveTitlesAndAxes(benchmark::State& state) {
+    World& w = TheWorld();
+    InstallKLinePainters();
+    constexpr int kWidth = 1920, kHeight = 1080, kStrip = 18;
+    plat::Window view;
+    if (!view.CreateEx(0, "QOVA_KLineBenchCursor", "", WS_POPUP, plat::Rect{0, 0, kWidth, kHeight + kStrip}, nullptr))
+        std::abort();
+    UnitCreateInfo info;
+    info.ownerView = &view;
+    info.unitType = 1;
+    info.unitStyle = 100;
+    {
+        FXT_UNIT unit(&info);
+        unit.ProcessMsg(UNIT_SET_STOCK, static_cast<UINT>(w.index), 0);
+        unit.ProcessMsg(UNIT_SET_RECT, UnitRectWParam(0, 0), UnitRectLParam(kWidth, kHeight + kStrip));
+        unit.ProcessMsg(UNIT_REQUEST_DATA, 0, 0);
+        if (unit.barCount < kBars || unit.localRect.Height() != kHeight) std::abort();
+        unit.slotCount = unit.barCount + 3;
+        unit.rangesDirty = 1;
+        unit.ProcessMsg(UNIT_PAINT, 0, 0);
+        if (unit.visibleCount != unit.barCount) std::abort();
+
+        plat::Bitmap image(kWidth, kHeight);
+        plat::Dc dc(image);
+        // The cursor walks across the plot and up and down the panes.
+        int step = 0;
+        benchpair::Run(
+            state,
+            [&] {
+                const int x = 40 + (step * 37) % (kWidth - 200);
+                const int y = 60 + (step * 53) % (kHeight - 120);
+                ++step;
+                plat::Dc* v = view.GetDC();
+                unit.PaintTitles(v, x, y, FALSE);
+                unit.PaintTimeAxis(v, FALSE, x, y);
+                unit.PaintAxisStrip(v, FALSE, x, y);
+                view.ReleaseDC(v);
+            },
+            [&] {
+                dc.FillSolidRect(plat::Rect{0, 0, kWidth, kHeight}, SchemeColor(0));
+                benchmark::DoNotOptimize(image.GetPixel(kWidth / 2, kHeight / 2));
+            });
+    }
+    view.DestroyWindow();
+}
+QOVA_PAIR(BM_CursorMoveTitlesAndAxes);
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include "app/config/program_switches.h"
 #include "app/config/shell_links.h"
 #include "app/config/startup_settings.h"
+#include "app/frame/frame_menus.h"
+#include "app/navigation/gn_tree.h"
 #include "app/login/host_file.h"
 #include "app/login/login_config.h"
 #include "app/login/login_dlg.h"
@@ -288,6 +290,9 @@ void CMainApp::InstallStartupHooks() {
     InstallInternalUrlDispatch();
     InstallTradeLauncher();
     InstallFrameViewServices();
+    // Chrome: the caption bar's and child frames' menus are built by the frame's menu builders.
+    InstallFrameMenuHooks();
+    InstallFunctionTreeServices();
     GetDataHooks().connectExtHostOnDemand = [] {
         int ok = 0;
         return EnsureExtMarketConnected(1, &ok) != 0 && ok != 0;

@@ -143,11 +143,17 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
     // The first size before the start-up places the frame.
     const plat::Rect wa = plat::WorkArea();
     const plat::Rect place{wa.left, wa.top, wa.left + 795, wa.top + 526};
+    // Chrome: the frame's own window class.
+    if (!plat::FindWindowClass(kMainFrameClass)) plat::RegisterWindowClass(plat::WindowClass{kMainFrameClass});
+    SetFrameClassName(kMainFrameClass);
     if (!CreateFrame(title, WS_OVERLAPPEDWINDOW, place)) return false;
+    modes_.InstallCommands();
     if (!customMenu) {
         SetMenu(&menu_);
         SetDefaultMenu(&menu_);
     }
+    // Chrome: with custom menus the caption bar carries the title and the menus.
+    if (customMenu && !caption_.CreateCaptionBar()) return false;
     OnCommandId(kCmdAppExit, [this] { PostMessage(WM_CLOSE); });
     OnCommandId(kCmdTipOfTheDay, [this] {
         TipsDlg tips(this);
@@ -167,6 +173,8 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
     status_.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
     status_.SetPaneText(0, g_MainHostOnline ? "行情主站已连接" : "脱机浏览");
     RecalcLayout();
+    // Chrome: the toolbar starts with the common buttons.
+    SendMessage(UM_UPDATE_TOOLBAR, 13, 1);
     CreateFrameObjects();
     return true;
 }
@@ -341,7 +349,19 @@ plat::MdiChildWnd* CMainFrame::OpenDocument(const DocTemplateList& templates, co
     return child;
 }
 
+bool CMainFrame::PreTranslateMessage(plat::Msg& msg) {
+    // Chrome: Ctrl+P leaves full screen.
+    if (modes_.PreTranslate(msg)) return true;
+    return plat::MdiFrameWnd::PreTranslateMessage(msg);
+}
+
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // Chrome: the drawn caption, its input and menus, the menus built as they open.
+    LRESULT chrome = 0;
+    if (caption_.Handle(msg, wp, lp, [&] { return plat::MdiFrameWnd::WindowProc(msg, wp, lp); }, &chrome))
+        return chrome;
+    if (modes_.Handle(msg, wp, lp, [&] { return plat::MdiFrameWnd::WindowProc(msg, wp, lp); }, &chrome))
+        return chrome;
     switch (msg) {
     case UM_REPLY_ARRIVED:
         RouteReply(static_cast<int>(wp));

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/doc_templates.h"
+#include "app/frame/frame_caption.h"
+#include "app/frame/frame_modes.h"
 #include "app/frame/main_toolbar.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
@@ -102,9 +104,13 @@ public:
     void SetAssistantFullSize(bool on) { assistFull_ = on; }
     // The frame's own request ids (kind 0).
     std::uint16_t NextFrameRequestId();
+    // ---- Chrome: the drawn caption, the caption menus and the menus built as they open ----
+    FrameCaption& Caption() { return caption_; }
+    FrameModes& Modes() { return modes_; }
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool PreTranslateMessage(plat::Msg& msg) override;
     int OnCreate(plat::CreateParams& cp) override;
     void OnClose() override;
     void OnDestroy() override;
@@ -134,4 +140,7 @@ private:
     bool assistFull_ = false;
     std::uint16_t frameSeq_ = 0;
     RefreshHqDlg* refreshDlg_ = nullptr;
+    // ---- Chrome ----
+    FrameCaption caption_{*this};
+    FrameModes modes_{*this, toolbar_, status_};
 };

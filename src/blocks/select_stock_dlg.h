@@ -15,6 +15,16 @@ public:
 
     int chosen = -1;  // after IDOK
 
+    // What the caller narrows the choice by: two settings (the intraday chart's
+    // overlay chooser gives 1 and 1, 4 or 5 by its instrument) and the market.
+    void SetOptions(int first, int second, int market) {
+        settings[0] = first;
+        settings[1] = second;
+        startMarket = market;
+    }
+    int settings[2] = {0, 0};
+    int startMarket = 0;
+
     // The running index a typed text names, -1 for none.
     static int ResolveCode(const std::string& text);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -91,22 +92,38 @@ void PutU(void* rec, int off, std::uint32_t v) { std::memcpy(static_cast<std::ui
 double Dbl(std::int64_t n) { return static_cast<double>(n); }
 std::uint32_t U32(std::int64_t n) { return static_cast<std::uint32_t>(n); }
 
+// float(a / D + P) to offA and float(b / D + P) to offB: the same roundings as two
+// PutF, with both divisions (the costliest step of a row) in one instruction.
+void PutPricePair(std::uint8_t* rec, int offA, int offB, std::int64_t a, std::int64_t b, double D, double P) {
+    using D2 = double __attribute__((vector_size(16)));
+    using F2 = float __attribute__((vector_size(8)));
+    const D2 v = D2{Dbl(a), Dbl(b)} / D + P;
+    const F2 f = __builtin_convertvector(v, F2);
+    const float fa = f[0], fb = f[1];
+    std::memcpy(rec + offA, &fa, 4);
+    std::memcpy(rec + offB, &fb, 4);
+}
+
 // The quote's last price (n[0]) and the four prices sent as steps from it;
 // returns the last price.
 double PutLastAndSteps(std::uint8_t* q, const std::int64_t* n, double D) {
     const double P = Dbl(n[0]) / D;
     PutF(q, 20, P);
-    for (int k = 1; k <= 4; ++k) PutF(q, 4 * k, Dbl(n[k]) / D + P);
+    PutPricePair(q, 4, 8, n[1], n[2], D, P);
+    PutPricePair(q, 12, 16, n[3], n[4], D, P);
     return P;
 }
 
 // Reads the 7-byte key at the cursor into market and a terminated code.
 bool ReadKey(Cursor& c, std::uint8_t* market, char code[7]) {
-    std::uint8_t k[7];
-    if (!c.Raw(k, 7)) return false;
-    *market = k[0];
-    std::memcpy(code, k + 1, 6);
+    if (!c.ok || c.pos < 0 || 7 > c.len - c.pos) {
+        c.ok = false;
+        return false;
+    }
+    *market = c.b[c.pos];
+    std::memcpy(code, c.b + c.pos + 1, 6);
     code[6] = '\0';
+    c.pos += 7;
     return true;
 }
 
@@ -131,8 +148,12 @@ bool StartsWith880(const char* code) { return code[0] == '8' && code[1] == '8' &
 
 }  // namespace
 
-bool DecodeQuoteBlock(const ReplySource& src, QuoteRecord* out, int* pos, int levels, bool extra) {
-    if (!g_pStockDataManager) return false;
+namespace {
+
+// The quote block decoded into the bytes of a quote record at q (which may sit
+// unaligned in a packed row): decoding in place spares the copy in and out, whose
+// wide loads would wait on the narrow stores of the fields just written.
+bool DecodeQuoteBytes(const ReplySource& src, std::uint8_t* q, int* pos, int levels, bool extra) {
     Cursor c{src.body, src.length, *pos};
     std::uint8_t market = 0;
     char code[7];
@@ -141,9 +162,12 @@ bool DecodeQuoteBlock(const ReplySource& src, QuoteRecord* out, int* pos, int le
     const double D = PriceDivisor(r);
     const bool isIndex = r && IsIndexStock(r);
     const bool isBlock = isIndex && StartsWith880(code);
-    if (r) g_pStockDataManager->GetCurrentQuote(r, out);
+    if (r) {
+        QuoteRecord stored;
+        g_pStockDataManager->GetCurrentQuote(r, &stored);
+        std::memcpy(q, &stored, sizeof stored);
+    }
     levels = std::clamp(levels, 0, 5);
-    std::uint8_t* q = reinterpret_cast<std::uint8_t*>(out);
     c.Raw(q, 2);
     std::int64_t n[4 + 4 * 5];
     c.Nums(n, 9);
@@ -178,17 +202,37 @@ bool DecodeQuoteBlock(const ReplySource& src, QuoteRecord* out, int* pos, int le
     return Finish(c, src, pos);
 }
 
+}  // namespace
+
+bool DecodeQuoteBlock(const ReplySource& src, QuoteRecord* out, int* pos, int levels, bool extra) {
+    if (!g_pStockDataManager) return false;
+    return DecodeQuoteBytes(src, reinterpret_cast<std::uint8_t*>(out), pos, levels, extra);
+}
+
 bool DecodeFullQuoteRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
     Cursor c{src.body, src.length, *pos};
     std::uint8_t market = 0;
     char code[7];
-    if (!StartKeyedRow(c, src, out, pos, &market, code)) return false;
+    // Every byte of the row is written below, so it is cleared only on the way out.
+    if (!g_pStockDataManager || !ReadKey(c, &market, code)) {
+        std::memset(out, 0, sizeof *out);
+        return g_pStockDataManager ? Finish(c, src, pos) : false;
+    }
+    out->market = market;
+    std::memcpy(out->code, code, 6);
+    out->zero = 0;
     InstrumentRecord* r = g_pStockDataManager->GetStockByCode(code, market);
     const double D = PriceDivisor(r);
     const bool isIndex = IsIndexCode(code, market);
-    QuoteRecord q{};
-    if (r) g_pStockDataManager->GetCurrentQuote(r, &q);
-    std::uint8_t* qb = reinterpret_cast<std::uint8_t*>(&q);
+    // The decode writes all of the quote but its bytes 2-3, which stay as stored.
+    std::uint8_t* qb = reinterpret_cast<std::uint8_t*>(out) + offsetof(FullQuoteRow, quote);
+    if (r) {
+        QuoteRecord stored;
+        g_pStockDataManager->GetCurrentQuote(r, &stored);
+        std::memcpy(qb + 2, stored.head2, 2);
+    } else {
+        qb[2] = qb[3] = 0;
+    }
     std::int64_t n[4 + 4 * 5 + 4];
     c.Raw(qb, 2);
     c.Nums(n, 5);
@@ -213,8 +257,7 @@ bool DecodeFullQuoteRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
             PutF(qb, 60 + 4 * i, A * 10000);
             PutF(qb, 100 + 4 * i, i == 2 ? B / D : B * 10000);
         } else {
-            PutF(qb, 60 + 4 * i, A / D + P);
-            PutF(qb, 100 + 4 * i, B / D + P);
+            PutPricePair(qb, 60 + 4 * i, 100 + 4 * i, l[0], l[1], D, P);
         }
         PutU(qb, 80 + 4 * i, perLevel == 4 ? U32(l[2]) : 0);
         PutU(qb, 120 + 4 * i, perLevel == 4 ? U32(l[3]) : 0);
@@ -225,16 +268,13 @@ bool DecodeFullQuoteRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
     std::uint8_t* e = out->ext.bytes;
     c.Nums(n, 4 * 5 + 4);
     for (int k = 0; k < 5; ++k) {
-        PutF(e, 4 * k, Dbl(n[4 * k]) / D + P);
-        PutF(e, 40 + 4 * k, Dbl(n[4 * k + 1]) / D + P);
+        PutPricePair(e, 4 * k, 40 + 4 * k, n[4 * k], n[4 * k + 1], D, P);
         PutU(e, 20 + 4 * k, U32(n[4 * k + 2]));
         PutU(e, 60 + 4 * k, U32(n[4 * k + 3]));
     }
-    PutF(e, 80, Dbl(n[20]) / D + P);
-    PutF(e, 84, Dbl(n[21]) / D + P);
+    PutPricePair(e, 80, 84, n[20], n[21], D, P);
     PutU(e, 88, U32(n[22]));
     PutU(e, 92, U32(n[23]));
-    std::memcpy(&out->quote, &q, sizeof q);
     return Finish(c, src, pos);
 }
 
@@ -248,11 +288,8 @@ bool ListRowHead(const ReplySource& src, ListQuoteRow* out, int* pos, int levels
     out->market = src.body[*pos];
     std::memcpy(out->code, src.body + *pos + 1, 6);
     out->zero = 0;
-    QuoteRecord q;
-    std::memcpy(&q, &out->quote, sizeof q);
-    const bool ok = DecodeQuoteBlock(src, &q, pos, levels, false);
-    std::memcpy(&out->quote, &q, sizeof q);
-    return ok;
+    return DecodeQuoteBytes(src, reinterpret_cast<std::uint8_t*>(out) + offsetof(ListQuoteRow, quote), pos, levels,
+                            false);
 }
 
 void PutScaledI16(Cursor& c, void* dst) {

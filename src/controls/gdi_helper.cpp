@@ -160,6 +160,31 @@ void GdiHelper::DrawRoundLabel(plat::Dc* dc, int left, int top, int right, int b
     if (oldFont) dc->SelectObject(oldFont);
 }
 
+void GdiHelper::DrawRoundButton(plat::Dc* dc, const plat::Rect& rect, const char* label, BOOL pressed,
+                                COLORREF textColour) {
+    if (dc == nullptr) return;
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    g_GdiHelper.DrawRoundLabel(dc, rect.left, rect.top, rect.right, rect.bottom, label, pressed ? 1 : 0, textColour);
+    dc->SetBkMode(oldMode);
+}
+
+void FillFrameBorder(plat::Window* window, COLORREF colour) {
+    if (window == nullptr || !window->IsWindow()) return;
+    const plat::Rect wr = window->GetWindowRect();
+    if (wr.Width() <= 0 || wr.Height() <= 0) return;
+    const plat::Point c = window->ClientOffset();
+    const plat::Rect client = window->GetClientRect();
+    plat::Rect inner{c.x, c.y, c.x + client.Width(), c.y + client.Height()};
+    plat::Bitmap off(wr.Width(), wr.Height());
+    plat::Dc mem(off);
+    mem.FillSolidRect(plat::Rect{0, 0, wr.Width(), wr.Height()}, colour);
+    plat::Dc* dc = window->GetWindowDC();
+    if (dc == nullptr) return;
+    dc->ExcludeClipRect(inner);
+    dc->BitBlt(0, 0, wr.Width(), wr.Height(), &mem, 0, 0, SRCCOPY);
+    window->ReleaseDC(dc);
+}
+
 void GdiHelper::DrawColorLine(plat::Dc* dc, int x1, int y1, int x2, int y2, COLORREF colour, int penStyle,
                               int width) {
     if (dc) DrawPenLine(*dc, x1, y1, x2, y2, colour, penStyle, width);

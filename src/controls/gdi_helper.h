@@ -10,6 +10,7 @@
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/types.h"
+#include "platform/window.h"
 
 // a * b / c rounded to the nearest integer, halves away from zero; -1 when c is 0.
 int MulDiv(int a, int b, int c);
@@ -53,6 +54,11 @@ public:
     void DrawRoundLabel(plat::Dc* dc, int left, int top, int right, int bottom, const char* text,
                         BOOL highlighted, COLORREF textColour);
     void DrawColorLine(plat::Dc* dc, int x1, int y1, int x2, int y2, COLORREF colour, int penStyle, int width);
+    // A button of the drawn caption: a rounded rectangle (4-pixel corners) outlined in
+    // RGB(0, 45, 45), filled with the button face or, pressed, RGB(244, 199, 94), and
+    // the label centred at its top in "Arial" 15 in the text colour.
+    static void DrawRoundButton(plat::Dc* dc, const plat::Rect& rect, const char* label, BOOL pressed,
+                                COLORREF textColour);
 
     // ---- Bitmaps ----
     plat::Size GetBitmapSize(const plat::Bitmap* bmp);
@@ -90,6 +96,10 @@ private:
 };
 
 extern GdiHelper g_GdiHelper;
+
+// Fills the window's non-client area (its window rectangle less its client
+// rectangle) with the colour, composed off-screen and copied in one go.
+void FillFrameBorder(plat::Window* window, COLORREF colour);
 
 // The banded gradient used without the smooth fill (4-pixel bands).
 void FillBandedGradient(plat::Dc& dc, const plat::Rect& r, COLORREF from, COLORREF to, bool horizontal);

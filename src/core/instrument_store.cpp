@@ -20,7 +20,7 @@ struct Code6 {
     char text[7] = {};
     explicit Code6(const char* code) {
         if (code)
-            std::strncpy(text, code, 6);
+            for (int i = 0; i < 6 && code[i]; ++i) text[i] = code[i];
     }
 };
 
@@ -92,28 +92,42 @@ std::uint64_t UpperCodeKey(const char* code) {
 }
 }  // namespace
 
+namespace {
+// Slot of a key word in a table of 2^(64 - shift) slots (Fibonacci hashing: the
+// codes differ mostly in their last digits, which the multiply spreads upwards).
+inline std::size_t SlotOf(std::uint64_t key, unsigned shift) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
+}  // namespace
+
 int StockDataManager::IndexedPosition(const Exchange& e, const char* key, bool exact) {
     const int n = std::min<int>(e.count, static_cast<int>(e.records.size()));
     if (e.byCodeData != e.records.data() || e.byCodeCount != n) {
-        e.byCode.clear();
-        e.byCode.reserve(static_cast<std::size_t>(n));
+        // At most half full, so that a miss ends within a few slots.
+        unsigned bits = 4;
+        while ((std::size_t{1} << bits) < 2 * static_cast<std::size_t>(n)) ++bits;
+        e.byCodeShift = 64 - bits;
+        e.byCodeSlots.assign(std::size_t{1} << bits, {});
         e.byCodeNext.assign(static_cast<std::size_t>(n), -1);
+        const std::size_t mask = (std::size_t{1} << bits) - 1;
         // Backwards, so the map ends up with the first position and each chain runs in table order.
         for (int i = n - 1; i >= 0; --i) {
-            auto [it, added] = e.byCode.try_emplace(UpperCodeKey(e.records[i].code), i);
-            if (!added) {
-                e.byCodeNext[static_cast<std::size_t>(i)] = it->second;
-                it->second = i;
-            }
+            const std::uint64_t k = UpperCodeKey(e.records[i].code);
+            std::size_t s = SlotOf(k, e.byCodeShift);
+            while (e.byCodeSlots[s].first >= 0 && e.byCodeSlots[s].key != k) s = (s + 1) & mask;
+            if (e.byCodeSlots[s].first >= 0) e.byCodeNext[static_cast<std::size_t>(i)] = e.byCodeSlots[s].first;
+            e.byCodeSlots[s] = {k, i};
         }
         e.byCodeData = e.records.data();
         e.byCodeCount = n;
     }
-    auto it = e.byCode.find(UpperCodeKey(key));
-    if (it == e.byCode.end())
-        return -1;
+    if (n == 0) return -1;
+    const std::uint64_t k = UpperCodeKey(key);
+    const std::size_t mask = e.byCodeSlots.size() - 1;
+    std::size_t s = SlotOf(k, e.byCodeShift);
+    while (e.byCodeSlots[s].first >= 0 && e.byCodeSlots[s].key != k) s = (s + 1) & mask;
     // The upper-cased keys are equal: ignoring case, the first is the match.
-    int i = it->second;
+    int i = e.byCodeSlots[s].first;
     if (exact)
         while (i >= 0 && std::strncmp(e.records[i].code, key, 7) != 0) i = e.byCodeNext[static_cast<std::size_t>(i)];
     return i;

@@ -152,7 +152,15 @@ private:
         // same upper-cased code (-1 none), so a miss is as cheap as a hit. Rebuilt
         // when the table changes size or place, or its codes were rewritten
         // (byCodeCount -1).
-        mutable std::unordered_map<std::uint64_t, int> byCode;
+        // The map is open-addressed over a power-of-two table (a lookup per row of
+        // every quote reply); a slot holds its key beside its first position (-1 an
+        // empty slot), so that a probe reads one cache line.
+        struct CodeSlot {
+            std::uint64_t key = 0;
+            int first = -1;
+        };
+        mutable std::vector<CodeSlot> byCodeSlots;
+        mutable unsigned byCodeShift = 64;
         mutable std::vector<int> byCodeNext;
         mutable const InstrumentRecord* byCodeData = nullptr;
         mutable int byCodeCount = -1;

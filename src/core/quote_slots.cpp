@@ -90,6 +90,17 @@ int StockDataManager::GetCurrentQuote(InstrumentRecord* r, QuoteRecord* out, Quo
                                       ExtQuoteExtra* extra) {
     if (!out)
         return 0;
+    // An exchange's slot is copied straight out (the quote replies ask for one a row).
+    if (r && r->position < kExtBase && InExchange(r->market, r->position)) {
+        *out = ex_[r->market].quotes[r->position];
+        if (ext)
+            *ext = ex_[r->market].quoteExt[r->position];
+        if (extra)
+            *extra = ExtQuoteExtra{};
+        if (r->prevClose < 0.0001f && r->kind == 4)
+            r->prevClose = out->prevClose;
+        return 1;
+    }
     *out = QuoteRecord{};
     if (ext)
         *ext = QuoteExtRecord{};
@@ -97,15 +108,8 @@ int StockDataManager::GetCurrentQuote(InstrumentRecord* r, QuoteRecord* out, Quo
         *extra = ExtQuoteExtra{};
     if (!r)
         return 0;
-    if (r->position < kExtBase) {
-        if (!InExchange(r->market, r->position))
-            return 0;
-        *out = ex_[r->market].quotes[r->position];
-        if (ext)
-            *ext = ex_[r->market].quoteExt[r->position];
-    } else if (!GetExtQuote(r, out, ext, extra)) {
+    if (r->position < kExtBase || !GetExtQuote(r, out, ext, extra))
         return 0;
-    }
     if (r->prevClose < 0.0001f && r->kind == 4)
         r->prevClose = out->prevClose;
     return 1;

@@ -392,15 +392,35 @@ void RangeStatDlg::Accumulate(int d, const TickRecord& t) {
     if (!IsBig(t))
         return;
     CountBig(flag, t);
-    // Newest first; a new tick goes before equal ones.
-    const std::int32_t dd = DayDate(d);
+    InsertBigOrder(DayDate(d), t);
+}
+
+// Newest first; a new tick goes before equal ones: before the first order of an
+// earlier day, or of the same day at the same minute or earlier.
+void RangeStatDlg::InsertBigOrder(std::int32_t dd, const TickRecord& t) {
+    const int minute = t.time;
+    auto atOrBefore = [&](std::size_t k) {
+        return bigOrderDates[k] < dd || (bigOrderDates[k] == dd && bigOrders[k].time <= minute);
+    };
     std::size_t at = 0;
-    for (; at < bigOrders.size(); ++at) {
-        if (bigOrderDates[at] < dd || (bigOrderDates[at] == dd && bigOrders[at].time <= t.time))
-            break;
+    if (bigOrdersNewestFirst_) {
+        // The orders at or before the new one form the tail: halve towards its start.
+        std::size_t lo = 0, hi = bigOrders.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (atOrBefore(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        at = lo;
+    } else {
+        while (at < bigOrders.size() && !atOrBefore(at)) ++at;
     }
     bigOrders.insert(bigOrders.begin() + static_cast<std::ptrdiff_t>(at), t);
     bigOrderDates.insert(bigOrderDates.begin() + static_cast<std::ptrdiff_t>(at), dd);
+    if (listInStoredOrder_)
+        listInserts_.push_back(ListInsert{at, t, dd});
 }
 
 void RangeStatDlg::AccumulateRun(int d, const TickRecord* ticks, int n) {
@@ -428,9 +448,12 @@ void RangeStatDlg::RequestDayTicks(int d) {
         const InstrumentRecord* r = Instrument();
         if (!r || d < 0 || d >= kDays || days[d].loaded == 1)
             return;
-        // The date of the day: the trading day before, d times, by the local day bars.
+        // The date of the day: the trading day before, d times, by the local day bars
+        // (once: the next pages of the day keep it).
         std::uint32_t dayDate = date;
-        if (d > 0) {
+        if (d > 0 && days[d].date != 0) {
+            dayDate = days[d].date;
+        } else if (d > 0) {
             const int cap = std::max(g_NetBatchSize, 1);
             std::vector<BarRecord> bars(static_cast<std::size_t>(cap) + 50);
             int n = ReadBarCache(r->code, r->market, bars.data(), cap, 4, 1);
@@ -501,10 +524,9 @@ void RangeStatDlg::OnReplyArrived(int connection) {
     std::memcpy(&h, ReplyHeaderArea(ext ? 1 : 0), sizeof h);
     if (h.seqId != requestCounter)
         return;
-    const int d = currentDay;
-    Day& day = days[d];
     waiting = false;
-    std::vector<TickRecord> batch(day.ticks.size() + 1010);
+    // A page at most: TakeBatch puts it before the ticks held.
+    std::vector<TickRecord> batch(kPageTicks + 10);
     int n = 0;
     std::uint32_t unused = 0, unused2 = 0;
     if (h.tag == kTagHistory)
@@ -529,12 +551,12 @@ void RangeStatDlg::TakeBatch(std::vector<TickRecord>& batch, int n) {
             RequestDayTicks(d + 1);
         return;
     }
-    batch.resize(std::max(batch.size(), day.ticks.size() + static_cast<std::size_t>(n)));
+    if (batch.size() < static_cast<std::size_t>(n))
+        batch.resize(static_cast<std::size_t>(n));
     AccumulateRun(d, batch.data(), n);
     const TickRecord oldest = batch[0];
-    std::copy(day.ticks.begin(), day.ticks.end(), batch.begin() + n);
-    batch.resize(day.ticks.size() + static_cast<std::size_t>(n));
-    day.ticks.swap(batch);
+    // The older page goes before the ticks held.
+    day.ticks.insert(day.ticks.begin(), batch.begin(), batch.begin() + n);
     UpdateStatistics();
     if (d == startDay && oldest.time < startMinute)
         return;
@@ -560,7 +582,12 @@ int RangeStatDlg::MinuteCount() const {
     return (startDay - endDay) * owner.minutesPerDay + me - ms + 1;
 }
 
-void RangeStatDlg::SetField(UINT id, const std::string& text) { SetItemText(id, text); }
+// Most figures stay as they were from one page to the next: a text set again
+// would only be laid out again.
+void RangeStatDlg::SetField(UINT id, const std::string& text) {
+    if (GetItemText(id) != text)
+        SetItemText(id, text);
+}
 
 void RangeStatDlg::UpdateStatistics() {
     const InstrumentRecord* r = Instrument();
@@ -573,10 +600,14 @@ void RangeStatDlg::UpdateStatistics() {
                              FormatMinuteOfDay(ClampMinute(startMinute)));
     SetField(kEndTime,
              std::string(FormatMonthDay(DayDate(endDay))) + "/" + FormatMinuteOfDay(ClampMinute(endMinute)));
-    FillBigOrderList();
     const int tab = CurrentTab();
-    if (tab == 1)
+    if (tab == 1) {
+        SyncBigOrderList();
         return;
+    }
+    // A hidden list is filled when its tab is shown.
+    listInStoredOrder_ = false;
+    listInserts_.clear();
     if (tab == 2) {
         InvalidateRect(&listRect, FALSE);
         return;
@@ -658,6 +689,8 @@ void RangeStatDlg::RecountBigOrders() {
     bigVolume = bigSellVolume = bigBuyVolume = 0;
     bigOrders.clear();
     bigOrderDates.clear();
+    listInStoredOrder_ = false;
+    listInserts_.clear();
     const InstrumentRecord* r = Instrument();
     for (int d = startDay; d >= endDay; --d) {
         const Day& day = days[d];
@@ -670,6 +703,12 @@ void RangeStatDlg::RecountBigOrders() {
             bigOrderDates.push_back(dd);
         }
     }
+    // Oldest first now (unless all fall on one minute): later inserts then search
+    // from the start.
+    bigOrdersNewestFirst_ = true;
+    for (std::size_t k = 1; k < bigOrders.size() && bigOrdersNewestFirst_; ++k)
+        bigOrdersNewestFirst_ = bigOrderDates[k - 1] > bigOrderDates[k] ||
+                                (bigOrderDates[k - 1] == bigOrderDates[k] && bigOrders[k - 1].time >= bigOrders[k].time);
 }
 
 // ---- Opener ---------------------------------------------------------------------------------

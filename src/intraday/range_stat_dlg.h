@@ -184,6 +184,23 @@ private:
     void SetField(UINT id, const std::string& text);
     bool IsBig(const TickRecord& t) const;
     void CountBig(int flag, const TickRecord& t);
+    void InsertBigOrder(std::int32_t dayDate, const TickRecord& t);
+    void SetBigOrderRow(int row, const TickRecord& t, std::int32_t dayDate);
+    void SyncBigOrderList();
+
+    // bigOrders runs newest first (no recount since it was last empty), so that
+    // the place of a new one is found by halving.
+    bool bigOrdersNewestFirst_ = true;
+    // The list shows bigOrders as they were at its last fill, and the inserts
+    // since then are in listInserts_ (in the order made); false once the rows
+    // were sorted or the orders recounted.
+    struct ListInsert {
+        std::size_t at;
+        TickRecord tick;
+        std::int32_t dayDate;
+    };
+    bool listInStoredOrder_ = false;
+    std::vector<ListInsert> listInserts_;
 
     CPieChartCtrl* pie_ = nullptr;
     CPlainListCtrl* list_ = nullptr;

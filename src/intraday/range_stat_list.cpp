@@ -66,18 +66,42 @@ void RangeStatDlg::FillBigOrderList() {
     list_->InsertColumn(2, "成交量", LVCFMT_LEFT, 70);
     list_->InsertColumn(3, "日期", LVCFMT_LEFT, 50);
     list_->InsertColumn(4, "时间", LVCFMT_LEFT, 50);
-    const int decimals = GetPriceDecimals(r);
-    for (std::size_t i = 0; i < bigOrders.size(); ++i) {
-        const TickRecord& t = bigOrders[i];
-        const int dir = DirectionOf(r, t);
-        const int row = list_->InsertItem(static_cast<int>(i), kDirections[dir], dir);
-        const double p = RawToPrice(r, static_cast<std::uint32_t>(t.price), decimals);
-        list_->SetItemText(row, 1, Printf(decimals >= 3 ? "%-5.3f" : "%-5.2f", p));
-        list_->SetItemText(row, 2, Printf("%d", static_cast<int>(t.volume)));
-        list_->SetItemText(row, 3, FormatMonthDay(bigOrderDates[i]));
-        list_->SetItemText(row, 4, Printf("%02d:%02d", t.time / 60, t.time % 60));
-    }
+    for (std::size_t i = 0; i < bigOrders.size(); ++i) SetBigOrderRow(static_cast<int>(i), bigOrders[i], bigOrderDates[i]);
     list_->SetRedraw(TRUE);
+    listInStoredOrder_ = true;
+    listInserts_.clear();
+}
+
+// A new row at `row` for the order t of the day dd.
+void RangeStatDlg::SetBigOrderRow(int row, const TickRecord& t, std::int32_t dd) {
+    const InstrumentRecord* r = Instrument();
+    const int decimals = GetPriceDecimals(r);
+    const int dir = DirectionOf(r, t);
+    row = list_->InsertItem(row, kDirections[dir], dir);
+    const double p = RawToPrice(r, static_cast<std::uint32_t>(t.price), decimals);
+    list_->SetItemText(row, 1, Printf(decimals >= 3 ? "%-5.3f" : "%-5.2f", p));
+    list_->SetItemText(row, 2, Printf("%d", static_cast<int>(t.volume)));
+    list_->SetItemText(row, 3, FormatMonthDay(dd));
+    list_->SetItemText(row, 4, Printf("%02d:%02d", t.time / 60, t.time % 60));
+}
+
+// The list as a fill from the stored order would leave it: the rows inserted
+// since the last fill are added where they went, unless the rows were sorted
+// since (then it is filled again).
+void RangeStatDlg::SyncBigOrderList() {
+    if (!Instrument() || !list_ || !list_->IsWindow())
+        return;
+    const std::size_t held = static_cast<std::size_t>(list_->GetItemCount());
+    if (!listInStoredOrder_ || list_->GetColumnCount() != 5 || held + listInserts_.size() != bigOrders.size()) {
+        FillBigOrderList();
+        return;
+    }
+    if (listInserts_.empty())
+        return;
+    list_->SetRedraw(FALSE);
+    for (const ListInsert& k : listInserts_) SetBigOrderRow(static_cast<int>(k.at), k.tick, k.dayDate);
+    list_->SetRedraw(TRUE);
+    listInserts_.clear();
 }
 
 void RangeStatDlg::OnColumnClick(int column) {
@@ -86,6 +110,8 @@ void RangeStatDlg::OnColumnClick(int column) {
     const int n = list_->GetItemCount();
     for (int i = 0; i < n; ++i)
         list_->SetItemData(i, i);
+    listInStoredOrder_ = false;
+    listInserts_.clear();
     if (column != sortColumn) {
         sortColumn = column;
         sortAscending = 1;

@@ -36,6 +36,7 @@
 #include "intraday/intraday_records.h"
 #include "kline/drawing/draw_line_record.h"
 #include "platform/dc.h"
+#include "platform/menu.h"
 #include "platform/types.h"
 #include "units/base/unit_base.h"
 
@@ -100,6 +101,16 @@ struct ZstLabel {
     int end = 0;
     std::string text;
     COLORREF colour = 0;
+};
+
+// A row of the data box: its label and, on the line below, its value
+// right-aligned to end at the left axis width - 2 (the full width with `fullWidth`).
+struct ZstDataBoxRow {
+    std::string label;
+    COLORREF labelColour = 0;
+    std::string value;
+    COLORREF valueColour = 0;
+    int fullWidth = 0;
 };
 
 inline constexpr int zstLayerKinds = 13;  // pane kinds 0..12
@@ -390,13 +401,48 @@ public:
     void ShowCursor(plat::Dc* dc, int x, int y, BOOL unitOffsets);
     void HideCursor(plat::Dc* dc);
     void DrawDataBox(plat::Dc* dc, int x, BOOL unitOffsets);
+    // The rows the data box shows for the minute under x, in order.
+    std::vector<ZstDataBoxRow> DataBoxRows(int x) const;
+    // Price decimals of the data box: fewer for prices of 10000 and up.
+    int DataBoxDecimals() const;
+    // The three XOR pieces of the crosshair at (x, y) in the DC's coordinates;
+    // (dx, dy) moves the unit's geometry onto the DC.
+    void DrawCrosshair(plat::Dc* dc, int x, int y, int dx, int dy) const;
     void MoveCursorByKey(int mode, int step);  // 0 left, 1 right, 2 first, 3 last
+    // The last position the keyboard cursor reaches (1-based, at least 1).
+    int KeyCursorLast() const;
 
     // ---- Commands and mouse ----
     // 1127, 1128, 1136, 1137, 1139, 1152, 1154, 1178..1181, 2264.
     int OnCommand(UINT message, UINT wParam, int lParam);
     // 512..517.
     int OnMouse(UINT message, UINT wParam, int lParam);
+    // The pane the indicator commands act on and the name it shows: the lower
+    // pane in style 1, else the main pane while it is shown; null for none.
+    IntradayIndicatorPane* CurrentIndicatorPane(std::string** name);
+    // The price at y of the price pane (flipped with the axis flip).
+    double YToPrice(int y) const;
+    // Menu `resource` sub-menu `sub` at a local point, owned by the view or the
+    // main frame; `adjust` may change it before it shows. The chosen command
+    // reaches the owner as WM_COMMAND.
+    void ShowChartMenu(UINT resource, int sub, int x, int y, bool viewOwns,
+                       void (*adjust)(ZST_UNIT&, plat::Menu&) = nullptr);
+    // The lower pane's indicator menu: its fixed items and the known often-used names.
+    static void FillLowerIndicatorMenu(ZST_UNIT& unit, plat::Menu& menu);
+    // The hot spot under a local point (the first that holds it), -1 none.
+    int HotSpotAt(int x, int y) const;
+    std::string lastTip;  // the general tip's last text
+    // The information mark under a local point, -1 none; the tip of mark i.
+    int MineMarkAt(int x, int y) const;
+    std::string MineTip(int mark) const;
+    int AddOverlayCommand();                     // 1127
+    int RangeStatCommand(UINT wParam, int lParam);  // 2264
+    // The unit's overlays, their quote copies and minute buffers, emptied.
+    void ClearUnitOverlays();
+    // The line being placed has its points: its options, the store, a repaint.
+    void FinishLine();
+    // Confines the pointer to the price area while a line moves.
+    void ClipToPriceArea();
 
     // ---- Information mines ----
     void OnMineTitles(UINT wParam, int lParam);

@@ -483,6 +483,19 @@ bool TreeView::EnsureVisible(HTREEITEM item) {
     return true;
 }
 
+bool TreeView::SelectSetFirstVisible(HTREEITEM item) {
+    if (!EnsureVisible(item)) return false;
+    const int row = RowOf(reinterpret_cast<std::uintptr_t>(item));
+    const int old = sb_.v.pos;
+    sb_.v.pos = row;
+    sb_.v.Clamp();
+    if (old != sb_.v.pos) {
+        Invalidate(FALSE);
+        SendMessage(WM_NCPAINT);
+    }
+    return true;
+}
+
 bool TreeView::SortChildren(HTREEITEM item, const std::function<int(LPARAM, LPARAM)>& compare) {
     std::vector<std::uintptr_t>* sibs = nullptr;
     if (IsRootHandle(item)) sibs = &roots_;
@@ -929,7 +942,9 @@ LRESULT TreeView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         case TVM_SETIMAGELIST:
             return reinterpret_cast<LRESULT>(SetImageList(reinterpret_cast<ImageList*>(lp), static_cast<int>(wp)));
         case TVM_GETNEXTITEM: return reinterpret_cast<LRESULT>(GetNextItem(item(), static_cast<UINT>(wp)));
-        case TVM_SELECTITEM: return (wp == TVGN_CARET) ? SelectItem(item()) : FALSE;
+        case TVM_SELECTITEM:
+            if (wp == TVGN_FIRSTVISIBLE) return SelectSetFirstVisible(item());
+            return (wp == TVGN_CARET) ? SelectItem(item()) : FALSE;
         case TVM_GETITEM: return lp && GetItem(*reinterpret_cast<TvItem*>(lp));
         case TVM_SETITEM: return lp && SetItem(*reinterpret_cast<const TvItem*>(lp));
         case TVM_HITTEST: {

@@ -194,6 +194,9 @@ public:
     // Selection: TVN_SELCHANGING (TRUE refuses), TVN_SELCHANGED; null clears it.
     bool SelectItem(HTREEITEM item);
     bool EnsureVisible(HTREEITEM item);
+    // Scrolls so that the item (shown, its ancestors expanded) is the first row, as
+    // far as the rows below allow.
+    bool SelectSetFirstVisible(HTREEITEM item);
     bool SortChildren(HTREEITEM item, const std::function<int(LPARAM, LPARAM)>& compare = {});
 
     HTREEITEM HitTest(Point client, UINT* flags = nullptr) const;

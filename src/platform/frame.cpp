@@ -130,7 +130,7 @@ bool FrameWnd::CreateFrame(std::string_view title, DWORD style, const Rect& rect
         r = Rect{wa.left + 40, wa.top + 30, wa.left + 40 + 1024, wa.top + 30 + 700};
     }
     restoreRect_ = r;
-    return CreateEx(exStyle, "QOVA_Frame", title, style, r, owner);
+    return CreateEx(exStyle, frameClass_, title, style, r, owner);
 }
 
 int FrameWnd::OnCreate(CreateParams& cp) {

@@ -65,6 +65,9 @@ public:
     FrameWnd();
     ~FrameWnd() override;
 
+    // The window class CreateFrame uses ("QOVA_Frame" unless set before).
+    void SetFrameClassName(std::string name) { frameClass_ = std::move(name); }
+    const std::string& FrameClassName() const { return frameClass_; }
     // A top-level frame. An empty rect gives the default size and place.
     virtual bool CreateFrame(std::string_view title, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                              const Rect& rect = Rect{}, Window* owner = nullptr, DWORD exStyle = 0);
@@ -183,6 +186,7 @@ private:
     int pressedButton_ = 0;  // HTMINBUTTON/HTMAXBUTTON/HTCLOSE pressed on the drawn frame
     bool wasZoomed_ = false;  // maximised before it was minimised
     bool autoDelete_ = false;
+    std::string frameClass_ = "QOVA_Frame";
 };
 
 // ---- View ----

@@ -3,5 +3,6 @@
 namespace plat {
 
 SystemVersion GetSystemVersion() { return SystemVersion{6, 1}; }
+bool MenusAreThemed() { return true; }
 
 }  // namespace plat

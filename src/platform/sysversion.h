@@ -9,5 +9,7 @@ struct SystemVersion {
     int minor = 1;
 };
 SystemVersion GetSystemVersion();
+// Menus are drawn with the visual style of the system (themed): yes.
+bool MenusAreThemed();
 
 }  // namespace plat

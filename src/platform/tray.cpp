@@ -134,12 +134,27 @@ bool Click(HWND hwnd, UINT id, UINT mouseMessage) {
     return true;
 }
 
+namespace {
+std::optional<bool>& AreaOverride() {
+    static std::optional<bool> o;
+    return o;
+}
+}  // namespace
+
 void Reset() {
     Entries().clear();
     Flashes().clear();
+    AreaOverride().reset();
 }
 
+void SetAreaPresent(std::optional<bool> present) { AreaOverride() = present; }
+
 }  // namespace tray
+
+bool HasTrayArea() {
+    if (tray::AreaOverride()) return *tray::AreaOverride();
+    return internal::RealDisplay() && QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 TrayIcon::~TrayIcon() { Remove(); }
 

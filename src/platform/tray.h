@@ -48,9 +48,15 @@ std::vector<IconState> Icons();
 std::optional<IconState> Find(HWND hwnd, UINT id);
 // A click on the icon: posts the callback message. False when there is no such icon.
 bool Click(HWND hwnd, UINT id, UINT mouseMessage);
-// Drops every icon (a test's tear-down).
+// Drops every icon (a test's tear-down); the tray area goes back to the display's.
 void Reset();
+// Whether there is a notification area to put icons in: on a real display the
+// desktop's answer, offscreen none. Tests set one (nullopt: back to the display's).
+void SetAreaPresent(std::optional<bool> present);
 }  // namespace tray
+
+// Whether icons can be shown to the user at all (see tray::SetAreaPresent).
+bool HasTrayArea();
 
 // An icon with a menu, removed when the object goes.
 class TrayIcon {

@@ -580,6 +580,19 @@ bool Window::ShowWindow(int cmd) {
     if (cmd == SW_MAXIMIZE) {
         style_ = (style_ | WS_MAXIMIZE) & ~WS_MINIMIZE;
         Rect wa = parent_ ? parent_->GetClientRect() : WorkArea();
+        if (!parent_) {
+            // A top-level window may move its maximised place and size (WM_GETMINMAXINFO).
+            MinMaxInfo mmi;
+            mmi.maxPosition = Point{wa.left, wa.top};
+            mmi.maxSize = Point{wa.Width(), wa.Height()};
+            mmi.maxTrackSize = Point{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+            mmi.minTrackSize = Point{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+            SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+            if (!plat::IsWindow(self)) return false;
+            if (mmi.maxSize.x > 0 && mmi.maxSize.y > 0)
+                wa = Rect{mmi.maxPosition.x, mmi.maxPosition.y, mmi.maxPosition.x + mmi.maxSize.x,
+                          mmi.maxPosition.y + mmi.maxSize.y};
+        }
         SetWindowPos(nullptr, wa.left, wa.top, wa.Width(), wa.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE) {
         style_ = (style_ | WS_MINIMIZE) & ~WS_MAXIMIZE;

@@ -1,10 +1,14 @@
 #include "res/program_resources.h"
 
 #include "platform/resources.h"
+#include "res/frame_icons.h"
 #include "res/toolbar_art.h"
+#include "res/window_buttons.h"
 
 void RegisterProgramResources() {
     for (int i = 0; i < kProgramMenuCount; ++i)
         plat::RegisterResource(plat::RT_MENU, plat::ResId(kProgramMenus[i].id), std::string_view(kProgramMenus[i].text));
     RegisterToolbarResources();
+    RegisterWindowButtonBitmaps();
+    RegisterFrameIcons();
 }

@@ -3,12 +3,54 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/dc.h"
+#include "platform/gdi.h"
 #include "platform/resources.h"
 
 namespace {
 
-// Commands of the buttons: 行情报价, 技术分析, 分时走势 | 公告信息 | 每日一帖 | 关于, 退出.
-const std::vector<UINT> kButtons = {33700, 33701, 33703, 0, 33702, 0, 182, 0, 57664, 57665};
+// The buttons of toolbar 128: the twelve common buttons the frame starts with.
+const std::vector<UINT> kButtons = {645, 33039, 33040, 33041, 33068, 622, 605, 570, 33029, 33031, 33188, 0};
+
+// Image i of bitmap 128 is the image of command kImageCommands[i]; the common
+// buttons come first, in their order, so that the toolbar resource's running
+// image numbers agree with the table.
+const std::vector<UINT> kImageCommands = {
+    645,   33039, 33040, 33041, 33068, 622,   605,   570,   33029, 33031, 33188,             // common
+    31701, 31702, 31703, 33668, 32795,                                                    // kind 0
+    33235, 33187, 4869,  33234, 4021,  4104,  33295,                                      // kinds 1, 2
+    4200,  4201,  4202,  4203,  4204,  4205,  4206,  4207,  4208,  4209,  4210,  4211,    // periods
+    33274, 33293, 33263,                                                                  // kind 2
+    6001,  6002,                                                                          // kind 4
+    33082, 33083, 33084, 33199, 33069, 33071, 33070, 33078, 33077, 33072,                 // kinds 5-8
+    34393, 33654,                                                                         // kind 12
+    582,   33292, 9061,  5091};
+
+// The glyph and colour of the images drawn as a lettered tile.
+struct Tile {
+    UINT id;
+    const char* glyph;
+    COLORREF colour;
+};
+const Tile kTiles[] = {
+    {33068, "排", RGB(230, 120, 20)}, {622, "F", RGB(20, 150, 80)},    {570, "析", RGB(60, 110, 190)},
+    {33029, "交", RGB(210, 40, 40)},  {33031, "式", RGB(140, 70, 170)}, {33188, "选", RGB(0, 140, 150)},
+    {31701, "类", RGB(60, 110, 190)}, {31702, "栏", RGB(60, 110, 190)}, {31703, "综", RGB(60, 110, 190)},
+    {33668, "沪", RGB(210, 40, 40)},  {32795, "板", RGB(230, 120, 20)}, {33235, "图", RGB(20, 150, 80)},
+    {33187, "切", RGB(0, 140, 150)},  {4869, "多", RGB(0, 140, 150)},   {33234, "叠", RGB(140, 70, 170)},
+    {4021, "十", RGB(210, 40, 40)},   {4104, "画", RGB(230, 120, 20)},  {33295, "换", RGB(20, 150, 80)},
+    {4200, "1", RGB(60, 110, 190)},   {4201, "5", RGB(60, 110, 190)},   {4202, "15", RGB(60, 110, 190)},
+    {4203, "30", RGB(60, 110, 190)},  {4204, "60", RGB(60, 110, 190)},  {4205, "M", RGB(60, 110, 190)},
+    {4206, "日", RGB(210, 40, 40)},   {4207, "周", RGB(210, 40, 40)},   {4208, "月", RGB(210, 40, 40)},
+    {4209, "D", RGB(210, 40, 40)},    {4210, "季", RGB(210, 40, 40)},   {4211, "年", RGB(210, 40, 40)},
+    {33274, "指", RGB(140, 70, 170)}, {33293, "复", RGB(0, 140, 150)},  {33263, "标", RGB(230, 120, 20)},
+    {6001, "前", RGB(20, 150, 80)},   {6002, "后", RGB(20, 150, 80)},   {33082, "一", RGB(60, 110, 190)},
+    {33083, "四", RGB(60, 110, 190)}, {33084, "九", RGB(60, 110, 190)}, {33199, "区", RGB(0, 140, 150)},
+    {33069, "港", RGB(210, 40, 40)},  {33071, "期", RGB(230, 120, 20)}, {33070, "基", RGB(20, 150, 80)},
+    {33078, "外", RGB(140, 70, 170)}, {33077, "汇", RGB(140, 70, 170)}, {33072, "全", RGB(60, 110, 190)},
+    {34393, "管", RGB(230, 120, 20)}, {33654, "设", RGB(230, 120, 20)}, {582, "自", RGB(210, 40, 40)},
+    {33292, "K", RGB(0, 140, 150)},   {9061, "用", RGB(20, 150, 80)},   {5091, "买", RGB(210, 40, 40)},
+};
 
 void Put(plat::Bitmap& b, int x, int y, COLORREF c) {
     if (x >= 0 && y >= 0 && x < b.Width() && y < b.Height()) b.SetPixel(x, y, c);
@@ -105,6 +147,45 @@ void DrawImage(plat::Bitmap& b, int ox, int which) {
     }
 }
 
+// A rounded tile of the colour with the glyph in white (its corners stay background).
+void DrawTile(plat::Bitmap& b, int ox, const Tile& t) {
+    Box(b, ox + 2, 1, ox + 13, 14, t.colour);
+    Box(b, ox + 1, 2, ox + 14, 13, t.colour);
+    plat::Bitmap glyph(16, 16);
+    glyph.Fill(RGB(0, 0, 0));
+    {
+        plat::Dc dc(glyph);
+        plat::Font f;
+        f.CreateFont(12, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
+        plat::Font* old = dc.SelectObject(&f);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(255, 255, 255));
+        plat::Rect r{0, 0, 16, 16};
+        dc.DrawText(t.glyph, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (old) dc.SelectObject(old);
+    }
+    for (int y = 2; y <= 13; ++y)
+        for (int x = 2; x <= 13; ++x)
+            if (GetRValue(glyph.GetPixel(x, y)) > 110) Put(b, ox + x, y, kWhite);
+}
+
+// The image of command id at x offset ox.
+void DrawCommandImage(plat::Bitmap& b, int ox, UINT id) {
+    switch (id) {
+        case 645: DrawImage(b, ox, 0); return;    // a quote sheet: the recent page
+        case 33039: DrawImage(b, ox, 0); return;  // 报价分析
+        case 33041: DrawImage(b, ox, 1); return;  // 技术分析: candles
+        case 33040: DrawImage(b, ox, 2); return;  // 即时分析: the price line
+        case 605: DrawImage(b, ox, 3); return;    // 资讯系统: a page with a seal
+        default: break;
+    }
+    for (const Tile& t : kTiles)
+        if (t.id == id) {
+            DrawTile(b, ox, t);
+            return;
+        }
+}
+
 void Put16(std::vector<std::uint8_t>& v, unsigned x) {
     v.push_back(static_cast<std::uint8_t>(x & 0xFF));
     v.push_back(static_cast<std::uint8_t>((x >> 8) & 0xFF));
@@ -117,6 +198,13 @@ void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
 }  // namespace
 
 const std::vector<UINT>& MainToolbarButtons() { return kButtons; }
+const std::vector<UINT>& ToolbarImageCommands() { return kImageCommands; }
+
+int ToolbarImageOf(UINT id) {
+    for (std::size_t i = 0; i < kImageCommands.size(); ++i)
+        if (kImageCommands[i] == id) return static_cast<int>(i);
+    return -1;
+}
 
 std::vector<std::uint8_t> EncodeToolbarResource(int width, int height, const std::vector<UINT>& ids) {
     std::vector<std::uint8_t> v;
@@ -177,12 +265,10 @@ std::vector<std::uint8_t> EncodeBmp24(const plat::Bitmap& bmp) {
 }
 
 plat::Bitmap DrawMainToolbarStrip() {
-    int images = 0;
-    for (UINT id : kButtons)
-        if (id) ++images;
+    const int images = static_cast<int>(kImageCommands.size());
     plat::Bitmap b(images * kMainToolbarImage, kMainToolbarImage);
     b.Fill(kToolbarArtBackground);
-    for (int i = 0; i < images; ++i) DrawImage(b, i * kMainToolbarImage, i);
+    for (int i = 0; i < images; ++i) DrawCommandImage(b, i * kMainToolbarImage, kImageCommands[static_cast<std::size_t>(i)]);
     return b;
 }
 

@@ -16,9 +16,13 @@ inline constexpr int kMainToolbarImage = 16;
 // The background of bitmap 128 (drawn transparent).
 inline constexpr COLORREF kToolbarArtBackground = RGB(255, 0, 255);
 
-// Button ids of toolbar 128 in order (0 = separator); every other id has the
-// next image of bitmap 128.
+// Button ids of toolbar 128 in order (0 = separator): the twelve common buttons;
+// every other id has the next image of bitmap 128.
 const std::vector<UINT>& MainToolbarButtons();
+// The 56 commands whose images bitmap 128 holds, image i for entry i.
+const std::vector<UINT>& ToolbarImageCommands();
+// The image of a command in bitmap 128, -1 for none.
+int ToolbarImageOf(UINT id);
 
 // A toolbar resource: u16 version (1) | u16 image width | u16 image height |
 // u16 count | u16 id[count]. Decode checks the count against the bytes.

@@ -344,13 +344,13 @@ TEST_F(ChildFrameTest, TheShellsToolbarShowsToolbar128WithItsImages) {
     std::vector<UINT> ids;
     for (int i = 0; i < tb.GetCount(); ++i) ids.push_back(tb.GetItemID(i));
     EXPECT_EQ(ids, MainToolbarButtons());
-    EXPECT_EQ(tb.GetImageList().GetImageCount(), 7);
-    EXPECT_EQ(tb.GetHotImageList().GetImageCount(), 7);
+    EXPECT_EQ(tb.GetImageList().GetImageCount(), 56) << "the images of every button the toolbar can switch to";
+    EXPECT_EQ(tb.GetHotImageList().GetImageCount(), 56);
     plat::EventLoop::Get().PumpMessages();
     main.RefreshScreen();
     const plat::Bitmap shot = main.ScreenImage();
     shot.SavePng((qtest::ArtifactDir() / "main_frame_toolbar.png").string());
-    // Button 0, 行情报价: a white sheet inside an ink frame; the magenta background never shows.
+    // Button 0, 最近定制版面: a white sheet inside an ink frame; the magenta background never shows.
     plat::Rect r;
     ASSERT_TRUE(tb.GetItemRect(0, &r));
     plat::Rect onFrame = r;

@@ -7,6 +7,7 @@
 #include "controls/gdi_helper.h"
 #include "controls_fixture.h"
 #include "platform/resources.h"
+#include "platform/sysmetrics.h"
 #include "support/testutil.h"
 
 using ctltest::CountColor;
@@ -248,6 +249,59 @@ TEST_F(SkinTest, BitmapsFromTheCurrentModule) {
     EXPECT_EQ(g_GdiHelper.CreateRegionFromBitmap(&rgn, plat::ResId("IDB_TOPLEFT"), RGB(255, 255, 255)),
               (plat::Size{7, 5}));
     EXPECT_EQ(rgn.Box(), (plat::Rect{0, 0, 7, 5}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GdiCaptionParts, RoundButtonReleasedAndPressed) {
+    struct Case {
+        BOOL pressed;
+        COLORREF fill;
+    };
+    for (const Case c : {Case{FALSE, plat::GetSysColor(COLOR_BTNFACE)}, Case{TRUE, RGB(244, 199, 94)}}) {
+        SCOPED_TRACE(c.pressed);
+        plat::Bitmap bmp(80, 24);
+        plat::Dc dc(bmp);
+        dc.FillSolidRect(plat::Rect{0, 0, 80, 24}, RGB(255, 255, 255));
+        GdiHelper::DrawRoundButton(&dc, plat::Rect{10, 2, 67, 19}, "交易", c.pressed, RGB(0, 45, 45));
+        EXPECT_EQ(bmp.GetPixel(10, 10), RGB(0, 45, 45)) << "left edge";
+        EXPECT_EQ(bmp.GetPixel(38, 2), RGB(0, 45, 45)) << "top edge";
+        EXPECT_EQ(bmp.GetPixel(12, 16), c.fill);
+        EXPECT_EQ(bmp.GetPixel(5, 10), RGB(255, 255, 255)) << "nothing outside";
+        EXPECT_EQ(bmp.GetPixel(10, 2), RGB(255, 255, 255)) << "the corner is rounded";
+        // The label sits at the top, centred: its ink lies in the upper rows around the middle.
+        int inkLeft = 80, inkRight = -1, inkBottom = -1;
+        for (int y = 3; y < 18; ++y)
+            for (int x = 12; x < 65; ++x)
+                if (bmp.GetPixel(x, y) == RGB(0, 45, 45) || (bmp.GetPixel(x, y) != c.fill && x > 13 && x < 63)) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                    inkBottom = std::max(inkBottom, y);
+                }
+        ASSERT_GE(inkRight, inkLeft);
+        EXPECT_LE(std::abs((inkLeft + inkRight) / 2 - 38), 3) << "centred";
+    }
+}
+
+TEST(GdiCaptionParts, FrameBorderFillsTheNonClientAreaOnly) {
+    plat::Window w;
+    ASSERT_TRUE(w.CreateEx(0, "qova_border_test", "边框", WS_OVERLAPPED | WS_THICKFRAME | WS_CAPTION,
+                           plat::Rect{0, 0, 200, 120}, nullptr));
+    plat::Dc* dc = w.GetDC();
+    dc->FillSolidRect(w.GetClientRect(), RGB(1, 2, 3));
+    w.ReleaseDC(dc);
+    FillFrameBorder(&w, RGB(110, 0, 0));
+    const plat::Point c = w.ClientOffset();
+    const plat::Rect cr = w.GetClientRect();
+    EXPECT_EQ(w.BackingPixel(0, 0), RGB(110, 0, 0));
+    EXPECT_EQ(w.BackingPixel(100, c.y - 1), RGB(110, 0, 0)) << "the caption row";
+    EXPECT_EQ(w.BackingPixel(199, 119), RGB(110, 0, 0));
+    EXPECT_EQ(w.BackingPixel(c.x, c.y), RGB(1, 2, 3)) << "the client area stays";
+    EXPECT_EQ(w.BackingPixel(c.x + cr.Width() - 1, c.y + cr.Height() - 1), RGB(1, 2, 3));
+    FillFrameBorder(nullptr, 0);  // nothing to fill
+    w.DestroyWindow();
 }
 
 }  // namespace

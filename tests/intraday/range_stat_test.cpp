@@ -578,6 +578,95 @@ TEST_F(RangeStatTest, TheListSortsByValueOrTextAndShowsThreeDecimalsWhereTheInst
     });
 }
 
+// With the big-order tab showing while the pages arrive, the list takes each
+// page's orders where they go: it always reads as the stored order would fill
+// it, newest first and the later of a minute's trades first, over two pages
+// whose orders interleave with nothing; after a sort the next update fills it
+// from the stored order again.
+TEST_F(RangeStatTest, TheShownListFollowsThePagesInTheStoredOrder) {
+    const std::vector<Trade> day = MakeDay();
+    hostsim::SetTickList(0, "000001", kPastDay, ToList(day));
+    // The expected order: the range's big trades as listed (oldest first), reversed.
+    std::vector<Trade> big;
+    for (const Trade& t : day)
+        if (t.minute >= 600 && t.minute <= 630 && t.volume >= 500) big.push_back(t);
+    std::reverse(big.begin(), big.end());
+    ASSERT_GT(big.size(), 20u);
+    auto rowsAre = [&](RangeStatDlg& d, const std::vector<Trade>& want, const char* when) {
+        CPlainListCtrl* l = d.List();
+        ASSERT_EQ(l->GetItemCount(), static_cast<int>(want.size())) << when;
+        for (int i = 0; i < l->GetItemCount(); ++i) {
+            const Trade& t = want[static_cast<std::size_t>(i)];
+            char hm[16];
+            std::snprintf(hm, sizeof hm, "%02d:%02d", t.minute / 60, t.minute % 60);
+            ASSERT_EQ(l->GetItemText(i, 4), hm) << when << " row " << i;
+            ASSERT_EQ(l->GetItemText(i, 2), std::to_string(t.volume)) << when << " row " << i;
+        }
+    };
+    // The first opening leaves the big-order tab as the one the next restores.
+    Run({.endMinute = 630, .startMinute = 600}, [&](RangeStatDlg& d, plat::ModalContext&) {
+        d.ItemAs<plat::TabControl>(rs::kTab)->SetCurSel(1);
+        d.OnTabChange();
+    });
+    ASSERT_EQ(RangeStatDlg::LastTab(), 1);
+    const std::size_t from = host.RequestCount();
+    Run({.endMinute = 630, .startMinute = 600}, [&](RangeStatDlg& d, plat::ModalContext&) {
+        EXPECT_EQ(d.CurrentTab(), 1);
+        EXPECT_EQ(TickRequests(from).size(), 2u);  // two pages came in while the list showed
+        rowsAre(d, big, "after loading");
+        d.OnColumnClick(2);
+        ASSERT_EQ(d.List()->GetItemText(0, 2), "500");
+        d.UpdateStatistics();
+        rowsAre(d, big, "after an update that follows a sort");
+        d.ItemAs<plat::TabControl>(rs::kTab)->SetCurSel(0);
+        d.OnTabChange();
+    });
+    EXPECT_EQ(RangeStatDlg::LastTab(), 0);
+}
+
+// A right click on a row of the list opens the menu with 导出大单信息; choosing it
+// runs the export of the list.
+TEST_F(RangeStatTest, ARightClickOnTheListOffersTheExport) {
+    hostsim::SetTickList(0, "000001", kPastDay, ToList(MakeDay()));
+    const auto dir = qtest::ArtifactDir() / "range_export_menu";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "000001.TXT").string();
+    Run({.endMinute = 605, .startMinute = 600}, [&](RangeStatDlg& d, plat::ModalContext&) {
+        d.ItemAs<plat::TabControl>(rs::kTab)->SetCurSel(1);
+        d.OnTabChange();
+        CPlainListCtrl* l = d.List();
+        ASSERT_GT(l->GetItemCount(), 1);
+        std::string menuText;
+        plat::modal::Handle([&](plat::ModalContext& c) {
+            EXPECT_EQ(c.Kind(), plat::ModalKind::PopupMenu);
+            menuText = c.Text();
+            c.End(static_cast<INT_PTR>(rs::kExportCommand));
+        });
+        plat::modal::Handle([&](plat::ModalContext& c) {
+            EXPECT_EQ(c.Kind(), plat::ModalKind::Dialog);
+            c.Press(CDataExportDlg::kTextId);
+            c.SetItemText(CDataExportDlg::kPathId, path);
+            c.Press(IDOK);
+        });
+        plat::modal::Answer(IDCANCEL);  // do not open the file
+        plat::Rect row;
+        ASSERT_TRUE(l->GetItemRect(1, &row, LVIR_BOUNDS));
+        const LPARAM at = MAKELPARAM(row.left + 10, (row.top + row.bottom) / 2);
+        l->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, at);
+        l->SendMessage(WM_RBUTTONUP, 0, at);
+        commtest::PumpFor(50);
+        EXPECT_NE(menuText.find("导出大单信息"), std::string::npos) << menuText;
+        EXPECT_TRUE(plat::modal::WasShown("导出成功,是否打开此文件?"));
+        std::string bytes;
+        ASSERT_TRUE(plat::ReadWholeFile(path, bytes));
+        // The title, the heading and one line for each order of the list.
+        EXPECT_EQ(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')), 3 + d.bigOrders.size());
+        d.ItemAs<plat::TabControl>(rs::kTab)->SetCurSel(0);
+        d.OnTabChange();
+    });
+}
+
 TEST_F(RangeStatTest, TheExportWritesTheStoredOrderOldestFirstAndHandsThePathToTheOpener) {
     hostsim::SetTickList(0, "000001", kPastDay, ToList(MakeDay()));
     const auto dir = qtest::ArtifactDir() / "range_export";

@@ -237,8 +237,9 @@ TEST_F(ZstUnitTest, SmallMessages) {
     EXPECT_EQ(u->ProcessMsg(UNIT_REPLY, 77, 0), 1);
     EXPECT_EQ(u->ProcessMsg(UNIT_QUOTE_CHANGED, 0, 0), 1);
     EXPECT_EQ(u->ProcessMsg(UNIT_STOCK_UPDATED, static_cast<UINT>(share), 0), 1);
-    // Commands not yet built reach the base.
-    EXPECT_EQ(u->ProcessMsg(zstmsg::kAddOverlay, 0, 0), 0);
+    // An overlay chooser left unanswered adds nothing; a click on no hot spot reaches the base.
+    EXPECT_EQ(u->ProcessMsg(zstmsg::kAddOverlay, 0, 0), 1);
+    EXPECT_EQ(g_ZstOverlays.count, 0);
     EXPECT_EQ(u->ProcessMsg(WM_LBUTTONDOWN, 0, 0), 0);
 }
 

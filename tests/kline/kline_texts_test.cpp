@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
+#include "core/formatting.h"
 #include "core/globals.h"
 #include "core/user_options.h"
 #include "formula/formula_calc.h"
@@ -23,6 +26,12 @@ namespace {
 using kpaint::KLinePaintTest;
 
 std::string Field(const char (&f)[20]) { return plat::GbkFieldToUtf8(f, 20); }
+
+std::string F(const char* f, double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, f, v);
+    return b;
+}
 
 int TextWidth(const std::string& s) {
     plat::Dc dc;
@@ -172,6 +181,214 @@ TEST_F(KLineTexts, ActivePaneIsBoxedInTheStripNeverPaneZero) {
     EXPECT_LT(edge(1), 0.5);
 }
 
+// Whether `text` stands with its top-left at (x, y) of img in a colour (the axis
+// text colour unless given): every pixel a fresh drawing of it inks at or below
+// row minY is the same.
+bool TextAt(const plat::Bitmap& img, int x, int y, const std::string& text, int minY, COLORREF colour = SchemeColor(2)) {
+    plat::Bitmap ref(img.Width(), img.Height());
+    plat::Dc r(ref);
+    r.FillSolidRect(plat::Rect{0, 0, img.Width(), img.Height()}, SchemeColor(0));
+    r.SetBkMode(TRANSPARENT);
+    g_DrawHelper.SelectFont(&r, 1);
+    g_DrawHelper.TextOutStr(&r, x, y, colour, text);
+    int ink = 0, same = 0;
+    for (int px = std::max(0, x - 2); px < std::min(img.Width(), x + 80); ++px)
+        for (int py = std::max(minY, y); py < std::min(img.Height(), y + 16); ++py)
+            if (ref.GetPixel(px, py) != SchemeColor(0)) {
+                ++ink;
+                same += img.GetPixel(px, py) == ref.GetPixel(px, py);
+            }
+    return ink > 10 && same == ink;
+}
+
+// A pane's part of the strip painted alone into an image of the strip's width,
+// and probes for a label there: the text, right-aligned at the strip's label
+// edge with its middle at y (to a pixel), in the axis text colour: every pixel
+// that a fresh drawing of it inks is the same here.
+class KLineAxisLabels : public KLineTexts {
+protected:
+    void TearDown() override {
+        g_TitleLineHeight = savedTitleHeight;
+        g_PerScale = 10;
+        g_PerSect = 4;
+        KLineTexts::TearDown();
+    }
+    int savedTitleHeight = g_TitleLineHeight;
+    void PaintPane(int pane, int height, const std::string& suffix = "") {
+        strip.Create(unit->axisWidth, height);
+        stripDc = std::make_unique<plat::Dc>(strip);
+        stripDc->FillSolidRect(plat::Rect{0, 0, unit->axisWidth, height}, SchemeColor(0));
+        stripDc->SetBkMode(TRANSPARENT);
+        g_DrawHelper.SelectFont(stripDc.get(), 1);
+        unit->halfTextHeight = static_cast<int>(std::lround(stripDc->GetTextExtent("Test").cy / 2.0));
+        unit->PaintPaneAxis(nullptr, stripDc.get(), pane, -1, -1);
+        strip.SavePng((qtest::ArtifactDir() / ("kline_axis_pane" + std::to_string(pane) + suffix + ".png")).string());
+    }
+    bool LabelAt(int y, const std::string& text) const {
+        for (int dy = -1; dy <= 1; ++dy) {
+            plat::Bitmap ref(strip.Width(), strip.Height());
+            plat::Dc r(ref);
+            r.FillSolidRect(plat::Rect{0, 0, strip.Width(), strip.Height()}, SchemeColor(0));
+            r.SetBkMode(TRANSPARENT);
+            g_DrawHelper.SelectFont(&r, 1);
+            g_DrawHelper.TextOutRightStr(&r, 0, y + dy - unit->halfTextHeight, SchemeColor(2), unit->axisWidth - 2, text);
+            int ink = 0, same = 0;
+            for (int x = 0; x < ref.Width(); ++x)
+                for (int yy = std::max(0, y - 12); yy < std::min(ref.Height(), y + 12); ++yy)
+                    if (ref.GetPixel(x, yy) != SchemeColor(0)) {
+                        ++ink;
+                        same += strip.GetPixel(x, yy) == ref.GetPixel(x, yy);
+                    }
+            if (ink > 20 && same == ink) return true;
+        }
+        return false;
+    }
+    plat::Bitmap strip;
+    std::unique_ptr<plat::Dc> stripDc;
+};
+
+// With title lines of 16 pixels, ticks more than 48 pixels apart get a label
+// halfway between them (the value half a step below); 48 apart get none.
+TEST_F(KLineAxisLabels, HalfwayLabelsAboveThreeTitleLines) {
+    g_TitleLineHeight = 16;
+    Chart(kpaint::TwentyBars(), {"MACD"});
+    UseShare(ShareRecord());
+    ChartPane& p = unit->panes[1];
+    for (const double pixels : {48.0, 49.0}) {
+        SCOPED_TRACE(pixels);
+        // Ten units a step (the first of 2, 5, 10 that leaves 30 pixels over the
+        // 400-pixel outer height), `pixels` pixels apart.
+        const double scale = pixels / 10;
+        p.outerRect = plat::Rect{0, 0, 400, 400};
+        p.innerRect = plat::Rect{0, 16, 400, 400};
+        p.axisMin = p.valueMin = 0;
+        p.axisScale = p.valueScale = scale;
+        p.valueMax = 384 / scale;
+        unit->CalcPaneTicks(1);
+        ASSERT_EQ(p.tickStep, 10);
+        ASSERT_EQ(p.firstTick, 10);
+        PaintPane(1, 400, pixels > 48 ? "_halfway" : "");
+        for (int v = 10; v <= 70; v += 10) EXPECT_TRUE(LabelAt(Y(1, v), F("%5.2f", v))) << v;
+        EXPECT_FALSE(LabelAt(Y(1, 10), "10.01"));  // the probe tells one text from another
+        const int mid = (Y(1, 10) + Y(1, 20)) / 2;
+        EXPECT_EQ(LabelAt(mid, "15.00"), pixels > 48);
+        EXPECT_EQ(LabelAt((Y(1, 30) + Y(1, 40)) / 2, "35.00"), pixels > 48);
+    }
+}
+
+// A formula's seven fixed axis values stand in place of the ticks: around 2e7
+// each reads "%5.2f" of the value over 10,000,000, with the box "X1000万".
+TEST_F(KLineAxisLabels, FixedAxisValuesReadInTheirFactor) {
+    g_TitleLineHeight = 16;
+    std::string error;
+    ASSERT_GE(g_pFormulaCalc->AddFormulaText("FORMULA FIXAXIS\nTYPE 0\nNAME fixed\nDISPLAY 0 1\n"
+                                             "AXIS 12000000 14000000 16000000 18000000 20000000 22000000 24000000\n"
+                                             "CODE\nV:VOL;\nEND\n",
+                                             nullptr, &error),
+              0)
+        << error;
+    Chart(kpaint::TwentyBars(), {"FIXAXIS"});
+    UseShare(ShareRecord());
+    ChartPane& p = unit->panes[1];
+    ASSERT_NE(p.instances[0]->flags & kInstFlagAxisValues, 0u);
+    p.outerRect = plat::Rect{0, 0, 400, 400};
+    p.innerRect = plat::Rect{0, 16, 400, 400};
+    p.axisMin = p.valueMin = 1e7;
+    p.valueMax = 2.6e7;
+    p.axisScale = p.valueScale = 384 / 1.6e7;
+    unit->CalcPaneTicks(1);
+    PaintPane(1, 400, "_fixed");
+    for (int k = 0; k < 7; ++k) {
+        const double v = 1.2e7 + 2e6 * k;
+        EXPECT_TRUE(LabelAt(Y(1, v), F("%5.2f", v / 1e7))) << v;
+    }
+    // No tick of its own scale is labelled (a step of 2,000,000 would read "1400").
+    EXPECT_FALSE(LabelAt(Y(1, 1.4e7), " 1400"));
+    // The factor's box at the plot's bottom left.
+    EXPECT_TRUE(TextAt(strip, 3, 400 - g_TitleLineHeight - 1, "X1000万", 0));
+}
+
+// The main chart's coordinate systems on a plot of prices 10 to 20 (the bars'
+// closes 12): 等比 steps of 10 % from the last close, up and down; 等分 four equal
+// parts from the low; 百分比 steps from the first open of 1 % doubled until at
+// most 20 fit, written as percentages only; 对数 steps of 10 % from the close
+// with the step count's percentage under each price but the close's; 黄金分割
+// the seven levels, with the share of the range under the prices of 19.1, 38.2,
+// 61.8 and 80.9 only.
+TEST_F(KLineAxisLabels, MainChartModesLabelTheirLevels) {
+    g_TitleLineHeight = 16;
+    g_PerScale = 10;
+    g_PerSect = 4;
+    Chart(kpaint::BarsOfCloses(std::vector<float>(20, 12.0f)));
+    UseShare(ShareRecord());
+    const double open = unit->MainBars()[unit->firstVisible].open;
+    struct Level {
+        double v;
+        std::string at;     // the label at the level's y
+        std::string below;  // the one under it, "" none
+    };
+    auto price = [](double v) { return F("%5.2f", v); };
+    std::vector<Level> geometric, equal, percent, logarithmic, golden;
+    for (double v = 12; 20 - v > 0.0001; v *= 1.1) geometric.push_back({v, price(v), ""});
+    for (double v = 12 - 1.2; v - 10 > 0.0001; v -= 0.1 * v) geometric.push_back({v, price(v), ""});
+    for (double v = 10; 20 - v > 0.0001; v += 2.5) equal.push_back({v, price(v), ""});
+    double r = 0.01;
+    while (10 / (open * r) > 20) r *= 2;
+    for (int k = -20; k <= 20; ++k) {
+        const double v = open + k * open * r;
+        if (v - 10 > 0.0001 && 20 - v > 0.0001 && (k >= 0 || v - open * 0.01 > 0.0001))
+            percent.push_back({v, F("%5.0f%%", std::round(k * r * 100)), ""});
+    }
+    {
+        int n = 0;
+        for (double v = 12; 20 - v > 0.0001; v *= 1.1, ++n)
+            logarithmic.push_back({v, price(v), n == 0 ? "" : F("%5.0f%%", n * 10.0)});
+        n = -1;
+        for (double v = 12 - 1.2; v - 10 > 0.0001; v -= 0.1 * v, --n) logarithmic.push_back({v, price(v), F("%5.0f%%", n * 10.0)});
+    }
+    const double levels[7] = {0, 19.1, 38.2, 50, 61.8, 80.9, 100};
+    for (int k = 0; k < 7; ++k) {
+        const double v = 10 + 10 * levels[k] / 100 - 0.0002;
+        golden.push_back({v, price(v), k == 0 || k == 3 || k == 6 ? "" : F("%4.1f%%", levels[k])});
+    }
+    struct Mode {
+        int mode;
+        const std::vector<Level>* levels;
+        int margin;  // the log scale keeps its labels 8 pixels further from the edges
+    };
+    for (const Mode& m : {Mode{1, &geometric, 0}, Mode{2, &equal, 0}, Mode{3, &percent, 0}, Mode{4, &logarithmic, 8},
+                          Mode{5, &golden, 0}}) {
+        SCOPED_TRACE(m.mode);
+        unit->axisMode = m.mode;
+        unit->narrowPercent = 0;
+        ChartPane& p = unit->panes[0];
+        p.outerRect = plat::Rect{0, 0, 400, 400};
+        p.innerRect = plat::Rect{0, 16, 400, 400};
+        p.valueMin = 10;
+        p.valueMax = 20;
+        p.valueScale = 384 / 10.0;
+        p.axisMin = std::log10(10.0);
+        p.axisScale = 384 / std::log10(2.0);
+        unit->percentMin = (10 - open) / open;
+        unit->percentScale = 384 / (10 / open);
+        unit->CalcPaneTicks(0);
+        PaintPane(0, 400, "_mode" + std::to_string(m.mode));
+        int labelled = 0;
+        for (const Level& l : *m.levels) {
+            const int y = Y(0, l.v);
+            // Levels too near the pane's edges for a label keep none.
+            if (!(y + 8 + m.margin < 400 && y - 26 - m.margin > 0)) continue;
+            ++labelled;
+            EXPECT_TRUE(LabelAt(y, l.at)) << l.v << " " << l.at;
+            if (!l.below.empty()) EXPECT_TRUE(LabelAt(y + 2 * unit->halfTextHeight - 3, l.below)) << l.v << " " << l.below;
+        }
+        EXPECT_GE(labelled, 3);
+        if (m.mode == 5) EXPECT_FALSE(LabelAt(Y(0, 15) + 2 * unit->halfTextHeight - 3, "50.0%"));
+        if (m.mode == 4) EXPECT_FALSE(LabelAt(Y(0, 12) + 2 * unit->halfTextHeight - 3, "    0%"));
+    }
+    unit->axisMode = 0;
+}
+
 // ---- Grid and time axis ----------------------------------------------------------------
 
 TEST_F(KLineTexts, VerticalGridByPeriod) {
@@ -194,6 +411,45 @@ TEST_F(KLineTexts, VerticalGridByPeriod) {
     unit->BuildTimeGrid();
     EXPECT_EQ(g_FixedXAxisNum, 5);  // raised and kept
     EXPECT_EQ(unit->gridCount, (unit->visibleCount - 1) / 5);
+}
+
+// A 5-minute chart: a time label more than 40 pixels after the last (counted
+// from the first bar), none within 60 pixels of the left, where the first day
+// stands as "%02d月%02d日"; each label is the bar's time beside a full-height line.
+TEST_F(KLineTexts, FiveMinuteLabelsStandMoreThanFortyPixelsApart) {
+    std::vector<BarRecord> bars;
+    for (int i = 0; i < 40; ++i) bars.push_back(MinuteBar(12, 28, 575 + 5 * i));
+    Chart(bars);
+    unit->period = 0;
+    SetSpacing(9.0);
+    NewImage(kpaint::kUnitW, kpaint::kUnitH);
+    unit->PaintTimeAxis(dc.get(), TRUE, -1, -1);
+    Save("kline_time_axis_5min.png");
+    const int top = kpaint::kUnitH - 16;
+    std::vector<int> expected;
+    int last = X(0);
+    for (int i = 1; i < unit->visibleCount; ++i) {
+        if (X(i) - last <= 40) continue;
+        if (X(i) > 60) expected.push_back(i);
+        last = X(i);
+    }
+    ASSERT_GE(expected.size(), 5u);
+    const int w = kpaint::kUnitW - unit->axisWidth;
+    std::vector<int> lines;
+    for (int x = 1; x < w; ++x) {
+        bool full = true;
+        for (int y = top + 5; y < top + 14 && full; ++y) full = At(x, y) == SchemeColor(1);
+        if (full) lines.push_back(x);
+    }
+    std::vector<int> want;
+    for (int i : expected) want.push_back(X(i));
+    EXPECT_EQ(lines, want);
+    for (int i : expected) {
+        const int minute = 575 + 5 * i;
+        EXPECT_TRUE(TextAt(bmp, X(i) + 1, top + 1, F("%02.0f:", minute / 60) + F("%02.0f", minute % 60), top + 5)) << i;
+    }
+    EXPECT_TRUE(TextAt(bmp, X(0) + 1, top + 1, "12月28日", top + 5));
+    EXPECT_FALSE(TextAt(bmp, X(0) + 1, top + 1, "12月27日", top + 5));
 }
 
 TEST_F(KLineTexts, CursorDateBoxOpensLeftAtTheRightEnd) {
@@ -285,6 +541,57 @@ TEST_F(KLineTitles, MacdParametersAndItems) {
     EXPECT_EQ(p.titleItems[0].textRect.Width(), TextWidth(Value("DIF", 123.45f)));
 }
 
+// With "HasZBFlag" an output that rose since the bar before gets "↑" in the up
+// colour and one that fell "↓" in the falling-bar colour, in font 3 just after
+// its text; the next item starts past the arrow. A level output gets none.
+TEST_F(KLineTitles, TrendArrowsFollowRisingAndFallingOutputs) {
+    MacdChart();
+    std::vector<float> dif(20), dea(20), macd(20);
+    for (int i = 0; i < 20; ++i) {
+        dif[i] = 0.1f * i;   // rising
+        dea[i] = -0.1f * i;  // falling
+        macd[i] = 1.5f;      // level
+    }
+    SetLine(1, 0, 0, dif);
+    SetLine(1, 0, 1, dea);
+    SetLine(1, 0, 2, macd);
+    auto arrowWidth = [](const char* a) {
+        plat::Dc m;
+        g_DrawHelper.SelectFont(&m, 3);
+        return m.GetTextExtent(a).cx;
+    };
+    g_HasZBFlag = 1;
+    unit->PaintTitles(dc.get(), -1, -1, TRUE);
+    g_HasZBFlag = 0;
+    Save("kline_title_arrows.png");
+    const ChartPane& p = unit->panes[1];
+    ASSERT_EQ(p.titleItemCount, 3);
+    const plat::Rect a = p.titleItems[0].textRect, b = p.titleItems[1].textRect, c = p.titleItems[2].textRect;
+    EXPECT_EQ(b.left, a.right + arrowWidth("↑"));
+    EXPECT_EQ(c.left, b.right + arrowWidth("↓"));
+    // Ink of a colour (the smoothed strokes of the arrow come near it, not on it).
+    auto inkOf = [&](int from, int to, COLORREF colour) {
+        auto channel = [](COLORREF c, int k) { return static_cast<int>((c >> (8 * k)) & 0xFF); };
+        for (int px = from; px < to; ++px)
+            for (int py = p.outerRect.top; py < p.outerRect.top + 16; ++py) {
+                const COLORREF got = At(px + p.outerRect.left, py);
+                int d = 0;
+                for (int k = 0; k < 3; ++k) d += std::abs(channel(got, k) - channel(colour, k));
+                if (d < 60) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(inkOf(a.right - 3, a.right - 3 + arrowWidth("↑"), SchemeColor(3)));
+    EXPECT_TRUE(inkOf(b.right - 3, b.right - 3 + arrowWidth("↓"), SchemeColor(4)));
+    // The level output: nothing after its text but the 5-pixel gap.
+    EXPECT_FALSE(inkOf(c.right, c.right + 20, SchemeColor(3)));
+    EXPECT_FALSE(inkOf(c.right, c.right + 20, SchemeColor(4)));
+    // Off, the items stand 5 pixels apart.
+    NewImage(kpaint::kUnitW, kpaint::kUnitH);
+    unit->PaintTitles(dc.get(), -1, -1, TRUE);
+    EXPECT_EQ(p.titleItems[1].textRect.left, p.titleItems[0].textRect.right + 5);
+}
+
 TEST_F(KLineTitles, NotextOutputIsAZeroWidthItem) {
     MacdChart();
     calc::tag_INDEXINFO* info = g_pFormulaCalc->GetIndexInfo(calc::kTypeIndicator, "MACD");
@@ -370,6 +677,45 @@ TEST_F(KLineTitles, CompactHeaderByWidth) {
     };
     EXPECT_FALSE(volumeInk(250));  // no "现量"
     EXPECT_TRUE(volumeInk(310));
+}
+
+// 310 pixels wide: a share's header ends with "现量" and the last trade's volume in
+// the volume colour right after it (then "换手"); an index's with "成交额" and its
+// amount in 万 units instead, and no "现量".
+TEST_F(KLineTitles, CompactHeaderEndsWithVolumeOrAnIndexsAmount) {
+    Chart(kpaint::TwentyBars());
+    unit->unitStyle = kStyleSmallKLine;
+    unit->quote.prevClose = 9.5f;
+    unit->quote.last = 10.0f;
+    unit->quote.volume = 5000;
+    unit->quote.u36 = 120;
+    unit->quote.amount = 123456789.0f;
+    unit->localRect = plat::Rect{0, 0, 310, 200};
+    auto find = [&](const std::string& text, COLORREF colour) {
+        for (int x = 0; x < 310; ++x)
+            if (TextAt(bmp, x, 1, text, 0, colour)) return x;
+        return -1;
+    };
+    auto width = [](const std::string& text) { return TextWidth(text); };
+    for (const bool index : {false, true}) {
+        SCOPED_TRACE(index);
+        UseShare(ShareRecord(), index);
+        NewImage(310, 20);
+        unit->PaintCompactHeader(dc.get());
+        Save(index ? "kline_compact_header_index.png" : "kline_compact_header_share.png");
+        const int volumeAt = find("现量", SchemeColor(9));
+        const int amountAt = find("成交额", SchemeColor(9));
+        if (!index) {
+            ASSERT_GT(volumeAt, 0);
+            EXPECT_TRUE(TextAt(bmp, volumeAt + width("现量") + 2, 1, "120", 0, SchemeColor(18)));
+            EXPECT_GT(find("换手", SchemeColor(9)), volumeAt);
+            EXPECT_LT(amountAt, 0);
+        } else {
+            ASSERT_GT(amountAt, 0);
+            EXPECT_TRUE(TextAt(bmp, amountAt + width("成交额") + 2, 1, FormatWanTrimmed(123456789.0), 0, SchemeColor(18)));
+            EXPECT_LT(volumeAt, 0);
+        }
+    }
 }
 
 // ---- Cursor texts ----------------------------------------------------------------------
