@@ -63,6 +63,7 @@
 #include "kline/drawing/draw_line_store.h"
 #include "kline/cost/cb_unit.h"
 #include "kline/dialogs/install_dialogs.h"
+#include "kline/unit/kline_interaction.h"
 #include "kline/painters/install_painters.h"
 #include "kline/unit/kline_context.h"
 #include "kline/unit/kline_services.h"
@@ -285,6 +286,7 @@ void CMainApp::InstallStartupHooks() {
     InstallKLineServices();
     InstallKLinePainters();
     InstallKLineDialogs();
+    LoadKLineCursors();
     RegisterCostUnit();
     InstallInternalUrlDispatch();
     InstallTradeLauncher();
