@@ -2,7 +2,6 @@
 
 #include "platform/ctl_basic.h"
 
-void* g_pUserSession = nullptr;
 
 namespace {
 std::vector<UrgentNoticeCall>& Calls() {

@@ -5,9 +5,6 @@
 
 #include "platform/dialog.h"
 
-// Non-null while a notice is being published.
-extern void* g_pUserSession;
-
 // Shows the pending notice of the kind (0 the host's urgent notice, 3 the host
 // note page, 1 and 2 the user's and the background notices); non-zero when a
 // notice was shown. `explicitly`: the user asked for it.

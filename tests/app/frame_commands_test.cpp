@@ -522,7 +522,7 @@ TEST_F(FrameCommandTest, TheCompanyWebSiteOfCompanySharesOnly) {
 TEST_F(FrameCommandTest, NoticesAreRefusedOfflineOrWhilePublishing) {
     Run(kCmdPublishNotice);
     g_MainHostOnline = 1;
-    int session = 0;
+    UserSessionRecord session{};
     g_pUserSession = &session;
     Run(kCmdPublishNotice);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"脱机状态下不能发布!", "通告正在发布中,请稍侯再试!"}));

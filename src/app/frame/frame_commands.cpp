@@ -253,7 +253,7 @@ void PublishNotice(plat::FrameWnd* frame) {
         Warn(frame, "脱机状态下不能发布!");
         return;
     }
-    if (g_pUserSession) {
+    if (g_pUserSession.load()) {
         Warn(frame, "通告正在发布中,请稍侯再试!");
         return;
     }
