@@ -18,6 +18,7 @@
 #include "app/login/login_state.h"
 #include "app/main_frame.h"
 #include "app/navigation/layout_pages.h"
+#include "app/navigation/view_switch.h"
 #include "app/open_views.h"
 #include "app/snapshot.h"
 #include "app/startup/edition.h"
@@ -286,6 +287,7 @@ void CMainApp::InstallStartupHooks() {
     InstallInternalUrlDispatch();
     InstallTradeLauncher();
     InstallFrameViewServices();
+    InstallViewSwitch();
     GetDataHooks().connectExtHostOnDemand = [] {
         int ok = 0;
         return EnsureExtMarketConnected(1, &ok) != 0 && ok != 0;
@@ -330,6 +332,7 @@ bool CMainApp::OpenMainFrame() {
         return false;
     }
     frame_->SetQuitOnDestroy(true);
+    frame_->SetDocTemplates(&templates);
     if (!g_CustomMenu) templates.SetSharedMenu(&frame_->MainMenu());
 
     ApplySecondScreenSwitches();

@@ -8,6 +8,8 @@
 #include "app/config/user_options_file.h"
 #include "app/frame/child_frame.h"
 #include "app/open_views.h"
+#include "app/navigation/view_finder.h"
+#include "app/navigation/view_switch.h"
 #include "app/startup/exit_confirm_dlg.h"
 #include "app/startup/overlay_settings.h"
 #include "app/startup/tips_dlg.h"
@@ -179,6 +181,7 @@ void CMainFrame::CreateFrameObjects() {
     g_MainFrameReady = 1;
     g_pMainFrame = hwnd();
     InstallFrameServices();
+    InstallNavigation();
     steps_.push_back(18);
     PostMessage(UM_FRAME_STARTED);
     if (!g_pRefreshJobs) g_pRefreshJobs = new RefreshJobTable();
@@ -274,6 +277,20 @@ void CMainFrame::InstallFrameServices() {
     };
 }
 
+// Navigation: views open from the templates in this frame; the view switch's
+// commands and the side pane's tabs are the frame's.
+void CMainFrame::InstallNavigation() {
+    GetNavigationHost().openDocument = [this](const std::string& name) {
+        const DocTemplateList* t = docTemplates_ ? docTemplates_ : (g_pMainApp ? &g_pMainApp->templates : nullptr);
+        return t != nullptr && OpenDocument(*t, name) != nullptr;
+    };
+    FrameNavHooks& nav = GetFrameNavHooks();
+    nav.cancelPopups = [this] { CancelPopups(); };
+    nav.sidePanePage = [this](int kind) { return SideBarPage(kind); };
+    InstallViewSwitch();
+    InstallViewSwitchCommands(*this);
+}
+
 void ReloadGridTabsInViews() {
     LoadGridTabs(1);
     for (int i = 0; i < g_OpenViews.GetCount(); ++i) {
@@ -357,6 +374,12 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         RecalcLayout(true);
         UnlockWindowUpdate();
         return 0;
+    case UM_OPEN_FUNCTION:
+        OnOpenFunction(static_cast<int>(wp), lp);
+        return 0;
+    case WM_TIMER:
+        if (OnViewSwitchTimer(static_cast<UINT_PTR>(wp))) return 0;
+        break;
     case UM_FRAME_HISTORY:
         if (wp == 0) PostMessage(WM_COMMAND, kCmdViewHistoryMenu);
         else if (wp == 1) g_OpenViews.GoBack();

@@ -102,6 +102,8 @@ public:
     void SetAssistantFullSize(bool on) { assistFull_ = on; }
     // The frame's own request ids (kind 0).
     std::uint16_t NextFrameRequestId();
+    // The document templates new views come from (the application's; not owned).
+    void SetDocTemplates(const DocTemplateList* templates) { docTemplates_ = templates; }
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -134,4 +136,7 @@ private:
     bool assistFull_ = false;
     std::uint16_t frameSeq_ = 0;
     RefreshHqDlg* refreshDlg_ = nullptr;
+    // Navigation: the view switch's commands, messages and services.
+    void InstallNavigation();
+    const DocTemplateList* docTemplates_ = nullptr;
 };
