@@ -8,6 +8,7 @@
 #include "app/config/user_options_file.h"
 #include "app/frame/child_frame.h"
 #include "app/open_views.h"
+#include "app/navigation/frame_requests.h"
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
 #include "app/startup/exit_confirm_dlg.h"
@@ -289,6 +290,7 @@ void CMainFrame::InstallNavigation() {
     nav.sidePanePage = [this](int kind) { return SideBarPage(kind); };
     InstallViewSwitch();
     InstallViewSwitchCommands(*this);
+    InstallFrameRequestCommands(*this);
 }
 
 void ReloadGridTabsInViews() {
@@ -376,6 +378,9 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case UM_OPEN_FUNCTION:
         OnOpenFunction(static_cast<int>(wp), lp);
+        return 0;
+    case UM_FORMULA_HOST_CALL:
+        OnFormulaHostCall(wp, lp);
         return 0;
     case WM_TIMER:
         if (OnViewSwitchTimer(static_cast<UINT_PTR>(wp))) return 0;

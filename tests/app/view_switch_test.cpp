@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "app/doc_templates.h"
 #include "app/main_frame.h"
+#include "app/navigation/frame_requests.h"
 #include "app/navigation/layout_pages.h"
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
@@ -175,7 +177,9 @@ protected:
         const std::string home = g_HomePath;
         g_HomePath = storeEnv.home();
         storeEnv.WriteTable(0, storetest::ShenzhenList());
-        storeEnv.WriteTable(1, storetest::ShanghaiList());
+        std::vector<storetest::Inst> sh = storetest::ShanghaiList();
+        sh.push_back({"601398", "工商银行", 5.0f});  // 16
+        storeEnv.WriteTable(1, sh);
         ASSERT_NE(storeEnv.Load(1), nullptr);
         g_HomePath = home;
         SetMessageBoxSink([this](HWND, const std::string& text, UINT flags, const std::string&) {
@@ -807,6 +811,183 @@ TEST_F(ViewSwitchTest, MenuViewCommands) {
     }
     frame->ExecuteCommand(nav_cmd::kBack);
     EXPECT_EQ(g_OpenViews.CurrentView(), FindOpenView("Com"));
+}
+
+// ---- Requests of the formula engine and plug-ins ----------------------------------------------
+
+// Catches the posted requests before a handler frees them.
+class HostCallCatcher : public plat::Window {
+public:
+    std::vector<WPARAM> wps;
+    std::vector<FormulaHostCall*> calls;
+    bool Open() { return CreateEx(0, "qova_hostcall_catcher", "c", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr); }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_FORMULA_HOST_CALL) {
+            wps.push_back(wp);
+            calls.push_back(reinterpret_cast<FormulaHostCall*>(lp));
+            return 0;
+        }
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+};
+
+TEST_F(ViewSwitchTest, HostCallsCarryTheirOwnCopy) {
+    std::vector<std::uint16_t> list(9000);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i] = static_cast<std::uint16_t>(i);
+    HostCallCatcher catcher;
+    ASSERT_TRUE(catcher.Open());
+    g_pMainFrame = catcher.hwnd();
+    ASSERT_TRUE(PostFormulaHostCall(14, "600000", 1, list.data(), 9000, 0));
+    ASSERT_TRUE(PostFormulaHostCall(11, "000001", 0, nullptr, 0, 0));
+    ASSERT_TRUE(PostFormulaHostCall(14, "600000", 1, list.data(), 20, 0));
+    Pump();
+    g_pMainFrame = frame->hwnd();
+    ASSERT_EQ(catcher.calls.size(), 3u);
+    EXPECT_EQ(catcher.calls[0]->list.size(), 8000u) << "never more than 8000";
+    EXPECT_EQ(catcher.wps[0], (WPARAM{8000} << 16) | 14);
+    EXPECT_EQ(catcher.calls[0]->code, "600000") << "the second call leaves the first alone";
+    EXPECT_EQ(catcher.calls[1]->code, "000001");
+    EXPECT_EQ(catcher.wps[1], WPARAM{11});
+    EXPECT_EQ(catcher.calls[2]->list.size(), 20u) << "never more than it holds";
+    Open("Grid");
+    for (FormulaHostCall* c : catcher.calls) OnFormulaHostCall(0, reinterpret_cast<LPARAM>(c));
+    OnFormulaHostCall(0, 0);
+    EXPECT_EQ(g_NextComPage, 501) << "kind 11 opened the composite view on page 501";
+    EXPECT_EQ(g_ComStockCode, "000001");
+    EXPECT_EQ(CountOf(nav_class::kCom), 1);
+}
+
+TEST_F(ViewSwitchTest, HostCallKinds) {
+    std::vector<UINT> ran;
+    frame->OnCommandId(5350, [&] { ran.push_back(5350); });
+    frame->OnCommandId(605, [&] { ran.push_back(605); });
+    for (int kind : {9, 63, 28}) {
+        FormulaHostCall c;
+        c.kind = kind;
+        RunFormulaHostCall(c);
+    }
+    Pump();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(g_OpenViews.GetCount(), 0);
+    ASSERT_TRUE(PostFormulaHostCall(10, "", 0, nullptr, 0, 0));
+    Pump();
+    EXPECT_EQ(CountOf(nav_class::kGrid), 1);
+    ASSERT_TRUE(PostFormulaHostCall(10, "", 0, nullptr, 0, 0));
+    ASSERT_TRUE(PostFormulaHostCall(18, "", 0, nullptr, 0, 0));
+    ASSERT_TRUE(PostFormulaHostCall(24, "", 0, nullptr, 0, 0));
+    Pump();
+    EXPECT_EQ(CountOf(nav_class::kGrid), 1) << "found, not opened again";
+    EXPECT_EQ(ran, (std::vector<UINT>{5350, 605}));
+    // 51 closes without asking.
+    g_HasPopTip = 1;
+    ASSERT_TRUE(PostFormulaHostCall(51, "", 0, nullptr, 0, 0));
+    Pump();
+    Pump();
+    EXPECT_EQ(g_QuietClose, 1);
+    EXPECT_FALSE(frame->IsWindow());
+    g_QuietClose = 0;
+    g_HasPopTip = 0;
+}
+
+TEST_F(ViewSwitchTest, TradeLinkFindsTheInstrumentAndShowsIt) {
+    storeEnv.AddExt("161005", 34, 3, "富国天惠");
+    storeEnv.AddExt("IFL0", 47, 3, "股指连续");
+    EXPECT_EQ(FindTradeLinkStock("600000", 1), 10);
+    EXPECT_EQ(FindTradeLinkStock("161005", 33), 10000) << "33 retried as 34";
+    EXPECT_EQ(FindTradeLinkStock("161005", 35), -1);
+    EXPECT_EQ(FindTradeLinkStock("IFL0", 47), 10001) << "any market";
+    EXPECT_EQ(FindTradeLinkStock("999998", 1), -1);
+    Open("Com");
+    g_Answers["Com"].stock = 10;
+    std::vector<int> quoted;
+    GetFrameNavHooks().sendQuoteToTradeClient = [&](int idx, HWND) { quoted.push_back(idx); };
+    CommandRecorder client;
+    ASSERT_TRUE(client.Open());
+    FormulaHostCall c;
+    c.kind = 22;
+    c.code = "600000";
+    c.market = 1;
+    c.param = reinterpret_cast<LPARAM>(client.hwnd());
+    g_Log.clear();
+    RunFormulaHostCall(c);
+    EXPECT_EQ(quoted, std::vector<int>{10}) << "the active composite view shows it: the quote goes at once";
+    EXPECT_TRUE(g_Log.empty());
+    c.code = "000001";
+    c.market = 0;
+    RunFormulaHostCall(c);
+    EXPECT_EQ(quoted.size(), 1u);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com", UM_SHOW_PROGRAM_STOCK, 0)})) << "else a jump";
+    client.DestroyWindow();
+    c.code = "600000";
+    c.market = 1;
+    RunFormulaHostCall(c);
+    EXPECT_EQ(quoted.size(), 1u) << "no reply window, no quote";
+}
+
+// ---- Special analyses and 541 ---------------------------------------------------------------------
+
+TEST_F(ViewSwitchTest, SpecialAnalyses) {
+    Open("Com");
+    g_Log.clear();
+    frame->ExecuteCommand(33701);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Grid", UM_CONTAINER_SHOW_STOCK, 7), R("Grid", WM_COMMAND, 7093)}));
+    // No active instrument: 601398 of Shanghai, jumped to with the intraday flag.
+    ActivateViewFrame(FindOpenView("Com"));
+    g_Log.clear();
+    frame->ExecuteCommand(33706);
+    Pump();
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com", UM_SHOW_PAGE_OF_STOCK, 501), R("Com", WM_COMMAND, 23331)}));
+    EXPECT_EQ(g_ComStockCode, "601398");
+    // An index has no main-force data.
+    g_Answers["Com"].stock = 9;
+    g_Log.clear();
+    frame->ExecuteCommand(33707);
+    Pump();
+    EXPECT_TRUE(g_Log.empty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "当前品种无主力轨迹图数据,请切换到相应的深或沪市场的品种!");
+    g_Answers["Com"].stock = 0;  // 000001 of Shenzhen
+    frame->ExecuteCommand(33707);
+    Pump();
+    EXPECT_EQ(g_Log.back().msg, static_cast<UINT>(WM_COMMAND));
+    EXPECT_EQ(g_Log.back().wp, 23337u) << "Shenzhen";
+    g_Answers["Com"].stock = 10;
+    frame->ExecuteCommand(33707);
+    Pump();
+    EXPECT_EQ(g_Log.back().wp, 23336u) << "Shanghai";
+    storeEnv.AddExt("IFL0", 47, 3, "股指连续");
+    g_Log.clear();
+    frame->ExecuteCommand(33712);
+    Pump();
+    EXPECT_EQ(g_ComStockCode, "IFL0");
+    EXPECT_EQ(g_ComStockMarket, 47);
+    EXPECT_EQ(g_Log.back().wp, 23332u);
+}
+
+TEST_F(ViewSwitchTest, DayWriteDiskClearsTheCachesOfTheHomeFolderOnly) {
+    qtest::TempDir outside;
+    outside.write("keep.cah", "x");
+    home.write("zst_cache/a.dat", "x");
+    home.write("sz/eday/a.cah", "x");
+    home.write("sz/eday/a.day", "x");
+    home.write("sh/eday/b.cah", "x");
+    std::filesystem::create_symlink(outside.path(), home.path() / "cache");
+    g_CanDown = 0;
+    frame->ExecuteCommand(541);
+    EXPECT_EQ(g_DayWriteDisk, 0) << "not without downloads";
+    g_CanDown = 1;
+    frame->ExecuteCommand(541);
+    EXPECT_EQ(g_DayWriteDisk, 1);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "zst_cache"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "sz/eday/a.cah"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "sh/eday/b.cah"));
+    EXPECT_TRUE(std::filesystem::exists(home.path() / "sz/eday/a.day"));
+    EXPECT_TRUE(std::filesystem::exists(outside.path() / "keep.cah")) << "no link followed";
+    home.write("sz/eday/c.cah", "x");
+    frame->ExecuteCommand(541);
+    EXPECT_EQ(g_DayWriteDisk, 0);
+    EXPECT_TRUE(std::filesystem::exists(home.path() / "sz/eday/c.cah")) << "switching off keeps the caches";
+    g_CanDown = 0;
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ struct FrameNavHooks {
     std::function<void()> cancelPopups;
     // The 综合排名 window with a board command (3000 + board, 33103 ...). Default: nothing.
     std::function<void(UINT boardCommand)> rankingBoard;
+    // The trading client gets the current quote of an instrument at once
+    // (the trading bridge). Default: nothing.
+    std::function<void(int runningIndex, HWND replyWindow)> sendQuoteToTradeClient;
 };
 FrameNavHooks& GetFrameNavHooks();
 
