@@ -18,6 +18,7 @@
 #include "app/login/login_state.h"
 #include "app/main_frame.h"
 #include "app/navigation/layout_pages.h"
+#include "app/navigation/keyboard_spirit.h"
 #include "app/navigation/view_switch.h"
 #include "app/open_views.h"
 #include "app/snapshot.h"
@@ -288,6 +289,7 @@ void CMainApp::InstallStartupHooks() {
     InstallTradeLauncher();
     InstallFrameViewServices();
     InstallViewSwitch();
+    InstallKeyboardSpirit();
     GetDataHooks().connectExtHostOnDemand = [] {
         int ok = 0;
         return EnsureExtMarketConnected(1, &ok) != 0 && ok != 0;

@@ -9,6 +9,7 @@
 #include "app/frame/child_frame.h"
 #include "app/open_views.h"
 #include "app/navigation/frame_requests.h"
+#include "app/navigation/keyboard_spirit.h"
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
 #include "app/startup/exit_confirm_dlg.h"
@@ -291,6 +292,7 @@ void CMainFrame::InstallNavigation() {
     InstallViewSwitch();
     InstallViewSwitchCommands(*this);
     InstallFrameRequestCommands(*this);
+    InstallKeyboardSpirit();
 }
 
 void ReloadGridTabsInViews() {
@@ -383,7 +385,7 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         OnFormulaHostCall(wp, lp);
         return 0;
     case WM_TIMER:
-        if (OnViewSwitchTimer(static_cast<UINT_PTR>(wp))) return 0;
+        if (OnViewSwitchTimer(static_cast<UINT_PTR>(wp)) || OnSpiritTimer(static_cast<UINT_PTR>(wp))) return 0;
         break;
     case UM_FRAME_HISTORY:
         if (wp == 0) PostMessage(WM_COMMAND, kCmdViewHistoryMenu);

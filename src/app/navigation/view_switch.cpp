@@ -462,6 +462,7 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
     frame.OnCommandId(570, [] { SwitchView(1, 16); });
     frame.OnCommandId(nav_cmd::kF5, [] { ToggleIntradayAnalysis(); });
     frame.OnCommandId(nav_cmd::kQuotes, [] { FindOrOpenView("Grid"); });
+    frame.OnCommandId(32998, [] { FindOrOpenView("News"); });
     frame.OnCommandId(33040, [] { SwitchView(2, 501); });
     frame.OnCommandId(33041, [] { SwitchView(2, 300); });
     frame.OnCommandId(33050, [] { SwitchView(2, 501); });
