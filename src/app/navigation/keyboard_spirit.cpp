@@ -373,8 +373,8 @@ std::string KeyboardSpiritFormatLine(SpiritResult& res, std::uint32_t code, bool
         const ProfileRecord& p = static_cast<const ProfileRecord*>(table)[k];
         const int idx = store->GetIndexByCode(Field(p.code, sizeof p.code).c_str(), p.market);
         const InstrumentRecord* r = idx >= 0 ? store->GetStockByIndex(idx) : nullptr;
-        if (r == nullptr) return {};
         const std::string former = Field(reinterpret_cast<const char*>(p.text), 16);
+        if (r == nullptr || Field(r->name, sizeof r->name) == former) return {};
         const std::string c = Field(r->code, sizeof r->code);
         SetResult(res, r->market == 0 ? 1 : 2, 3, c);
         return Padded7(letterInput ? Pinyin(former.c_str(), former.size(), 8) : c) + " " + U(former) + "(旧名)";
@@ -809,8 +809,10 @@ const std::string& PendingSpiritText() { return g_Pending.text; }
 bool IsTextInputFocused() {
     plat::Window* f = plat::GetFocus();
     if (f == nullptr) return false;
-    if (auto* e = dynamic_cast<plat::Edit*>(f)) return !e->IsReadOnly();
-    return dynamic_cast<plat::DateTimePicker*>(f) != nullptr || dynamic_cast<plat::RichTextView*>(f) != nullptr;
+    const std::string& cls = f->ClassName();
+    if (cls == "Edit" || dynamic_cast<plat::Edit*>(f) != nullptr) return (f->GetStyle() & ES_READONLY) == 0;
+    return cls.find("SysDateTimePick") != std::string::npos || cls.find("RichEdit20A") != std::string::npos ||
+           dynamic_cast<plat::DateTimePicker*>(f) != nullptr || dynamic_cast<plat::RichTextView*>(f) != nullptr;
 }
 
 BOOL ShowKeyboardSpirit(plat::Msg* msg, plat::Window* window, BOOL* open, int inputSwitch) {
