@@ -589,8 +589,20 @@ protected:
             input = dlg->InputText();
             lines = dlg->Lines();
             if (!dlg->IsWindow()) return;
+            ctx.Pump();
+            dlg->RedrawWindow();
+            ctx.Pump();
             dlg->RefreshScreen();
             picture = dlg->ScreenImage();
+            if (plat::Window* l = ctx.Item(KeyboardSpiritDlg::kListId)) {
+                listRect = l->GetWindowRect();
+                firstRow = l->ScreenPixel(135, 3);
+                secondRow = l->ScreenPixel(135, ColorListBox::kItemHeight + 3);
+            }
+            if (plat::Window* e = ctx.Item(KeyboardSpiritDlg::kEditId)) editRect = e->GetWindowRect();
+            client = dlg->GetClientRect();
+            clientOrigin = plat::Point{0, 0};
+            dlg->ClientToScreen(clientOrigin);
             if (vk) ctx.Key(vk);
             keyEnded = ctx.Done();
             if (!ctx.Done()) ctx.Press(vk == VK_RETURN ? IDOK : IDCANCEL);
@@ -603,6 +615,9 @@ protected:
     std::vector<std::string> lines;
     plat::Bitmap picture;
     bool keyEnded = false;
+    plat::Rect listRect, editRect, client;
+    plat::Point clientOrigin;
+    COLORREF firstRow = 0, secondRow = 0;
 };
 
 TEST_F(SpiritOpenTest, DigitsLettersDotAndQuestionMarkOpenIt) {
@@ -636,7 +651,20 @@ TEST_F(SpiritOpenTest, EnterTakesTheFirstRow) {
     EXPECT_EQ(g_ComStockCode, "600000") << "the instrument reached the composite view";
     EXPECT_EQ(g_ComStockMarket, 1);
     EXPECT_EQ(DocClassOf(g_OpenViews.CurrentView()), nav_class::kCom);
-    if (!picture.IsNull()) picture.SavePng((qtest::ArtifactDir() / "keyboard_spirit.png").string());
+    ASSERT_FALSE(picture.IsNull());
+    picture.SavePng((qtest::ArtifactDir() / "keyboard_spirit.png").string());
+    // The input at (4, 24) 165 x 22 and the list at (4, 48) 165 x 176 of the client area.
+    EXPECT_EQ(editRect.left - clientOrigin.x, 4);
+    EXPECT_EQ(editRect.top - clientOrigin.y, 24);
+    EXPECT_EQ(editRect.Width(), 165);
+    EXPECT_EQ(editRect.Height(), 22);
+    EXPECT_EQ(listRect.left - clientOrigin.x, 4);
+    EXPECT_EQ(listRect.top - clientOrigin.y, 48);
+    EXPECT_EQ(listRect.Width(), 165);
+    EXPECT_EQ(listRect.Height(), 176);
+    // The first row in the list's selection colours, the second not.
+    EXPECT_EQ(firstRow, RGB(0, 0, 128));
+    EXPECT_NE(secondRow, RGB(0, 0, 128));
 }
 
 TEST_F(SpiritOpenTest, LettersShowInUpperCase) {
