@@ -667,6 +667,29 @@ TEST_F(SpiritOpenTest, EnterTakesTheFirstRow) {
     EXPECT_NE(secondRow, RGB(0, 0, 128));
 }
 
+TEST_F(SpiritOpenTest, KeysMoveTheListAndAnEmptyTextCloses) {
+    std::vector<int> rows;
+    bool closedByEmpty = false;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto* dlg = dynamic_cast<KeyboardSpiritDlg*>(ctx.GetWindow());
+        ASSERT_NE(dlg, nullptr);
+        dlg->SetSearchText("6");  // 21 rows
+        rows.push_back(dlg->Selected());
+        for (UINT vk : {VK_DOWN, VK_DOWN, VK_UP, VK_NEXT, VK_NEXT, VK_NEXT, VK_PRIOR, VK_UP}) {
+            ctx.Key(vk);
+            rows.push_back(dlg->Selected());
+        }
+        dlg->SetSearchText("   ");
+        closedByEmpty = ctx.Done();
+        if (!ctx.Done()) ctx.Press(IDCANCEL);
+    });
+    plat::input::TypeText("6");
+    plat::EventLoop::Get().PumpMessages();
+    // A page is the rows the list shows less one: 176 / 19 - 1 = 8.
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 2, 1, 9, 17, 20, 12, 11}));
+    EXPECT_TRUE(closedByEmpty) << "blanks only: the text is empty";
+}
+
 TEST_F(SpiritOpenTest, LettersShowInUpperCase) {
     Answer(VK_ESCAPE, "qdpj");
     plat::input::TypeText("q");
@@ -729,6 +752,51 @@ TEST_F(SpiritOpenTest, PickStockBySpiritReturnsTheCodeOrNull) {
     EXPECT_EQ(PickStockBySpirit(10, 20, 0, 0, 1, true, '6', &market), nullptr);
     EXPECT_EQ(rect.left, 10);
     EXPECT_EQ(rect.top, 20);
+}
+
+// What the user sees: typing a code over the quote grid opens that instrument
+// in the composite view, through the real views of the templates.
+class SpiritDemoTest : public SpiritTest {};
+
+TEST_F(SpiritDemoTest, TypingACodeOverTheGridOpensTheStock) {
+    RegisterDocTemplates(templates);
+    InstallFrameViewServices();
+    frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->Create("穹岱汐", false));
+    frame->SetDocTemplates(&templates);
+    frame->ShowWindow(SW_SHOW);
+    frame->MoveWindow(plat::Rect{0, 0, 900, 620});
+    plat::Window* grid = OpenViewByDocName("Grid");
+    ASSERT_NE(grid, nullptr);
+    grid->SetFocus();
+    plat::EventLoop::Get().PumpMessages();
+    int opened = 0;
+    std::vector<std::string> lines;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto* dlg = dynamic_cast<KeyboardSpiritDlg*>(ctx.GetWindow());
+        ASSERT_NE(dlg, nullptr);
+        ++opened;
+        dlg->SetSearchText("600000");
+        lines = dlg->Lines();
+        ctx.Pump();
+        dlg->RefreshScreen();
+        dlg->ScreenImage().SavePng((qtest::ArtifactDir() / "spirit_over_grid.png").string());
+        ctx.Press(IDOK);
+    });
+    plat::input::TypeText("6");
+    plat::EventLoop::Get().PumpMessages();
+    ASSERT_EQ(opened, 1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "600000  浦发银行");
+    plat::Window* active = g_OpenViews.CurrentView();
+    ASSERT_EQ(DocClassOf(active), nav_class::kCom) << "the composite view opened";
+    EXPECT_EQ(ViewCurrentStock(active), 9) << "on 600000";
+    plat::EventLoop::Get().PumpMessages();
+    frame->RefreshScreen();
+    frame->ScreenImage().SavePng((qtest::ArtifactDir() / "spirit_opened_stock.png").string());
+    // Back to the grid through the history.
+    frame->ExecuteCommand(nav_cmd::kBack);
+    EXPECT_EQ(g_OpenViews.CurrentView(), grid);
 }
 
 }  // namespace

@@ -84,6 +84,8 @@ public:
     // The lines shown (UTF-8) with their results.
     const std::vector<std::string>& Lines() const { return lines_; }
     void SetSearchText(const std::string& utf8);
+    // The selected row, -1 none.
+    int Selected() const { return list_.GetCurSel(); }
     // Current input as shown (upper case).
     std::string InputText() const;
 

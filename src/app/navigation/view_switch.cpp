@@ -463,6 +463,9 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
     frame.OnCommandId(nav_cmd::kF5, [] { ToggleIntradayAnalysis(); });
     frame.OnCommandId(nav_cmd::kQuotes, [] { FindOrOpenView("Grid"); });
     frame.OnCommandId(32998, [] { FindOrOpenView("News"); });
+    frame.OnCommandId(9278, [] {
+        if (GetFrameHooks().showSystemState) GetFrameHooks().showSystemState(NavFrame());
+    });
     frame.OnCommandId(33040, [] { SwitchView(2, 501); });
     frame.OnCommandId(33041, [] { SwitchView(2, 300); });
     frame.OnCommandId(33050, [] { SwitchView(2, 501); });
