@@ -84,6 +84,40 @@ std::string Pinyin(const char* gbk, std::size_t len, std::size_t maxChars) {
     return gear::GetPYStr(gbk, strnlen(gbk, len), maxChars);
 }
 
+// Pinyin of the records' names, kept per running index while the name stays:
+// a keystroke then costs no pinyin lookups.
+struct PinyinCache {
+    struct Entry {
+        char name[17];
+        std::string py;
+    };
+    const StockDataManager* store = nullptr;
+    std::vector<Entry> ex, ext;
+    const std::string& Of(std::vector<Entry>& table, std::size_t i, const InstrumentRecord* r) {
+        if (table.size() <= i) table.resize(i + 1);
+        Entry& e = table[i];
+        if (std::memcmp(e.name, r->name, sizeof e.name) != 0 || (e.py.empty() && r->name[0] != 0)) {
+            std::memcpy(e.name, r->name, sizeof e.name);
+            e.py = Pinyin(r->name, sizeof r->name, 8);
+        }
+        return e.py;
+    }
+    void Check() {
+        if (store != g_pStockDataManager) {
+            store = g_pStockDataManager;
+            ex.clear();
+            ext.clear();
+        }
+    }
+} g_PinyinCache;
+
+const std::string& ExchangePinyin(int i, const InstrumentRecord* r) {
+    return g_PinyinCache.Of(g_PinyinCache.ex, static_cast<std::size_t>(i), r);
+}
+const std::string& ExtPinyin(int i, const InstrumentRecord* r) {
+    return g_PinyinCache.Of(g_PinyinCache.ext, static_cast<std::size_t>(i), r);
+}
+
 // The collector: stops every step once max hits are in.
 struct Hits {
     std::vector<std::uint32_t>& out;
@@ -226,7 +260,7 @@ void SearchExchanges(const std::string& text, Hits& hits) {
     for (int i = 0; i < count && !hits.Full(); ++i) {
         const InstrumentRecord* r = ExchangeRecord(i);
         if (r == nullptr || IsIndexStock(r)) continue;
-        const std::string py = Pinyin(r->name, sizeof r->name, 8);
+        const std::string& py = ExchangePinyin(i, r);
         const std::string name = Field(r->name, sizeof r->name);
         if (st && Fuzzy(py, "*" + text)) add(i);
         else if (Fuzzy(py, text)) add(i);
@@ -236,7 +270,7 @@ void SearchExchanges(const std::string& text, Hits& hits) {
     for (int i = 0; i < count && !hits.Full(); ++i) {
         const InstrumentRecord* r = ExchangeRecord(i);
         if (r == nullptr || !IsIndexStock(r)) continue;
-        if (Fuzzy(Pinyin(r->name, sizeof r->name, 8), text) || Fuzzy(Field(r->name, sizeof r->name), text)) add(i);
+        if (Fuzzy(ExchangePinyin(i, r), text) || Fuzzy(Field(r->name, sizeof r->name), text)) add(i);
     }
     // Former names of instruments that still exist under another name.
     const void* table = nullptr;
@@ -259,7 +293,7 @@ void SearchExtByName(const std::string& text, int filter, Hits& hits) {
         const InstrumentRecord* r = g_pStockDataManager->GetExtStockByIndex(StockDataManager::kExtBase + i);
         if (r == nullptr || !MatchesExtMarketFilter(r, filter)) continue;
         std::string py = Field(r->pinyin, sizeof r->pinyin);
-        if (py.empty()) py = Pinyin(r->name, sizeof r->name, 8);
+        if (py.empty()) py = ExtPinyin(i, r);
         const std::string name = Field(r->name, sizeof r->name);
         const std::size_t pn = std::min<std::size_t>(text.size(), 8), nn = std::min<std::size_t>(text.size(), 16);
         if (FuzzyPinyinCompare(py.c_str(), py.size(), text.c_str(), pn) ||
@@ -303,6 +337,7 @@ int KeyboardSpiritMatch(const std::string& gbkText, int mode, int filter, int ma
     max = std::clamp(max, 0, kSpiritMaxHits);
     if (gbkText.empty() || max == 0) return 0;
     Hits hits{out, max};
+    g_PinyinCache.Check();
     const std::string& text = gbkText;
     const std::size_t n = text.size();
     // The user's shortcut names.
