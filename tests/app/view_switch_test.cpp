@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -16,6 +18,9 @@
 #include "app/main_frame.h"
 #include "app/navigation/frame_requests.h"
 #include "app/navigation/layout_pages.h"
+#include "app/navigation/settings_sheets.h"
+#include "blocks/block_page.h"
+#include "blocks/user_blocks.h"
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
 #include "app/open_views.h"
@@ -988,6 +993,91 @@ TEST_F(ViewSwitchTest, DayWriteDiskClearsTheCachesOfTheHomeFolderOnly) {
     EXPECT_EQ(g_DayWriteDisk, 0);
     EXPECT_TRUE(std::filesystem::exists(home.path() / "sz/eday/c.cah")) << "switching off keeps the caches";
     g_CanDown = 0;
+}
+
+// ---- 用户板块设置 ----------------------------------------------------------------------------------
+
+class BlockSheetTest : public ViewSwitchTest {
+protected:
+    // Answers the sheet: the block page reports what `fill` sets.
+    void AnswerSheet(INT_PTR answer, std::function<void(CBlockPage&)> fill) {
+        plat::modal::Handle([answer, fill, this](plat::ModalContext& ctx) {
+            auto* sheet = dynamic_cast<plat::PropertySheet*>(ctx.GetWindow());
+            ASSERT_NE(sheet, nullptr);
+            caption = ctx.Caption();
+            pages = sheet->GetPageCount();
+            auto* page = dynamic_cast<CBlockPage*>(sheet->GetPage(0));
+            ASSERT_NE(page, nullptr) << "the block page first";
+            fill(*page);
+            ctx.End(answer);
+        });
+    }
+    std::string caption;
+    int pages = 0;
+};
+
+TEST_F(BlockSheetTest, TheEditedListIsWrittenLineByLine) {
+    ASSERT_NE(storeEnv.AddExt("00700", 31, 2, "腾讯控股"), nullptr);
+    std::fill(std::begin(g_BlockColors), std::end(g_BlockColors), 0u);
+    g_BlockColors[0] = 0x123456;
+    g_BlockColors[159] = 0xABCDEF;
+    AnswerSheet(IDOK, [](CBlockPage& p) {
+        p.editedBlock = 0;
+        p.editedFileName = "KJG";
+        p.stocks = {10, 0, 10000, 9999};  // the last one is no instrument
+        p.listChanged = true;
+    });
+    frame->ExecuteCommand(9061);
+    EXPECT_EQ(caption, "用户板块设置");
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(qtest::ReadFile(home / "blocknew/KJG.blk"), "1600000\n0000001\n31#00700\n");
+    const std::string clr = qtest::ReadFile(home / "blocknew/blocknew.clr");
+    ASSERT_EQ(clr.size(), 640u);
+    EXPECT_EQ(static_cast<unsigned char>(clr[0]), 0x56u);
+    EXPECT_EQ(static_cast<unsigned char>(clr[636]), 0xEFu);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(BlockSheetTest, CancelWritesNoListButTheColours) {
+    AnswerSheet(IDCANCEL, [](CBlockPage& p) {
+        p.editedFileName = "KJG";
+        p.stocks = {10};
+        p.listChanged = true;
+    });
+    frame->ExecuteCommand(9061);
+    EXPECT_FALSE(std::filesystem::exists(home / "blocknew/KJG.blk"));
+    EXPECT_EQ(qtest::ReadFile(home / "blocknew/blocknew.clr").size(), 640u) << "always";
+}
+
+TEST_F(BlockSheetTest, ANameLeavingTheBlockFolderIsRefused) {
+    AnswerSheet(IDOK, [](CBlockPage& p) {
+        p.editedFileName = "../KJG";
+        p.stocks = {10};
+        p.listChanged = true;
+    });
+    frame->ExecuteCommand(9061);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "不能打开板块股文件!");
+    EXPECT_TRUE(shown[0].flags & MB_ICONEXCLAMATION);
+    EXPECT_FALSE(std::filesystem::exists(home / "KJG.blk"));
+}
+
+TEST_F(BlockSheetTest, StructureChangesRebuildTheTabsOfGridAndLayoutViews) {
+    Open("Grid");
+    Open("Com");
+    Open("Com2");
+    g_UserBlockCount = 2;
+    std::memset(g_UserBlocks, 0, 2 * sizeof(UserBlockEntry));
+    plat::CopyToGbkField(g_UserBlocks[0].name, "科技");
+    plat::CopyToGbkField(g_UserBlocks[0].fileName, "KJ");
+    plat::CopyToGbkField(g_UserBlocks[1].name, "银行");
+    plat::CopyToGbkField(g_UserBlocks[1].fileName, "YH");
+    AnswerSheet(IDOK, [](CBlockPage& p) { p.structureChanged = true; });
+    g_Log.clear();
+    frame->ExecuteCommand(9061);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Grid", UM_RELOAD_GRID_TABS, 0), R("Com2", UM_RELOAD_GRID_TABS, 0)}));
+    EXPECT_EQ(qtest::ReadFile(home / "blocknew/blocknew.cfg").size(), 240u);
+    g_UserBlockCount = 0;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/navigation/layout_manager_dlg.h"
 #include "app/navigation/layout_pages.h"
+#include "app/navigation/settings_sheets.h"
 #include "app/navigation/view_finder.h"
 #include "comm/comm_globals.h"
 #include "controls/frame_hooks.h"
@@ -513,8 +514,9 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
     frame.OnCommandId(nav_cmd::kInitialLayout, [] { SetInitialLayout(); });
     frame.OnUpdate(nav_cmd::kInitialLayout, [](plat::CmdUI& ui) { ui.Enable(!g_HasHomePage && UserPageCount() > 0); });
     // Commands terminal mode forbids; outside it they belong to their own dialogs.
-    for (UINT id : {nav_cmd::kUserBlocks, nav_cmd::kSystemSettings, nav_cmd::kTradeSettings, nav_cmd::kNotebook})
+    for (UINT id : {nav_cmd::kSystemSettings, nav_cmd::kTradeSettings, nav_cmd::kNotebook})
         frame.OnCommandId(id, [] { RefusedInTerminalMode(); });
+    frame.OnCommandId(nav_cmd::kUserBlocks, [] { RunUserBlockSheet(); });
     frame.OnCommandId(nav_cmd::kFormulaManager, [] { ExecFunctionNumber(901); });
     // Grid commands of the category, ranking, block and extended-market menus.
     auto toGrid = [](UINT id) {
