@@ -381,6 +381,12 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case UM_OPEN_FUNCTION:
         OnOpenFunction(static_cast<int>(wp), lp);
         return 0;
+    case WM_COMMAND: {
+        const int filter = FilterFrameCommand(wp, assistFull_);
+        if (filter == 1) return 1;
+        if (filter == 2) SendMessage(UM_FRAME_RELAYOUT);
+        break;
+    }
     case UM_FORMULA_HOST_CALL:
         OnFormulaHostCall(wp, lp);
         return 0;

@@ -995,6 +995,48 @@ TEST_F(ViewSwitchTest, DayWriteDiskClearsTheCachesOfTheHomeFolderOnly) {
     g_CanDown = 0;
 }
 
+TEST_F(ViewSwitchTest, TheCommandFilter) {
+    int ran = 0;
+    frame->OnCommandId(kCmdWindowCascade, [&] { ++ran; });
+    frame->OnCommandId(33700, [&] { ++ran; });
+    for (UINT id : {kCmdWindowArrange, kCmdWindowCascade, kCmdWindowTileHorz, kCmdWindowTileVert})
+        EXPECT_EQ(frame->SendMessage(WM_COMMAND, id, 0), 1) << id;
+    EXPECT_EQ(ran, 0) << "the arrangement commands are swallowed";
+    struct Case {
+        const char* what;
+        int online;
+        WPARAM wp;
+        bool fullAfter;
+    };
+    const Case cases[] = {
+        {"menu command above 100", 1, 33700, false},
+        {"a control notification", 1, (WPARAM{1} << 16) | 33700, true},
+        {"offline", 0, 33700, true},
+        {"id 100", 1, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->SetAssistantFullSize(true);
+        g_MainHostOnline = c.online;
+        frame->SendMessage(WM_COMMAND, c.wp, 0);
+        EXPECT_EQ(frame->AssistantFullSize(), c.fullAfter);
+    }
+    EXPECT_GE(ran, 1) << "the command itself still runs";
+    g_MainHostOnline = 0;
+}
+
+TEST_F(ViewSwitchTest, AfterHoursDownloadNeedsDownloadsAndTheHost) {
+    g_CanDown = 0;
+    frame->ExecuteCommand(9281);
+    EXPECT_TRUE(shown.empty()) << "nothing without downloads allowed";
+    g_CanDown = 1;
+    frame->ExecuteCommand(9281);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "请先连接到行情主站!");
+    EXPECT_TRUE(shown[0].flags & MB_ICONINFORMATION);
+    g_CanDown = 0;
+}
+
 // ---- 用户板块设置 ----------------------------------------------------------------------------------
 
 class BlockSheetTest : public ViewSwitchTest {

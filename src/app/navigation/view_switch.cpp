@@ -15,6 +15,7 @@
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
+#include "core/data_hooks.h"
 #include "core/local_cache.h"
 #include "core/message_box.h"
 #include "core/user_options.h"
@@ -454,6 +455,23 @@ bool OnViewSwitchTimer(UINT_PTR id) {
 
 // ---- The frame's commands ----------------------------------------------------------------------
 
+int FilterFrameCommand(WPARAM wp, bool sideBarFullSize) {
+    const UINT id = static_cast<UINT>(wp & 0xFFFF), code = static_cast<UINT>((wp >> 16) & 0xFFFF);
+    if (id == kCmdWindowArrange || id == kCmdWindowCascade || id == kCmdWindowTileHorz || id == kCmdWindowTileVert)
+        return 1;
+    if (sideBarFullSize && id > 100 && code == 0 && g_MainHostOnline && g_MainFrameReady) return 2;
+    return 0;
+}
+
+void RunAfterHoursDownload() {
+    if (!g_CanDown) return;
+    if (!g_MainHostOnline) {
+        ShowMessage(FrameHwnd(), "请先连接到行情主站!", MB_OK | MB_ICONINFORMATION, 0);
+        return;
+    }
+    // The download dialog belongs to the data-maintenance subsystem, not built yet.
+}
+
 void InstallViewSwitchCommands(plat::CommandTarget& frame) {
     frame.OnCommandRange(4301, 4319, [](UINT id) { SwitchView(2, static_cast<int>(id) - 4200); });
     frame.OnCommandRange(4330, 4338, [](UINT id) { SwitchView(2, id == 4330 ? 300 : static_cast<int>(id) - 3830); });
@@ -464,6 +482,8 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
     frame.OnCommandId(nav_cmd::kF5, [] { ToggleIntradayAnalysis(); });
     frame.OnCommandId(nav_cmd::kQuotes, [] { FindOrOpenView("Grid"); });
     frame.OnCommandId(32998, [] { FindOrOpenView("News"); });
+    frame.OnCommandId(9281, [] { RunAfterHoursDownload(); });
+    frame.OnUpdate(9281, [](plat::CmdUI& ui) { ui.Enable(g_CanDown != 0); });
     frame.OnCommandId(9278, [] {
         if (GetFrameHooks().showSystemState) GetFrameHooks().showSystemState(NavFrame());
     });

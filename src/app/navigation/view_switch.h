@@ -103,6 +103,17 @@ extern int g_TxtPage;
 // The report kind and sub-kind the next history view starts with.
 extern int g_HisReportKind, g_HisReportSub;
 
+// The MDI arrangement commands (the views are always maximised).
+inline constexpr UINT kCmdWindowArrange = 0xE130, kCmdWindowCascade = 0xE132;
+inline constexpr UINT kCmdWindowTileHorz = 0xE133, kCmdWindowTileVert = 0xE134;
+// The frame's command filter for WM_COMMAND (wParam): 1 swallows the command;
+// 2 asks the frame to return the full-size side bar to its normal size first
+// (a menu or accelerator command above 100 while the side bar is full size, the
+// main host online and the frame ready); 0 lets it pass.
+int FilterFrameCommand(WPARAM wp, bool sideBarFullSize);
+// 9281 (盘后数据下载): only with downloads allowed; needs the main host.
+void RunAfterHoursDownload();
+
 // The frame's view commands on a command target (the main frame).
 void InstallViewSwitchCommands(plat::CommandTarget& frame);
 // The frame's timers of the view switch: true when it took the timer.
