@@ -10,6 +10,7 @@
 #include "app/open_views.h"
 #include "app/navigation/frame_requests.h"
 #include "app/navigation/keyboard_spirit.h"
+#include "app/navigation/tool_windows.h"
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
 #include "app/startup/exit_confirm_dlg.h"
@@ -381,6 +382,9 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case UM_OPEN_FUNCTION:
         OnOpenFunction(static_cast<int>(wp), lp);
         return 0;
+    case UM_TOOL_WINDOW_CLOSED:
+        OnToolWindowClosed(wp);
+        return 0;
     case WM_COMMAND: {
         const int filter = FilterFrameCommand(wp, assistFull_);
         if (filter == 1) return 1;
@@ -530,6 +534,7 @@ void CMainFrame::OnDestroy() {
     g_MainFrameReady = 0;
     g_hStartupChild = nullptr;
     StopUserSessionThread(5000);
+    DestroyToolWindows();
     for (const HotKey& k : hotKeys_) UnregisterHotKey(k.id);
     hotKeys_.clear();
     GetViewServices().recalcFrameLayout = nullptr;

@@ -19,6 +19,7 @@
 #include "app/navigation/frame_requests.h"
 #include "app/navigation/layout_pages.h"
 #include "app/navigation/settings_sheets.h"
+#include "app/navigation/tool_windows.h"
 #include "blocks/block_page.h"
 #include "blocks/user_blocks.h"
 #include "app/navigation/view_finder.h"
@@ -217,6 +218,7 @@ protected:
         ResetViewState();
         GetNavigationHost() = {};
         GetFrameNavHooks() = {};
+        DestroyToolWindows();
         g_RepaintStatusQuotes = nullptr;
         g_LayoutPages.entries.clear();
         g_LayoutPages.systemCount = 0;
@@ -1035,6 +1037,61 @@ TEST_F(ViewSwitchTest, AfterHoursDownloadNeedsDownloadsAndTheHost) {
     EXPECT_EQ(shown[0].text, "请先连接到行情主站!");
     EXPECT_TRUE(shown[0].flags & MB_ICONINFORMATION);
     g_CanDown = 0;
+}
+
+// ---- Tool windows ------------------------------------------------------------------------------
+
+TEST_F(ViewSwitchTest, TheRankingWindowGetsItsBoardEveryTime) {
+    ExecFunctionNumber(81);
+    auto* w = dynamic_cast<ToolWindowPlaceholder*>(ToolWindowOf(ToolWindow::Ranking));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsWindowVisible());
+    ExecFunctionNumber(88);
+    ExecFunctionNumber(89);
+    ExecFunctionNumber(812);
+    frame->ExecuteCommand(3005);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::Ranking), w) << "one window";
+    EXPECT_EQ(w->commands, (std::vector<UINT>{3001, 3008, 3012, 3014, 3005}));
+    // Minimised, it is restored.
+    w->ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(w->IsIconic());
+    ExecFunctionNumber(82);
+    EXPECT_FALSE(w->IsIconic());
+    // Its close: destroyed and forgotten.
+    w->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    Pump();
+    EXPECT_EQ(ToolWindowOf(ToolWindow::Ranking), nullptr);
+    ExecFunctionNumber(83);
+    ASSERT_NE(ToolWindowOf(ToolWindow::Ranking), nullptr) << "opened anew";
+}
+
+TEST_F(ViewSwitchTest, ClosingActsOnlyOnAnOpenToolWindow) {
+    CommandRecorder stranger;
+    ASSERT_TRUE(stranger.Open());
+    EXPECT_EQ(frame->SendMessage(UM_TOOL_WINDOW_CLOSED, reinterpret_cast<WPARAM>(&stranger), 0), 0);
+    EXPECT_TRUE(stranger.IsWindow()) << "not ours: left alone";
+    EXPECT_FALSE(OnToolWindowClosed(reinterpret_cast<WPARAM>(&stranger)));
+    EXPECT_FALSE(OnToolWindowClosed(0));
+}
+
+TEST_F(ViewSwitchTest, ScreeningWindowsExcludeEachOther) {
+    frame->ExecuteCommand(33030);
+    ASSERT_NE(ToolWindowOf(ToolWindow::ConditionSelect), nullptr);
+    auto enabled = [this](UINT id) {
+        plat::CmdUI ui(id);
+        frame->UpdateCommandUI(ui);
+        return ui.Enabled();
+    };
+    EXPECT_TRUE(enabled(33030)) << "its own command stays";
+    EXPECT_FALSE(enabled(33154));
+    EXPECT_FALSE(enabled(33177));
+    EXPECT_FALSE(enabled(9002));
+    frame->ExecuteCommand(33154);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::CustomSelect), nullptr) << "refused while another is open";
+    frame->ExecuteCommand(9100);
+    EXPECT_NE(ToolWindowOf(ToolWindow::PluginSelect), nullptr) << "插件选股 is not one of the four";
+    DestroyToolWindows();
+    EXPECT_TRUE(enabled(33154));
 }
 
 // ---- 用户板块设置 ----------------------------------------------------------------------------------

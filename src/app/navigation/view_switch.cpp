@@ -8,6 +8,7 @@
 #include "app/navigation/layout_manager_dlg.h"
 #include "app/navigation/layout_pages.h"
 #include "app/navigation/settings_sheets.h"
+#include "app/navigation/tool_windows.h"
 #include "app/navigation/view_finder.h"
 #include "comm/comm_globals.h"
 #include "controls/frame_hooks.h"
@@ -84,6 +85,12 @@ int PlaySeconds() { return std::clamp(g_PadPlaySeconds, 2, 3600); }
 int UserPageCount() { return g_LayoutPages.Count() - g_LayoutPages.SystemCount(); }
 
 }  // namespace
+
+// The 综合排名 window with a board command: the frame's hook when set, else ours.
+void RunRankingBoard(UINT command) {
+    if (GetFrameNavHooks().rankingBoard) GetFrameNavHooks().rankingBoard(command);
+    else RunRankingCommand(command);
+}
 
 int RefusedInTerminalMode() {
     if (!GetChromeSettings().terminalMode) return 0;
@@ -321,7 +328,7 @@ void ExecFunctionNumber(int number) {
         return;
     }
     if (number >= 81 && number <= 88) {
-        if (GetFrameNavHooks().rankingBoard) GetFrameNavHooks().rankingBoard(static_cast<UINT>(number + 33022));
+        RunRankingBoard(static_cast<UINT>(number + 33022));
         return;
     }
     switch (number) {
@@ -329,9 +336,14 @@ void ExecFunctionNumber(int number) {
     case 5: ToggleIntradayAnalysis(); return;
     case 9: PostFrameCommand(nav_cmd::kDrawTools); return;
     case 89: case 811: case 812:
-        if (GetFrameNavHooks().rankingBoard)
-            GetFrameNavHooks().rankingBoard(number == 89 ? 33112u : number == 811 ? 33113u : 33114u);
+        RunRankingBoard(number == 89 ? 33112u : number == 811 ? 33113u : 33114u);
         return;
+    case 904: PostFrameCommand(33034); return;
+    case 905: PostFrameCommand(33030); return;
+    case 906: PostFrameCommand(33154); return;
+    case 907: PostFrameCommand(33177); return;
+    case 908: PostFrameCommand(9100); return;
+    case 909: PostFrameCommand(9002); return;
     case 800: PostFrameCommand(nav_cmd::kRecentLayout); return;
     case 900: PostFrameCommand(nav_cmd::kMultiStock); return;
     case 901: RunFormulaManager(); return;
@@ -538,6 +550,7 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
         frame.OnCommandId(id, [] { RefusedInTerminalMode(); });
     frame.OnCommandId(nav_cmd::kUserBlocks, [] { RunUserBlockSheet(); });
     frame.OnCommandId(nav_cmd::kFormulaManager, [] { ExecFunctionNumber(901); });
+    InstallToolWindowCommands(frame);
     // Grid commands of the category, ranking, block and extended-market menus.
     auto toGrid = [](UINT id) {
         if (plat::Window* grid = FindOrOpenForContent("Grid")) grid->SendMessage(WM_COMMAND, id, 0);

@@ -46,7 +46,8 @@ struct FrameNavHooks {
     std::function<void(int kind)> showBottomTab;
     // CMainFrame::CancelPopups. Default: nothing.
     std::function<void()> cancelPopups;
-    // The 综合排名 window with a board command (3000 + board, 33103 ...). Default: nothing.
+    // The 综合排名 window with a board command (3000 + board, 33103 ...). Default:
+    // the navigation's own tool window.
     std::function<void(UINT boardCommand)> rankingBoard;
     // The trading client gets the current quote of an instrument at once
     // (the trading bridge). Default: nothing.
@@ -89,6 +90,8 @@ bool LayoutPlaying();
 void LayoutPlayStep();
 void NewBlankLayout();
 void SetInitialLayout();
+// The 综合排名 window with a board command (33103 .. 33114 or 3000 + board).
+void RunRankingBoard(UINT command);
 // 1 when terminal mode refused the function (the user was told).
 int RefusedInTerminalMode();
 
