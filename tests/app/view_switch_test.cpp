@@ -34,6 +34,7 @@
 #include "formula/formula_engine.h"
 #include "libs/calc/calc_interface.h"
 #include "core/view_services.h"
+#include "platform/ctl_basic.h"
 #include "platform/eventloop.h"
 #include "platform/modal.h"
 #include "res/program_resources.h"
@@ -894,6 +895,29 @@ TEST_F(ViewSwitchTest, HostCallKinds) {
     EXPECT_FALSE(frame->IsWindow());
     g_QuietClose = 0;
     g_HasPopTip = 0;
+}
+
+TEST_F(ViewSwitchTest, KindFourteenStoresItsListInTheChosenBlock) {
+    g_UserBlockCount = 1;
+    std::memset(g_UserBlocks, 0, sizeof(UserBlockEntry));
+    plat::CopyToGbkField(g_UserBlocks[0].name, "科技");
+    plat::CopyToGbkField(g_UserBlocks[0].fileName, "KJ");
+    plat::modal::Handle([](plat::ModalContext& ctx) {
+        auto* list = dynamic_cast<plat::ListBox*>(ctx.Item(ChooseBlockDlg::kListId));
+        ASSERT_NE(list, nullptr);
+        list->SetCurSel(2);  // 自选股, 条件股, then the user blocks
+        ctx.Press(IDOK);
+    });
+    FormulaHostCall c;
+    c.kind = 14;
+    c.list = {10, 0};
+    RunFormulaHostCall(c);
+    EXPECT_EQ(qtest::ReadFile(home / "blocknew/KJ.blk"), "1600000\n0000001\n");
+    plat::modal::Handle([](plat::ModalContext& ctx) { ctx.Press(IDCANCEL); });
+    c.list = {9};
+    RunFormulaHostCall(c);
+    EXPECT_EQ(qtest::ReadFile(home / "blocknew/KJ.blk"), "1600000\n0000001\n") << "Cancel stores nothing";
+    g_UserBlockCount = 0;
 }
 
 TEST_F(ViewSwitchTest, TradeLinkFindsTheInstrumentAndShowsIt) {

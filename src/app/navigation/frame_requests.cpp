@@ -6,6 +6,7 @@
 
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
+#include "blocks/user_blocks.h"
 #include "comm/comm_globals.h"
 #include "comm/refresh_jobs.h"
 #include "comm/supervision.h"
@@ -125,6 +126,23 @@ void RunFormulaHostCall(const FormulaHostCall& call) {
         }
         if (!call.code.empty()) GotoStock(call.code.c_str(), call.market, call.kind == 11 ? 1 : 0);
         return;
+    case 13: {
+        // The block chooser for the shared current instrument; OK marks the lists changed.
+        const int idx = FindTradeLinkStock(call.code.c_str(), call.market);
+        if (idx >= 0) AddStockToBlockDlg(idx, frame);
+        return;
+    }
+    case 14: {
+        ChooseBlockDlg dlg(frame);
+        if (dlg.DoModal() != IDOK || g_pStockDataManager == nullptr) return;
+        // Chooser numbers -2, -1, 0.. are block files 0, 1, 2..
+        const int block = dlg.result + 2;
+        int added = 0;
+        for (std::uint16_t i : call.list)
+            if (const InstrumentRecord* r = g_pStockDataManager->GetRecordByIndex(i)) added += AddStocksToBlock(block, *r);
+        if (added > 0) MarkBlocksChanged();
+        return;
+    }
     case 16:
         RefreshMarketQuotes(call.param ? static_cast<int>(call.param) : 10, 0);
         return;
