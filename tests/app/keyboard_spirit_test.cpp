@@ -601,6 +601,11 @@ protected:
             }
             if (plat::Window* e = ctx.Item(KeyboardSpiritDlg::kEditId)) editRect = e->GetWindowRect();
             client = dlg->GetClientRect();
+            if (const plat::Region* shape = dlg->GetWindowRgn()) {
+                hasShape = true;
+                cornerIn = shape->PtInRegion(0, 0);
+                centreIn = shape->PtInRegion(86, 120);
+            }
             clientOrigin = plat::Point{0, 0};
             dlg->ClientToScreen(clientOrigin);
             if (vk) ctx.Key(vk);
@@ -618,6 +623,7 @@ protected:
     plat::Rect listRect, editRect, client;
     plat::Point clientOrigin;
     COLORREF firstRow = 0, secondRow = 0;
+    bool hasShape = false, cornerIn = true, centreIn = false;
 };
 
 TEST_F(SpiritOpenTest, DigitsLettersDotAndQuestionMarkOpenIt) {
@@ -662,6 +668,12 @@ TEST_F(SpiritOpenTest, EnterTakesTheFirstRow) {
     EXPECT_EQ(listRect.top - clientOrigin.y, 48);
     EXPECT_EQ(listRect.Width(), 165);
     EXPECT_EQ(listRect.Height(), 176);
+    // The window region leaves out the transparent green of bitmap 701.
+    EXPECT_TRUE(hasShape);
+    EXPECT_FALSE(cornerIn) << "the corner is transparent";
+    EXPECT_TRUE(centreIn);
+    EXPECT_EQ(rect.Width(), 173);
+    EXPECT_EQ(rect.Height(), 228);
     // The first row in the list's selection colours, the second not.
     EXPECT_EQ(firstRow, RGB(0, 0, 128));
     EXPECT_NE(secondRow, RGB(0, 0, 128));
@@ -688,6 +700,23 @@ TEST_F(SpiritOpenTest, KeysMoveTheListAndAnEmptyTextCloses) {
     // A page is the rows the list shows less one: 176 / 19 - 1 = 8.
     EXPECT_EQ(rows, (std::vector<int>{0, 1, 2, 1, 9, 17, 20, 12, 11}));
     EXPECT_TRUE(closedByEmpty) << "blanks only: the text is empty";
+}
+
+TEST_F(SpiritOpenTest, AClickOnTheCloseBoxCloses) {
+    bool closed = false;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto* dlg = dynamic_cast<KeyboardSpiritDlg*>(ctx.GetWindow());
+        ASSERT_NE(dlg, nullptr);
+        dlg->SendMessage(WM_LBUTTONDOWN, 0, (10 << 16) | 100);  // on the title, not the box
+        const bool early = ctx.Done();
+        dlg->SendMessage(WM_LBUTTONDOWN, 0, (10 << 16) | 158);
+        closed = !early && ctx.Done();
+        if (!ctx.Done()) ctx.Press(IDCANCEL);
+    });
+    plat::input::TypeText("6");
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(g_Seen.empty()) << "cancelled: nothing carried out";
 }
 
 TEST_F(SpiritOpenTest, LettersShowInUpperCase) {

@@ -14,6 +14,7 @@
 #include "comm/comm_globals.h"
 #include "comm/net_areas.h"
 #include "controls/frame_hooks.h"
+#include "controls/gdi_helper.h"
 #include "controls/sidebar_hooks.h"
 #include "core/builtin_indicators.h"
 #include "core/core_hooks.h"
@@ -34,7 +35,9 @@
 #include "platform/ctl_datetime.h"
 #include "platform/ctl_richtext.h"
 #include "platform/sysmetrics.h"
+#include "platform/resources.h"
 #include "platform/text.h"
+#include "res/spirit_art.h"
 #include "units/layout/com_view2.h"
 #include "units/views/com_view.h"
 
@@ -647,12 +650,10 @@ plat::DialogTemplate SpiritTemplate(ColorListBox* list) {
     using D = KeyboardSpiritDlg;
     plat::DialogTemplate t;
     t.caption = "Vyn";
-    t.style = WS_POPUP | WS_BORDER;
+    t.style = WS_POPUP;
     t.exStyle = WS_EX_TOPMOST;
     t.size = plat::Size{D::kWidth, D::kHeight};
     t.pos = plat::Point{0, 0};
-    t.AddStatic(0xFFFF, "键盘精灵", plat::Rect{4, 3, 140, 21});
-    t.AddStatic(0xFFFE, "×", plat::Rect{150, 3, 167, 20});
     t.AddEdit(D::kEditId, plat::Rect{4, 24, 169, 46}, ES_UPPERCASE | ES_AUTOHSCROLL);
     plat::DialogItem& l = t.Add(plat::kind::ListBox, D::kListId, "", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL,
                                 plat::Rect{4, 48, 169, 224});
@@ -680,6 +681,15 @@ KeyboardSpiritDlg::~KeyboardSpiritDlg() = default;
 
 BOOL KeyboardSpiritDlg::OnInitDialog() {
     plat::Dialog::OnInitDialog();
+    // The skin: the window takes bitmap 701's size and its shape without the
+    // transparent colour.
+    skin_ = plat::LoadBitmapResource(plat::ResId(kSpiritSkinId));
+    if (!skin_.IsNull()) {
+        SetWindowPos(nullptr, 0, 0, skin_.Width(), skin_.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        plat::Region shape;
+        g_GdiHelper.CreateRegionFromBitmap(&shape, &skin_, kSpiritSkinTransparent);
+        SetWindowRgn(&shape, TRUE);
+    }
     plat::Point p = explicitPos ? topLeft : plat::Point{anchor.x - 1 - kWidth, anchor.y - 1 - kHeight};
     const plat::Rect w = GetWindowRect();
     if (!explicitPos) {
@@ -785,6 +795,15 @@ bool KeyboardSpiritDlg::PreTranslateMessage(plat::Msg& msg) {
         }
     }
     return plat::Dialog::PreTranslateMessage(msg);
+}
+
+BOOL KeyboardSpiritDlg::OnEraseBkgnd(plat::Dc& dc) {
+    if (skin_.IsNull()) return plat::Dialog::OnEraseBkgnd(dc);
+    dc.DrawBitmap(0, 0, skin_);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.TextOut(8, 5, "键盘精灵");
+    return TRUE;
 }
 
 LRESULT KeyboardSpiritDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls/small_buttons.h"
+#include "platform/bitmap.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 
@@ -94,9 +95,11 @@ protected:
     void OnOK() override;
     bool PreTranslateMessage(plat::Msg& msg) override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    BOOL OnEraseBkgnd(plat::Dc& dc) override;
 
 private:
     void Search();
+    plat::Bitmap skin_;
     ColorListBox list_;
     std::vector<std::string> lines_;
     std::vector<SpiritResult> results_;
