@@ -26,6 +26,7 @@
 #include "app/navigation/view_switch.h"
 #include "app/open_views.h"
 #include "comm/comm_globals.h"
+#include "comm/main_frame_replies.h"
 #include "config_fixture.h"
 #include "controls/frame_hooks.h"
 #include "core/frame_messages.h"
@@ -1116,6 +1117,47 @@ TEST_F(ViewSwitchTest, ScreeningWindowsExcludeEachOther) {
     EXPECT_NE(ToolWindowOf(ToolWindow::PluginSelect), nullptr) << "插件选股 is not one of the four";
     DestroyToolWindows();
     EXPECT_TRUE(enabled(33154));
+}
+
+TEST_F(ViewSwitchTest, AlertSheetsOfferToSwitchTheAlertsOn) {
+    struct Case {
+        const char* what;
+        UINT command;
+        INT_PTR sheetAnswer;
+        int online, before;
+        INT_PTR yesNo;
+        int after;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"radar: OK, off, online, Yes", 33093, IDOK, 1, 0, IDYES, 1, true},
+        {"radar: No", 33093, IDOK, 1, 0, IDNO, 0, true},
+        {"radar: offline", 33093, IDOK, 0, 0, IDYES, 0, false},
+        {"radar: on already", 33093, IDOK, 1, 1, IDYES, 1, false},
+        {"radar: Cancel", 33093, IDCANCEL, 1, 0, IDYES, 0, false},
+        {"alerts: OK, off, online, Yes", 33720, IDOK, 1, 0, IDYES, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int& sw = c.command == 33093 ? g_WarnSwitch : g_TjWarnSwitch;
+        sw = c.before;
+        g_MainHostOnline = c.online;
+        std::string caption;
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            caption = ctx.Caption();
+            ctx.End(c.sheetAnswer);
+        });
+        answer = static_cast<int>(c.yesNo);
+        shown.clear();
+        frame->ExecuteCommand(c.command);
+        EXPECT_EQ(caption, c.command == 33093 ? "市场雷达设置" : "条件预警设置");
+        EXPECT_EQ(sw, c.after);
+        ASSERT_EQ(shown.size(), c.asked ? 1u : 0u);
+        if (c.asked)
+            EXPECT_EQ(shown[0].text, c.command == 33093 ? "市场雷达还没有打开,您是否想打开?" : "条件预警还没有打开,您是否想打开?");
+    }
+    g_WarnSwitch = g_TjWarnSwitch = 0;
+    g_MainHostOnline = 0;
 }
 
 // ---- 用户板块设置 ----------------------------------------------------------------------------------

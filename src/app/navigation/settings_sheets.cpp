@@ -7,12 +7,14 @@
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
 #include "blocks/block_page.h"
+#include "comm/main_frame_replies.h"
 #include "blocks/user_blocks.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "core/message_box.h"
 #include "grid/grid_tabs.h"
+#include "units/views/unit_view.h"
 #include "options/block_color_page.h"
 #include "platform/dialog.h"
 #include "platform/paths.h"
@@ -76,3 +78,50 @@ void RunUserBlockSheet() {
     const INT_PTR r = sheet.DoModal();
     ApplyUserBlockSheet(r == IDOK, blocks);
 }
+
+namespace {
+plat::DialogTemplate StandInPage(const char* title) {
+    plat::DialogTemplate t;
+    t.caption = title;
+    t.size = plat::Size{300, 220};
+    t.AddStatic(0xFFFF, title, plat::Rect{10, 10, 290, 30});
+    return t;
+}
+}  // namespace
+
+void AfterAlertSheet(bool radar, bool ok) {
+    if (ok) {
+        int& sw = radar ? g_WarnSwitch : g_TjWarnSwitch;
+        // No radar list window exists in this build: it is never open.
+        if (!sw && g_MainHostOnline &&
+            ShowMessage(FrameHwnd(), radar ? "市场雷达还没有打开,您是否想打开?" : "条件预警还没有打开,您是否想打开?",
+                        MB_YESNO | MB_ICONQUESTION, 0) == IDYES)
+            sw = 1;
+    }
+    if (!radar)
+        if (plat::Window* active = NavActiveView())
+            if (NavActiveClass() == nav_class::kCom) active->SendMessage(UM_AXIS_CHANGED);
+}
+
+void RunRadarSheet() {
+    plat::PropertyPage other(StandInPage("其它预警"));
+    plat::PropertyPage info(StandInPage("预警信息"));
+    plat::PropertySheet sheet("市场雷达设置", NavFrame());
+    sheet.AddPage(&other);
+    sheet.AddPage(&info);
+    AfterAlertSheet(true, sheet.DoModal() == IDOK);
+}
+
+void RunConditionAlertSheet() {
+    plat::PropertyPage stocks(StandInPage("预警品种"));
+    plat::PropertyPage formula(StandInPage("公式设置"));
+    plat::PropertyPage other(StandInPage("其它设置"));
+    plat::PropertySheet sheet("条件预警设置", NavFrame());
+    sheet.AddPage(&stocks);
+    sheet.AddPage(&formula);
+    sheet.AddPage(&other);
+    AfterAlertSheet(false, sheet.DoModal() == IDOK);
+}
+
+void ToggleRadar() { g_WarnSwitch = g_WarnSwitch ? 0 : 1; }
+void ToggleConditionAlert() { g_TjWarnSwitch = g_TjWarnSwitch ? 0 : 1; }

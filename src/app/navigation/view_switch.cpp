@@ -11,6 +11,7 @@
 #include "app/navigation/tool_windows.h"
 #include "app/navigation/view_finder.h"
 #include "comm/comm_globals.h"
+#include "comm/main_frame_replies.h"
 #include "controls/frame_hooks.h"
 #include "controls/tabbed_bar.h"
 #include "core/frame_messages.h"
@@ -347,6 +348,10 @@ void ExecFunctionNumber(int number) {
     case 800: PostFrameCommand(nav_cmd::kRecentLayout); return;
     case 900: PostFrameCommand(nav_cmd::kMultiStock); return;
     case 901: RunFormulaManager(); return;
+    case 910: PostFrameCommand(33093); return;
+    case 911: PostFrameCommand(33000); return;
+    case 918: PostFrameCommand(33720); return;
+    case 919: PostFrameCommand(33719); return;
     case 912: ShowMessage(FrameHwnd(), "Numera.dll模块装载失败!", MB_OK | MB_ICONEXCLAMATION, 0); return;
     case 914: PostFrameCommand(nav_cmd::kMeasure); return;
     case 915:
@@ -549,6 +554,12 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
     for (UINT id : {nav_cmd::kSystemSettings, nav_cmd::kTradeSettings, nav_cmd::kNotebook})
         frame.OnCommandId(id, [] { RefusedInTerminalMode(); });
     frame.OnCommandId(nav_cmd::kUserBlocks, [] { RunUserBlockSheet(); });
+    frame.OnCommandId(33093, [] { RunRadarSheet(); });
+    frame.OnCommandId(33720, [] { RunConditionAlertSheet(); });
+    frame.OnCommandId(33094, [] { ToggleRadar(); });
+    frame.OnCommandId(33718, [] { ToggleConditionAlert(); });
+    frame.OnUpdate(33094, [](plat::CmdUI& ui) { ui.SetCheck(g_WarnSwitch ? 1 : 0); });
+    frame.OnUpdate(33718, [](plat::CmdUI& ui) { ui.SetCheck(g_TjWarnSwitch ? 1 : 0); });
     frame.OnCommandId(nav_cmd::kFormulaManager, [] { ExecFunctionNumber(901); });
     InstallToolWindowCommands(frame);
     // Grid commands of the category, ranking, block and extended-market menus.
