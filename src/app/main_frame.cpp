@@ -535,6 +535,10 @@ void CMainFrame::OnDestroy() {
     g_hStartupChild = nullptr;
     StopUserSessionThread(5000);
     DestroyToolWindows();
+    // The navigation's links to this frame go with it.
+    GetNavigationHost().openDocument = nullptr;
+    GetFrameNavHooks().cancelPopups = nullptr;
+    GetFrameNavHooks().sidePanePage = nullptr;
     for (const HotKey& k : hotKeys_) UnregisterHotKey(k.id);
     hotKeys_.clear();
     GetViewServices().recalcFrameLayout = nullptr;

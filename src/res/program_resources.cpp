@@ -1,8 +1,7 @@
 #include "res/program_resources.h"
 
-#include "res/spirit_art.h"
-
 #include "platform/resources.h"
+#include "res/spirit_art.h"
 #include "res/toolbar_art.h"
 
 void RegisterProgramResources() {
