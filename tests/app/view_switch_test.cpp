@@ -1160,6 +1160,19 @@ TEST_F(ViewSwitchTest, AlertSheetsOfferToSwitchTheAlertsOn) {
     g_MainHostOnline = 0;
 }
 
+TEST_F(ViewSwitchTest, WebLinkMenusGoToTheDispatcherUnchanged) {
+    std::vector<std::string> urls;
+    GetFrameHooks().dispatchInternalUrl = [&](plat::Window*, const std::string& url, int) { urls.push_back(url); };
+    GetChromeSettings().webPages[0] = {{"首页", "HTTP://Example.com/A?b=1"}, {"分隔", ""}};
+    GetChromeSettings().webPages[1] = {{"论坛", "vyn://page/7"}};
+    for (UINT id : {34201u, 34202u, 34203u, 34241u, 34242u}) frame->ExecuteCommand(id);
+    EXPECT_EQ(urls, (std::vector<std::string>{"HTTP://Example.com/A?b=1", "vyn://page/7"}))
+        << "a separator and entries past the lists open nothing";
+    GetChromeSettings().webPages[0].clear();
+    GetChromeSettings().webPages[1].clear();
+    GetFrameHooks().dispatchInternalUrl = nullptr;
+}
+
 // ---- 用户板块设置 ----------------------------------------------------------------------------------
 
 class BlockSheetTest : public ViewSwitchTest {

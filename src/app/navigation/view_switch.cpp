@@ -500,6 +500,15 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
     frame.OnCommandId(nav_cmd::kQuotes, [] { FindOrOpenView("Grid"); });
     frame.OnCommandId(32998, [] { FindOrOpenView("News"); });
     frame.OnCommandId(9281, [] { RunAfterHoursDownload(); });
+    // The two configured web-link lists: the entry's address goes to the
+    // internal address dispatcher as it stands.
+    frame.OnCommandRange(34201, 34280, [](UINT id) {
+        const int list = id >= 34241 ? 1 : 0;
+        const std::size_t i = id - (list ? 34241u : 34201u);
+        const auto& pages = GetChromeSettings().webPages[list];
+        if (i >= pages.size() || pages[i].url.empty()) return;
+        if (GetFrameHooks().dispatchInternalUrl) GetFrameHooks().dispatchInternalUrl(NavFrame(), pages[i].url, 0);
+    });
     frame.OnUpdate(9281, [](plat::CmdUI& ui) { ui.Enable(g_CanDown != 0); });
     frame.OnCommandId(9278, [] {
         if (GetFrameHooks().showSystemState) GetFrameHooks().showSystemState(NavFrame());
