@@ -691,6 +691,16 @@ TEST_F(SpiritOpenTest, KeysMoveTheListAndAnEmptyTextCloses) {
             ctx.Key(vk);
             rows.push_back(dlg->Selected());
         }
+        ctx.Key(VK_END);  // without Ctrl: the input's, not the list's
+        rows.push_back(dlg->Selected());
+        plat::input::KeyDown(VK_CONTROL);
+        ctx.Pump();
+        ctx.Key(VK_END);
+        rows.push_back(dlg->Selected());
+        ctx.Key(VK_HOME);
+        rows.push_back(dlg->Selected());
+        plat::input::KeyUp(VK_CONTROL);
+        ctx.Pump();
         dlg->SetSearchText("   ");
         closedByEmpty = ctx.Done();
         if (!ctx.Done()) ctx.Press(IDCANCEL);
@@ -698,7 +708,7 @@ TEST_F(SpiritOpenTest, KeysMoveTheListAndAnEmptyTextCloses) {
     plat::input::TypeText("6");
     plat::EventLoop::Get().PumpMessages();
     // A page is the rows the list shows less one: 176 / 19 - 1 = 8.
-    EXPECT_EQ(rows, (std::vector<int>{0, 1, 2, 1, 9, 17, 20, 12, 11}));
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 2, 1, 9, 17, 20, 12, 11, 11, 20, 0}));
     EXPECT_TRUE(closedByEmpty) << "blanks only: the text is empty";
 }
 
