@@ -15,6 +15,7 @@
 #include "app/navigation/keyboard_spirit.h"
 #include "app/navigation/layout_pages.h"
 #include "app/navigation/quick_commands.h"
+#include "app/navigation/tool_windows.h"
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
 #include "app/open_views.h"
@@ -565,6 +566,13 @@ TEST_F(SpiritTest, AnInstrumentFollowsTheStepsInOrder) {
         EXPECT_EQ(Seen(), c.seen);
     }
     EXPECT_EQ(g_TxtSlot.code, "600000");
+    // A floating 综合排名 window closes first, unless the page sends instruments on.
+    RunRankingCommand(33103);
+    ASSERT_NE(ToolWindowOf(ToolWindow::Ranking), nullptr);
+    KeyboardSpiritDispatch(2, "600000", 1);
+    EXPECT_NE(ToolWindowOf(ToolWindow::Ranking), nullptr);
+    KeyboardSpiritDispatch(2, "600000", 0);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::Ranking), nullptr);
 }
 
 // ---- Opening ---------------------------------------------------------------------------------------

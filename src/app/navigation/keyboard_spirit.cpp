@@ -8,6 +8,7 @@
 #include "app/config/ini_lists.h"
 #include "app/navigation/layout_pages.h"
 #include "app/navigation/quick_commands.h"
+#include "app/navigation/tool_windows.h"
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
 #include "blocks/user_blocks.h"
@@ -522,6 +523,11 @@ void ShowSpiritStock(const InstrumentRecord* r, int inputSwitch) {
     const int cls = DocClassOf(active);
     const std::string code = Field(r->code, sizeof r->code);
     const bool exchange = r->market == 0 || r->market == 1;
+    if (!inputSwitch) {
+        // A floating 综合排名 window gives way.
+        if (plat::Window* ranking = ToolWindowOf(ToolWindow::Ranking))
+            OnToolWindowClosed(reinterpret_cast<WPARAM>(ranking));
+    }
     if (!inputSwitch && active != nullptr) {
         if (cls == nav_class::kTxt) {
             g_TxtSlot.code = code;
