@@ -2,6 +2,7 @@
 
 #include "app/frame/child_frame.h"
 #include "app/frame/com_doc.h"
+#include "controls/sidebar_hooks.h"
 #include "core/view_services.h"
 #include "platform/dc.h"
 #include "units/layout/com_view2.h"
@@ -113,4 +114,11 @@ void PlaceholderDocView::OnDestroy() {
 void PlaceholderDocView::OnActivateView(bool activate, plat::View* activated, plat::View* deactivated) {
     plat::View::OnActivateView(activate, activated, deactivated);
     if (GetViewServices().noteActivation) GetViewServices().noteActivation(activate ? 1 : 0, this);
+}
+
+bool PlaceholderDocView::PreTranslateMessage(plat::Msg& msg) {
+    if (msg.message == WM_CHAR && msg.hwnd == hwnd())
+        if (const auto& spirit = GetSideBarHooks().showKeyboardSpirit)
+            if (spirit(&msg, this, &spiritOpen_, 0)) return true;
+    return plat::View::PreTranslateMessage(msg);
 }

@@ -48,7 +48,10 @@ protected:
     void OnInitialUpdate() override;
     void OnDestroy() override;
     void OnActivateView(bool activate, plat::View* activated, plat::View* deactivated) override;
+    // Typed characters open the keyboard spirit.
+    bool PreTranslateMessage(plat::Msg& msg) override;
 
 private:
     std::string docName_;
+    BOOL spiritOpen_ = FALSE;
 };

@@ -21,6 +21,8 @@
 #include "app/login/login_state.h"
 #include "app/main_frame.h"
 #include "app/navigation/layout_pages.h"
+#include "app/navigation/keyboard_spirit.h"
+#include "app/navigation/view_switch.h"
 #include "app/open_views.h"
 #include "app/snapshot.h"
 #include "app/startup/edition.h"
@@ -295,6 +297,8 @@ void CMainApp::InstallStartupHooks() {
     InstallFrameMenuHooks();
     InstallFunctionTreeServices();
     InstallGridSpecialTabs();  // auxiliary commands: the grid's market and signal tabs
+    InstallViewSwitch();
+    InstallKeyboardSpirit();
     GetDataHooks().connectExtHostOnDemand = [] {
         int ok = 0;
         return EnsureExtMarketConnected(1, &ok) != 0 && ok != 0;
@@ -339,6 +343,7 @@ bool CMainApp::OpenMainFrame() {
         return false;
     }
     frame_->SetQuitOnDestroy(true);
+    frame_->SetDocTemplates(&templates);
     if (!g_CustomMenu) templates.SetSharedMenu(&frame_->MainMenu());
 
     ApplySecondScreenSwitches();

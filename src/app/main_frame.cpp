@@ -10,6 +10,11 @@
 #include "app/frame/frame_commands.h"
 #include "app/frame/frame_programs.h"
 #include "app/open_views.h"
+#include "app/navigation/frame_requests.h"
+#include "app/navigation/keyboard_spirit.h"
+#include "app/navigation/tool_windows.h"
+#include "app/navigation/view_finder.h"
+#include "app/navigation/view_switch.h"
 #include "app/startup/exit_confirm_dlg.h"
 #include "app/startup/overlay_settings.h"
 #include "app/startup/tips_dlg.h"
@@ -198,6 +203,7 @@ void CMainFrame::CreateFrameObjects() {
     g_MainFrameReady = 1;
     g_pMainFrame = hwnd();
     InstallFrameServices();
+    InstallNavigation();
     steps_.push_back(18);
     PostMessage(UM_FRAME_STARTED);
     if (!g_pRefreshJobs) g_pRefreshJobs = new RefreshJobTable();
@@ -291,6 +297,22 @@ void CMainFrame::InstallFrameServices() {
         const int cls = ViewClassIndex(v);
         if (cls == 4 || cls == 5) v->PostMessage(UM_HOST_RECONNECTED);
     };
+}
+
+// Navigation: views open from the templates in this frame; the view switch's
+// commands and the side pane's tabs are the frame's.
+void CMainFrame::InstallNavigation() {
+    GetNavigationHost().openDocument = [this](const std::string& name) {
+        const DocTemplateList* t = docTemplates_ ? docTemplates_ : (g_pMainApp ? &g_pMainApp->templates : nullptr);
+        return t != nullptr && OpenDocument(*t, name) != nullptr;
+    };
+    FrameNavHooks& nav = GetFrameNavHooks();
+    nav.cancelPopups = [this] { CancelPopups(); };
+    nav.sidePanePage = [this](int kind) { return SideBarPage(kind); };
+    InstallViewSwitch();
+    InstallViewSwitchCommands(*this);
+    InstallFrameRequestCommands(*this);
+    InstallKeyboardSpirit();
 }
 
 void ReloadGridTabsInViews() {
@@ -399,6 +421,24 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case UM_UNIT_NEEDS_QUOTES:
         OnUnitNeedsQuotes(wp);
         return 0;
+    case UM_OPEN_FUNCTION:
+        OnOpenFunction(static_cast<int>(wp), lp);
+        return 0;
+    case UM_TOOL_WINDOW_CLOSED:
+        OnToolWindowClosed(wp);
+        return 0;
+    case WM_COMMAND: {
+        const int filter = FilterFrameCommand(wp, assistFull_);
+        if (filter == 1) return 1;
+        if (filter == 2) SendMessage(UM_FRAME_RELAYOUT);
+        break;
+    }
+    case UM_FORMULA_HOST_CALL:
+        OnFormulaHostCall(wp, lp);
+        return 0;
+    case WM_TIMER:
+        if (OnViewSwitchTimer(static_cast<UINT_PTR>(wp)) || OnSpiritTimer(static_cast<UINT_PTR>(wp))) return 0;
+        break;
     case UM_FRAME_HISTORY:
         if (wp == 0) PostMessage(WM_COMMAND, kCmdViewHistoryMenu);
         else if (wp == 1) g_OpenViews.GoBack();
@@ -508,6 +548,11 @@ void CMainFrame::OnDestroy() {
     g_MainFrameReady = 0;
     g_hStartupChild = nullptr;
     StopUserSessionThread(5000);
+    DestroyToolWindows();
+    // The navigation's links to this frame go with it.
+    GetNavigationHost().openDocument = nullptr;
+    GetFrameNavHooks().cancelPopups = nullptr;
+    GetFrameNavHooks().sidePanePage = nullptr;
     for (const HotKey& k : hotKeys_) UnregisterHotKey(k.id);
     hotKeys_.clear();
     GetViewServices().recalcFrameLayout = nullptr;

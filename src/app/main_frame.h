@@ -133,6 +133,8 @@ public:
     };
     const std::vector<SelfMessage>& SelfMessages() const { return selfMessages_; }
     void ClearSelfMessages() { selfMessages_.clear(); }
+    // The document templates new views come from (the application's; not owned).
+    void SetDocTemplates(const DocTemplateList* templates) { docTemplates_ = templates; }
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -196,4 +198,7 @@ private:
     void ReleaseFrameObjects();
     std::vector<std::string> closeSteps_;
     std::vector<SelfMessage> selfMessages_;
+    // Navigation: the view switch's commands, messages and services.
+    void InstallNavigation();
+    const DocTemplateList* docTemplates_ = nullptr;
 };

@@ -39,6 +39,8 @@ public:
     const NetLink* GetLink(int index) const;
     const NetLink* FindLinkByUrl(std::string_view url) const;
     const NetLink* FindLink(std::string_view url, std::string_view t1, std::string_view t2) const;
+    // The test seam: no file of this system carries links.
+    void AddLinkForTest(NetLink link) { links_.push_back(std::move(link)); }
 
     // True when the area is below 1, the table is empty, the number is not below
     // the number of area records, or the host's list is empty; otherwise whether

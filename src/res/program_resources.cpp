@@ -4,6 +4,7 @@
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "res/frame_icons.h"
+#include "res/spirit_art.h"
 #include "res/toolbar_art.h"
 #include "res/window_buttons.h"
 
@@ -33,4 +34,5 @@ void RegisterProgramResources() {
         dc.SelectObject(old);
     }
     plat::RegisterBitmap(plat::ResId("BITMAP_LOGO10"), logo);
+    RegisterSpiritArt();
 }

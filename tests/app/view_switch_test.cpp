@@ -1,0 +1,1261 @@
+// The frame's view switch: views by document name, showing instruments and pages
+// in the composite view, SwitchView and UM_OPEN_FUNCTION, the function numbers
+// and the layout-page commands, through a real main frame whose templates open
+// recording views.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/doc_templates.h"
+#include "app/main_frame.h"
+#include "app/navigation/frame_requests.h"
+#include "app/navigation/layout_pages.h"
+#include "app/navigation/settings_sheets.h"
+#include "app/navigation/tool_windows.h"
+#include "blocks/block_page.h"
+#include "blocks/user_blocks.h"
+#include "app/navigation/view_finder.h"
+#include "app/navigation/view_switch.h"
+#include "app/open_views.h"
+#include "comm/comm_globals.h"
+#include "comm/main_frame_replies.h"
+#include "config_fixture.h"
+#include "controls/frame_hooks.h"
+#include "core/frame_messages.h"
+#include "core/market_category_hooks.h"
+#include "core/message_box.h"
+#include "formula/formula_engine.h"
+#include "libs/calc/calc_interface.h"
+#include "core/view_services.h"
+#include "platform/ctl_basic.h"
+#include "platform/eventloop.h"
+#include "platform/modal.h"
+#include "res/program_resources.h"
+#include "support/testutil.h"
+#include "units/layout/com_view2.h"
+#include "units/views/unit_view.h"
+#include "../core/store_fixture.h"
+
+namespace {
+
+struct Rec {
+    std::string view;  // document name of the receiver
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+};
+std::vector<Rec> g_Log;
+
+// What the recording views report when asked.
+struct Answers {
+    int stock = -1;
+    int pageGroup = 0;
+    int freeGrid = 0;
+    int boundUnit = 0;
+    std::vector<std::uint16_t> list;
+};
+std::map<std::string, Answers> g_Answers;
+// Browse lists handed to the views (kSetBrowseList), by document name.
+std::map<std::string, std::vector<std::uint16_t>> g_ListsSet;
+std::map<std::string, int> g_ListCleared;
+
+bool Recorded(UINT m) {
+    return m == UM_CONTAINER_SHOW_STOCK || m == UM_SHOW_PROGRAM_STOCK || m == UM_SHOW_PAGE_OF_STOCK ||
+           m == UM_CHART_PAGE_CODE || m == UM_VIEW_LIST_CODE || m == UM_F10_SHOW_STOCK || m == UM_SHOW_INFO_CONTENT ||
+           m == UM_INFO_PAGE_2133 || m == UM_LAYOUT_COMMAND || m == UM_KLINE_2136 || m == WM_COMMAND ||
+           m == UM_RELOAD_GRID_TABS;
+}
+
+// The view half the recorders share: register, record, answer.
+template <class Base>
+class Recorder : public Base {
+public:
+    template <class... A>
+    explicit Recorder(std::string doc, A... a) : Base(a...), doc_(std::move(doc)) {}
+    const std::string& Doc() const { return doc_; }
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_VIEW_QUERY) return Answer(wp, reinterpret_cast<BrowseListArg*>(lp));
+        if (Recorded(msg)) {
+            g_Log.push_back({doc_, msg, wp, lp});
+            return 1;
+        }
+        return Base::WindowProc(msg, wp, lp);
+    }
+    void OnInitialUpdate() override {
+        Base::OnInitialUpdate();
+        if (GetViewServices().addView) GetViewServices().addView(doc_, this);
+    }
+    void OnDestroy() override {
+        if (GetViewServices().removeView) GetViewServices().removeView(this);
+        Base::OnDestroy();
+    }
+    void OnActivateView(bool activate, plat::View* a, plat::View* d) override {
+        Base::OnActivateView(activate, a, d);
+        if (GetViewServices().noteActivation) GetViewServices().noteActivation(activate ? 1 : 0, this);
+    }
+    LRESULT Answer(WPARAM what, BrowseListArg* a) {
+        Answers& ans = g_Answers[doc_];
+        switch (what) {
+        case view_query::kCurrentStock: return ans.stock + 1;
+        case view_query::kPageGroup: return ans.pageGroup;
+        case view_query::kFreeGridUnit: return ans.freeGrid;
+        case view_query::kStockBoundUnit: return ans.boundUnit;
+        case view_query::kBrowseList: {
+            const int n = std::min<int>(static_cast<int>(ans.list.size()), a->max);
+            std::copy_n(ans.list.begin(), n, a->out);
+            return n;
+        }
+        case view_query::kSetBrowseList:
+            if (a->count < 0) ++g_ListCleared[doc_];
+            else g_ListsSet[doc_].assign(a->list, a->list + a->count);
+            return 1;
+        case view_query::kLocateStock: return 1;
+        case view_query::kSwitchChartPage: g_Log.push_back({doc_, UM_VIEW_QUERY, what, 0}); return 1;
+        default: return 0;
+        }
+    }
+
+private:
+    std::string doc_;
+};
+
+class UnitRecorder : public Recorder<CUnitView> {
+public:
+    explicit UnitRecorder(std::string doc, int kind) : Recorder<CUnitView>(std::move(doc), kind) {}
+    BOOL CheckUnit(int, int) override { return FALSE; }
+    int GetCurrentStock() override { return g_Answers[Doc()].stock; }
+};
+
+// Each recorder class carries the class name of the view it stands for.
+#define QOVA_RECORDING_VIEW(cls, base, className, doc, ...)                                     \
+    class cls : public base {                                                                   \
+    public:                                                                                     \
+        cls() : base(doc __VA_OPT__(, ) __VA_ARGS__) {}                                         \
+        static plat::Object* Create() { return new cls; }                                       \
+        static const plat::RuntimeClass* StaticClass() {                                        \
+            static const plat::RuntimeClass rc{className, plat::View::StaticClass(), &Create};  \
+            return &rc;                                                                         \
+        }                                                                                       \
+        const plat::RuntimeClass* GetRuntimeClass() const override { return StaticClass(); }    \
+    };
+
+QOVA_RECORDING_VIEW(RecCom, UnitRecorder, "CComView", "Com", 0)
+QOVA_RECORDING_VIEW(RecCom2, UnitRecorder, "CComView2", "Com2", 1)
+QOVA_RECORDING_VIEW(RecGrid, Recorder<plat::View>, "CGridView", "Grid")
+QOVA_RECORDING_VIEW(RecTxt, Recorder<plat::View>, "CTxtView", "Txt")
+QOVA_RECORDING_VIEW(RecHis, Recorder<plat::View>, "CHisView", "His")
+QOVA_RECORDING_VIEW(RecNews, Recorder<plat::View>, "CNewsView", "News")
+QOVA_RECORDING_VIEW(RecCjzx, Recorder<plat::View>, "CCjzxView", "Cjzx")
+QOVA_RECORDING_VIEW(RecWebInfo, Recorder<plat::View>, "CIEBrowserView", "WebInfo")
+QOVA_RECORDING_VIEW(RecJj, Recorder<plat::View>, "CJJView", "Jj")
+#undef QOVA_RECORDING_VIEW
+
+struct Shown {
+    std::string text;
+    UINT flags;
+};
+
+class ViewSwitchTest : public cfgtest::ConfigTest {
+protected:
+    void SetUp() override {
+        cfgtest::ConfigTest::SetUp();
+        RegisterProgramResources();
+        g_OpenViews.Reset();
+        ResetViewState();
+        g_Log.clear();
+        g_Answers.clear();
+        g_ListsSet.clear();
+        g_ListCleared.clear();
+        g_LayoutPages.entries.clear();
+        g_LayoutPages.systemCount = 0;
+        g_MainHostOnline = 0;
+        g_CalcCancelled = 0;
+        g_TxtPage = -1;
+        // The store: both exchanges of the small standard market.
+        const std::string home = g_HomePath;
+        g_HomePath = storeEnv.home();
+        storeEnv.WriteTable(0, storetest::ShenzhenList());
+        std::vector<storetest::Inst> sh = storetest::ShanghaiList();
+        sh.push_back({"601398", "工商银行", 5.0f});  // 16
+        storeEnv.WriteTable(1, sh);
+        ASSERT_NE(storeEnv.Load(1), nullptr);
+        g_HomePath = home;
+        SetMessageBoxSink([this](HWND, const std::string& text, UINT flags, const std::string&) {
+            shown.push_back({text, flags});
+            return answer;
+        });
+        RegisterDocTemplates(templates);
+        const std::map<std::string, const plat::RuntimeClass*> recorders = {
+            {"Com", RecCom::StaticClass()},   {"Com2", RecCom2::StaticClass()},  {"Grid", RecGrid::StaticClass()},
+            {"Txt", RecTxt::StaticClass()},   {"His", RecHis::StaticClass()},    {"News", RecNews::StaticClass()},
+            {"Cjzx", RecCjzx::StaticClass()}, {"WebInfo", RecWebInfo::StaticClass()}, {"Jj", RecJj::StaticClass()}};
+        for (int i = 0; i < templates.Count(); ++i) {
+            auto it = recorders.find(templates.At(i).docName);
+            if (it != recorders.end()) templates.At(i).viewClass = it->second;
+        }
+        InstallFrameViewServices();
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->Create("穹岱汐", false));
+        frame->SetDocTemplates(&templates);
+        frame->ShowWindow(SW_SHOW);
+    }
+    void TearDown() override {
+        if (frame && frame->IsWindow()) frame->DestroyWindow();
+        frame.reset();
+        SetMessageBoxSink(nullptr);
+        g_OpenViews.Reset();
+        g_pMainFrame = nullptr;
+        g_MainFrameReady = 0;
+        ResetViewServices();
+        ResetViewState();
+        GetNavigationHost() = {};
+        GetFrameNavHooks() = {};
+        DestroyToolWindows();
+        g_RepaintStatusQuotes = nullptr;
+        g_LayoutPages.entries.clear();
+        g_LayoutPages.systemCount = 0;
+        g_CycleReturn = 0;
+        g_HasHomePage = 0;
+        g_TickChartOn = 0;
+        g_CalcCancelled = 0;
+        GetChromeSettings().terminalMode = 0;
+        cfgtest::ConfigTest::TearDown();
+    }
+
+    plat::Window* Open(const std::string& doc) {
+        plat::Window* v = OpenViewByDocName(doc);
+        EXPECT_NE(v, nullptr) << doc;
+        return v;
+    }
+    // What the views received, as "Doc msg wp".
+    std::vector<std::string> Received() const {
+        std::vector<std::string> out;
+        for (const Rec& r : g_Log) out.push_back(r.view + " " + std::to_string(r.msg) + " " + std::to_string(r.wp));
+        return out;
+    }
+    static std::string R(const std::string& doc, UINT msg, WPARAM wp) {
+        return doc + " " + std::to_string(msg) + " " + std::to_string(wp);
+    }
+    int CountOf(int cls) const {
+        int n = 0;
+        for (int i = 0; i < g_OpenViews.GetCount(); ++i)
+            if (DocClassOf(g_OpenViews.GetAt(i)) == cls) ++n;
+        return n;
+    }
+    // Posted commands reach the frame's handlers.
+    void Pump() { plat::EventLoop::Get().PumpMessages(); }
+    void AddPage(const std::string& name, int kind, int show) {
+        LayoutPageEntry e;
+        e.shortName = name;
+        e.displayName = name;
+        e.kind = kind;
+        e.showFlag = show;
+        if (kind == 1) {
+            g_LayoutPages.entries.insert(g_LayoutPages.entries.begin() + g_LayoutPages.systemCount, e);
+            ++g_LayoutPages.systemCount;
+        } else {
+            e.functionNumber = 2000 + static_cast<int>(g_LayoutPages.entries.size()) - g_LayoutPages.systemCount;
+            g_LayoutPages.entries.push_back(e);
+        }
+    }
+    std::vector<WPARAM> LayoutCommands() const {
+        std::vector<WPARAM> out;
+        for (const Rec& r : g_Log)
+            if (r.msg == UM_LAYOUT_COMMAND) out.push_back(r.wp);
+        return out;
+    }
+
+    storetest::StoreEnv storeEnv;
+    DocTemplateList templates;
+    std::unique_ptr<CMainFrame> frame;
+    std::vector<Shown> shown;
+    int answer = IDOK;
+};
+
+// ---- Views by document name ---------------------------------------------------------------------
+
+TEST_F(ViewSwitchTest, ViewsByDocumentName) {
+    plat::Window* g1 = Open("Grid");
+    plat::Window* c = Open("Com");
+    plat::Window* g2 = Open("Grid");
+    EXPECT_NE(g1, g2);
+    EXPECT_EQ(g_OpenViews.CurrentView(), g2) << "the newest view, activated";
+    EXPECT_EQ(FindOrOpenView("Grid"), g1) << "the one registered first";
+    EXPECT_EQ(g_OpenViews.CurrentView(), g1);
+    EXPECT_EQ(FindOpenView("Com"), c);
+    EXPECT_EQ(FindOpenView("grid"), nullptr) << "names keep their case";
+    EXPECT_EQ(FindOpenView("Unknown"), nullptr);
+    EXPECT_EQ(OpenViewByDocName("Unknown"), nullptr);
+    EXPECT_EQ(FindOpenView("Com2"), nullptr);
+    EXPECT_EQ(g_OpenViews.GetCount(), 3);
+    // A placeholder kind counts as its document's class.
+    plat::Window* his = OpenViewByDocName("F11Txt");
+    ASSERT_NE(his, nullptr);
+    EXPECT_EQ(DocClassOf(his), nav_class::kF11);
+    EXPECT_EQ(FindOpenView("F11Txt"), his);
+}
+
+TEST_F(ViewSwitchTest, SwitcherIcons) {
+    plat::Window* g = Open("Grid");
+    plat::Window* c = Open("Com");
+    plat::Window* c2 = Open("Com2");
+    plat::Window* home = Open("HomePage");
+    EXPECT_EQ(GetViewKindIcon(g), 130);
+    EXPECT_EQ(GetViewKindIcon(c), 449);
+    EXPECT_EQ(GetViewKindIcon(c2), 448);
+    EXPECT_EQ(GetViewKindIcon(home), 132);
+    EXPECT_EQ(GetViewKindIcon(nullptr), 0);
+}
+
+TEST_F(ViewSwitchTest, BrowseListFallsBackToTheFirstBrowsableView) {
+    plat::Window* news = Open("News");
+    g_Answers["News"].list = {1, 2};
+    Open("Txt");
+    EXPECT_EQ(GetBrowseStockList(nullptr, 10), 0);
+    std::uint16_t out[10] = {};
+    EXPECT_EQ(GetBrowseStockList(out, 10), 0) << "no browsable view open";
+    Open("Grid");
+    g_Answers["Grid"].list = {3, 4, 5};
+    Open("Com");
+    g_Answers["Com"].list = {7, 8};
+    ActivateViewFrame(news);
+    ASSERT_EQ(g_OpenViews.CurrentView(), news);
+    EXPECT_EQ(GetBrowseStockList(out, 10), 3) << "the first registered grid, layout, composite or history view";
+    EXPECT_EQ(out[0], 3);
+    EXPECT_EQ(GetBrowseStockList(out, 2), 2) << "never more than max";
+    ActivateViewFrame(FindOpenView("Com"));
+    EXPECT_EQ(GetBrowseStockList(out, 10), 2) << "the active composite view's own";
+    EXPECT_EQ(out[0], 7);
+}
+
+TEST_F(ViewSwitchTest, ActiveViewStockThroughTheCategoryHook) {
+    ASSERT_TRUE(GetMarketCategoryHooks().activeViewStock);
+    EXPECT_EQ(GetMarketCategoryHooks().activeViewStock(), -1) << "no view";
+    Open("Com");
+    g_Answers["Com"].stock = 10;
+    EXPECT_EQ(GetMarketCategoryHooks().activeViewStock(), 10);
+    Open("Txt");
+    EXPECT_EQ(GetMarketCategoryHooks().activeViewStock(), -1);
+    g_Closing = 1;
+    ActivateViewFrame(FindOpenView("Com"));
+    EXPECT_EQ(GetActiveViewStock(), -1) << "not while the frame closes";
+    g_Closing = 0;
+}
+
+// ---- ShowInComView ------------------------------------------------------------------------------
+
+TEST_F(ViewSwitchTest, ShowInComViewByModeAndPage) {
+    struct Case {
+        const char* what;
+        bool comOpen;
+        int mode, page, cycleReturn, returnFlag;
+        std::vector<std::string> received;  // after the set-up
+        bool comOpenAfter;
+    };
+    const UINT show = UM_CONTAINER_SHOW_STOCK, prog = UM_SHOW_PROGRAM_STOCK, page = UM_SHOW_PAGE_OF_STOCK;
+    const std::vector<Case> cases = {
+        {"layout period page to Com2", true, 1, 805, 0, 0, {R("Com2", show, 805)}, true},
+        {"layout page 8 to Com2", false, 1, 8, 0, 0, {R("Com2", show, 8)}, false},
+        {"mode 1 page to Com", true, 1, 300, 0, 0, {R("Com", show, 300)}, true},
+        {"mode 1 index page", true, 1, 101, 0, 0, {R("Com", show, 101)}, true},
+        {"mode 2 page of the instrument", true, 2, 501, 0, 0, {R("Com", page, 501)}, true},
+        {"mode 2 page 900 ends", true, 2, 900, 0, 0, {R("Com", page, 900)}, true},
+        {"mode 0 returns to 501", true, 0, 0, 2, 1, {R("Com", page, 501)}, true},
+        {"mode 0 cycle 3 returns", true, 0, 0, 3, 1, {R("Com", page, 501)}, true},
+        {"mode 0 without the flag", true, 0, 0, 2, 0, {R("Com", prog, 0)}, true},
+        {"mode 0 cycle 1", true, 0, 0, 1, 1, {R("Com", prog, 0)}, true},
+        {"no Com: period page does nothing", false, 2, 812, 0, 0, {}, false},
+        {"no Com: new view, page below 30000 not sent", false, 1, 300, 0, 0, {}, true},
+        {"no Com: page 30000 sent", false, 1, 30000, 0, 0, {R("Com", show, 30000)}, true},
+        {"no Com: page 900 not sent", false, 2, 900, 0, 0, {}, true},
+        {"no Com: mode 0 opens", false, 0, 0, 0, 0, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = g_OpenViews.GetCount(); i-- > 0;)
+            if (auto* v = dynamic_cast<plat::View*>(g_OpenViews.GetAt(i))) v->GetParentFrame()->DestroyWindow();
+        g_OpenViews.Reset();
+        if (c.comOpen) Open("Com");
+        Open("Com2");
+        g_CycleReturn = c.cycleReturn;
+        g_NextComPage = 0;
+        g_Log.clear();
+        ShowInComView(c.mode, "600000", 1, c.page, nullptr, 0, 0, nullptr, c.returnFlag);
+        EXPECT_EQ(Received(), c.received);
+        EXPECT_EQ(CountOf(nav_class::kCom) > 0, c.comOpenAfter);
+        if (!c.comOpen && c.comOpenAfter && c.mode != 0) EXPECT_EQ(g_NextComPage, c.page);
+        if (c.mode != 1 && c.comOpenAfter) {
+            EXPECT_EQ(g_ComStockCode, "600000");
+            EXPECT_EQ(g_ComStockMarket, 1);
+        }
+    }
+}
+
+TEST_F(ViewSwitchTest, ShowInComViewHandsTheBrowseListOrClearsIt) {
+    Open("Com");
+    Open("Grid");
+    const std::uint16_t list[] = {10, 0, 2};
+    ShowInComView(0, "000001", 0, 0, list, 3, 1, nullptr, 0);
+    EXPECT_EQ(g_ListsSet["Com"], (std::vector<std::uint16_t>{10, 0, 2}));
+    EXPECT_EQ(g_OpenViews.CurrentView(), FindOpenView("Com")) << "its activation is recorded";
+    ShowInComView(1, nullptr, 0, 110);
+    EXPECT_EQ(g_ListCleared["Com"], 1) << "index screens clear the browse list";
+    ShowInComView(1, nullptr, 0, 120);
+    EXPECT_EQ(g_ListCleared["Com"], 1);
+}
+
+TEST_F(ViewSwitchTest, GotoStockThroughTheFrameHook) {
+    Open("Grid");
+    ASSERT_TRUE(GetFrameHooks().gotoStock);
+    GetFrameHooks().gotoStock("600000", 1, 1);
+    EXPECT_TRUE(Received().empty()) << "a new composite view starts on the page itself";
+    EXPECT_EQ(g_NextComPage, 501) << "to intraday: page 501";
+    EXPECT_EQ(CountOf(nav_class::kCom), 1);
+    g_Log.clear();
+    GetFrameHooks().gotoStock("600000", 1, 1);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com", UM_SHOW_PAGE_OF_STOCK, 501)})) << "an open one gets it";
+    g_Log.clear();
+    GetFrameHooks().gotoStock("000001", 0, 0);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com", UM_SHOW_PROGRAM_STOCK, 0)}));
+    EXPECT_EQ(g_ComStockCode, "000001");
+    EXPECT_EQ(g_ComStockMarket, 0);
+}
+
+// ---- SwitchView and UM_OPEN_FUNCTION --------------------------------------------------------------
+
+TEST_F(ViewSwitchTest, GridCategoriesGoToAFreeLayoutGridElseToTheGridView) {
+    Open("Com2");
+    g_Answers["Com2"].freeGrid = 1;
+    EXPECT_EQ(SwitchView(1, 200), 1);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com2", UM_CONTAINER_SHOW_STOCK, 201)}));
+    g_Answers["Com2"].freeGrid = 0;
+    g_Log.clear();
+    EXPECT_EQ(SwitchView(1, 7), 1);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Grid", UM_CONTAINER_SHOW_STOCK, 7)})) << "opened";
+    EXPECT_EQ(CountOf(nav_class::kGrid), 1);
+    g_Log.clear();
+    SwitchView(1, 16);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Grid", UM_CONTAINER_SHOW_STOCK, 16)})) << "found";
+    EXPECT_EQ(CountOf(nav_class::kGrid), 1);
+}
+
+TEST_F(ViewSwitchTest, KindsAnswerAndPagesFollowTheirRules) {
+    EXPECT_EQ(SwitchView(6, 0), 1);
+    EXPECT_EQ(SwitchView(8, 0), 0);
+    EXPECT_EQ(SwitchView(0, 12345), 0);
+    EXPECT_EQ(g_OpenViews.GetCount(), 0);
+    SwitchView(2, 300);
+    EXPECT_EQ(CountOf(nav_class::kCom), 0) << "no valid active view: nothing";
+    Open("Com");
+    g_Log.clear();
+    SwitchView(2, 350);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com", UM_CONTAINER_SHOW_STOCK, 300)}));
+    g_Log.clear();
+    g_Answers["Com"].pageGroup = 2;
+    SwitchView(2, 351);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com", WM_COMMAND, 33035)})) << "signals on an analysis page";
+    g_Log.clear();
+    g_Answers["Com"].pageGroup = 1;
+    SwitchView(2, 351);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com", UM_CONTAINER_SHOW_STOCK, 351)}));
+    // An instrument of a non-composite active view goes with the page.
+    Open("Grid");
+    g_Answers["Grid"].stock = 10;
+    g_Log.clear();
+    SwitchView(2, 501);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com", UM_SHOW_PAGE_OF_STOCK, 501)}));
+    EXPECT_EQ(g_ComStockCode, "600000");
+    ActivateViewFrame(FindOpenView("Grid"));
+    g_Log.clear();
+    SwitchView(2, 16);
+    EXPECT_TRUE(Received().empty()) << "16, 17, 30 with an instrument do nothing";
+}
+
+TEST_F(ViewSwitchTest, IntradayAnalysisToggle) {
+    struct Case {
+        const char* what;
+        const char* active;
+        int group, tick;
+        std::string expect;
+    };
+    const std::vector<Case> cases = {
+        {"layout view switches its chart", "Com2", 0, 0, R("Com2", UM_VIEW_QUERY, view_query::kSwitchChartPage)},
+        {"intraday group", "Com", 1, 0, R("Com", UM_CONTAINER_SHOW_STOCK, 300)},
+        {"multi intraday group", "Com", 7, 0, R("Com", UM_CONTAINER_SHOW_STOCK, 300)},
+        {"analysis group", "Com", 2, 0, R("Com", UM_CONTAINER_SHOW_STOCK, 501)},
+        {"analysis group, tick chart", "Com", 2, 1, R("Com", UM_CONTAINER_SHOW_STOCK, 508)},
+    };
+    Open("Com");
+    Open("Com2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActivateViewFrame(FindOpenView(c.active));
+        g_Answers["Com"].pageGroup = c.group;
+        g_TickChartOn = c.tick;
+        g_Log.clear();
+        frame->ExecuteCommand(nav_cmd::kF5);
+        EXPECT_EQ(Received(), std::vector<std::string>{c.expect});
+    }
+}
+
+TEST_F(ViewSwitchTest, BasicDataTakesTheActiveViewsList) {
+    Open("Grid");
+    g_Answers["Grid"].stock = 10;
+    std::vector<std::uint16_t> many(8100);
+    for (std::size_t i = 0; i < many.size(); ++i) many[i] = static_cast<std::uint16_t>(i % 16);
+    g_Answers["Grid"].list = many;
+    g_TxtPage = 3;
+    SwitchView(3, 801);
+    EXPECT_EQ(g_TxtPage, 3) << "801 keeps the page";
+    EXPECT_EQ(g_TxtSlot.code, "600000");
+    EXPECT_EQ(g_TxtSlot.market, 1);
+    ASSERT_EQ(g_ListsSet["Txt"].size(), 8000u) << "at most 8000 instruments";
+    SwitchView(3, 802);
+    EXPECT_EQ(g_TxtPage, 0) << "802 resets the page";
+    // An empty list: the active view shows the basic data itself.
+    plat::Window* com = Open("Com");
+    g_Answers["Com"].stock = 0;
+    g_Log.clear();
+    SwitchView(3, 801);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com", UM_F10_SHOW_STOCK, 0)}));
+    EXPECT_EQ(g_TxtSlot.code, "000001");
+    EXPECT_EQ(g_TxtSlot.market, 0);
+    EXPECT_NE(com, nullptr);
+}
+
+TEST_F(ViewSwitchTest, ReportsStoreTheirKindForTheNewView) {
+    struct Case {
+        int code, kind, sub;
+    };
+    for (const Case c : {Case{400, 0, 0}, Case{402, 2, 0}, Case{403, 3, 0}, Case{406, 3, 3}}) {
+        SCOPED_TRACE(c.code);
+        for (int i = g_OpenViews.GetCount(); i-- > 0;)
+            if (auto* v = dynamic_cast<plat::View*>(g_OpenViews.GetAt(i))) v->GetParentFrame()->DestroyWindow();
+        g_OpenViews.Reset();
+        answer = IDYES;
+        EXPECT_EQ(SwitchView(5, c.code), 1);
+        EXPECT_EQ(g_HisReportKind, c.kind);
+        EXPECT_EQ(g_HisReportSub, c.sub);
+        EXPECT_EQ(CountOf(nav_class::kHis), 1);
+    }
+    g_Log.clear();
+    SwitchView(5, 404);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("His", UM_CONTAINER_SHOW_STOCK, 404)})) << "an open one gets the code";
+}
+
+TEST_F(ViewSwitchTest, OpenFunctionKinds) {
+    Open("Com");
+    g_Answers["Com"].stock = 10;
+    struct Case {
+        const char* what;
+        int kind;
+        LPARAM lp;
+        std::vector<std::string> received;
+    };
+    const std::vector<Case> cases = {
+        {"kind 0 is the view switch", 0, (2 << 16) | 501, {R("Com", UM_CONTAINER_SHOW_STOCK, 501)}},
+        {"chart page 1", 2, (1 << 16) | 7, {R("Com", UM_CHART_PAGE_CODE, 1)}},
+        {"chart page 2", 2, (2 << 16) | 7, {R("Com", UM_CHART_PAGE_CODE, 2)}},
+        {"chart page 3 sends 0", 2, (3 << 16) | 7, {R("Com", UM_CHART_PAGE_CODE, 0)}},
+        {"information page", 2, 5, {R("Com", UM_CONTAINER_SHOW_STOCK, 20005)}},
+        {"special page", 2, (9 << 16) | 5, {R("Com", UM_CONTAINER_SHOW_STOCK, 42005)}},
+        {"65535 nothing", 2, 65535, {}},
+        {"kind 3 nothing", 3, 1, {}},
+        {"grid list code", 1, 33, {R("Grid", UM_VIEW_LIST_CODE, 33)}},
+        {"10000 nothing", 1, 10000, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActivateViewFrame(FindOpenView("Com"));
+        g_Log.clear();
+        frame->SendMessage(UM_OPEN_FUNCTION, static_cast<WPARAM>(c.kind), c.lp);
+        EXPECT_EQ(Received(), c.received);
+    }
+}
+
+TEST_F(ViewSwitchTest, InformationKindsFillTheirSlots) {
+    Open("Com");
+    g_Answers["Com"].stock = 10;
+    std::vector<int> tabs;
+    GetFrameNavHooks().showBottomTab = [&](int k) { tabs.push_back(k); };
+    frame->SendMessage(UM_OPEN_FUNCTION, 6, 77);
+    EXPECT_EQ(g_CjzxSlot.code, "600000");
+    EXPECT_EQ(CountOf(nav_class::kCjzx), 1);
+    ASSERT_FALSE(g_Log.empty());
+    EXPECT_EQ(g_Log.back().view, "Cjzx") << "the information view is the active one then";
+    EXPECT_EQ(g_Log.back().msg, UM_SHOW_INFO_CONTENT);
+    EXPECT_EQ(g_Log.back().lp, 77);
+    ActivateViewFrame(FindOpenView("Com"));
+    frame->SendMessage(UM_OPEN_FUNCTION, 5, -1);
+    EXPECT_EQ(g_WebInfoSlot.code, "600000");
+    EXPECT_EQ(g_Log.back().view, "WebInfo");
+    EXPECT_EQ(g_Log.back().msg, UM_INFO_PAGE_2133);
+    EXPECT_EQ(tabs, (std::vector<int>{6})) << "kind 5 with a negative item shows no tab";
+}
+
+// ---- Function numbers -----------------------------------------------------------------------------
+
+class CommandRecorder : public plat::Window {
+public:
+    std::vector<UINT> commands;
+    bool Open() { return CreateEx(0, "qova_cmd_recorder", "r", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr); }
+    BOOL OnCommand(WPARAM wp, LPARAM) override {
+        commands.push_back(static_cast<UINT>(wp & 0xFFFF));
+        return TRUE;
+    }
+};
+
+TEST_F(ViewSwitchTest, FunctionNumbersPostTheirCommands) {
+    std::vector<UINT> ran;
+    for (UINT id : {4104u, 33045u, 33235u, 645u, 605u, 33669u, 4137u, 33666u})
+        frame->OnCommandId(id, [&ran, id] { ran.push_back(id); });
+    struct Case {
+        int number;
+        UINT command;
+    };
+    for (const Case c : {Case{9, 4104}, Case{0, 33045}, Case{900, 33235}, Case{800, 645}, Case{1101, 605},
+                         Case{1103, 33669}, Case{914, 4137}, Case{921, 33666}}) {
+        SCOPED_TRACE(c.number);
+        ran.clear();
+        SwitchView(0, c.number);
+        EXPECT_TRUE(ran.empty()) << "posted, not sent";
+        Pump();
+        EXPECT_EQ(ran, std::vector<UINT>{c.command});
+        EXPECT_EQ(g_CurFunctionNo, c.number);
+    }
+    ran.clear();
+    SwitchView(0, 1040);
+    SwitchView(0, 1999);
+    Pump();
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(ViewSwitchTest, ExportGoesToTheActiveViewAndRankingsToTheirBoards) {
+    Open("Com");
+    g_Log.clear();
+    ExecFunctionNumber(920);
+    EXPECT_TRUE(g_Log.empty());
+    Pump();
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com", WM_COMMAND, 33233)}));
+    std::vector<UINT> boards;
+    GetFrameNavHooks().rankingBoard = [&](UINT b) { boards.push_back(b); };
+    for (int n : {81, 88, 89, 811, 812, 80, 813}) ExecFunctionNumber(n);
+    EXPECT_EQ(boards, (std::vector<UINT>{33103, 33110, 33112, 33113, 33114}));
+}
+
+TEST_F(ViewSwitchTest, FormulaManagerReloadsEveryCompositeView) {
+    Open("Com");
+    Open("Com2");
+    Open("Grid");
+    calc::CMainCalcInterface calc;
+    calc::CMainCalcInterface* saved = g_pFormulaCalc;
+    g_pFormulaCalc = &calc;
+    int popups = 0, change = 1;
+    calc.SetDialogHook([&](calc::CMainCalcInterface&, void*, int type, int, int) {
+        ++popups;
+        EXPECT_EQ(type, 5);
+        return change;
+    });
+    g_CalcCancelled = 1;
+    ExecFunctionNumber(901);
+    EXPECT_EQ(popups, 0) << "not while a long computation runs";
+    g_CalcCancelled = 0;
+    g_Log.clear();
+    ExecFunctionNumber(901);
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com", UM_KLINE_2136, 0), R("Com2", UM_KLINE_2136, 0)}));
+    change = 0;
+    g_Log.clear();
+    ExecFunctionNumber(901);
+    EXPECT_TRUE(g_Log.empty()) << "no change, no reload";
+    g_pFormulaCalc = saved;
+}
+
+TEST_F(ViewSwitchTest, TerminalModeRefusesInEachFunction) {
+    GetChromeSettings().terminalMode = 1;
+    for (UINT id : {9061u, 32958u, 32929u, 32976u, 33031u}) {
+        SCOPED_TRACE(id);
+        shown.clear();
+        frame->ExecuteCommand(id);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "此功能使用被限制!");
+        EXPECT_TRUE(shown[0].flags & MB_ICONEXCLAMATION);
+    }
+    shown.clear();
+    ExecFunctionNumber(915);
+    ExecFunctionNumber(901);
+    EXPECT_EQ(shown.size(), 2u);
+    // 930, 931, 932, 934 and 924 reach the commands that refuse in their own handlers.
+    std::vector<UINT> ran;
+    for (UINT id : {32958u, 9061u, 9272u, 540u, 34393u}) frame->OnCommandId(id, [&ran, id] { ran.push_back(id); });
+    for (int n : {930, 931, 932, 934, 924}) ExecFunctionNumber(n);
+    Pump();
+    EXPECT_EQ(ran, (std::vector<UINT>{32958, 9061, 9272, 540, 34393}));
+    GetChromeSettings().terminalMode = 0;
+    shown.clear();
+    ExecFunctionNumber(912);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Numera.dll模块装载失败!");
+}
+
+// ---- Layout pages ---------------------------------------------------------------------------------
+
+TEST_F(ViewSwitchTest, LayoutPageNumbersAndCommands) {
+    AddPage("sys1", 1, 1);
+    AddPage("u0", 0, 1);
+    AddPage("u1", 0, 1);
+    ExecFunctionNumber(2000);
+    ExecFunctionNumber(2001);
+    ExecFunctionNumber(2002);  // past the list
+    frame->ExecuteCommand(2101);
+    frame->ExecuteCommand(2102);
+    frame->ExecuteCommand(2500);
+    frame->ExecuteCommand(2501);
+    EXPECT_EQ(LayoutCommands(), (std::vector<WPARAM>{1, 2, 2, 0}));
+    EXPECT_EQ(CountOf(nav_class::kCom2), 1) << "found, not opened again";
+}
+
+TEST_F(ViewSwitchTest, WithoutUserPagesTheLayoutCommandsRefuse) {
+    AddPage("sys1", 1, 1);
+    frame->ExecuteCommand(nav_cmd::kRecentLayout);
+    frame->ExecuteCommand(nav_cmd::kPlayLayouts);
+    frame->ExecuteCommand(nav_cmd::kInitialLayout);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, "无定制版面，请先新建至少一个定制版面");
+    EXPECT_EQ(shown[1].text, "请先定义一些定制版面.");
+    EXPECT_TRUE(shown[1].flags & MB_ICONERROR);
+    EXPECT_EQ(shown[2].text, "请先定义一些定制版面,才能设置初始版面!");
+    EXPECT_FALSE(LayoutPlaying());
+    AddPage("u0", 0, 1);
+    g_HasHomePage = 1;
+    shown.clear();
+    frame->ExecuteCommand(nav_cmd::kInitialLayout);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "当前系统中不允许设置初始版面!");
+}
+
+TEST_F(ViewSwitchTest, PlayShowsTheMarkedUserPagesInTurn) {
+    plat::EventLoop::Get().UseVirtualTime();
+    AddPage("sys1", 1, 1);
+    AddPage("u0", 0, 1);
+    AddPage("u1", 0, 0);
+    AddPage("u2", 0, 1);
+    g_PadPlaySeconds = 3;
+    answer = IDNO;
+    frame->ExecuteCommand(nav_cmd::kPlayLayouts);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              "您是否想自动播放定制版面吗?(播放间隔:3秒)\r\n\r\n您可以在[版面管理器]中设置播放的版面和间隔");
+    EXPECT_FALSE(LayoutPlaying()) << "No: nothing";
+    answer = IDYES;
+    frame->ExecuteCommand(nav_cmd::kPlayLayouts);
+    EXPECT_TRUE(LayoutPlaying());
+    EXPECT_EQ(LayoutCommands(), (std::vector<WPARAM>{1}));
+    plat::EventLoop::Get().AdvanceTime(2900);
+    EXPECT_EQ(LayoutCommands(), (std::vector<WPARAM>{1})) << "not before the interval";
+    plat::EventLoop::Get().AdvanceTime(200);
+    EXPECT_EQ(LayoutCommands(), (std::vector<WPARAM>{1, 3})) << "the unmarked page is skipped";
+    plat::EventLoop::Get().AdvanceTime(3000);
+    EXPECT_EQ(LayoutCommands(), (std::vector<WPARAM>{1, 3, 1})) << "round again, past the system page";
+    shown.clear();
+    frame->ExecuteCommand(nav_cmd::kPlayLayouts);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "定制版面的自动播放已停止.");
+    plat::EventLoop::Get().AdvanceTime(10000);
+    EXPECT_EQ(LayoutCommands().size(), 3u);
+    plat::EventLoop::Get().UseRealTime();
+}
+
+TEST_F(ViewSwitchTest, PlayWithOnlySystemPagesMarkedTakesNoStep) {
+    plat::EventLoop::Get().UseVirtualTime();
+    AddPage("sys1", 1, 1);
+    AddPage("u0", 0, 0);
+    answer = IDYES;
+    g_PadPlaySeconds = 0;  // clamped to 2 s: never a 0-ms timer
+    frame->ExecuteCommand(nav_cmd::kPlayLayouts);
+    plat::EventLoop::Get().AdvanceTime(20000);
+    EXPECT_TRUE(LayoutCommands().empty());
+    plat::EventLoop::Get().UseRealTime();
+}
+
+TEST_F(ViewSwitchTest, NewBlankLayoutWritesTheScratchPage) {
+    frame->ExecuteCommand(nav_cmd::kNewBlankLayout);
+    const std::string file = qtest::ReadFile(home / "pad/tmp.spo");
+    EXPECT_NE(file.find("[DEAFULTGP]"), std::string::npos);
+    EXPECT_NE(file.find("UnitNum=1"), std::string::npos);
+    EXPECT_EQ(LayoutCommands(), (std::vector<WPARAM>{10000}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].flags & MB_ICONINFORMATION);
+}
+
+TEST_F(ViewSwitchTest, MenuViewCommands) {
+    Open("Com");
+    struct Case {
+        UINT id;
+        std::string expect;
+    };
+    const std::vector<Case> cases = {
+        {4301, R("Com", UM_CONTAINER_SHOW_STOCK, 101)}, {4319, R("Com", UM_CONTAINER_SHOW_STOCK, 119)},
+        {4330, R("Com", UM_CONTAINER_SHOW_STOCK, 300)}, {4331, R("Com", UM_CONTAINER_SHOW_STOCK, 501)},
+        {4338, R("Com", UM_CONTAINER_SHOW_STOCK, 508)}, {33040, R("Com", UM_CONTAINER_SHOW_STOCK, 501)},
+        {33041, R("Com", UM_CONTAINER_SHOW_STOCK, 300)}, {570, R("Grid", UM_CONTAINER_SHOW_STOCK, 16)},
+        {30005, R("Grid", WM_COMMAND, 30005)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ActivateViewFrame(FindOpenView("Com"));
+        g_Log.clear();
+        frame->ExecuteCommand(c.id);
+        EXPECT_EQ(Received(), std::vector<std::string>{c.expect});
+    }
+    frame->ExecuteCommand(nav_cmd::kBack);
+    EXPECT_EQ(g_OpenViews.CurrentView(), FindOpenView("Com"));
+}
+
+// ---- Requests of the formula engine and plug-ins ----------------------------------------------
+
+// Catches the posted requests before a handler frees them.
+class HostCallCatcher : public plat::Window {
+public:
+    std::vector<WPARAM> wps;
+    std::vector<FormulaHostCall*> calls;
+    bool Open() { return CreateEx(0, "qova_hostcall_catcher", "c", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr); }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_FORMULA_HOST_CALL) {
+            wps.push_back(wp);
+            calls.push_back(reinterpret_cast<FormulaHostCall*>(lp));
+            return 0;
+        }
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+};
+
+TEST_F(ViewSwitchTest, HostCallsCarryTheirOwnCopy) {
+    std::vector<std::uint16_t> list(9000);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i] = static_cast<std::uint16_t>(i);
+    HostCallCatcher catcher;
+    ASSERT_TRUE(catcher.Open());
+    g_pMainFrame = catcher.hwnd();
+    ASSERT_TRUE(PostFormulaHostCall(14, "600000", 1, list.data(), 9000, 0));
+    ASSERT_TRUE(PostFormulaHostCall(11, "000001", 0, nullptr, 0, 0));
+    ASSERT_TRUE(PostFormulaHostCall(14, "600000", 1, list.data(), 20, 0));
+    Pump();
+    g_pMainFrame = frame->hwnd();
+    ASSERT_EQ(catcher.calls.size(), 3u);
+    EXPECT_EQ(catcher.calls[0]->list.size(), 8000u) << "never more than 8000";
+    EXPECT_EQ(catcher.wps[0], (WPARAM{8000} << 16) | 14);
+    EXPECT_EQ(catcher.calls[0]->code, "600000") << "the second call leaves the first alone";
+    EXPECT_EQ(catcher.calls[1]->code, "000001");
+    EXPECT_EQ(catcher.wps[1], WPARAM{11});
+    EXPECT_EQ(catcher.calls[2]->list.size(), 20u) << "never more than it holds";
+    Open("Grid");
+    for (FormulaHostCall* c : catcher.calls) OnFormulaHostCall(0, reinterpret_cast<LPARAM>(c));
+    OnFormulaHostCall(0, 0);
+    EXPECT_EQ(g_NextComPage, 501) << "kind 11 opened the composite view on page 501";
+    EXPECT_EQ(g_ComStockCode, "000001");
+    EXPECT_EQ(CountOf(nav_class::kCom), 1);
+}
+
+TEST_F(ViewSwitchTest, HostCallKinds) {
+    std::vector<UINT> ran;
+    frame->OnCommandId(5350, [&] { ran.push_back(5350); });
+    frame->OnCommandId(605, [&] { ran.push_back(605); });
+    for (int kind : {9, 63, 28}) {
+        FormulaHostCall c;
+        c.kind = kind;
+        RunFormulaHostCall(c);
+    }
+    Pump();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(g_OpenViews.GetCount(), 0);
+    ASSERT_TRUE(PostFormulaHostCall(10, "", 0, nullptr, 0, 0));
+    Pump();
+    EXPECT_EQ(CountOf(nav_class::kGrid), 1);
+    ASSERT_TRUE(PostFormulaHostCall(10, "", 0, nullptr, 0, 0));
+    ASSERT_TRUE(PostFormulaHostCall(18, "", 0, nullptr, 0, 0));
+    ASSERT_TRUE(PostFormulaHostCall(24, "", 0, nullptr, 0, 0));
+    Pump();
+    EXPECT_EQ(CountOf(nav_class::kGrid), 1) << "found, not opened again";
+    EXPECT_EQ(ran, (std::vector<UINT>{5350, 605}));
+    // 51 closes without asking.
+    g_HasPopTip = 1;
+    ASSERT_TRUE(PostFormulaHostCall(51, "", 0, nullptr, 0, 0));
+    Pump();
+    Pump();
+    EXPECT_EQ(g_QuietClose, 1);
+    EXPECT_FALSE(frame->IsWindow());
+    g_QuietClose = 0;
+    g_HasPopTip = 0;
+}
+
+TEST_F(ViewSwitchTest, KindFourteenStoresItsListInTheChosenBlock) {
+    g_UserBlockCount = 1;
+    std::memset(g_UserBlocks, 0, sizeof(UserBlockEntry));
+    plat::CopyToGbkField(g_UserBlocks[0].name, "科技");
+    plat::CopyToGbkField(g_UserBlocks[0].fileName, "KJ");
+    plat::modal::Handle([](plat::ModalContext& ctx) {
+        auto* list = dynamic_cast<plat::ListBox*>(ctx.Item(ChooseBlockDlg::kListId));
+        ASSERT_NE(list, nullptr);
+        list->SetCurSel(2);  // 自选股, 条件股, then the user blocks
+        ctx.Press(IDOK);
+    });
+    FormulaHostCall c;
+    c.kind = 14;
+    c.list = {10, 0};
+    RunFormulaHostCall(c);
+    EXPECT_EQ(qtest::ReadFile(home / "blocknew/KJ.blk"), "1600000\n0000001\n");
+    plat::modal::Handle([](plat::ModalContext& ctx) { ctx.Press(IDCANCEL); });
+    c.list = {9};
+    RunFormulaHostCall(c);
+    EXPECT_EQ(qtest::ReadFile(home / "blocknew/KJ.blk"), "1600000\n0000001\n") << "Cancel stores nothing";
+    g_UserBlockCount = 0;
+}
+
+TEST_F(ViewSwitchTest, TradeLinkFindsTheInstrumentAndShowsIt) {
+    storeEnv.AddExt("161005", 34, 3, "富国天惠");
+    storeEnv.AddExt("IFL0", 47, 3, "股指连续");
+    EXPECT_EQ(FindTradeLinkStock("600000", 1), 10);
+    EXPECT_EQ(FindTradeLinkStock("161005", 33), 10000) << "33 retried as 34";
+    EXPECT_EQ(FindTradeLinkStock("161005", 35), -1);
+    EXPECT_EQ(FindTradeLinkStock("IFL0", 47), 10001) << "any market";
+    EXPECT_EQ(FindTradeLinkStock("999998", 1), -1);
+    Open("Com");
+    g_Answers["Com"].stock = 10;
+    std::vector<int> quoted;
+    GetFrameNavHooks().sendQuoteToTradeClient = [&](int idx, HWND) { quoted.push_back(idx); };
+    CommandRecorder client;
+    ASSERT_TRUE(client.Open());
+    FormulaHostCall c;
+    c.kind = 22;
+    c.code = "600000";
+    c.market = 1;
+    c.param = reinterpret_cast<LPARAM>(client.hwnd());
+    g_Log.clear();
+    RunFormulaHostCall(c);
+    EXPECT_EQ(quoted, std::vector<int>{10}) << "the active composite view shows it: the quote goes at once";
+    EXPECT_TRUE(g_Log.empty());
+    c.code = "000001";
+    c.market = 0;
+    RunFormulaHostCall(c);
+    EXPECT_EQ(quoted.size(), 1u);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com", UM_SHOW_PROGRAM_STOCK, 0)})) << "else a jump";
+    client.DestroyWindow();
+    c.code = "600000";
+    c.market = 1;
+    RunFormulaHostCall(c);
+    EXPECT_EQ(quoted.size(), 1u) << "no reply window, no quote";
+}
+
+// ---- Special analyses and 541 ---------------------------------------------------------------------
+
+TEST_F(ViewSwitchTest, SpecialAnalyses) {
+    Open("Com");
+    g_Log.clear();
+    frame->ExecuteCommand(33701);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Grid", UM_CONTAINER_SHOW_STOCK, 7), R("Grid", WM_COMMAND, 7093)}));
+    // No active instrument: 601398 of Shanghai, jumped to with the intraday flag.
+    ActivateViewFrame(FindOpenView("Com"));
+    g_Log.clear();
+    frame->ExecuteCommand(33706);
+    Pump();
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Com", UM_SHOW_PAGE_OF_STOCK, 501), R("Com", WM_COMMAND, 23331)}));
+    EXPECT_EQ(g_ComStockCode, "601398");
+    // An index has no main-force data.
+    g_Answers["Com"].stock = 9;
+    g_Log.clear();
+    frame->ExecuteCommand(33707);
+    Pump();
+    EXPECT_TRUE(g_Log.empty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "当前品种无主力轨迹图数据,请切换到相应的深或沪市场的品种!");
+    g_Answers["Com"].stock = 0;  // 000001 of Shenzhen
+    frame->ExecuteCommand(33707);
+    Pump();
+    EXPECT_EQ(g_Log.back().msg, static_cast<UINT>(WM_COMMAND));
+    EXPECT_EQ(g_Log.back().wp, 23337u) << "Shenzhen";
+    g_Answers["Com"].stock = 10;
+    frame->ExecuteCommand(33707);
+    Pump();
+    EXPECT_EQ(g_Log.back().wp, 23336u) << "Shanghai";
+    storeEnv.AddExt("IFL0", 47, 3, "股指连续");
+    g_Log.clear();
+    frame->ExecuteCommand(33712);
+    Pump();
+    EXPECT_EQ(g_ComStockCode, "IFL0");
+    EXPECT_EQ(g_ComStockMarket, 47);
+    EXPECT_EQ(g_Log.back().wp, 23332u);
+}
+
+TEST_F(ViewSwitchTest, DayWriteDiskClearsTheCachesOfTheHomeFolderOnly) {
+    qtest::TempDir outside;
+    outside.write("keep.cah", "x");
+    home.write("zst_cache/a.dat", "x");
+    home.write("sz/eday/a.cah", "x");
+    home.write("sz/eday/a.day", "x");
+    home.write("sh/eday/b.cah", "x");
+    std::filesystem::create_symlink(outside.path(), home.path() / "cache");
+    g_CanDown = 0;
+    frame->ExecuteCommand(541);
+    EXPECT_EQ(g_DayWriteDisk, 0) << "not without downloads";
+    g_CanDown = 1;
+    frame->ExecuteCommand(541);
+    EXPECT_EQ(g_DayWriteDisk, 1);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "zst_cache"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "sz/eday/a.cah"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "sh/eday/b.cah"));
+    EXPECT_TRUE(std::filesystem::exists(home.path() / "sz/eday/a.day"));
+    EXPECT_TRUE(std::filesystem::exists(outside.path() / "keep.cah")) << "no link followed";
+    home.write("sz/eday/c.cah", "x");
+    frame->ExecuteCommand(541);
+    EXPECT_EQ(g_DayWriteDisk, 0);
+    EXPECT_TRUE(std::filesystem::exists(home.path() / "sz/eday/c.cah")) << "switching off keeps the caches";
+    g_CanDown = 0;
+}
+
+TEST_F(ViewSwitchTest, TheCommandFilter) {
+    int ran = 0;
+    frame->OnCommandId(kCmdWindowCascade, [&] { ++ran; });
+    frame->OnCommandId(33700, [&] { ++ran; });
+    for (UINT id : {kCmdWindowArrange, kCmdWindowCascade, kCmdWindowTileHorz, kCmdWindowTileVert})
+        EXPECT_EQ(frame->SendMessage(WM_COMMAND, id, 0), 1) << id;
+    EXPECT_EQ(ran, 0) << "the arrangement commands are swallowed";
+    struct Case {
+        const char* what;
+        int online;
+        WPARAM wp;
+        bool fullAfter;
+    };
+    const Case cases[] = {
+        {"menu command above 100", 1, 33700, false},
+        {"a control notification", 1, (WPARAM{1} << 16) | 33700, true},
+        {"offline", 0, 33700, true},
+        {"id 100", 1, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->SetAssistantFullSize(true);
+        g_MainHostOnline = c.online;
+        frame->SendMessage(WM_COMMAND, c.wp, 0);
+        EXPECT_EQ(frame->AssistantFullSize(), c.fullAfter);
+    }
+    EXPECT_GE(ran, 1) << "the command itself still runs";
+    g_MainHostOnline = 0;
+}
+
+TEST_F(ViewSwitchTest, AfterHoursDownloadNeedsDownloadsAndTheHost) {
+    g_CanDown = 0;
+    frame->ExecuteCommand(9281);
+    EXPECT_TRUE(shown.empty()) << "nothing without downloads allowed";
+    g_CanDown = 1;
+    frame->ExecuteCommand(9281);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "请先连接到行情主站!");
+    EXPECT_TRUE(shown[0].flags & MB_ICONINFORMATION);
+    g_CanDown = 0;
+}
+
+// ---- Tool windows ------------------------------------------------------------------------------
+
+TEST_F(ViewSwitchTest, TheRankingWindowGetsItsBoardEveryTime) {
+    ExecFunctionNumber(81);
+    auto* w = dynamic_cast<ToolWindowPlaceholder*>(ToolWindowOf(ToolWindow::Ranking));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsWindowVisible());
+    ExecFunctionNumber(88);
+    ExecFunctionNumber(89);
+    ExecFunctionNumber(812);
+    frame->ExecuteCommand(3005);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::Ranking), w) << "one window";
+    EXPECT_EQ(w->commands, (std::vector<UINT>{3001, 3008, 3012, 3014, 3005}));
+    // Minimised, it is restored.
+    w->ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(w->IsIconic());
+    ExecFunctionNumber(82);
+    EXPECT_FALSE(w->IsIconic());
+    // Its close: destroyed and forgotten.
+    w->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    Pump();
+    EXPECT_EQ(ToolWindowOf(ToolWindow::Ranking), nullptr);
+    ExecFunctionNumber(83);
+    ASSERT_NE(ToolWindowOf(ToolWindow::Ranking), nullptr) << "opened anew";
+}
+
+TEST_F(ViewSwitchTest, ClosingActsOnlyOnAnOpenToolWindow) {
+    CommandRecorder stranger;
+    ASSERT_TRUE(stranger.Open());
+    EXPECT_EQ(frame->SendMessage(UM_TOOL_WINDOW_CLOSED, reinterpret_cast<WPARAM>(&stranger), 0), 0);
+    EXPECT_TRUE(stranger.IsWindow()) << "not ours: left alone";
+    EXPECT_FALSE(OnToolWindowClosed(reinterpret_cast<WPARAM>(&stranger)));
+    EXPECT_FALSE(OnToolWindowClosed(0));
+}
+
+TEST_F(ViewSwitchTest, ScreeningWindowsExcludeEachOther) {
+    frame->ExecuteCommand(33030);
+    ASSERT_NE(ToolWindowOf(ToolWindow::ConditionSelect), nullptr);
+    auto enabled = [this](UINT id) {
+        plat::CmdUI ui(id);
+        frame->UpdateCommandUI(ui);
+        return ui.Enabled();
+    };
+    EXPECT_TRUE(enabled(33030)) << "its own command stays";
+    EXPECT_FALSE(enabled(33154));
+    EXPECT_FALSE(enabled(33177));
+    EXPECT_FALSE(enabled(9002));
+    frame->ExecuteCommand(33154);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::CustomSelect), nullptr) << "refused while another is open";
+    frame->ExecuteCommand(9100);
+    EXPECT_NE(ToolWindowOf(ToolWindow::PluginSelect), nullptr) << "插件选股 is not one of the four";
+    DestroyToolWindows();
+    EXPECT_TRUE(enabled(33154));
+}
+
+TEST_F(ViewSwitchTest, AlertSheetsOfferToSwitchTheAlertsOn) {
+    struct Case {
+        const char* what;
+        UINT command;
+        INT_PTR sheetAnswer;
+        int online, before;
+        INT_PTR yesNo;
+        int after;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"radar: OK, off, online, Yes", 33093, IDOK, 1, 0, IDYES, 1, true},
+        {"radar: No", 33093, IDOK, 1, 0, IDNO, 0, true},
+        {"radar: offline", 33093, IDOK, 0, 0, IDYES, 0, false},
+        {"radar: on already", 33093, IDOK, 1, 1, IDYES, 1, false},
+        {"radar: Cancel", 33093, IDCANCEL, 1, 0, IDYES, 0, false},
+        {"alerts: OK, off, online, Yes", 33720, IDOK, 1, 0, IDYES, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int& sw = c.command == 33093 ? g_WarnSwitch : g_TjWarnSwitch;
+        sw = c.before;
+        g_MainHostOnline = c.online;
+        std::string caption;
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            caption = ctx.Caption();
+            ctx.End(c.sheetAnswer);
+        });
+        answer = static_cast<int>(c.yesNo);
+        shown.clear();
+        frame->ExecuteCommand(c.command);
+        EXPECT_EQ(caption, c.command == 33093 ? "市场雷达设置" : "条件预警设置");
+        EXPECT_EQ(sw, c.after);
+        ASSERT_EQ(shown.size(), c.asked ? 1u : 0u);
+        if (c.asked)
+            EXPECT_EQ(shown[0].text, c.command == 33093 ? "市场雷达还没有打开,您是否想打开?" : "条件预警还没有打开,您是否想打开?");
+    }
+    g_WarnSwitch = g_TjWarnSwitch = 0;
+    g_MainHostOnline = 0;
+}
+
+TEST_F(ViewSwitchTest, WebLinkMenusGoToTheDispatcherUnchanged) {
+    std::vector<std::string> urls;
+    GetFrameHooks().dispatchInternalUrl = [&](plat::Window*, const std::string& url, int) { urls.push_back(url); };
+    GetChromeSettings().webPages[0] = {{"首页", "HTTP://Example.com/A?b=1"}, {"分隔", ""}};
+    GetChromeSettings().webPages[1] = {{"论坛", "vyn://page/7"}};
+    for (UINT id : {34201u, 34202u, 34203u, 34241u, 34242u}) frame->ExecuteCommand(id);
+    EXPECT_EQ(urls, (std::vector<std::string>{"HTTP://Example.com/A?b=1", "vyn://page/7"}))
+        << "a separator and entries past the lists open nothing";
+    GetChromeSettings().webPages[0].clear();
+    GetChromeSettings().webPages[1].clear();
+    GetFrameHooks().dispatchInternalUrl = nullptr;
+}
+
+// ---- 用户板块设置 ----------------------------------------------------------------------------------
+
+class BlockSheetTest : public ViewSwitchTest {
+protected:
+    // Answers the sheet: the block page reports what `fill` sets.
+    void AnswerSheet(INT_PTR answer, std::function<void(CBlockPage&)> fill) {
+        plat::modal::Handle([answer, fill, this](plat::ModalContext& ctx) {
+            auto* sheet = dynamic_cast<plat::PropertySheet*>(ctx.GetWindow());
+            ASSERT_NE(sheet, nullptr);
+            caption = ctx.Caption();
+            pages = sheet->GetPageCount();
+            auto* page = dynamic_cast<CBlockPage*>(sheet->GetPage(0));
+            ASSERT_NE(page, nullptr) << "the block page first";
+            fill(*page);
+            ctx.End(answer);
+        });
+    }
+    std::string caption;
+    int pages = 0;
+};
+
+TEST_F(BlockSheetTest, TheEditedListIsWrittenLineByLine) {
+    ASSERT_NE(storeEnv.AddExt("00700", 31, 2, "腾讯控股"), nullptr);
+    std::fill(std::begin(g_BlockColors), std::end(g_BlockColors), 0u);
+    g_BlockColors[0] = 0x123456;
+    g_BlockColors[159] = 0xABCDEF;
+    AnswerSheet(IDOK, [](CBlockPage& p) {
+        p.editedBlock = 0;
+        p.editedFileName = "KJG";
+        p.stocks = {10, 0, 10000, 9999};  // the last one is no instrument
+        p.listChanged = true;
+    });
+    frame->ExecuteCommand(9061);
+    EXPECT_EQ(caption, "用户板块设置");
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(qtest::ReadFile(home / "blocknew/KJG.blk"), "1600000\n0000001\n31#00700\n");
+    const std::string clr = qtest::ReadFile(home / "blocknew/blocknew.clr");
+    ASSERT_EQ(clr.size(), 640u);
+    EXPECT_EQ(static_cast<unsigned char>(clr[0]), 0x56u);
+    EXPECT_EQ(static_cast<unsigned char>(clr[636]), 0xEFu);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(BlockSheetTest, CancelWritesNoListButTheColours) {
+    AnswerSheet(IDCANCEL, [](CBlockPage& p) {
+        p.editedFileName = "KJG";
+        p.stocks = {10};
+        p.listChanged = true;
+    });
+    frame->ExecuteCommand(9061);
+    EXPECT_FALSE(std::filesystem::exists(home / "blocknew/KJG.blk"));
+    EXPECT_EQ(qtest::ReadFile(home / "blocknew/blocknew.clr").size(), 640u) << "always";
+}
+
+TEST_F(BlockSheetTest, ANameLeavingTheBlockFolderIsRefused) {
+    AnswerSheet(IDOK, [](CBlockPage& p) {
+        p.editedFileName = "../KJG";
+        p.stocks = {10};
+        p.listChanged = true;
+    });
+    frame->ExecuteCommand(9061);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "不能打开板块股文件!");
+    EXPECT_TRUE(shown[0].flags & MB_ICONEXCLAMATION);
+    EXPECT_FALSE(std::filesystem::exists(home / "KJG.blk"));
+}
+
+TEST_F(BlockSheetTest, StructureChangesRebuildTheTabsOfGridAndLayoutViews) {
+    Open("Grid");
+    Open("Com");
+    Open("Com2");
+    g_UserBlockCount = 2;
+    std::memset(g_UserBlocks, 0, 2 * sizeof(UserBlockEntry));
+    plat::CopyToGbkField(g_UserBlocks[0].name, "科技");
+    plat::CopyToGbkField(g_UserBlocks[0].fileName, "KJ");
+    plat::CopyToGbkField(g_UserBlocks[1].name, "银行");
+    plat::CopyToGbkField(g_UserBlocks[1].fileName, "YH");
+    AnswerSheet(IDOK, [](CBlockPage& p) { p.structureChanged = true; });
+    g_Log.clear();
+    frame->ExecuteCommand(9061);
+    EXPECT_EQ(Received(), (std::vector<std::string>{R("Grid", UM_RELOAD_GRID_TABS, 0), R("Com2", UM_RELOAD_GRID_TABS, 0)}));
+    EXPECT_EQ(qtest::ReadFile(home / "blocknew/blocknew.cfg").size(), 240u);
+    g_UserBlockCount = 0;
+}
+
+}  // namespace
