@@ -1139,8 +1139,9 @@ TEST_F(ViewSwitchTest, AlertSheetsOfferToSwitchTheAlertsOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        int& sw = c.command == 33093 ? g_WarnSwitch : g_TjWarnSwitch;
-        sw = c.before;
+        const bool radar = c.command == 33093;
+        if (radar) g_WarnSwitch = c.before;
+        else g_TjWarnSwitch = c.before;
         g_MainHostOnline = c.online;
         std::string caption;
         plat::modal::Handle([&](plat::ModalContext& ctx) {
@@ -1151,12 +1152,13 @@ TEST_F(ViewSwitchTest, AlertSheetsOfferToSwitchTheAlertsOn) {
         shown.clear();
         frame->ExecuteCommand(c.command);
         EXPECT_EQ(caption, c.command == 33093 ? "市场雷达设置" : "条件预警设置");
-        EXPECT_EQ(sw, c.after);
+        EXPECT_EQ(radar ? g_WarnSwitch : g_TjWarnSwitch.load(), c.after);
         ASSERT_EQ(shown.size(), c.asked ? 1u : 0u);
         if (c.asked)
             EXPECT_EQ(shown[0].text, c.command == 33093 ? "市场雷达还没有打开,您是否想打开?" : "条件预警还没有打开,您是否想打开?");
     }
-    g_WarnSwitch = g_TjWarnSwitch = 0;
+    g_WarnSwitch = 0;
+    g_TjWarnSwitch = 0;
     g_MainHostOnline = 0;
 }
 

@@ -91,12 +91,14 @@ plat::DialogTemplate StandInPage(const char* title) {
 
 void AfterAlertSheet(bool radar, bool ok) {
     if (ok) {
-        int& sw = radar ? g_WarnSwitch : g_TjWarnSwitch;
         // No radar list window exists in this build: it is never open.
-        if (!sw && g_MainHostOnline &&
+        const bool on = radar ? g_WarnSwitch != 0 : g_TjWarnSwitch.load() != 0;
+        if (!on && g_MainHostOnline &&
             ShowMessage(FrameHwnd(), radar ? "市场雷达还没有打开,您是否想打开?" : "条件预警还没有打开,您是否想打开?",
-                        MB_YESNO | MB_ICONQUESTION, 0) == IDYES)
-            sw = 1;
+                        MB_YESNO | MB_ICONQUESTION, 0) == IDYES) {
+            if (radar) g_WarnSwitch = 1;
+            else g_TjWarnSwitch = 1;
+        }
     }
     if (!radar)
         if (plat::Window* active = NavActiveView())
