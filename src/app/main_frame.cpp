@@ -179,6 +179,7 @@ void CMainFrame::CreateFrameObjects() {
     g_MainFrameReady = 1;
     g_pMainFrame = hwnd();
     InstallFrameServices();
+    InstallHostEvents();
     steps_.push_back(18);
     PostMessage(UM_FRAME_STARTED);
     if (!g_pRefreshJobs) g_pRefreshJobs = new RefreshJobTable();
@@ -265,6 +266,7 @@ void CMainFrame::InstallFrameServices() {
         return w ? w->GetSafeHwnd() : nullptr;
     };
     fs.reloadGridTabs = [] { ReloadGridTabsInViews(); };
+    fs.resetReconnectFailures = [] { g_ReconnectAttempts = 0; };
     SetFrameServices(std::move(fs));
     GetExtFrameHooks().reloadActiveView = [] {
         if (!IsCurrentViewValid()) return;
@@ -342,6 +344,7 @@ plat::MdiChildWnd* CMainFrame::OpenDocument(const DocTemplateList& templates, co
 }
 
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (LRESULT r = 0; HandleEventMessage(msg, wp, lp, &r)) return r;
     switch (msg) {
     case UM_REPLY_ARRIVED:
         RouteReply(static_cast<int>(wp));
@@ -494,6 +497,7 @@ void CMainFrame::OnDestroy() {
     g_MainFrameReady = 0;
     g_hStartupChild = nullptr;
     StopUserSessionThread(5000);
+    ReleaseHostEvents();
     for (const HotKey& k : hotKeys_) UnregisterHotKey(k.id);
     hotKeys_.clear();
     GetViewServices().recalcFrameLayout = nullptr;

@@ -1,0 +1,158 @@
+#include "libs/info/info_lib.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "platform/eventloop.h"
+#include "platform/window.h"
+
+namespace {
+
+struct TitleSlot {
+    std::vector<std::string> titles;
+    bool fresh = false;
+};
+
+struct State {
+    std::mutex lock;
+    HWND notify = nullptr;
+    int connected = 0;
+    std::vector<std::string> calls;
+    TitleSlot roll[kRollTitleSlots];
+    TitleSlot top[kTopTitleSlots];
+    std::vector<std::uint8_t> mines;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void Record(std::string call) {
+    std::lock_guard<std::mutex> g(S().lock);
+    S().calls.push_back(std::move(call));
+}
+
+// Titles NUL-separated into out, cut to whole titles that fit.
+int CopyTitles(TitleSlot& slot, int perSlot, char* out, int bytes, int* count) {
+    int n = 0;
+    std::size_t at = 0;
+    if (out && bytes > 0) std::memset(out, 0, static_cast<std::size_t>(bytes));
+    for (const std::string& t : slot.titles) {
+        if (n >= perSlot) break;
+        if (out == nullptr || at + t.size() + 1 > static_cast<std::size_t>(bytes)) break;
+        std::memcpy(out + at, t.data(), t.size());
+        at += t.size() + 1;
+        ++n;
+    }
+    if (count) *count = n;
+    const bool fresh = slot.fresh;
+    slot.fresh = false;
+    return fresh ? 1 : 0;
+}
+
+}  // namespace
+
+void INFO_SetNotifyWindow(HWND window) {
+    std::lock_guard<std::mutex> g(S().lock);
+    S().notify = window;
+}
+
+int INFO_Connect(int mode) {
+    Record("INFO_Connect(" + std::to_string(mode) + ")");
+    std::lock_guard<std::mutex> g(S().lock);
+    S().connected = 1;
+    return 1;
+}
+
+void INFO_DisConnect() {
+    Record("INFO_DisConnect()");
+    std::lock_guard<std::mutex> g(S().lock);
+    S().connected = 0;
+}
+
+int INFO_IsConnect() {
+    std::lock_guard<std::mutex> g(S().lock);
+    return S().connected;
+}
+
+void INFO_SetOpenRqinfo(int date, int a, int b) {
+    Record("INFO_SetOpenRqinfo(" + std::to_string(date) + "," + std::to_string(a) + "," + std::to_string(b) + ")");
+}
+
+int INFO_GetRollTitle(int slot, char* out, int bytes, int* count) {
+    if (count) *count = 0;
+    if (slot < 0 || slot >= kRollTitleSlots) return 0;
+    std::lock_guard<std::mutex> g(S().lock);
+    return CopyTitles(S().roll[slot], kRollTitlesPerSlot, out, bytes, count);
+}
+
+int INFO_GetTopTitle(int slot, char* out, int bytes, int* count) {
+    if (count) *count = 0;
+    if (slot < 0 || slot >= kTopTitleSlots) return 0;
+    std::lock_guard<std::mutex> g(S().lock);
+    return CopyTitles(S().top[slot], kTopTitlesPerSlot, out, bytes, count);
+}
+
+int INFO_GetHqMineCount(std::uint8_t* out, int maxRecords) {
+    std::lock_guard<std::mutex> g(S().lock);
+    const int have = static_cast<int>(S().mines.size() / kMineRecordSize);
+    const int n = out ? std::min(have, std::max(maxRecords, 0)) : 0;
+    if (n > 0) std::memcpy(out, S().mines.data(), static_cast<std::size_t>(n) * kMineRecordSize);
+    return n;
+}
+
+void INFO_AfterDataOK(LPARAM data) { Record("INFO_AfterDataOK(" + std::to_string(static_cast<long long>(data)) + ")"); }
+
+namespace infolib {
+
+std::vector<std::string> Calls() {
+    std::lock_guard<std::mutex> g(S().lock);
+    return S().calls;
+}
+
+void ClearCalls() {
+    std::lock_guard<std::mutex> g(S().lock);
+    S().calls.clear();
+}
+
+void SetRollTitles(int slot, const std::vector<std::string>& titles) {
+    if (slot < 0 || slot >= kRollTitleSlots) return;
+    std::lock_guard<std::mutex> g(S().lock);
+    S().roll[slot] = TitleSlot{titles, true};
+}
+
+void SetTopTitles(int slot, const std::vector<std::string>& titles) {
+    if (slot < 0 || slot >= kTopTitleSlots) return;
+    std::lock_guard<std::mutex> g(S().lock);
+    S().top[slot] = TitleSlot{titles, true};
+}
+
+void SetMineRecords(const std::vector<std::uint8_t>& records) {
+    std::lock_guard<std::mutex> g(S().lock);
+    S().mines.assign(records.begin(), records.end() - static_cast<long>(records.size() % kMineRecordSize));
+}
+
+bool Post(const char* name, WPARAM wp, LPARAM lp) {
+    HWND to = nullptr;
+    {
+        std::lock_guard<std::mutex> g(S().lock);
+        to = S().notify;
+    }
+    if (to == nullptr || name == nullptr) return false;
+    return plat::PostMessage(to, plat::RegisterWindowMessage(name), wp, lp);
+}
+
+void Reset() {
+    std::lock_guard<std::mutex> g(S().lock);
+    State& s = S();
+    s.notify = nullptr;
+    s.connected = 0;
+    s.calls.clear();
+    for (auto& t : s.roll) t = TitleSlot{};
+    for (auto& t : s.top) t = TitleSlot{};
+    s.mines.clear();
+}
+
+}  // namespace infolib
