@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/config/program_switches.h"
+#include "app/login/l2_account_dlg.h"
 #include "app/login/login_config.h"
 #include "app/login/login_dlg.h"
 #include "app/login/login_state.h"
@@ -354,15 +355,16 @@ void CMainFrame::Relogin(int mode) {
 
 void CMainFrame::OnHostSpeedTest() {
     HostSpeedTestDlg dlg(this);
-    const bool advanced = g_Level2Mode2 != 0;
+    // The advanced (Level-2) hosts when the account login is offered, as the login dialog's test.
+    const bool advanced = HasL2Account();
     dlg.mainKind = advanced ? 1 : 0;
     if (dlg.DoModal() != IDOK || dlg.chosenHost < 0) return;
-    HostList& list = g_HostLists.Kind(dlg.ListKind());
+    HostList& list = g_HostLists.Kind(advanced ? 1 : 0);
     if (dlg.chosenHost >= list.Count()) return;
     list.preferred = static_cast<std::int16_t>(dlg.chosenHost);
     const std::string cfg = g_AppPath + "connect.cfg";
     const std::string index = std::to_string(dlg.chosenHost);
-    if (dlg.ListKind() == 1 || dlg.ListKind() == 5)
+    if (advanced)
         plat::WriteProfileString(cfg, "OTHERHOST", "L2PrimaryHost", index);
     else
         plat::WriteProfileString(cfg, "HQHOST", "PrimaryHost", index);

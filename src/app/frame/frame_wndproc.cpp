@@ -53,6 +53,20 @@ constexpr UINT kToolbarMessage = 0x1A60;
 constexpr UINT kSysScreenSave = 0xF140;
 constexpr int kMaxHiddenWindows = 1000;
 
+// The views of the Ctrl+Tab menu, by entry.
+std::vector<HWND> g_switcherViews;
+constexpr UINT kSwitcherEntries = 100;
+
+void ActivateViewFrame(HWND view) {
+    plat::Window* v = plat::Window::FromHandle(view);
+    if (v == nullptr || !g_OpenViews.IsLive(v)) return;
+    for (plat::Window* w = v->GetParent(); w != nullptr; w = w->GetParent())
+        if (auto* child = dynamic_cast<plat::MdiChildWnd*>(w)) {
+            if (auto* main = dynamic_cast<plat::MdiFrameWnd*>(child->GetParentFrame())) main->MDIActivate(child);
+            return;
+        }
+}
+
 // The program that sent the message being handled (the channel waits meanwhile).
 std::mutex g_senderLock;
 plat::RemoteWindow g_sender;
@@ -94,6 +108,10 @@ void GotoStock(const InstrumentRecord* r, int market) {
 // ---- The channel between programs -----------------------------------------------------------
 
 void CMainFrame::InstallProgramMessages() {
+    OnCommandRange(kCmdSwitcherFirst, kCmdSwitcherFirst + kSwitcherEntries - 1, [](UINT id) {
+        const std::size_t i = id - kCmdSwitcherFirst;
+        if (i < g_switcherViews.size()) ActivateViewFrame(g_switcherViews[i]);
+    });
     const HWND self = hwnd();
     ScreenCopyChannel& channel = TheScreenCopyChannel();
     if (channel.IsOpen()) return;
@@ -520,31 +538,31 @@ void CMainFrame::RunViewSwitcher() {
     std::vector<plat::Window*> views;
     plat::Window* active = g_OpenViews.CurrentView();
     if (active) views.push_back(active);
+    // The view active before comes second, so one Ctrl+Tab goes back to it.
+    plat::Window* previous = g_OpenViews.PreviousView();
+    if (previous && previous != active && g_OpenViews.IsLive(previous)) views.push_back(previous);
     for (int i = 0; i < g_OpenViews.GetCount(); ++i)
-        if (plat::Window* v = g_OpenViews.GetAt(i); v && v != active) views.push_back(v);
+        if (plat::Window* v = g_OpenViews.GetAt(i); v && std::find(views.begin(), views.end(), v) == views.end())
+            views.push_back(v);
     if (views.empty()) return;
+    if (views.size() > kSwitcherEntries) views.resize(kSwitcherEntries);
     plat::Menu menu;
     menu.CreatePopupMenu();
+    g_switcherViews.clear();
     for (std::size_t i = 0; i < views.size(); ++i) {
         plat::Window* f = views[i]->GetParent();
         while (f && dynamic_cast<plat::MdiChildWnd*>(f) == nullptr) f = f->GetParent();
         const std::string title = f ? f->GetWindowText() : views[i]->GetWindowText();
         menu.AppendMenu(MF_STRING, kCmdSwitcherFirst + static_cast<UINT>(i), title);
+        g_switcherViews.push_back(views[i]->hwnd());
     }
     switcherShown_ = true;
     plat::input::KeyPress(VK_DOWN);
     plat::input::KeyPress(VK_DOWN);
     const bool hotKey = RegisterHotKey(1002, MOD_CONTROL, VK_TAB);
     const plat::Rect r = GetWindowRect();
-    const UINT chosen = menu.TrackPopupMenu(TPM_RETURNCMD, (r.left + r.right) / 2 - 62, (r.top + r.bottom) / 2 - 62, this);
+    // The chosen entry comes back as its command, which activates that view.
+    menu.TrackPopupMenu(0, (r.left + r.right) / 2 - 62, (r.top + r.bottom) / 2 - 62, this);
     if (hotKey) UnregisterHotKey(1002);
     switcherShown_ = false;
-    if (chosen < kCmdSwitcherFirst || chosen >= kCmdSwitcherFirst + views.size()) return;
-    plat::Window* v = views[chosen - kCmdSwitcherFirst];
-    if (!g_OpenViews.IsLive(v)) return;
-    for (plat::Window* w = v->GetParent(); w != nullptr; w = w->GetParent())
-        if (auto* child = dynamic_cast<plat::MdiChildWnd*>(w)) {
-            MDIActivate(child);
-            break;
-        }
 }
