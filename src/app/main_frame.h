@@ -122,6 +122,11 @@ public:
     void CloseSecondaryViews();
     bool ViewSwitcherShown() const { return switcherShown_; }
     ConnectBurstGuard& BurstGuard() { return burst_; }
+    // ---- The end of the start (frame/frame_start.cpp) ----
+    void OnAfterCreate();
+    void OnStartHomePage();
+    void OnCheckLevelUp();
+    void LaunchProductUpgrade(BOOL forced);
     bool ClipboardWatching() const { return clipboardWatch_; }
     void SetClipboardWatch(bool on);
 
@@ -141,6 +146,7 @@ private:
     void InstallProgramMessages();
     void ReleaseHostEvents();
     bool HandleEventMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
+    bool HandleStartMessage(UINT msg);
     LRESULT OnCopyData(WPARAM wp, LPARAM lp);
     void ShowTradeStock(WPARAM code, LPARAM replyWindow);
     void OnInfoDisconnect();

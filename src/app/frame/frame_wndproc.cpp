@@ -159,6 +159,7 @@ void CMainFrame::ReleaseHostEvents() {
 
 bool CMainFrame::HandleEventMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     *result = 0;
+    if (HandleStartMessage(msg)) return true;
     switch (msg) {
     case UM_HOST_SOCKET_EVENT:
         OnHostSocketEvent(static_cast<int>(wp), static_cast<int>(lp));
