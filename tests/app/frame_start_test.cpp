@@ -25,6 +25,7 @@
 #include "comm/login_session.h"
 #include "config_fixture.h"
 #include "controls/frame_hooks.h"
+#include "controls/wrap_toolbar.h"
 #include "core/bar_files.h"
 #include "core/data_hooks.h"
 #include "core/frame_messages.h"
@@ -234,17 +235,37 @@ TEST_F(FrameStartTest, TheEndOfTheStartRunsItsStepsInOrder) {
 }
 
 TEST_F(FrameStartTest, TheDrawingToolbarFloatsAtItsCorrectedPlaceAndStoresIt) {
-    g_DrawToolPos_x = 0;
-    g_DrawToolPos_y = 300;
-    Make();
-    EXPECT_EQ(g_DrawToolPos_x, 1820);
-    EXPECT_EQ(g_DrawToolPos_y, 104);
-    frame->DestroyWindow();
-    g_DrawToolPos_x = 1910;
-    g_DrawToolPos_y = 1030;
-    Make();
-    EXPECT_EQ(g_DrawToolPos_x, 1910);
-    EXPECT_EQ(g_DrawToolPos_y, 1030);
+    struct Case {
+        int x, y, show;
+        int atX, atY;
+    };
+    const Case cases[] = {{0, 300, 1, 1820, 104}, {1911, 300, 0, 1820, 104}, {1910, 1030, 1, 1910, 1030}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        g_DrawToolPos_x = c.x;
+        g_DrawToolPos_y = c.y;
+        g_bDrawToolBarShow = c.show;
+        std::unique_ptr<CWrapToolBar> bar;
+        GetFrameStartHooks().drawToolBar = [&]() -> plat::ControlBar* {
+            bar = std::make_unique<CWrapToolBar>();
+            if (!bar->CreateEx(frame.get(), TBSTYLE_FLAT, WS_CHILD | CBRS_TOP, 0xE820)) return nullptr;
+            bar->EnableDocking(CBRS_ALIGN_ANY);
+            return bar.get();
+        };
+        Make();
+        EXPECT_EQ(g_DrawToolPos_x, c.atX);
+        EXPECT_EQ(g_DrawToolPos_y, c.atY);
+        ASSERT_TRUE(bar);
+        EXPECT_TRUE(bar->IsFloating());
+        const plat::Rect r = bar->GetTopLevel()->GetWindowRect();
+        EXPECT_EQ(r.left, c.atX);
+        EXPECT_EQ(r.top, c.atY);
+        EXPECT_EQ(bar->IsVisible(), c.show != 0);
+        frame->DestroyWindow();
+        frame.reset();
+        bar.reset();
+    }
+    g_bDrawToolBarShow = 0;
 }
 
 TEST_F(FrameStartTest, LocalDataModeAsksAfterQuarterToFour) {
