@@ -14,6 +14,7 @@ namespace hostsim {
 namespace {
 
 constexpr DWORD kAcceptPollMs = 200;
+constexpr std::uint16_t kCodeLogin = 13;  // the login request
 constexpr DWORD kWriteTimeoutMs = 5000;
 constexpr int kWaitStepMs = 2;
 
@@ -180,6 +181,8 @@ void DemoHost::AcceptLoop(std::stop_token st) {
         c->sock = std::move(s);
         {
             std::lock_guard<std::mutex> g(mu_);
+            // A terminal that reconnects sends no login: it goes on in the last login's session.
+            c->session = lastSession_;
             clients_.push_back(c);
         }
         ++accepted_;
@@ -220,7 +223,13 @@ void DemoHost::Answer(Client& c, const ReceivedRequest& r, std::stop_token st) {
     std::optional<std::vector<Write>> writes;
     if (script) writes = script(r);
     if (!writes && market && r.code() != proto::kCodeKeepAlive) {
-        if (auto body = market->Answer(c.session, r.body))
+        if (r.code() == kCodeLogin) c.session = HostSession{};  // a login starts a session of its own
+        auto body = market->Answer(c.session, r.body);
+        {
+            std::lock_guard<std::mutex> g(mu_);
+            lastSession_ = c.session;
+        }
+        if (body)
             writes = std::vector<Write>{Write{BuildReply(r.header.seqId, r.header.tag, *body, ReplyOptions{body->size() > 256}), 0}};
     }
     if (!writes) {

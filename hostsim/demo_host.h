@@ -92,6 +92,7 @@ private:
     std::vector<ReceivedRequest> requests_;
     Script script_;
     std::shared_ptr<const SyntheticMarket> market_;
+    HostSession lastSession_;  // of the newest login: a link that comes back without one goes on in it
     std::atomic<std::size_t> accepted_{0};
     std::atomic<std::size_t> refused_{0};
 };

@@ -166,11 +166,22 @@ std::optional<std::vector<std::uint8_t>> SyntheticMarket::Answer(HostSession& se
         o.Raw("#SIMULATE", 10);
         break;
     }
-    case 4059:
+    case 4059: {
         session.versionChecked = true;
-        o.U16(1);
-        o.Zero(178);
+        // Accepted; byte 1 says the package address is a web address; the notice from 53.
+        o.U8(1);
+        o.U8(notice_.webAddress ? 1 : 0);
+        o.Zero(51);
+        o.U8(notice_.mode);
+        o.F32(notice_.version);
+        std::string address = notice_.address.substr(0, 119);
+        address.resize(120, '\0');
+        o.Raw(address.data(), address.size());
+        const std::string text = notice_.text.substr(0, 2046);
+        o.Raw(text.data(), text.size());
+        o.Zero(text.size() < 2 ? 2 - text.size() : 1);
         break;
+    }
     case 2: {
         o.U16(1);
         char name[22] = {};

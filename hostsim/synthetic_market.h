@@ -22,6 +22,15 @@ struct SynthInstrument {
 };
 
 // What the host remembers of one client.
+// The upgrade notice the version reply (4059) carries; mode 0 offers nothing.
+struct UpgradeNotice {
+    std::uint8_t mode = 0;    // 1 a newer version, 2 or more the installed one is too old
+    float version = 0;
+    std::string address;      // at most 119 bytes are sent
+    std::string text;         // GBK bytes, at most 2046 are sent
+    bool webAddress = false;
+};
+
 struct HostSession {
     bool versionChecked = false;  // 4059 answered: level volumes and queues follow
 };
@@ -42,6 +51,9 @@ public:
     // minute replies); 0x30 unless a test asks for an older host.
     std::uint8_t CapabilityByte() const { return capability_; }
     void SetCapabilityByte(std::uint8_t caps) { capability_ = caps; }
+    // What the version reply offers (nothing unless a test sets it).
+    void SetUpgradeNotice(UpgradeNotice notice) { notice_ = std::move(notice); }
+    const UpgradeNotice& Notice() const { return notice_; }
     // One more instrument at the end of its exchange (a named fund a test needs).
     void AddInstrument(int market, const char* code6, const char* nameUtf8, int decimals, double prevClose,
                        bool index = false);
@@ -57,6 +69,7 @@ private:
     std::uint32_t seed_;
     int size_;
     std::uint8_t capability_ = 0x30;
+    UpgradeNotice notice_;
     std::vector<SynthInstrument> ex_[2];
 };
 

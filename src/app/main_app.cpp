@@ -1,4 +1,5 @@
 #include "app/main_app.h"
+#include "app/config/product_list.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -308,12 +309,7 @@ void CMainApp::InstallStartupHooks() {
     ExtHostServices ext = GetExtHostServices();
     ext.stateFlag32 = [] { return g_pStateFlags ? g_pStateFlags->words[32] : 0u; };
     SetExtHostServices(std::move(ext));
-    SetWriteAutoUpNotice([](const std::uint8_t* notice, std::size_t size) {
-        std::string error;
-        if (!plat::WriteFileReplace(g_HomePath + "tmp/needautoup.dat",
-                                    std::string_view(reinterpret_cast<const char*>(notice), size), &error))
-            DataLog("tmp/needautoup.dat: not written (" + error + ")");
-    });
+    InstallAutoUpNoticeWriter();
 }
 
 bool CMainApp::RunLogin() {

@@ -204,6 +204,7 @@ void CMainFrame::CreateFrameObjects() {
     g_pMainFrame = hwnd();
     InstallFrameServices();
     InstallNavigation();
+    InstallHostEvents();
     steps_.push_back(18);
     PostMessage(UM_FRAME_STARTED);
     if (!g_pRefreshJobs) g_pRefreshJobs = new RefreshJobTable();
@@ -290,6 +291,7 @@ void CMainFrame::InstallFrameServices() {
         return w ? w->GetSafeHwnd() : nullptr;
     };
     fs.reloadGridTabs = [] { ReloadGridTabsInViews(); };
+    fs.resetReconnectFailures = [] { g_ReconnectAttempts = 0; };
     SetFrameServices(std::move(fs));
     GetExtFrameHooks().reloadActiveView = [] {
         if (!IsCurrentViewValid()) return;
@@ -382,11 +384,7 @@ plat::MdiChildWnd* CMainFrame::OpenDocument(const DocTemplateList& templates, co
     return child;
 }
 
-bool CMainFrame::PreTranslateMessage(plat::Msg& msg) {
-    // Chrome: Ctrl+P leaves full screen.
-    if (modes_.PreTranslate(msg)) return true;
-    return plat::MdiFrameWnd::PreTranslateMessage(msg);
-}
+// CMainFrame::PreTranslateMessage: frame/frame_wndproc.cpp.
 
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     // Chrome: the drawn caption, its input and menus, the menus built as they open.
@@ -400,6 +398,7 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         LRESULT handled = 0;
         if (HandleFrameAuxMessage(this, msg, wp, lp, &handled)) return handled;
     }
+    if (LRESULT r = 0; HandleEventMessage(msg, wp, lp, &r)) return r;
     switch (msg) {
     case UM_REPLY_ARRIVED:
         RouteReply(static_cast<int>(wp));
@@ -553,6 +552,7 @@ void CMainFrame::OnDestroy() {
     GetNavigationHost().openDocument = nullptr;
     GetFrameNavHooks().cancelPopups = nullptr;
     GetFrameNavHooks().sidePanePage = nullptr;
+    ReleaseHostEvents();
     for (const HotKey& k : hotKeys_) UnregisterHotKey(k.id);
     hotKeys_.clear();
     GetViewServices().recalcFrameLayout = nullptr;

@@ -10,6 +10,7 @@
 #include "app/doc_templates.h"
 #include "app/frame/frame_caption.h"
 #include "app/frame/frame_modes.h"
+#include "app/frame/frame_events.h"
 #include "app/frame/main_toolbar.h"
 #include "app/frame/frame_timers.h"
 #include "app/frame/alert_engine.h"
@@ -136,6 +137,32 @@ public:
     // The document templates new views come from (the application's; not owned).
     void SetDocTemplates(const DocTemplateList* templates) { docTemplates_ = templates; }
 
+    // ---- Host connection events, re-login, messages between programs
+    // (frame/frame_events.cpp, frame/frame_wndproc.cpp) ----
+    // A connect notice of host 0 (main) or 1 (extended) that the frame started.
+    void OnHostSocketEvent(int code, int host);
+    void OnHostDisconnected();
+    void OnReconnectHost(int host);
+    // Reconnect attempt 4: pops the pop-ups, pauses, then asks for a re-login.
+    void AutoRelogin();
+    // The login dialog again (mode 0 from the menu, 1 after a speed test).
+    void Relogin(int mode);
+    // Drops the main link while online; with the notice the user is told.
+    void DropQuoteHost(bool notice);
+    void OnHostSpeedTest();
+    // Closes the frames of the registered views, newest first, but the main
+    // child frame's and the embedded browsers'.
+    void CloseSecondaryViews();
+    bool ViewSwitcherShown() const { return switcherShown_; }
+    ConnectBurstGuard& BurstGuard() { return burst_; }
+    // ---- The end of the start (frame/frame_start.cpp) ----
+    void OnAfterCreate();
+    void OnStartHomePage();
+    void OnCheckLevelUp();
+    void LaunchProductUpgrade(BOOL forced);
+    bool ClipboardWatching() const { return clipboardWatch_; }
+    void SetClipboardWatch(bool on);
+
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     bool PreTranslateMessage(plat::Msg& msg) override;
@@ -145,8 +172,34 @@ protected:
     void OnSize(UINT type, int cx, int cy) override;
     void OnMove(int x, int y) override;
     void OnTimer(UINT_PTR id) override;
+    void OnHotKey(int id, UINT modifiers, UINT vk) override;
 
 private:
+    // ---- frame/frame_events.cpp, frame/frame_wndproc.cpp ----
+    void InstallHostEvents();
+    void InstallProgramMessages();
+    void ReleaseHostEvents();
+    bool HandleEventMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
+    bool HandleStartMessage(UINT msg);
+    LRESULT OnCopyData(WPARAM wp, LPARAM lp);
+    void ShowTradeStock(WPARAM code, LPARAM replyWindow);
+    void OnInfoDisconnect();
+    void OnDrawClipboard();
+    void ToggleProgramShown();
+    void RunViewSwitcher();
+    bool HandleEscape();
+    bool HandleFunctionKey(UINT vk);
+    ConnectBurstGuard burst_;
+    HWND nextViewer_ = nullptr;
+    bool clipboardWatch_ = false;
+    bool inDrawClipboard_ = false;
+    bool switcherShown_ = false;
+    bool bossPromptOpen_ = false;
+    bool programHidden_ = false;
+    std::vector<HWND> hiddenBefore_;
+    UINT closeClientPlain_ = 0;
+    UINT closeClientFolder_ = 0;
+
     void RouteReply(int connection);
     void Forward(const std::vector<HWND>& to, int connection, const std::uint8_t* body, std::size_t length);
     void CreateFrameObjects();

@@ -10,6 +10,8 @@ std::atomic<int> g_ExtHostOnline{0};
 int g_MainHostState = 0;
 int g_ExtHostState = 0;
 int g_LoginRunning = 0;
+int g_MainHostLoggedIn = 0;
+int g_ExtHostLoggedIn = 0;
 std::atomic<int> g_Downloading{0};
 int g_RestartOnExit = 0;
 int g_Level2Mode = 0;
@@ -42,6 +44,8 @@ void ResetCommGlobals() {
     g_MainHostState = 0;
     g_ExtHostState = 0;
     g_LoginRunning = 0;
+    g_MainHostLoggedIn = 0;
+    g_ExtHostLoggedIn = 0;
     g_Downloading = 0;
     g_RestartOnExit = 0;
     g_Level2Mode = 0;

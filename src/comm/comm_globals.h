@@ -48,6 +48,10 @@ extern std::atomic<int> g_ExtHostOnline;   // 1 while logged in to the extended 
 extern int g_MainHostState;                // 0 idle, 1 reconnecting, 2 failed / not to be reconnected
 extern int g_ExtHostState;
 extern int g_LoginRunning;                 // 1 from the connect notice until the login is done
+// Set by the first accepted login of each host and never cleared: the frame
+// reconnects a lost link only after one.
+extern int g_MainHostLoggedIn;
+extern int g_ExtHostLoggedIn;
 extern std::atomic<int> g_Downloading;     // an after-hours download runs
 extern int g_RestartOnExit;                // a restart of the program was requested
 extern int g_Level2Mode;                   // Level-2 login: no relay

@@ -125,6 +125,7 @@ int ExtHostLoginReply(std::string* message) {
     const int hostSecond = static_cast<std::int8_t>(s.body[60]);
     const plat::SystemTime now = plat::Now();
     g_ExtHostTimeOffset = ExtTimeOffset(hostHour, hostMinute, hostSecond, now.wHour, now.wMinute, now.wSecond);
+    g_ExtHostLoggedIn = 1;
     return 1;
 }
 

@@ -37,6 +37,7 @@ inline constexpr UINT UM_CAPTION_MENU = 0x912;         // wParam the caption bar
 inline constexpr UINT UM_FRAME_RELAYOUT_LOCKED = 0x913;  // re-lay out locked
 inline constexpr UINT UM_FRAME_STARTED = 0x888;        // posted once at the end of creation's bars
 inline constexpr UINT UM_FRAME_STARTED2 = 0x889;       // posted once after the information library
+inline constexpr UINT UM_CHECK_LEVEL_UP = 0x88A;       // sent by the end of the start: the upgrade check
 inline constexpr UINT UM_REQUEST_VIEW_QUOTES = 0xFCE;  // sent: wParam 0 watched quotes, 1 status-bar quotes
 inline constexpr UINT UM_UNIT_NEEDS_QUOTES = 0xFD1;   // sent by units: the active composite view asks for its watched quotes
 inline constexpr UINT UM_CONNECT_EXT_HOST = 0x1813;    // the frame connects the extended host

@@ -8,6 +8,14 @@ UINT g_msgReReadGGBW = plat::RegisterWindowMessage("ReReadGGBWMessage");
 UINT g_msgHqMineInfo = plat::RegisterWindowMessage("HqMineInfoMesssage");
 UINT g_msgSendCjzx = plat::RegisterWindowMessage("SendCjzxMessage");
 UINT g_msgGGCjzxTitleOK = plat::RegisterWindowMessage("GGCjzxTitleOK");
+UINT g_msgRollInfoTitleOK = plat::RegisterWindowMessage("RollInfoTitleOK");
+UINT g_msgTopInfoTitleOK = plat::RegisterWindowMessage("TopInfoTitleOK");
+UINT g_msgInfoDisconnect = plat::RegisterWindowMessage("InfoDisconnect");
+UINT g_msgFirstStepFail = plat::RegisterWindowMessage("FirstStepFail");
+UINT g_msgCleanCacheMineTitle = plat::RegisterWindowMessage("CleanCacheMineTitle");
+UINT g_msgStock = plat::RegisterWindowMessage("Stock");
+UINT g_msgQueryTradeStock = plat::RegisterWindowMessage("Query_Trade_Stock_Code");
+UINT g_msgRefreshAllHQ = plat::RegisterWindowMessage("Vyn_Refresh_AllHQ");
 
 std::string g_AppTitle = "穹岱汐集成版";
 std::string g_ProductTitle = "穹岱汐证券分析交易系统";

@@ -43,6 +43,15 @@ extern UINT g_msgReReadGGBW;       // "ReReadGGBWMessage"
 extern UINT g_msgHqMineInfo;       // "HqMineInfoMesssage" (three s, as the library sends it)
 extern UINT g_msgSendCjzx;         // "SendCjzxMessage"
 extern UINT g_msgGGCjzxTitleOK;    // "GGCjzxTitleOK"
+extern UINT g_msgRollInfoTitleOK;  // "RollInfoTitleOK"
+extern UINT g_msgTopInfoTitleOK;   // "TopInfoTitleOK"
+extern UINT g_msgInfoDisconnect;   // "InfoDisconnect"
+extern UINT g_msgFirstStepFail;    // "FirstStepFail"
+extern UINT g_msgCleanCacheMineTitle;  // "CleanCacheMineTitle"
+// Of the trading client.
+extern UINT g_msgStock;            // "Stock"
+extern UINT g_msgQueryTradeStock;  // "Query_Trade_Stock_Code"
+extern UINT g_msgRefreshAllHQ;     // "Vyn_Refresh_AllHQ"
 
 // Global texts with their load-time values.
 extern std::string g_AppTitle;        // replaced at start-up from the settings

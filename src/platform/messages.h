@@ -479,3 +479,11 @@ constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM wp) { return static_cast<std::int16_
 constexpr UINT GET_KEYSTATE_WPARAM(WPARAM wp) { return LOWORD(wp); }
 constexpr long WSAGETSELECTEVENT(LPARAM lp) { return LOWORD(static_cast<std::uintptr_t>(lp)); }
 constexpr int WSAGETSELECTERROR(LPARAM lp) { return HIWORD(static_cast<std::uintptr_t>(lp)); }
+
+// lParam of WM_COPYDATA: a tag, the byte count and the bytes (valid while the
+// message is handled).
+struct COPYDATASTRUCT {
+    std::uintptr_t dwData = 0;
+    DWORD cbData = 0;
+    const void* lpData = nullptr;
+};

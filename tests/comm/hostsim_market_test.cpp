@@ -381,3 +381,23 @@ TEST_F(HostMarketTest, ACountLargerThanItsBodyStopsAtTheBodyEnd) {
 }
 
 }  // namespace
+
+TEST_F(HostMarketTest, ALinkThatComesBackWithoutALoginGoesOnInTheLastSession) {
+    InstrumentRecord* r = Stored(0, "000009");
+    ASSERT_NE(r, nullptr);
+    auto bidVolume = [&] {
+        QuoteRecord q{};
+        QuoteExtRecord ext{};
+        EXPECT_TRUE(Ask([&] { return rb.ReqQuote(r); }, 1, [&] { DecodeQuoteOne(r, &q, &ext); }));
+        return +q.bidVol[0];
+    };
+    EXPECT_EQ(bidVolume(), 0u) << "before the version reply";
+    ASSERT_TRUE(VersionChecked());
+    const auto checked = bidVolume();
+    EXPECT_GT(checked, 0u);
+    // The link goes and comes back; the terminal sends no login after a reconnect.
+    conn->Disconnect();
+    ASSERT_TRUE(ConnectDirect(*conn));
+    ASSERT_TRUE(host.WaitForClients(2, 5000));
+    EXPECT_EQ(bidVolume(), checked) << "the version reply of the last login still holds";
+}

@@ -1084,6 +1084,7 @@ void LoginDlg::Finish() {
             g_UserAccount = "GUEST";
     }
     g_OfflineMode = 0;
+    g_MainHostLoggedIn = 1;
     GetChromeSettings().chosenHostName = hostName_;
     EndDialog(IDOK);
 }

@@ -93,7 +93,8 @@ struct ScreenCopyChannel::Impl {
             reported[m.sender.endpoint] = DecodeWindows(m.data);
             return 1;
         }
-        if (m.kind != plat::IpcKind::Registered) return 0;
+        const bool own = m.kind == plat::IpcKind::Registered && (m.name == kMsgListWindows || m.name == kMsgRaiseWindow);
+        if (!own) return handlers.other ? handlers.other(m) : 0;
         if (m.name == kMsgListWindows) {
             if (!m.sender.IsValid() || !handlers.windows) return 0;
             const std::vector<CopyWindow> mine = handlers.windows();

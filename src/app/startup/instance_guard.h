@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ipc.h"
+
 namespace plat {
 class Window;
-class IpcEndpoint;
 }  // namespace plat
 
 struct GuardSwitches {
@@ -65,6 +66,9 @@ struct CopyWindow {
 struct CopyChannelHandlers {
     std::function<std::vector<CopyWindow>()> windows;
     std::function<void(std::uint64_t window)> raise;
+    // Every other message (the trading client's, WM_COPYDATA of other programs):
+    // its result goes back to the sender. Runs on the channel's thread.
+    std::function<LRESULT(const plat::IpcMessage& message)> other;
 };
 
 // This copy's end of the channel; one per program.

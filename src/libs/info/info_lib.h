@@ -1,22 +1,54 @@
 #pragma once
-// Our stand-in of the information-service library: the part the main frame's
-// timers and close call (connection, mine-count questions, shutdown). No
-// information host exists here, so a connect succeeds only where a host was
-// made reachable (SetInfoHostReachable); every call is thread-safe.
+// The information library: the connection to the information host and what it
+// hands the frame (rolling and top titles, information-mine records), reported
+// by registered window messages posted to the window it was given.
+//
+// Our stand-in: no information host is spoken to. A connect succeeds only where
+// a host was made reachable (SetInfoHostReachable, test mode); titles and mine
+// records are what the test mode was given; the messages are posted when the
+// test mode asks. Every call is recorded and thread-safe.
 #include <cstdint>
+#include <string>
 #include <vector>
 
-int INFO_IsConnect();
-// Tries to connect (mode 1: the automatic connect). 1 connected.
+#include "platform/types.h"
+
+struct HWND__;
+using HWND = HWND__*;
+
+// Title slots and their sizes.
+inline constexpr int kRollTitleSlots = 5;
+inline constexpr int kRollTitleSlotBytes = 4680;
+inline constexpr int kRollTitlesPerSlot = 30;
+inline constexpr int kTopTitleSlots = 9;
+inline constexpr int kTopTitleSlotBytes = 7800;
+inline constexpr int kTopTitlesPerSlot = 50;
+// One mine record: market byte, code from byte 1 (NUL-padded), mark at byte 7.
+inline constexpr int kMineRecordSize = 8;
+
+// The window the library reports to.
+void INFO_SetNotifyWindow(HWND window);
+// Connects the information host (mode 1: an automatic reconnect). 1 connected.
 int INFO_Connect(int mode);
 void INFO_DisConnect();
+int INFO_IsConnect();
 void INFO_Uninit();
+// The data date and two values the library keeps for its requests.
+void INFO_SetOpenRqinfo(int date, int a, int b);
+// Titles of a slot into out (bytes); *count gets their number. 1 when the slot
+// holds titles not fetched before, 0 otherwise (also for a slot out of range).
+int INFO_GetRollTitle(int slot, char* out, int bytes, int* count);
+int INFO_GetTopTitle(int slot, char* out, int bytes, int* count);
+// The mine records (kMineRecordSize bytes each) into out, at most maxRecords; their count.
+int INFO_GetHqMineCount(std::uint8_t* out, int maxRecords);
 // Asks for the information-mine counts of n instruments (7-byte keys: market
 // byte and 6-character code); the library answers later with its registered
 // message. n may be 0. 1 asked, 0 not connected or a bad count.
 int INFO_AskHqMineCount(const std::uint8_t* keys7, int n);
+// A data set of a plug-in is ready.
+void INFO_AfterDataOK(LPARAM data);
 
-// ---- State of the stand-in (the library's own, inspected by tests) ----
+// ---- Test mode and the stand-in's own state ----
 void SetInfoHostReachable(bool on);
 struct InfoLibCalls {
     int connects = 0;
@@ -25,5 +57,21 @@ struct InfoLibCalls {
     std::vector<std::vector<std::uint8_t>> mineQuestions;  // each question's keys
 };
 InfoLibCalls InfoLibHistory();
-// Disconnected, unreachable, no calls recorded.
+// Disconnected, unreachable, nothing to hand out, no calls recorded.
 void ResetInfoLib();
+
+namespace infolib {
+
+// The calls made, as "INFO_Connect(1)", "INFO_SetOpenRqinfo(20120217,0,0)" ...
+std::vector<std::string> Calls();
+void ClearCalls();
+// What the library hands out.
+void SetRollTitles(int slot, const std::vector<std::string>& titles);  // GBK texts
+void SetTopTitles(int slot, const std::vector<std::string>& titles);
+void SetMineRecords(const std::vector<std::uint8_t>& records);  // whole 8-byte records
+// Posts a registered message of the library ("RollInfoTitleOK" ...) to the notify window.
+bool Post(const char* name, WPARAM wp = 0, LPARAM lp = 0);
+// As ResetInfoLib.
+void Reset();
+
+}  // namespace infolib
