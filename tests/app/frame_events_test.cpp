@@ -16,6 +16,7 @@
 #include "../comm/comm_fixture.h"
 #include "../core/store_fixture.h"
 #include "app/frame/frame_events.h"
+#include "app/frame/frame_commands.h"
 #include "app/login/login_config.h"
 #include "app/login/login_dlg.h"
 #include "app/login/login_services.h"

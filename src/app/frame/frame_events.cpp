@@ -2,6 +2,7 @@
 // reconnects after a loss, the re-login that replaces the instrument store, the
 // speed test and the host and information-host commands.
 #include "app/frame/frame_events.h"
+#include "app/frame/frame_commands.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +45,6 @@
 
 int g_ReconnectAttempts = 0;
 int g_InfoReconnects = 0;
-std::uint16_t g_InfoMineFlags[kInfoMineSlots] = {};
 int g_InfoLoginState = 0;
 int g_F1F2Trading = 0;
 int g_InputModeActive = 0;

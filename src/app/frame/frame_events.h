@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/frame/frame_timers.h"
 #include "platform/ipc.h"
 #include "platform/types.h"
 
@@ -25,9 +26,9 @@ class Menu;
 extern int g_ReconnectAttempts;  // main-host reconnect attempts since the link was last lost
 extern int g_InfoReconnects;     // automatic information-host reconnects of this run (at most 10)
 inline constexpr int kMaxInfoReconnects = 10;
-// The information-mine mark of each running index below 8000.
-inline constexpr int kInfoMineSlots = 8000;
-extern std::uint16_t g_InfoMineFlags[kInfoMineSlots];
+// The information library's mine marks are taken for running indexes below 8000
+// (g_InfoMineFlags of frame_timers.h).
+inline constexpr int kInfoMineMarked = 8000;
 // The information-login state the frame shows (100 after the user disconnected).
 extern int g_InfoLoginState;
 // Titles the information library handed over, by slot, and their counts.
@@ -65,7 +66,6 @@ inline constexpr const char* kTextRestartUnstable =
     "检测到网络连接不稳定,系统环境可能发生了变化.\r\n\r\n点确定按钮后系统将会退出并重新进入!";
 inline constexpr const char* kTextDataInitFailed = "数据初始化错误，程序退出!";
 inline constexpr const char* kTextReloginUnknown = "未知错误，请重新连接!";
-inline constexpr const char* kTextRestricted = "此功能使用被限制!";
 inline constexpr const char* kTextBossKeyAsk = "此操作将隐藏 [%s]  \n再按同样的键恢复\n\n确认隐藏吗?";
 
 // Connects within 20 seconds: a window starts at its first connect; a connect

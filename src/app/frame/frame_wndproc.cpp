@@ -48,7 +48,6 @@ int g_TopTitleCounts[kTopSlots] = {};
 namespace {
 
 constexpr UINT kDialogBarRedraw = 0x4C8;
-constexpr UINT UM_TREE_REFRESH = 0x1913;
 constexpr UINT kToolbarMessage = 0x1A60;
 constexpr UINT kSysScreenSave = 0xF140;
 constexpr int kMaxHiddenWindows = 1000;
@@ -265,14 +264,14 @@ bool CMainFrame::HandleEventMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* res
     }
     if (msg == g_msgHqMineInfo) {
         if (g_pStockDataManager == nullptr) return false;
-        std::vector<std::uint8_t> records(static_cast<std::size_t>(kInfoMineSlots) * kMineRecordSize);
-        const int n = INFO_GetHqMineCount(records.data(), kInfoMineSlots);
+        std::vector<std::uint8_t> records(static_cast<std::size_t>(kInfoMineMarked) * kMineRecordSize);
+        const int n = INFO_GetHqMineCount(records.data(), kInfoMineMarked);
         for (int i = 0; i < n; ++i) {
             const std::uint8_t* rec = records.data() + static_cast<std::size_t>(i) * kMineRecordSize;
             char code[7] = {};
             std::memcpy(code, rec + 1, 6);
             const int index = g_pStockDataManager->GetIndexByCode(code, rec[0]);
-            if (index >= 0 && index < kInfoMineSlots) g_InfoMineFlags[index] = rec[7];
+            if (index >= 0 && index < kInfoMineMarked) g_InfoMineFlags[index] = static_cast<std::int16_t>(rec[7]);
         }
         return false;
     }
