@@ -65,6 +65,7 @@
 #include "kline/painters/install_painters.h"
 #include "kline/unit/kline_context.h"
 #include "kline/unit/kline_services.h"
+#include "kline/unit/kline_user_lines.h"
 #include "libs/gear/machine.h"
 #include "libs/usercomm/user_comm.h"
 #include "modules/trade_launch.h"
@@ -284,6 +285,7 @@ void CMainApp::InstallStartupHooks() {
     InstallKLineServices();
     InstallKLinePainters();
     InstallKLineDialogs();
+    InstallKLineUserLines();
     RegisterCostUnit();
     InstallInternalUrlDispatch();
     InstallTradeLauncher();
