@@ -89,8 +89,9 @@ struct CursorSlot {
     HCURSOR cursor = nullptr;
 };
 std::map<int, CursorSlot>& Cursors() {
-    static std::map<int, CursorSlot> cursors;
-    return cursors;
+    // Never destroyed: the cursors live as long as the program.
+    static auto* cursors = new std::map<int, CursorSlot>;
+    return *cursors;
 }
 
 // A placeholder: a small outlined shape per cursor so that each looks different.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/chart_cursors.h"
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
 #include "core/globals.h"
@@ -483,7 +484,7 @@ void DragSelectedLine(FXT_UNIT& u, plat::Dc* dc, int x, int y) {
     if (!sel.selected || !sel.dragging || sel.kind != kSelectDrawnLine || plat::Point{x, y} == sel.press) return;
     if (!RowRecord(u, sel.lineIndex) || sel.lineIndex < 0) return;
     if (!sel.moved) {
-        plat::SetCursor(KLineCursor(sel.anchor >= 1 && sel.anchor <= 3 ? 474 : 473));
+        plat::SetCursor(ChartCursor(sel.anchor >= 1 && sel.anchor <= 3 ? kLineHandleCursorId : kLineMoveCursorId));
         ++u.cursorSet;
         UsePane(u, sel.pane);
         TrackFromRow(u, sel.lineIndex, FALSE);
@@ -545,7 +546,7 @@ BOOL BeginUserLine(FXT_UNIT& u, plat::Point at) {
         u.ownerView->ClientToScreen(screen);
         plat::ClipCursor(&screen);
     }
-    plat::SetCursor(KLineCursor(407));
+    plat::SetCursor(ChartCursor(kLineToolCursorId));
     ++u.cursorSet;
     DrawLineRecord& d = u.lineDraft;
     std::memset(&d, 0, sizeof d);
