@@ -14,6 +14,7 @@
 #include "core/message_box.h"
 #include "core/user_options.h"
 #include "kline/drawing/draw_line_store.h"
+#include "kline/painters/install_painters.h"
 #include "kline/unit/kline_context.h"
 #include "kline/unit/kline_interaction.h"
 #include "kline/unit/kline_user_lines.h"
@@ -41,6 +42,7 @@ protected:
             boxes.push_back(text);
             return (flags & MB_YESNO) ? answer : IDOK;
         });
+        InstallKLinePainters();  // the bars under the lines
         InstallKLineUserLines();
     }
     void TearDown() override {
@@ -213,9 +215,20 @@ TEST_F(KLineUserLinesTest, WhatIsPaintedFollowsPaneInstrumentAndLoadedBars) {
     const BarRecord* bars = u->MainBars();
     const int k1 = 5, k2 = 25;
     const std::uint32_t d1 = bars[u->firstVisible + k1].date, d2 = bars[u->firstVisible + k2].date;
+    const int x1 = u->visibleX[k1] + 2, x2 = u->visibleX[k2] - 2;
     const ChartPane& macd = u->panes[2];
     const double mid = (macd.valueMax + macd.valueMin) / 2;
-    // A horizontal-ish MACD line, a K-line line before the first bar, another instrument's.
+    // Pixels of the tool colour along a row between the anchors.
+    auto rowInk = [&](int y) {
+        int n = 0;
+        for (int x = x1; x <= x2; ++x) n += Screen().GetPixel(x, y) == SchemeColor(11);
+        return n;
+    };
+    const int yMacd = u->ValueToY(2, mid, 0), yMain = u->ValueToY(0, 10.5, 0);
+    const int yVol = (u->panes[1].innerRect.top + u->panes[1].innerRect.bottom) / 2;
+    Paint(*u);
+    const int bareMacd = rowInk(yMacd), bareMain = rowInk(yMain), bareVol = rowInk(yVol);
+    // A level MACD line, a K-line line from before the first bar, another instrument's.
     DrawLineRecord inMacd = Line(*u, kToolSegment, "MACD", d1, static_cast<float>(mid), d2, static_cast<float>(mid));
     DrawLineRecord early = Line(*u, kToolSegment, "STANDK", 20000103, 10.5f, d2, 10.5f);
     DrawLineRecord other = Line(*u, kToolSegment, "STANDK", d1, 10.5f, d2, 10.5f);
@@ -224,30 +237,24 @@ TEST_F(KLineUserLinesTest, WhatIsPaintedFollowsPaneInstrumentAndLoadedBars) {
     ASSERT_TRUE(g_DrawLineStore.Add(&early));
     ASSERT_TRUE(g_DrawLineStore.Add(&other));
     Paint(*u);
-    const int mx = (u->visibleX[k1] + u->visibleX[k2]) / 2;
-    EXPECT_TRUE(InkNear(mx, u->ValueToY(2, mid, 0)));
-    // The same values in the VOL pane: not there.
-    int volInk = 0;
-    for (int y = u->panes[1].innerRect.top + 1; y < u->panes[1].innerRect.bottom; ++y)
-        volInk += Screen().GetPixel(mx, y) == SchemeColor(11);
-    EXPECT_EQ(volInk, 0);
-    // Neither the early line nor the other instrument's at 10.5 in the main pane.
-    EXPECT_FALSE(InkNear(mx, u->ValueToY(0, 10.5, 0)));
+    EXPECT_GE(rowInk(yMacd), (x2 - x1) * 9 / 10);
+    EXPECT_EQ(rowInk(yMain), bareMain);
+    EXPECT_EQ(rowInk(yVol), bareVol);
     SaveScreen("kline_user_macd");
     // While a tool is armed no stored line is painted.
     u->OnLineCommand(kToolRectangle);
     Paint(*u);
-    EXPECT_FALSE(InkNear(mx, u->ValueToY(2, mid, 0)));
+    EXPECT_LE(rowInk(yMacd), bareMacd);
     u->OnLineCommand(4105);
     Paint(*u);
-    EXPECT_TRUE(InkNear(mx, u->ValueToY(2, mid, 0)));
+    EXPECT_GE(rowInk(yMacd), (x2 - x1) * 9 / 10);
     // 隐藏全部自画线 hides and shows them.
     u->OnLineCommand(4150);
     Paint(*u);
-    EXPECT_FALSE(InkNear(mx, u->ValueToY(2, mid, 0)));
+    EXPECT_LE(rowInk(yMacd), bareMacd);
     u->OnLineCommand(4150);
     Paint(*u);
-    EXPECT_TRUE(InkNear(mx, u->ValueToY(2, mid, 0)));
+    EXPECT_GE(rowInk(yMacd), (x2 - x1) * 9 / 10);
 }
 
 TEST_F(KLineUserLinesTest, DraggingTheBodyMovesEveryAnchorAndAnAnchorOnlyItself) {
