@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "controls/chart_cursors.h"
 #include "controls/color_table.h"
@@ -77,6 +78,15 @@ bool SameCode(const DrawLineRecord& r, const InstrumentRecord* s) {
     char code[7] = {};
     std::memcpy(code, s->code, std::min(sizeof code - 1, sizeof s->code));
     return r.market == static_cast<std::uint8_t>(s->market) && std::strncmp(r.code, code, 6) == 0;
+}
+
+// The store rows of the instrument (any chart), by the store's index.
+const std::vector<int>& InstrumentRows(const InstrumentRecord* s) {
+    static const std::vector<int> none;
+    if (!s) return none;
+    char code[7] = {};
+    std::memcpy(code, s->code, std::min(sizeof code - 1, sizeof s->code));
+    return g_DrawLineStore.RowsOf(static_cast<std::uint8_t>(s->market), code);
 }
 
 bool OfChart(const DrawLineRecord& r, const InstrumentRecord* s) {
@@ -451,7 +461,8 @@ bool HitTestUserLines(ZST_UNIT& u, plat::Point at) {
     if (!d.clip[1].Contains(at)) return false;
     DrawLineRecord* rows = nullptr;
     const int n = g_DrawLineStore.GetLines(&rows);
-    for (int i = 0; i < n; ++i) {
+    for (const int i : InstrumentRows(u.stockRecord)) {
+        if (i < 0 || i >= n) continue;
         DrawLineRecord& r = rows[i];
         if (!IsLive(r, i) || !OfChart(r, u.stockRecord)) continue;
         const int anchors = GetLineToolPointCount(r.toolId);
@@ -522,8 +533,8 @@ void ZST_UNIT::PaintUserLines(plat::Dc* dc) {
     drawing.clip[1] = ClipOf(pane);
     DrawLineRecord* rows = nullptr;
     const int n = g_DrawLineStore.GetLines(&rows);
-    for (int i = 0; i < n; ++i) {
-        if (!IsLive(rows[i], i) || !OfChart(rows[i], stockRecord)) continue;
+    for (const int i : InstrumentRows(stockRecord)) {
+        if (i < 0 || i >= n || !IsLive(rows[i], i) || !OfChart(rows[i], stockRecord)) continue;
         zstlines::PointsOf(*this, i);
         zstlines::DrawUserLine(*this, dc, i, true, true, false);
     }
@@ -575,6 +586,7 @@ void ZST_UNIT::OnLineCommand(int command) {
                 dlg.SetRecord(r);
                 if (dlg.DoModal() == IDOK) {
                     dlg.GetRecord(r);
+                    g_DrawLineStore.InvalidateIndex();
                     g_DrawLineStore.Save();
                 }
             }

@@ -412,3 +412,50 @@ TEST_F(KLineUserLinesTest, DeletingTheInstrumentsLinesAsksFirst) {
 
 }  // namespace
 }  // namespace klinetest
+
+namespace klinetest {
+namespace {
+
+// The store's instrument index answers what a scan would, through the changes
+// that renumber or replace rows.
+TEST(DrawLineStoreIndex, RowsOfAnInstrumentFollowAddCompactAndReplace) {
+    DrawLineStore store;
+    auto rec = [](int market, const char* code) {
+        DrawLineRecord r{};
+        r.market = static_cast<std::uint8_t>(market);
+        std::memcpy(r.code, code, std::strlen(code));
+        r.period = 4;
+        r.toolId = kToolSegment;
+        return r;
+    };
+    auto scan = [&store](int market, const char* code) {
+        DrawLineRecord* rows = nullptr;
+        const int n = store.GetLines(&rows);
+        std::vector<int> out;
+        for (int i = 0; i < n; ++i)
+            if (rows[i].market == market && std::strncmp(rows[i].code, code, 6) == 0) out.push_back(i);
+        return out;
+    };
+    const DrawLineRecord a0 = rec(0, "000001"), a1 = rec(1, "000001"), b0 = rec(0, "000002");
+    for (const DrawLineRecord* r : {&a0, &b0, &a1, &a0, &b0}) ASSERT_TRUE(store.Add(r));
+    EXPECT_EQ(store.RowsOf(0, "000001"), (std::vector<int>{0, 3}));
+    EXPECT_EQ(store.RowsOf(1, "000001"), (std::vector<int>{2}));  // the market tells them apart
+    // Added after the first look: in the index at once.
+    ASSERT_TRUE(store.Add(&a0));
+    EXPECT_EQ(store.RowsOf(0, "000001"), (std::vector<int>{0, 3, 5}));
+    store.MarkDeleted(1);
+    store.MarkDeleted(3);
+    store.Compact();
+    EXPECT_EQ(store.RowsOf(0, "000001"), scan(0, "000001"));
+    EXPECT_EQ(store.RowsOf(0, "000001"), (std::vector<int>{0, 3}));
+    EXPECT_EQ(store.RowsOf(0, "000002"), (std::vector<int>{2}));
+    const DrawLineRecord only[2] = {b0, a1};
+    ASSERT_TRUE(store.ReplaceAll(only, 2));
+    EXPECT_TRUE(store.RowsOf(0, "000001").empty());
+    EXPECT_EQ(store.RowsOf(0, "000002"), (std::vector<int>{0}));
+    ASSERT_TRUE(store.ReplaceAll(nullptr, 0));
+    EXPECT_TRUE(store.RowsOf(0, "000002").empty());
+}
+
+}  // namespace
+}  // namespace klinetest

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "controls/chart_cursors.h"
 #include "controls/color_table.h"
@@ -79,6 +80,13 @@ std::string Code6(const InstrumentRecord* s) {
 bool SameInstrument(const DrawLineRecord& r, const InstrumentRecord* s) {
     return s && r.market == static_cast<std::uint8_t>(s->market) &&
            std::string(r.code, strnlen(r.code, 6)) == Code6(s);
+}
+
+const std::vector<int>& InstrumentRows(const InstrumentRecord* s) {
+    static const std::vector<int> none;
+    if (!s) return none;
+    const std::string code = Code6(s);
+    return g_DrawLineStore.RowsOf(static_cast<std::uint8_t>(s->market), code.c_str());
 }
 
 std::string KeyOf(const DrawLineRecord& r) { return std::string(r.indicator, strnlen(r.indicator, 9)); }
@@ -409,19 +417,32 @@ void PaintUserLines(FXT_UNIT& u, plat::Dc* dc) {
     DrawLineRecord* rows = nullptr;
     const int n = g_DrawLineStore.GetLines(&rows);
     const int panes = std::min<int>(u.paneCount, kMaxChartPanes);
-    for (int i = 0; i < n; ++i) {
-        const DrawLineRecord& r = rows[i];
-        if (r.rowId != i || r.period != u.period) continue;
-        const std::string key = KeyOf(r);
-        const bool kline = key == kKLineKey;
-        if (!kline && !SameInstrument(r, u.stockRecord)) continue;
-        for (int p = 0; p < panes; ++p) {
-            if (kline ? !(ShowsK(u, p) && SameInstrument(r, PaneInstrument(u, p)))
-                      : (ShowsK(u, p) || PaneName(u, p) != key))
-                continue;
-            UsePane(u, p);
-            TrackFromRow(u, i, TRUE);
-            if (s.visible) Draw(u, dc, i, TRUE, TRUE, false);
+    // The instruments shown: the unit's and those of its later K-line panes.
+    std::vector<const InstrumentRecord*> shown{u.stockRecord};
+    for (int p = 1; p < panes; ++p)
+        if (ShowsK(u, p)) {
+            const InstrumentRecord* s2 = PaneInstrument(u, p);
+            if (s2 && std::none_of(shown.begin(), shown.end(), [&](const InstrumentRecord* x) {
+                    return x && x->market == s2->market && Code6(x) == Code6(s2);
+                }))
+                shown.push_back(s2);
+        }
+    for (const InstrumentRecord* instrument : shown) {
+        for (const int i : InstrumentRows(instrument)) {
+            if (i < 0 || i >= n) continue;
+            const DrawLineRecord& r = rows[i];
+            if (r.rowId != i || r.period != u.period) continue;
+            const std::string key = KeyOf(r);
+            const bool kline = key == kKLineKey;
+            if (!kline && !SameInstrument(r, u.stockRecord)) continue;
+            for (int p = 0; p < panes; ++p) {
+                if (kline ? !(ShowsK(u, p) && SameInstrument(r, PaneInstrument(u, p)))
+                          : (ShowsK(u, p) || PaneName(u, p) != key))
+                    continue;
+                UsePane(u, p);
+                TrackFromRow(u, i, TRUE);
+                if (s.visible) Draw(u, dc, i, TRUE, TRUE, false);
+            }
         }
     }
     for (plat::Point& t : s.track) t = plat::Point{u.unitRect.left, u.unitRect.top};
@@ -443,7 +464,8 @@ int HitTest(FXT_UNIT& u, int pane, int x, int y, ChartSelection& out) {
     DrawLineRecord* rows = nullptr;
     const int n = g_DrawLineStore.GetLines(&rows);
     const UserLineState saved = s;
-    for (int i = 0; i < n; ++i) {
+    for (const int i : InstrumentRows(instrument)) {
+        if (i < 0 || i >= n) continue;
         DrawLineRecord& r = rows[i];
         if (r.rowId != i || r.period != u.period || !SameInstrument(r, instrument) || KeyOf(r) != key) continue;
         const int anchors = GetLineToolPointCount(r.toolId);
@@ -613,6 +635,7 @@ void OnLineCommand(FXT_UNIT& u, int id) {
                 dlg.SetRecord(r);
                 if (dlg.DoModal() == IDOK) {
                     dlg.GetRecord(r);
+                    g_DrawLineStore.InvalidateIndex();
                     g_DrawLineStore.Save();
                 }
             }
