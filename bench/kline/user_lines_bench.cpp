@@ -189,6 +189,14 @@ void BM_PaintUserLinesFullStoreVsOwnLines(benchmark::State& state) {
         benchmark::DoNotOptimize(bmp.GetPixel(5, 5));
     };
     RunOverStores(state, op);
+    // The lines were drawn at all: the tool colour on the image.
+    w.Use(w.own);
+    op();
+    int ink = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; x += 7) ink += bmp.GetPixel(x, y) == SchemeColor(11);
+    if (ink == 0) state.SkipWithError("no drawn line on the image");
+    state.counters["ink"] = ink;
 }
 
 void BM_HitTestUserLinesFullStoreVsOwnLines(benchmark::State& state) {
