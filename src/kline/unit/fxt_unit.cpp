@@ -247,7 +247,10 @@ void FXT_UNIT::SetYAxisMode(int mode) { axisWidth = mode == 1 ? 0 : 51; }
 
 void FXT_UNIT::CancelDrawing() {
     ResetLineState(lineState);
+    std::memset(&lineDraft, 0, sizeof lineDraft);
     selection.dragging = 0;
+    plat::ClipCursor(nullptr);
+    Repaint();
 }
 
 int FXT_UNIT::BatchSize() { return g_NetBatchSize > 0 ? g_NetBatchSize : 140; }
