@@ -210,6 +210,31 @@ TEST_F(KLineUserLinesTest, ASegmentStoresTheNearestBarsDatesAndThePaneValues) {
     EXPECT_FALSE(InkNear(mx, my));
 }
 
+TEST_F(KLineUserLinesTest, OnFiveMinuteBarsTheAnchorsArePackedMinuteTimes) {
+    auto u = Chart();
+    // The same chart as 5分钟: bar dates are packed minute times of one day.
+    BarRecord* bars = u->MainBars();
+    for (int i = 0; i < u->barCount; ++i)
+        bars[i].date = static_cast<std::uint32_t>(PackMinuteTime(305, 575 + 5 * i));
+    u->period = 0;
+    u->OnLineCommand(kToolSegment);
+    const plat::Rect r = u->panes[0].innerRect;
+    const int k1 = 12, k2 = 20;
+    Press(*u, u->visibleX[k1], r.top + 50);
+    Release(*u, u->visibleX[k2], r.top + 90);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(+rows[0].period, 0);
+    EXPECT_EQ(+rows[0].time1, PackMinuteTime(305, 575 + 5 * (u->firstVisible + k1)));
+    EXPECT_EQ(+rows[0].time2, PackMinuteTime(305, 575 + 5 * (u->firstVisible + k2)));
+    EXPECT_EQ(MinuteTimeMinutes(rows[0].time1), 575 + 5 * (u->firstVisible + k1));
+    // Found again by month, day and minute, and painted there.
+    Paint(*u);
+    const int mx = (u->visibleX[k1] + u->visibleX[k2]) / 2;
+    const int my = (u->ValueToY(0, rows[0].value1, 0) + u->ValueToY(0, rows[0].value2, 0)) / 2;
+    EXPECT_TRUE(InkNear(mx, my));
+}
+
 TEST_F(KLineUserLinesTest, WhatIsPaintedFollowsPaneInstrumentAndLoadedBars) {
     auto u = Chart();
     const BarRecord* bars = u->MainBars();
