@@ -70,6 +70,7 @@
 #include "kline/painters/install_painters.h"
 #include "kline/unit/kline_context.h"
 #include "kline/unit/kline_services.h"
+#include "kline/unit/kline_user_lines.h"
 #include "libs/gear/machine.h"
 #include "libs/usercomm/user_comm.h"
 #include "modules/trade_launch.h"
@@ -290,6 +291,7 @@ void CMainApp::InstallStartupHooks() {
     InstallKLinePainters();
     InstallKLineDialogs();
     LoadKLineCursors();
+    InstallKLineUserLines();
     RegisterCostUnit();
     InstallInternalUrlDispatch();
     InstallTradeLauncher();

@@ -3,6 +3,7 @@
 #include "intraday/flash_chart.h"
 #include "intraday/range_stat_dlg.h"
 #include "intraday/zst_unit.h"
+#include "intraday/zst_user_lines.h"
 #include "units/base/unit_factory.h"
 #include "units/base/unit_types.h"
 
@@ -14,4 +15,5 @@ void RegisterIntradayUnits() {
     flashChart.create = [](const UnitCreateInfo& info) -> UnitBase* { return new TICKZST_UNIT(info); };
     RegisterUnitClass(unit_types::kTickZst, std::move(flashChart));
     InstallRangeStatistics();
+    InstallZstUserLines();
 }

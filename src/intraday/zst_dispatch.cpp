@@ -98,6 +98,10 @@ int ZST_UNIT::ProcessMsg(UINT message, UINT wParam, int lParam) {
     case WM_COMMAND:
         if (LOWORD(wParam) >= 34056 && LOWORD(wParam) <= 34061)
             return OnTradeCommand(LOWORD(wParam));
+        if (LOWORD(wParam) >= 4105 && LOWORD(wParam) <= 4151) {  // the drawing tools and line commands
+            OnLineCommand(LOWORD(wParam));
+            return 1;
+        }
         break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:

@@ -106,6 +106,7 @@ void ZST_UNIT::ResetDrawingState() {
     for (plat::Point& p : drawing.points)
         p = plat::Point{};
     drawing.clip[0] = drawing.clip[1] = plat::Rect{};
+    drawing.secondDrawn = drawing.thirdDrawn = 0;
     std::memset(&drawing.record, 0, sizeof(drawing.record));
 }
 

@@ -271,6 +271,8 @@ struct ZstLineHover {
     int row = -1;              // of the selected line in the line store
     std::uint16_t hitKind = 0;  // the part hit: non-zero for a handle
     std::uint8_t threePoint = 0;
+    plat::Point last;           // the pointer when grabbed or last moved (local)
+    std::uint8_t moved = 0;
 };
 
 // The drawn line being placed.
@@ -282,7 +284,10 @@ struct ZstDrawing {
     int toolArmed = 0;
     int toolId = 0;
     plat::Rect clip[2];
-    plat::Point points[5];
+    // Local pixel points: 0..2 the anchors being placed or dragged, 2..7 the
+    // regression's lines.
+    plat::Point points[8];
+    int secondDrawn = 0, thirdDrawn = 0;  // the rubber band's first two- and three-point figure
 };
 
 // ---- The unit ---------------------------------------------------------------------
@@ -422,6 +427,11 @@ public:
     IntradayIndicatorPane* CurrentIndicatorPane(std::string** name);
     // The price at y of the price pane (flipped with the axis flip).
     double YToPrice(int y) const;
+    // Drawn lines: minute slots of today's segment and prices of the price pane (local).
+    int XToMinuteIndex(int x) const;
+    int MinuteIndexToX(int index) const;
+    int LinePriceToY(double price) const;
+    int GetActiveLineTool() const { return drawing.toolArmed ? drawing.toolId : 0; }
     // Menu `resource` sub-menu `sub` at a local point, owned by the view or the
     // main frame; `adjust` may change it before it shows. The chosen command
     // reaches the owner as WM_COMMAND.

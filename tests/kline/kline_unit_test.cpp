@@ -283,7 +283,9 @@ TEST_F(KLineUnitTest, YAxisModeAndTheDeactivateHook) {
     u->lineState.track[3] = {5, 6};
     u->selection.dragging = 1;
     u->selection.selected = 1;
+    u->lineDraft.toolId = 4106;
     static_cast<UnitBase&>(*u).CancelDrawing();
+    EXPECT_EQ(+u->lineDraft.toolId, 0);  // the line being placed is dropped too
     EXPECT_EQ(u->lineState.placing, 0);
     EXPECT_EQ(u->lineState.activeTool, 0);
     EXPECT_EQ(u->lineState.track[3], plat::Point{});

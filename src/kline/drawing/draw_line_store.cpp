@@ -24,6 +24,12 @@ constexpr std::size_t kRec = kDrawLineRecordSize;
 
 bool PeriodKept(int period) { return period >= 0 && (period < 12 || period == kIntradayLinePeriod); }
 
+std::string InstrumentKey(int market, const char* code) {
+    std::string key(1, static_cast<char>(market & 0xFF));
+    if (code) key.append(code, strnlen(code, 6));
+    return key;
+}
+
 }  // namespace
 
 DrawLineStore::DrawLineStore() = default;
@@ -45,6 +51,7 @@ BOOL DrawLineStore::Reserve(int n) {
 }
 
 void DrawLineStore::Clear() {
+    indexValid_ = false;
     if (rows_) std::memset(rows_, 0, static_cast<std::size_t>(count_) * kRec);
     count_ = 0;
 }
@@ -91,6 +98,7 @@ void DrawLineStore::Load() {
 
 template <typename Keep>
 void DrawLineStore::KeepIf(Keep keep) {
+    indexValid_ = false;
     int kept = 0;
     for (int i = 0; i < count_; ++i) {
         if (!keep(rows_[i])) continue;
@@ -139,6 +147,7 @@ BOOL DrawLineStore::Add(const DrawLineRecord* rec) {
     r.rowId = count_;
     SetLineCreatedDate(r, g_TodayDate);
     ++count_;
+    if (indexValid_) index_[InstrumentKey(r.market, r.code)].push_back(count_ - 1);
     if (HWND frame = g_pMainFrame.load()) plat::PostMessage(frame, UM_DRAWLINE_ADDED, static_cast<WPARAM>(r.toolId), 0);
     return TRUE;
 }
@@ -157,6 +166,7 @@ int DrawLineStore::GetLines(DrawLineRecord** out) {
 }
 
 BOOL DrawLineStore::ReplaceAll(const DrawLineRecord* rows, int n) {
+    indexValid_ = false;
     if (rows == nullptr || n <= 0) {
         if (rows_) std::memset(rows_, 0, static_cast<std::size_t>(capacity_) * kRec);
         count_ = 0;
@@ -173,6 +183,17 @@ BOOL DrawLineStore::ReplaceAll(const DrawLineRecord* rows, int n) {
     capacity_ = cap;
     count_ = n;
     return TRUE;
+}
+
+const std::vector<int>& DrawLineStore::RowsOf(int market, const char* code) {
+    if (!indexValid_) {
+        index_.clear();
+        for (int i = 0; i < count_; ++i) index_[InstrumentKey(rows_[i].market, rows_[i].code)].push_back(i);
+        indexValid_ = true;
+    }
+    static const std::vector<int> none;
+    const auto it = index_.find(InstrumentKey(market, code));
+    return it == index_.end() ? none : it->second;
 }
 
 plat::Font* DrawLineStore::LineFont() {

@@ -8,6 +8,8 @@
 // Compact, PurgeStale, Load or ReplaceAll. Outside an operation that marks
 // records deleted, every rowId equals its position.
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "kline/drawing/draw_line_record.h"
 #include "platform/gdi.h"
@@ -75,6 +77,13 @@ public:
     // rows non-null and n > 0: exactly those n records (FALSE when memory runs
     // out); otherwise an empty store (TRUE).
     BOOL ReplaceAll(const DrawLineRecord* rows, int n);
+    // Positions of the rows of one instrument (market byte, first 6 characters
+    // of the code), ascending; deleted rows included until the next Compact. Kept
+    // in step with Add, Compact, PurgeStale, Load and ReplaceAll, so that the
+    // charts need not scan the whole store; valid until the next of these.
+    const std::vector<int>& RowsOf(int market, const char* code);
+    // For a caller that changed a row's market or code in place.
+    void InvalidateIndex() { indexValid_ = false; }
     int IsShown() const { return shown_; }
     void SetShown(int shown) { shown_ = shown; }
 
@@ -116,6 +125,8 @@ private:
     int capacity_ = 0;
     int shown_ = 1;
     plat::Font lineFont_;
+    std::unordered_map<std::string, std::vector<int>> index_;
+    bool indexValid_ = false;
 };
 
 extern DrawLineStore g_DrawLineStore;

@@ -447,6 +447,8 @@ public:
     void AdjustParams(IndicatorInstance* inst, int pane);
     // Stand-in of the drawn-line commands: the tool is logged, the selection cleared.
     void OnLineCommand(int tool);
+    // The armed drawing tool (0 none): the tool bar shows it pressed.
+    int GetActiveLineTool() const { return lineState.activeTool; }
     std::vector<int> lineCommands;
 
     // ---- Templates, pane counts, periods (kline_templates.cpp) -------------------------

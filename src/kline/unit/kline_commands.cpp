@@ -13,6 +13,7 @@
 #include "formula/formula_calc.h"
 #include "kline/drawing/draw_line_record.h"
 #include "kline/unit/fxt_unit.h"
+#include "kline/unit/kline_interaction.h"
 #include "kline/unit/kline_messages.h"
 #include "platform/eventloop.h"
 #include "platform/filedlg.h"
@@ -189,6 +190,10 @@ void FXT_UNIT::ChooseLineColour() {
 
 void FXT_UNIT::OnLineCommand(int tool) {
     lineCommands.push_back(tool);
+    if (auto run = GetKLineInteractionEntries().lineCommand) {
+        run(*this, tool);
+        return;
+    }
     selection = ChartSelection{};
     Repaint();
 }

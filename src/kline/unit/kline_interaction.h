@@ -28,6 +28,9 @@ struct KLineInteractionEntries {
     void (*moveSelectedLine)(FXT_UNIT& unit);
     // A drawn line of `pane` under a view point fills the selection (kind 30).
     BOOL (*hitTestUserLines)(FXT_UNIT& unit, int pane, plat::Point at, ChartSelection& out);
+    // The line commands 4105..4151 (choose a tool, delete, browse, hide, edit);
+    // null: only recorded.
+    void (*lineCommand)(FXT_UNIT& unit, int id) = nullptr;
 };
 KLineInteractionEntries& GetKLineInteractionEntries();
 void ResetKLineInteractionEntries();

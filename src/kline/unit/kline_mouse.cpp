@@ -142,6 +142,11 @@ void PlacePress(FXT_UNIT& u, plat::Point p) {
     UserLineState& s = u.lineState;
     KLineInteractionEntries& e = GetKLineInteractionEntries();
     if (s.placedCount == 0) {
+        // A press outside every pane starts nothing and keeps the tool.
+        bool inPane = false;
+        for (int k = 0; k < u.paneCount && k < kMaxChartPanes; ++k)
+            inPane = inPane || u.panes[k].outerRect.Contains(plat::Point{p.x - u.unitRect.left, p.y - u.unitRect.top});
+        if (!inPane) return;
         s.placedCount = 1;
         if (!e.beginUserLine(u, p)) ResetPlacing(u);
         return;
