@@ -11,6 +11,7 @@
 #include "app/config/program_switches.h"
 #include "app/config/shell_links.h"
 #include "app/config/startup_settings.h"
+#include "app/history_day_services.h"
 #include "app/login/host_file.h"
 #include "app/login/login_config.h"
 #include "app/login/login_dlg.h"
@@ -286,6 +287,7 @@ void CMainApp::InstallStartupHooks() {
     InstallInternalUrlDispatch();
     InstallTradeLauncher();
     InstallFrameViewServices();
+    InstallHistoryDayServices();
     GetDataHooks().connectExtHostOnDemand = [] {
         int ok = 0;
         return EnsureExtMarketConnected(1, &ok) != 0 && ok != 0;
