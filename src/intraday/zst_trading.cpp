@@ -1,16 +1,248 @@
-// The user's orders on the intraday chart and grid orders, over the trading
-// module's function table. Empty until the trading module is present: no marks are loaded, no grid-order line is drawn, no order is placed
-// and the trading commands reach the unit base.
+// The user's orders, pre-set orders and deals on the intraday chart, over the
+// trading bridge (modules/trade_bridge.h). Without a trading module the bridge
+// answers no records: nothing is loaded, laid out or drawn, and the trading
+// commands reach the unit base.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "controls/color_table.h"
+#include "controls/draw_helper.h"
+#include "core/chart_settings.h"
+#include "core/globals.h"
+#include "core/user_options.h"
+#include "intraday/zst_messages.h"
 #include "intraday/zst_unit.h"
+#include "modules/trade_bridge.h"
+#include "platform/gdi.h"
 #include "platform/messages.h"
 
-void ZST_UNIT::LoadTradeMarks() {}
+namespace {
 
-bool ZST_UNIT::DrawGridPriceLine(plat::Dc*, int*) { return false; }
+constexpr int kIcon = 12;
+constexpr int kCell = 6;
+constexpr int kTitleWord = 7;  // 大标题
 
-void ZST_UNIT::DrawGridPriceLabel(plat::Dc*, float) {}
+int Snap(int v) { return (v + kCell / 2) / kCell * kCell; }
 
-// Without a trading module the left axis has no trading buttons and no pre-set orders.
+TradeQueryRecord* Orders(ZstTrading& t) { return reinterpret_cast<TradeQueryRecord*>(t.orders.get()); }
+const TradeQueryRecord* Orders(const ZstTrading& t) { return reinterpret_cast<const TradeQueryRecord*>(t.orders.get()); }
+TradePresetRecord* Presets(ZstTrading& t) { return reinterpret_cast<TradePresetRecord*>(t.presets.get()); }
+TradePositionRecord* Positions(ZstTrading& t) { return reinterpret_cast<TradePositionRecord*>(t.positions.get()); }
+TradeDealRecord* Deals(ZstTrading& t) { return reinterpret_cast<TradeDealRecord*>(t.deals.get()); }
+
+// Places icon i of a list at the snapped (x, y): on a corner an earlier icon
+// holds, it steps 6 pixels up (its price above the first such icon's) or down,
+// until the corner is free; a step that would cross the pane's edge leaves it
+// empty.
+template <class PriceOf>
+void PlaceIcon(plat::Rect* rects, int i, int x, int y, int paneTop, int paneBottom, PriceOf priceOf) {
+    auto taken = [&](int cx, int cy) {
+        for (int j = 0; j < i; ++j)
+            if (!rects[j].IsEmpty() && rects[j].left == cx && rects[j].top == cy) return j;
+        return -1;
+    };
+    const int first = taken(x, y);
+    if (first >= 0) {
+        const bool up = priceOf(i) > priceOf(first);
+        while (taken(x, y) >= 0) {
+            if (up) {
+                if (y <= paneTop) {
+                    rects[i] = plat::Rect{};
+                    return;
+                }
+                y -= kCell;
+            } else {
+                if (y + kIcon >= paneBottom) {
+                    rects[i] = plat::Rect{};
+                    return;
+                }
+                y += kCell;
+            }
+        }
+    }
+    rects[i] = plat::Rect{x, y, x + kIcon, y + kIcon};
+}
+
+}  // namespace
+
+void ZST_UNIT::LoadTradeMarks() {
+    ZstTrading& t = trading;
+    t.orderCount = t.positionCount = t.presetCount = 0;
+    t.heldQuantity = 0;
+    t.fundAccount[0] = 0;
+    const bool normalToday =
+        !IsEmbedded() && viewFlag == 0 && unitStyle < zststyle::kCompact && historyDate == 0 && stockRecord;
+    if (normalToday && IsTradeModuleReady(stockRecord)) {
+        if (!t.orders) t.orders = std::make_unique<std::uint8_t[]>(sizeof(TradeQueryRecord) * ZstTrading::kMaxOrders);
+        if (!t.presets)
+            t.presets = std::make_unique<std::uint8_t[]>(sizeof(TradePresetRecord) * ZstTrading::kMaxPresets);
+        if (!t.positions)
+            t.positions = std::make_unique<std::uint8_t[]>(sizeof(TradePositionRecord) * ZstTrading::kMaxPositions);
+        QueryPresetOrders(stockRecord, &t.presetCount, Presets(t));
+        QueryTradeRecords(0, stockRecord, &t.orderCount, Orders(t), ZstTrading::kMaxOrders);
+        QueryTradePositions(1, &t.positionCount, Positions(t), ZstTrading::kMaxPositions);
+        std::string account;
+        QueryFundAccount(&account);
+        std::snprintf(t.fundAccount, sizeof t.fundAccount, "%s", MaskAccount(account).c_str());
+        const std::string code(stockRecord->code, ::strnlen(stockRecord->code, sizeof(stockRecord->code)));
+        for (int i = 0; i < t.positionCount; ++i) {
+            const TradePositionRecord& p = Positions(t)[i];
+            if (p.market == stockRecord->market && TradeText(p.code, sizeof p.code) == code) {
+                t.heldQuantity = p.quantity;
+                break;
+            }
+        }
+    }
+    t.hoveredOrder = t.selectedPreset = t.copiedOrder = -1;
+}
+
+int ZST_UNIT::OrderState(int i) const {
+    if (i < 0 || i >= trading.orderCount || !trading.orders) return 0;
+    const TradeQueryRecord& o = Orders(trading)[i];
+    if (o.dealt > o.ordered) return 0;
+    if (o.dealt == 0) return 1;
+    return o.dealt == o.ordered ? 3 : 2;
+}
+
+void ZST_UNIT::LayoutOrderIcons() {
+    ZstTrading& t = trading;
+    const ZstLayout& L = layout;
+    const bool hideDealt = g_pTradeModule && g_pTradeModule->hideDealt;
+    for (int i = 0; i < t.orderCount; ++i) {
+        const TradeQueryRecord& o = Orders(t)[i];
+        if (!g_ShowBSToken || o.side == 65535 || (hideDealt && OrderState(i) == 3)) {
+            t.orderIcons[i] = plat::Rect{};
+            continue;
+        }
+        const int x = Snap(std::clamp(MinuteToX(o.time / 60, -1), L.chartLeft, L.chartRight - 13));
+        const int y = Snap(std::clamp(PriceToY(o.orderPrice), L.priceTop, L.priceBottom - kIcon));
+        PlaceIcon(t.orderIcons, i, x, y, L.priceTop, L.priceBottom, [&](int k) { return Orders(t)[k].orderPrice; });
+    }
+}
+
+void ZST_UNIT::LayoutPresetIcons() {
+    ZstTrading& t = trading;
+    const ZstLayout& L = layout;
+    for (int i = 0; i < t.presetCount; ++i) {
+        if (!g_ShowBSToken) {
+            t.presetIcons[i] = plat::Rect{};
+            continue;
+        }
+        const TradePresetRecord& p = Presets(t)[i];
+        const int y = Snap(std::clamp(PriceToY(p.price), L.priceTop, L.priceBottom - kIcon));
+        // Pre-set orders stand at the left edge, x 1..13.
+        PlaceIcon(t.presetIcons, i, 1, y, L.priceTop, L.priceBottom, [&](int k) { return Presets(t)[k].price; });
+    }
+}
+
+void ZST_UNIT::LoadAndLayoutDealIcons() {
+    ZstTrading& t = trading;
+    const ZstLayout& L = layout;
+    if (!t.deals) t.deals = std::make_unique<std::uint8_t[]>(sizeof(TradeDealRecord) * ZstTrading::kMaxDeals);
+    t.dealCount = 0;
+    const int past = std::clamp(overlays.pastDays, 1, kMaxChartDays);
+    const bool multi = overlays.multiDayOn != 0;
+    const int chartDate = historyDate ? static_cast<int>(historyDate) : g_DataDate;
+    const int from = multi ? overlays.dayDates[0] : chartDate;
+    const int to = multi ? overlays.dayDates[past - 1] : chartDate;
+    QueryTradeDeals(from, to, &t.dealCount, Deals(t), ZstTrading::kMaxDeals);
+    for (int i = 0; i < t.dealCount; ++i) {
+        const TradeDealRecord& d = Deals(t)[i];
+        const int date = d.year * 10000 + d.month * 100 + d.day;
+        int column = -2;  // not shown
+        if (multi && date != g_DataDate) {
+            for (int c = 0; c < past; ++c)
+                if (overlays.dayDates[c] == date) column = c;
+        } else if (date == (multi ? g_DataDate : chartDate)) {
+            column = -1;
+        }
+        if (column == -2) {
+            t.dealIcons[i] = plat::Rect{};
+            continue;
+        }
+        const int minute = (d.hour * 3600 + d.minute * 60 + d.second) / 60;
+        const int x = Snap(std::clamp(MinuteToX(minute, column), L.chartLeft, L.chartRight - 13));
+        const int y = Snap(std::clamp(PriceToY(d.price), L.priceTop, L.priceBottom - kIcon));
+        PlaceIcon(t.dealIcons, i, x, y, L.priceTop, L.priceBottom, [&](int k) { return Deals(t)[k].price; });
+    }
+}
+
+std::string ZST_UNIT::TradeAccountText() const { return trading.fundAccount; }
+
+// Icons of our own art: a buy is a red box with a white bar, a sell a green one;
+// a pre-set order a hollow box; a deal a filled diamond.
+void ZST_UNIT::DrawTradeMarks(plat::Dc* dc) {
+    if (!dc) return;
+    ZstTrading& t = trading;
+    if (!g_pTradeModule || !g_pTradeModule->present) return;
+    LayoutOrderIcons();
+    LayoutPresetIcons();
+    if (g_pTradeModule && g_pTradeModule->present) LoadAndLayoutDealIcons();
+    auto box = [&](const plat::Rect& r, COLORREF fill, bool hollow) {
+        if (r.IsEmpty()) return;
+        plat::Pen pen(PS_SOLID, 1, fill);
+        plat::Brush brush(fill);
+        plat::Pen* oldPen = dc->SelectObject(&pen);
+        if (hollow) {
+            g_DrawHelper.DrawBox(dc, r.left, r.top, r.right - 1, r.bottom - 1);
+        } else {
+            dc->FillRect(r, &brush);
+        }
+        dc->SelectObject(oldPen);
+    };
+    for (int i = 0; i < t.orderCount; ++i)
+        box(t.orderIcons[i], Orders(t)[i].side == 0 ? RGB(255, 0, 0) : RGB(0, 160, 0), false);
+    for (int i = 0; i < t.presetCount; ++i)
+        box(t.presetIcons[i], Presets(t)[i].side == '0' ? RGB(255, 0, 0) : RGB(0, 160, 0), true);
+    for (int i = 0; i < t.dealCount; ++i)
+        box(t.dealIcons[i], Deals(t)[i].side == 0 ? RGB(255, 128, 0) : RGB(0, 200, 200), false);
+}
+
+int ZST_UNIT::DrawTradeTitle(plat::Dc* dc, int x) {
+    if (!dc || trading.fundAccount[0] == 0) return x;
+    const plat::Size s = g_DrawHelper.DrawTextStr(dc, plat::Rect{x, 2, x + 200, 18}, SchemeColor(9),
+                                                  DT_LEFT | DT_SINGLELINE, trading.fundAccount);
+    return x + s.cx + 4;
+}
+
+bool ZST_UNIT::DrawGridPriceLine(plat::Dc* dc, int* y) {
+    if (!dc || g_ChartOrderMode == 0 || trading.gridOrderPrice <= 0.0001f) return false;
+    const ZstLayout& L = layout;
+    const int yy = std::clamp(PriceToY(trading.gridOrderPrice), L.priceTop, L.priceBottom);
+    if (y) *y = yy;
+    plat::Pen pen(PS_SOLID, 1, SchemeColor(0) ^ SchemeColor(kTitleWord));
+    plat::Pen* old = dc->SelectObject(&pen);
+    const int rop = dc->SetROP2(R2_XORPEN);
+    for (int x = L.chartLeft; x < L.chartRight; x += 2) {
+        dc->MoveTo(x, yy);
+        dc->LineTo(x + 1, yy);
+    }
+    dc->SetROP2(rop);
+    dc->SelectObject(old);
+    return true;
+}
+
+void ZST_UNIT::DrawGridPriceLabel(plat::Dc* dc, float price) {
+    if (!dc) return;
+    const ZstLayout& L = layout;
+    const int y = std::clamp(PriceToY(price), L.priceTop, L.priceBottom);
+    if (price <= 0.0001f || y < 0) return;
+    char text[32];
+    std::snprintf(text, sizeof text, priceDecimals < 3 ? "%9.2f" : "%9.3f", static_cast<double>(price));
+    std::string trimmed(text);
+    trimmed.erase(0, trimmed.find_first_not_of(' '));
+    const int mode = dc->SetBkMode(TRANSPARENT);
+    plat::Font* oldFont = g_DrawHelper.SelectFont(dc, 1);
+    plat::Pen* oldPen = g_DrawHelper.SelectPen(dc, 0);
+    g_DrawHelper.DrawLabelBox(dc, 0, y - 17, 55, y - 1, trimmed.c_str(), 5);
+    g_DrawHelper.RestorePen(dc, oldPen);
+    g_DrawHelper.RestoreFont(dc, oldFont);
+    dc->SetBkMode(mode);
+}
+
+// Without a trading module the left axis has no trading buttons.
 void ZST_UNIT::DrawAxisTradeItems(plat::Dc*, int, int) {
     layout.hot.tradeButtons[0] = plat::Rect{};
     layout.hot.tradeButtons[1] = plat::Rect{};
@@ -19,7 +251,3 @@ void ZST_UNIT::DrawAxisTradeItems(plat::Dc*, int, int) {
 void ZST_UNIT::PlaceGridOrder() {}
 
 int ZST_UNIT::OnTradeCommand(UINT command) { return UnitBase::ProcessMsg(WM_COMMAND, command, 0); }
-
-void ZST_UNIT::DrawTradeMarks(plat::Dc*) {}
-
-int ZST_UNIT::DrawTradeTitle(plat::Dc*, int x) { return x; }

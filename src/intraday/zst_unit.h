@@ -468,6 +468,14 @@ public:
     void DrawAxisTradeItems(plat::Dc* dc, int xOffset, int yOffset);
     void PlaceGridOrder();
     int OnTradeCommand(UINT command);  // WM_COMMAND 34056..34061
+    // 0 inconsistent (outside the list, dealt above ordered), 1 not dealt, 2 partly, 3 fully dealt.
+    int OrderState(int i) const;
+    // The icon rectangles of the orders, the pre-set orders and the deals (empty: not shown).
+    void LayoutOrderIcons();
+    void LayoutPresetIcons();
+    void LoadAndLayoutDealIcons();
+    // The title row's account text: the module's fund account, masked.
+    std::string TradeAccountText() const;
 
     // ---- Drawn lines ----
     void PaintUserLines(plat::Dc* dc);

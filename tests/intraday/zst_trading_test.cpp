@@ -1,0 +1,269 @@
+// The user's orders, pre-set orders and deals on the intraday chart over the
+// trading bridge: nothing without a module; with the test module, what is
+// loaded, the held quantity, the masked account, the order states and the
+// 12 x 12 icons on their 6-pixel cells with the stacking rule; the grid-order
+// line and its label.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/color_table.h"
+#include "controls/draw_helper.h"
+#include "core/chart_settings.h"
+#include "core/globals.h"
+#include "core/user_options.h"
+#include "intraday_fixture.h"
+#include "modules/trade_bridge.h"
+#include "platform/bitmap.h"
+#include "platform/dc.h"
+#include "support/fake_trade_module.h"
+
+namespace zsttest {
+namespace {
+
+// The snapping rule: a coordinate goes to ((v + 3) / 6) * 6.
+int Snap(int v) { return (v + 3) / 6 * 6; }
+
+class ZstTradingTest : public IntradayTest {
+protected:
+    void SetUp() override {
+        IntradayTest::SetUp();
+        g_ShowBSToken = 1;
+        g_DataDate = kToday;
+    }
+    void TearDown() override {
+        g_ChartOrderMode = 0;
+        IntradayTest::TearDown();
+    }
+    // A style-0 chart of the share laid out on one day, prices 9.40..10.60 over y 20..140.
+    std::unique_ptr<TracedZst> Chart(int style = 0, int reserved = 0) {
+        auto u = Make(style, share, 0, 0, reserved);
+        SingleDay(*u);
+        u->layout.axisCentre = 10.0;
+        u->layout.priceHalfRange = 0.6;
+        return u;
+    }
+    static plat::Rect Cell(ZST_UNIT& u, int minute, double price) {
+        const ZstLayout& L = u.layout;
+        const int x = Snap(std::clamp(u.MinuteToX(minute, -1), L.chartLeft, L.chartRight - 13));
+        const int y = Snap(std::clamp(u.PriceToY(price), L.priceTop, L.priceBottom - 12));
+        return plat::Rect{x, y, x + 12, y + 12};
+    }
+    static plat::Rect Down(plat::Rect r, int steps) {
+        r.top += 6 * steps;
+        r.bottom += 6 * steps;
+        return r;
+    }
+};
+
+TEST_F(ZstTradingTest, WithoutAModuleNothingIsLoadedOrPlaced) {
+    ASSERT_EQ(g_pTradeModule, nullptr);
+    auto u = Chart();
+    u->LoadTradeMarks();
+    EXPECT_EQ(u->trading.orderCount, 0);
+    EXPECT_EQ(u->trading.presetCount, 0);
+    EXPECT_EQ(u->trading.positionCount, 0);
+    EXPECT_EQ(u->trading.fundAccount[0], 0);
+    EXPECT_FALSE(IsTradeModuleReady(Record(share)));
+    TradeQueryRecord buf[4];
+    int n = 7;
+    QueryTradeRecords(0, Record(share), &n, buf, 4);
+    EXPECT_EQ(n, 0);
+    std::string account = "x";
+    EXPECT_EQ(QueryFundAccount(&account), 0);
+    EXPECT_EQ(account, "");
+    EXPECT_EQ(CancelTradeOrder(&view, buf[0]), 0);
+    EXPECT_FALSE(HasDecisionSignalService());
+}
+
+TEST_F(ZstTradingTest, OrdersStackOnTheirCellsUpForHigherPricesDownOtherwise) {
+    FakeTradeModule module;
+    const int t1005 = 10 * 3600 + 5 * 60;
+    module.orders = {
+        FakeTradeModule::Order(0, t1005, 10.00f, 0, 100),  // its cell
+        FakeTradeModule::Order(1, t1005, 10.00f, 0, 100),  // the same price: 6 below
+        FakeTradeModule::Order(0, t1005, 10.01f, 0, 100),  // a unit higher, same cell: 6 above
+    };
+    auto u = Chart();
+    u->LoadTradeMarks();
+    ASSERT_EQ(u->trading.orderCount, 3);
+    u->LayoutOrderIcons();
+    const plat::Rect cell = Cell(*u, 605, 10.00);
+    ASSERT_EQ(Cell(*u, 605, 10.01), cell) << "the test needs both prices in one cell";
+    EXPECT_EQ(u->trading.orderIcons[0], cell);
+    EXPECT_EQ(u->trading.orderIcons[1], Down(cell, 1));
+    EXPECT_EQ(u->trading.orderIcons[2], Down(cell, -1));
+}
+
+TEST_F(ZstTradingTest, AStackThatWouldLeaveThePaneIsNotShown) {
+    FakeTradeModule module;
+    const int t = 10 * 3600;
+    // At the top: the clamp puts both in the first cell; the higher one would step above the pane.
+    // At the bottom: the lower ones step down until the pane's bottom.
+    module.orders = {
+        FakeTradeModule::Order(0, t, 10.60f, 0, 100), FakeTradeModule::Order(0, t, 10.70f, 0, 100),
+        FakeTradeModule::Order(0, t, 9.40f, 0, 100),  FakeTradeModule::Order(0, t, 9.39f, 0, 100),
+        FakeTradeModule::Order(0, t, 9.38f, 0, 100),
+    };
+    auto u = Chart();
+    u->LoadTradeMarks();
+    u->LayoutOrderIcons();
+    const plat::Rect top = Cell(*u, 600, 10.60), bottom = Cell(*u, 600, 9.40);
+    EXPECT_EQ(u->trading.orderIcons[0], top);
+    EXPECT_TRUE(u->trading.orderIcons[1].IsEmpty()) << "top " << top.top << " is at or above the pane top";
+    EXPECT_EQ(u->trading.orderIcons[2], bottom);
+    // 126 + 12 = 138 is above the bottom (140): one step; 132 + 12 reaches it: none.
+    ASSERT_EQ(bottom.top, 126);
+    EXPECT_EQ(u->trading.orderIcons[3], Down(bottom, 1));
+    EXPECT_TRUE(u->trading.orderIcons[4].IsEmpty());
+}
+
+TEST_F(ZstTradingTest, HiddenOrdersAndPresets) {
+    FakeTradeModule module;
+    const int t = 10 * 3600 + 30 * 60;
+    module.orders = {
+        FakeTradeModule::Order(65535, t, 10.0f, 0, 100),  // invalid side
+        FakeTradeModule::Order(0, t + 600, 10.0f, 100, 100),  // fully dealt
+        FakeTradeModule::Order(0, t + 1200, 10.0f, 50, 100),  // partly dealt
+    };
+    module.presets = {FakeTradeModule::Preset('0', 10.2f, 100), FakeTradeModule::Preset('1', 10.2f, 100)};
+    auto u = Chart();
+    u->LoadTradeMarks();
+    ASSERT_EQ(u->trading.presetCount, 2);
+    u->LayoutOrderIcons();
+    u->LayoutPresetIcons();
+    EXPECT_TRUE(u->trading.orderIcons[0].IsEmpty());
+    EXPECT_FALSE(u->trading.orderIcons[1].IsEmpty()) << "shown while the module does not hide dealt orders";
+    const int y = Snap(u->PriceToY(10.2));
+    EXPECT_EQ(u->trading.presetIcons[0], (plat::Rect{1, y, 13, y + 12}));
+    EXPECT_EQ(u->trading.presetIcons[1], (plat::Rect{1, y + 6, 13, y + 18}));
+    module.SetHideDealt(true);
+    u->LayoutOrderIcons();
+    EXPECT_TRUE(u->trading.orderIcons[1].IsEmpty());
+    EXPECT_FALSE(u->trading.orderIcons[2].IsEmpty());
+    g_ShowBSToken = 0;
+    u->LayoutOrderIcons();
+    u->LayoutPresetIcons();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(u->trading.orderIcons[i].IsEmpty()) << i;
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(u->trading.presetIcons[i].IsEmpty()) << i;
+}
+
+TEST_F(ZstTradingTest, OrderStates) {
+    FakeTradeModule module;
+    module.orders = {
+        FakeTradeModule::Order(0, 36000, 10.0f, 150, 100),  // dealt above ordered
+        FakeTradeModule::Order(0, 36000, 10.0f, 0, 100),
+        FakeTradeModule::Order(0, 36000, 10.0f, 100, 100),
+        FakeTradeModule::Order(0, 36000, 10.0f, 40, 100),
+    };
+    auto u = Chart();
+    u->LoadTradeMarks();
+    const struct {
+        int index;
+        int state;
+    } cases[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 2}, {4, 0}};
+    for (const auto& c : cases) EXPECT_EQ(u->OrderState(c.index), c.state) << c.index;
+}
+
+TEST_F(ZstTradingTest, TheHeldQuantityIsOfTheInstrumentsMarketAndTheAccountIsMasked) {
+    FakeTradeModule module;
+    // The same code on the other exchange first: it must not be taken.
+    module.positions = {FakeTradeModule::Position(1, "000001", 900), FakeTradeModule::Position(0, "000001", 300)};
+    const struct {
+        const char* account;
+        const char* shown;
+    } cases[] = {{"12345678", "****5678"}, {"1234", "1234"}, {"123", "123"}, {"", ""}, {"账户12345", "***2345"}};
+    for (const auto& c : cases) {
+        module.account = c.account;
+        auto u = Chart();
+        u->LoadTradeMarks();
+        EXPECT_EQ(u->trading.heldQuantity, 300u);
+        EXPECT_EQ(u->TradeAccountText(), c.shown) << c.account;
+    }
+    EXPECT_EQ(MaskAccount("12345678"), "****5678");
+}
+
+TEST_F(ZstTradingTest, OnlyANormalChartOfTodayLoads) {
+    FakeTradeModule module;
+    module.orders = {FakeTradeModule::Order(0, 36000, 10.0f, 0, 100)};
+    module.account = "12345678";
+    struct Case {
+        const char* what;
+        int style, reserved, inLayout;
+        std::uint32_t date;
+        int orders;
+    } cases[] = {
+        {"today", 0, 0, 0, 0, 1},
+        {"a history date", 0, 0, 0, 20240301, 0},
+        {"compact style 50", 50, 0, 0, 0, 0},
+        {"a history-day unit", 0, 1, 0, 0, 0},
+        {"a layout unit", 0, 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto u = Make(c.style, share, 0, c.inLayout, c.reserved);
+        u->historyDate = c.date;
+        u->trading.orderCount = 5;
+        u->LoadTradeMarks();
+        EXPECT_EQ(u->trading.orderCount, c.orders) << c.what;
+        EXPECT_EQ(u->trading.hoveredOrder, -1);
+        EXPECT_EQ(u->trading.copiedOrder, -1);
+    }
+}
+
+TEST_F(ZstTradingTest, CountsFromTheModuleAreCutToTheBuffer) {
+    FakeTradeModule module;
+    module.orders = {FakeTradeModule::Order(0, 36000, 10.0f, 0, 100)};
+    module.reportedOrders = 5000;
+    auto u = Chart();
+    u->LoadTradeMarks();
+    EXPECT_EQ(u->trading.orderCount, ZstTrading::kMaxOrders);
+    module.reportedOrders = -9;
+    u->LoadTradeMarks();
+    EXPECT_EQ(u->trading.orderCount, 0);
+}
+
+TEST_F(ZstTradingTest, DealsOfTheChartsDayOnly) {
+    FakeTradeModule module;
+    module.deals = {FakeTradeModule::Deal(kToday, 100500, 10.0, 0, 100),
+                    FakeTradeModule::Deal(20240304, 100500, 10.0, 0, 100)};
+    auto u = Chart();
+    u->LoadAndLayoutDealIcons();
+    ASSERT_EQ(u->trading.dealCount, 2);
+    EXPECT_EQ(module.dealRanges.back(), (std::pair<int, int>{kToday, kToday}));
+    EXPECT_EQ(u->trading.dealIcons[0], Cell(*u, 605, 10.0));
+    EXPECT_TRUE(u->trading.dealIcons[1].IsEmpty());
+}
+
+TEST_F(ZstTradingTest, TheGridPriceLineIsADottedXorLineInTheTitleColour) {
+    auto u = Chart();
+    u->trading.gridOrderPrice = 10.1f;
+    plat::Bitmap image;
+    ASSERT_TRUE(image.Create(346, 218));
+    plat::Dc dc(image);
+    const COLORREF bg = SchemeColor(0);
+    dc.FillRect(plat::Rect{0, 0, 346, 218}, nullptr);
+    for (int y = 0; y < 218; ++y)
+        for (int x = 0; x < 346; ++x) image.SetPixel(x, y, bg);
+    int y = -1;
+    EXPECT_FALSE(u->DrawGridPriceLine(&dc, &y)) << "not in the grid-trading mode";
+    g_ChartOrderMode = 1;
+    const plat::Bitmap before = image.Copy(plat::Rect{0, 0, 346, 218});
+    ASSERT_TRUE(u->DrawGridPriceLine(&dc, &y));
+    EXPECT_EQ(y, u->PriceToY(10.1f));
+    for (int x : {55, 57, 101, 293})
+        EXPECT_EQ(image.GetPixel(x, y), SchemeColor(7)) << x;
+    for (int x : {56, 100, 294}) EXPECT_EQ(image.GetPixel(x, y), bg) << x;
+    EXPECT_EQ(dc.GetROP2(), R2_COPYPEN);
+    u->DrawGridPriceLine(&dc, &y);
+    EXPECT_TRUE(image.SamePixels(before));
+    // The label box (0, y - 17) .. (55, y - 1) in brush 5, framed in pen 0.
+    u->DrawGridPriceLabel(&dc, 10.1f);
+    EXPECT_EQ(image.GetPixel(0, y - 9), SchemeColor(1));
+    EXPECT_EQ(image.GetPixel(55, y - 9), SchemeColor(1));
+    EXPECT_EQ(image.GetPixel(30, y - 3), g_DrawHelper.Brush(5)->GetLogBrush().color);
+    EXPECT_EQ(image.GetPixel(30, y + 3), bg);
+}
+
+}  // namespace
+}  // namespace zsttest
