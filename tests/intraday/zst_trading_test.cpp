@@ -18,6 +18,8 @@
 #include "platform/bitmap.h"
 #include "platform/dc.h"
 #include "support/fake_trade_module.h"
+#include "support/testutil.h"
+#include "units/base/unit_messages.h"
 
 namespace zsttest {
 namespace {
@@ -263,6 +265,43 @@ TEST_F(ZstTradingTest, TheGridPriceLineIsADottedXorLineInTheTitleColour) {
     EXPECT_EQ(image.GetPixel(55, y - 9), SchemeColor(1));
     EXPECT_EQ(image.GetPixel(30, y - 3), g_DrawHelper.Brush(5)->GetLogBrush().color);
     EXPECT_EQ(image.GetPixel(30, y + 3), bg);
+}
+
+TEST_F(ZstTradingTest, APaintDrawsTheOrderIconsOnTheirCells) {
+    FakeTradeModule module;
+    module.orders = {FakeTradeModule::Order(0, 10 * 3600 + 5 * 60, 10.02f, 0, 100),
+                     FakeTradeModule::Order(1, 10 * 3600 + 20 * 60, 10.15f, 0, 100)};
+    module.presets = {FakeTradeModule::Preset('0', 10.05f, 200)};
+    auto u = Make(0, share);
+    u->ProcessMsg(UNIT_SET_RECT, UnitRectWParam(20, 30), UnitRectLParam(300, 200));
+    FillToday(*u, 60);
+    for (int i = 0; i < 60; ++i) u->data.minutes[i].volume = 100 + 10 * i;
+    u->data.quote.prevClose = 10.0f;
+    u->data.quote.last = u->data.minutes[59].price;
+    u->UpdateAxisCentre();
+    u->ComputeScales();
+    u->data.dataReady = 1;
+    u->LoadTradeMarks();
+    ASSERT_EQ(u->ProcessMsg(UNIT_PAINT, 0, 0), 1);
+    Screen(*u).SavePng((qtest::ArtifactDir() / "zst_trade_marks.png").string());
+    const struct {
+        plat::Rect r;
+        COLORREF fill;
+    } icons[] = {{u->trading.orderIcons[0], RGB(255, 0, 0)}, {u->trading.orderIcons[1], RGB(0, 160, 0)}};
+    for (const auto& i : icons) {
+        ASSERT_FALSE(i.r.IsEmpty());
+        EXPECT_EQ(i.r.left % 6, 0);
+        EXPECT_EQ(i.r.top % 6, 0);
+        for (plat::Point p : {plat::Point{i.r.left, i.r.top}, plat::Point{i.r.left + 6, i.r.top + 6},
+                              plat::Point{i.r.right - 1, i.r.bottom - 1}})
+            EXPECT_EQ(view.BackingPixel(20 + p.x, 30 + p.y), i.fill) << p.x << "," << p.y;
+        EXPECT_NE(view.BackingPixel(20 + i.r.right, 30 + i.r.top), i.fill);
+    }
+    // The pre-set order is a hollow box at x 1..12 of the left edge.
+    const plat::Rect pr = u->trading.presetIcons[0];
+    ASSERT_EQ(pr.left, 1);
+    EXPECT_EQ(view.BackingPixel(20 + 1, 30 + pr.top + 5), RGB(255, 0, 0));
+    EXPECT_NE(view.BackingPixel(20 + 6, 30 + pr.top + 5), RGB(255, 0, 0));
 }
 
 }  // namespace
