@@ -82,6 +82,8 @@ void ZST_UNIT::LoadTradeMarks() {
             t.positions = std::make_unique<std::uint8_t[]>(sizeof(TradePositionRecord) * ZstTrading::kMaxPositions);
         QueryPresetOrders(stockRecord, &t.presetCount, Presets(t));
         QueryTradeRecords(0, stockRecord, &t.orderCount, Orders(t), ZstTrading::kMaxOrders);
+        // A list that fills the buffer would bury the chart: the marks go off.
+        if (t.orderCount >= ZstTrading::kMaxOrders) g_ShowBSToken = 0;
         QueryTradePositions(1, &t.positionCount, Positions(t), ZstTrading::kMaxPositions);
         std::string account;
         QueryFundAccount(&account);

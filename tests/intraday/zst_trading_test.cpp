@@ -216,10 +216,15 @@ TEST_F(ZstTradingTest, OnlyANormalChartOfTodayLoads) {
 TEST_F(ZstTradingTest, CountsFromTheModuleAreCutToTheBuffer) {
     FakeTradeModule module;
     module.orders = {FakeTradeModule::Order(0, 36000, 10.0f, 0, 100)};
+    module.reportedOrders = 2999;
+    auto below = Chart();
+    below->LoadTradeMarks();
+    EXPECT_EQ(g_ShowBSToken, 1);
     module.reportedOrders = 5000;
     auto u = Chart();
     u->LoadTradeMarks();
     EXPECT_EQ(u->trading.orderCount, ZstTrading::kMaxOrders);
+    EXPECT_EQ(g_ShowBSToken, 0) << "a full list switches the marks off";
     module.reportedOrders = -9;
     u->LoadTradeMarks();
     EXPECT_EQ(u->trading.orderCount, 0);
