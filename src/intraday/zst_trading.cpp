@@ -10,7 +10,12 @@
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
 #include "core/chart_settings.h"
+#include "core/formatting.h"
 #include "core/globals.h"
+#include "core/instrument_store.h"
+#include "core/message_box.h"
+#include "core/view_services.h"
+#include "intraday/grid_order_marks.h"
 #include "core/user_options.h"
 #include "intraday/zst_messages.h"
 #include "intraday/zst_unit.h"
@@ -250,6 +255,91 @@ void ZST_UNIT::DrawAxisTradeItems(plat::Dc*, int, int) {
     layout.hot.tradeButtons[1] = plat::Rect{};
 }
 
-void ZST_UNIT::PlaceGridOrder() {}
+void ZST_UNIT::PlaceGridOrder() {
+    ZstTrading& t = trading;
+    if (!stockRecord || t.gridOrderPrice <= 0.0001f) return;
+    char text[32];
+    std::snprintf(text, sizeof text, priceDecimals >= 3 ? "%9.3f" : "%9.2f", static_cast<double>(t.gridOrderPrice));
+    std::string price(text);
+    price.erase(0, price.find_first_not_of(' '));
+    TradeOrderRequest block{};
+    std::memcpy(&block, &t.block, sizeof block);
+    block.count = g_ChartOrderCount;
+    int side = 0;
+    int result = 0;
+    char buffer[50] = {};
+    const std::string name = TradeText(stockRecord->name, sizeof stockRecord->name);
+    if (g_pTradeModule && g_pTradeModule->gridOrder)
+        result = g_pTradeModule->gridOrder(stockRecord->market, stockRecord, name.c_str(), price.c_str(), buffer, &side,
+                                           &block);
+    std::memset(&t.block, 0, sizeof t.block);
+    t.block.mode = -1;
+    if (result != 0 && (side == 0 || side == 1)) {
+        GridOrderMark m{};
+        m.market = stockRecord->market;
+        std::memcpy(m.code, stockRecord->code, std::min<std::size_t>(10, sizeof stockRecord->code));
+        m.orderKind = static_cast<std::uint16_t>(result);
+        m.price = t.gridOrderPrice;
+        g_GridOrderMarks.push_back(m);
+    }
+    g_ChartOrderMode = 0;
+    g_ChartOrderCount = 0;
+    Repaint();
+}
 
-int ZST_UNIT::OnTradeCommand(UINT command) { return UnitBase::ProcessMsg(WM_COMMAND, command, 0); }
+namespace {
+constexpr const char* kCopied = "复制成功,请点击右键,选择[粘贴委托单]\r\n注:只能复制成当前帐号的委托单";
+constexpr const char* kNothingCopied = "请先选中一个委托单,点右键选择[复制委托单],再进行粘贴";
+}  // namespace
+
+int ZST_UNIT::OnTradeCommand(UINT command) {
+    ZstTrading& t = trading;
+    const TradeModuleSlots* m = g_pTradeModule;
+    const std::string name = stockRecord ? TradeText(stockRecord->name, sizeof stockRecord->name) : std::string();
+    const int mkt = stockRecord ? stockRecord->market : 0;
+    switch (command) {
+    case 34056:  // 发送预埋单
+        if (t.selectedPreset >= 0 && t.selectedPreset < t.presetCount && stockRecord && m && m->orderEntry) {
+            const TradePresetRecord& p = Presets(t)[t.selectedPreset];
+            if (g_pStockDataManager) g_pStockDataManager->GetCurrentQuote(stockRecord, &data.quote);
+            std::string qty, price;
+            IntToCString(qty, p.quantity, 0);
+            FormatPriceCString(price, p.price, static_cast<std::int16_t>(priceDecimals));
+            m->orderEntry(p.side == '0' ? 0 : 1, -1, mkt, stockRecord, name.c_str(), price.c_str(), qty.c_str(), 1);
+        }
+        break;
+    case 34057:  // 设置预埋单
+        if (CanUseOneClickOrder()) {
+            if (GetViewServices().showSidePaneTab) GetViewServices().showSidePaneTab(9);
+            if (m && m->orderEntry) m->orderEntry(5, 0, mkt, stockRecord, "", "", "", 0);
+        }
+        break;
+    case 34059:  // 复制委托单
+        if (t.hoveredOrder >= 0 && t.hoveredOrder < t.orderCount) {
+            t.copiedOrder = t.hoveredOrder;
+            ShowMessage(ownerView ? ownerView->GetSafeHwnd() : nullptr, kCopied, 0x40);
+        }
+        break;
+    case 34060:  // 粘贴委托单
+        if (t.copiedOrder >= 0 && t.copiedOrder < t.orderCount) {
+            if (m && m->orderEntry && stockRecord) {
+                const TradeQueryRecord& o = Orders(t)[t.copiedOrder];
+                std::string qty, price;
+                IntToCString(qty, o.ordered, 0);
+                FormatPriceCString(price, o.orderPrice, static_cast<std::int16_t>(priceDecimals));
+                m->orderEntry(o.side == 0 ? 0 : 1, -1, mkt, stockRecord, name.c_str(), price.c_str(), qty.c_str(), 2);
+            }
+        } else {
+            ShowMessage(ownerView ? ownerView->GetSafeHwnd() : nullptr, kNothingCopied, 0x30);
+        }
+        break;
+    case 34061:  // 撤单
+        if (t.hoveredOrder >= 0 && t.hoveredOrder < t.orderCount)
+            CancelTradeOrder(ownerView, Orders(t)[t.hoveredOrder]);
+        return 1;
+    default:
+        return UnitBase::ProcessMsg(WM_COMMAND, command, 0);
+    }
+    Repaint();
+    return 1;
+}

@@ -22,7 +22,12 @@ bool IsTradeLoggedIn() {
     return t && t->present && t->loggedInState && (t->loggedInState(0, 0, 0) & 1) != 0;
 }
 
-bool IsTradeModuleReady(const InstrumentRecord* r) { return r && g_pTradeModule && g_pTradeModule->present; }
+bool IsTradeModuleReady(const InstrumentRecord* r) {
+    // The exchanges' instruments only (a null record is allowed).
+    return (r == nullptr || r->market <= 1) && IsTradeLoggedIn();
+}
+
+bool CanUseOneClickOrder() { return IsTradeLoggedIn(); }
 
 int QueryTradeRecords(int form, const InstrumentRecord* r, int* count, TradeQueryRecord* out, int max) {
     if (count) *count = 0;

@@ -122,9 +122,11 @@ extern int g_TradeSignalMode;
 extern int g_TradeInFund;
 extern int g_ComboIndexOption;  // codes starting 888 are combination indexes (off by default)
 
-// A record has the instrument's orders etc. only while a module is present.
+// An instrument of the two exchanges (or none) while a present module reports logged in.
 bool IsTradeModuleReady(const InstrumentRecord* r);
 bool IsTradeLoggedIn();
+// The order pane may open: the module reports logged in.
+bool CanUseOneClickOrder();
 int QueryTradeRecords(int form, const InstrumentRecord* r, int* count, TradeQueryRecord* out, int max);
 int QueryTradePositions(int form, int* count, TradePositionRecord* out, int max);
 int QueryPresetOrders(const InstrumentRecord* r, int* count, TradePresetRecord* out);

@@ -11,6 +11,9 @@
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
 #include "core/chart_settings.h"
+#include "core/message_box.h"
+#include "core/view_services.h"
+#include "intraday/grid_order_marks.h"
 #include "core/globals.h"
 #include "core/user_options.h"
 #include "intraday_fixture.h"
@@ -307,6 +310,146 @@ TEST_F(ZstTradingTest, APaintDrawsTheOrderIconsOnTheirCells) {
     ASSERT_EQ(pr.left, 1);
     EXPECT_EQ(view.BackingPixel(20 + 1, 30 + pr.top + 5), RGB(255, 0, 0));
     EXPECT_NE(view.BackingPixel(20 + 6, 30 + pr.top + 5), RGB(255, 0, 0));
+}
+
+class ZstOrderCommandTest : public ZstTradingTest {
+protected:
+    void SetUp() override {
+        ZstTradingTest::SetUp();
+        g_GridOrderMarks.clear();
+        SetMessageBoxSink([this](HWND, const std::string& text, UINT flags, const std::string&) {
+            boxes.emplace_back(text, flags);
+            return static_cast<int>(IDOK);
+        });
+        GetViewServices().showSidePaneTab = [this](int kind) { paneTabs.push_back(kind); };
+    }
+    void TearDown() override {
+        GetViewServices().showSidePaneTab = {};
+        SetMessageBoxSink({});
+        g_GridOrderMarks.clear();
+        g_ChartOrderCount = 0;
+        ZstTradingTest::TearDown();
+    }
+    static std::size_t Paints(TracedZst& u) { return u.ToSelf(UNIT_PAINT).size(); }
+    std::vector<std::pair<std::string, UINT>> boxes;
+    std::vector<int> paneTabs;
+};
+
+TEST_F(ZstOrderCommandTest, WithoutAModuleTheCommandsOnlyRepaint) {
+    auto u = Chart();
+    for (UINT id : {34056u, 34059u}) {
+        u->selfSent.clear();
+        EXPECT_EQ(u->ProcessMsg(WM_COMMAND, id, 0), 1);
+        EXPECT_EQ(Paints(*u), 1u) << id;
+    }
+    u->selfSent.clear();
+    EXPECT_EQ(u->ProcessMsg(WM_COMMAND, 34061, 0), 1);
+    EXPECT_EQ(Paints(*u), 0u) << "撤单 answers without a repaint";
+    EXPECT_EQ(u->ProcessMsg(WM_COMMAND, 34057, 0), 1);
+    EXPECT_TRUE(paneTabs.empty());
+    EXPECT_EQ(u->ProcessMsg(WM_COMMAND, 34060, 0), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "请先选中一个委托单,点右键选择[复制委托单],再进行粘贴");
+    EXPECT_EQ(boxes[0].second, 0x30u);
+}
+
+TEST_F(ZstOrderCommandTest, SendCopyPasteAndTheOrderPane) {
+    FakeTradeModule module;
+    module.orders = {FakeTradeModule::Order(1, 36000, 10.25f, 0, 300)};
+    module.presets = {FakeTradeModule::Preset('0', 10.05f, 200)};
+    auto u = Chart();
+    u->LoadTradeMarks();
+    const InstrumentRecord* r = Record(share);
+    u->trading.selectedPreset = 0;
+    u->ProcessMsg(WM_COMMAND, 34056, 0);
+    ASSERT_EQ(module.entries.size(), 1u);
+    const FakeTradeModule::OrderEntry& e = module.entries[0];
+    EXPECT_EQ(e.action, 0);
+    EXPECT_EQ(e.value, -1);
+    EXPECT_EQ(e.market, 0);
+    EXPECT_EQ(e.instrument, r);
+    EXPECT_EQ(e.price, "10.05");
+    EXPECT_EQ(e.quantity, "200");
+    EXPECT_EQ(e.source, 1);
+    // The order pane: side-pane tab 9 and the entry with action 5.
+    u->ProcessMsg(WM_COMMAND, 34057, 0);
+    EXPECT_EQ(paneTabs, std::vector<int>{9});
+    ASSERT_EQ(module.entries.size(), 2u);
+    EXPECT_EQ(module.entries[1].action, 5);
+    EXPECT_EQ(module.entries[1].value, 0);
+    EXPECT_EQ(module.entries[1].price, "");
+    EXPECT_EQ(module.entries[1].source, 0);
+    // Copy the hovered order, then paste it on a chart of another instrument.
+    u->trading.hoveredOrder = 0;
+    u->ProcessMsg(WM_COMMAND, 34059, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "复制成功,请点击右键,选择[粘贴委托单]\r\n注:只能复制成当前帐号的委托单");
+    EXPECT_EQ(boxes[0].second, 0x40u);
+    auto other = Make(0, shShare);
+    other->LoadTradeMarks();
+    other->trading.copiedOrder = 0;
+    other->ProcessMsg(WM_COMMAND, 34060, 0);
+    ASSERT_EQ(module.entries.size(), 3u);
+    EXPECT_EQ(module.entries[2].action, 1) << "the copied side";
+    EXPECT_EQ(module.entries[2].market, 1);
+    EXPECT_EQ(module.entries[2].instrument, Record(shShare));
+    EXPECT_EQ(module.entries[2].price, "10.25");
+    EXPECT_EQ(module.entries[2].quantity, "300");
+    EXPECT_EQ(module.entries[2].source, 2);
+    // 撤单 of the hovered order.
+    u->ProcessMsg(WM_COMMAND, 34061, 0);
+    ASSERT_EQ(module.cancels.size(), 1u);
+    EXPECT_EQ(module.cancels[0].ordered, 300);
+}
+
+TEST_F(ZstOrderCommandTest, AGridOrderIsPlacedOnceAndMarked) {
+    FakeTradeModule module;
+    struct Case {
+        const char* what;
+        int stock;
+        float price;
+        int result, side;
+        const char* text;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"three decimals", fund, 10.1234f, 7, 1, "10.123", true},
+        {"two decimals", share, 10.1234f, 7, 0, "10.12", true},
+        {"refused", share, 10.5f, 0, 0, "10.50", false},
+        {"another side", share, 10.5f, 3, 2, "10.50", false},
+    };
+    for (const Case& c : cases) {
+        g_GridOrderMarks.clear();
+        module.gridOrders.clear();
+        module.nextGridResult = c.result;
+        module.nextGridSide = c.side;
+        auto u = Make(0, c.stock);
+        u->trading.gridOrderPrice = c.price;
+        g_ChartOrderMode = 1;
+        g_ChartOrderCount = 3;
+        u->PlaceGridOrder();
+        ASSERT_EQ(module.gridOrders.size(), 1u) << c.what;
+        EXPECT_EQ(module.gridOrders[0].price, c.text) << c.what;
+        EXPECT_EQ(module.gridOrders[0].block.count, 3);
+        EXPECT_EQ(module.gridOrders[0].block.mode, -1);
+        const InstrumentRecord* r = Record(c.stock);
+        ASSERT_EQ(g_GridOrderMarks.size(), c.marked ? 1u : 0u) << c.what;
+        if (c.marked) {
+            const GridOrderMark& m = g_GridOrderMarks[0];
+            EXPECT_EQ(m.market, r->market);
+            EXPECT_EQ(std::string(m.code), std::string(r->code));
+            for (int b = 10; b < 14; ++b) EXPECT_EQ(m.code[b], 0);
+            const int kind = m.orderKind;  // packed fields: copied, never bound
+            const float price = m.price;
+            EXPECT_EQ(kind, c.result);
+            EXPECT_EQ(price, c.price);
+        }
+        // The block is cleared to the idle mode and the globals end the mode.
+        EXPECT_EQ(u->trading.block.mode, -1);
+        EXPECT_EQ(u->trading.block.orderCount, 0);
+        EXPECT_EQ(g_ChartOrderMode, 0);
+        EXPECT_EQ(g_ChartOrderCount, 0);
+    }
 }
 
 }  // namespace
