@@ -3,6 +3,7 @@
 // answers no records: nothing is loaded, laid out or drawn, and the trading
 // commands reach the unit base.
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
 #include "core/chart_settings.h"
+#include "core/dates.h"
 #include "core/formatting.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
@@ -22,6 +24,7 @@
 #include "modules/trade_bridge.h"
 #include "platform/gdi.h"
 #include "platform/messages.h"
+#include "platform/modal.h"
 
 namespace {
 
@@ -342,4 +345,139 @@ int ZST_UNIT::OnTradeCommand(UINT command) {
     }
     Repaint();
     return 1;
+}
+
+// ---- Tips and double clicks ----------------------------------------------------------------------
+
+namespace {
+constexpr const char* kUnknown = "信息未知";
+constexpr const char* kCancelHint = "\r\n\r\n双击可提交撤单";
+constexpr const char* kSendHint = "\r\n\r\n双击可发送预埋单";
+constexpr const char* kReorder = "撤单成功,是否换价位重新委托?";
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    char buf[1024];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    return buf;
+}
+
+std::string PriceText(float price, int decimals) {
+    std::string out;
+    FormatPriceCString(out, price, static_cast<std::int16_t>(decimals));
+    return out;
+}
+}  // namespace
+
+std::string ZST_UNIT::PresetTip(int i) const {
+    if (i < 0 || i >= trading.presetCount || !trading.presets) return kUnknown;
+    const TradePresetRecord& p = reinterpret_cast<const TradePresetRecord*>(trading.presets.get())[i];
+    const std::string price = PriceText(p.price, priceDecimals);
+    const long qty = p.quantity;
+    if (p.side == '0') return Format("预埋单[买入]\r\n委托价格: %s\r\n买入数量: %ld", price.c_str(), qty) + kSendHint;
+    return Format("预埋单[卖出]\r\n委托价格: %s\r\n卖出数量: %ld", price.c_str(), qty) + kSendHint;
+}
+
+std::string ZST_UNIT::OrderTip(int i) const {
+    const int state = OrderState(i);
+    if (state == 0) return kUnknown;
+    const TradeQueryRecord& o = Orders(trading)[i];
+    if (o.side != 0 && o.side != 1) return kUnknown;
+    const std::string account = MaskAccount(TradeText(o.account, sizeof o.account));
+    const std::string contract = TradeText(o.contract, sizeof o.contract);
+    const std::string time = FormatMinuteOfDay(o.time / 60);
+    const std::string price = PriceText(state == 1 ? o.orderPrice : o.dealPrice, priceDecimals);
+    const long ordered = o.ordered, dealt = o.dealt;
+    // The buy texts keep a blank after the state word.
+    const char* head = o.side == 0 ? "委托[买入]" : "委托[卖出]";
+    const char* gap = o.side == 0 ? " " : "";
+    switch (state) {
+    case 1:
+        return Format("%s\r\n成交状态: 未成交%s\r\n资金帐号: %s\r\n合 同 号: %s\r\n委托时间: %s\r\n委托价格: %s\r\n"
+                      "委托数量: %ld\r\n成交数量: %ld\r\n可撤数量: %ld",
+                      head, gap, account.c_str(), contract.c_str(), time.c_str(), price.c_str(), ordered, 0L,
+                      ordered) +
+               kCancelHint;
+    case 3:
+        return Format("%s\r\n成交状态: 全部成交%s\r\n资金帐号: %s\r\n合 同 号: %s\r\n成交时间: %s\r\n成交价格: %s\r\n"
+                      "委托数量: %ld\r\n成交数量: %ld",
+                      head, gap, account.c_str(), contract.c_str(), time.c_str(), price.c_str(), ordered, ordered);
+    default:
+        return Format("%s\r\n成交状态: 部分成交%s\r\n资金帐号: %s\r\n合 同 号: %s\r\n成交时间: %s\r\n成交价格: %s\r\n"
+                      "委托数量: %ld\r\n成交数量: %ld\r\n可撤数量: %ld",
+                      head, gap, account.c_str(), contract.c_str(), time.c_str(), price.c_str(), ordered, dealt,
+                      ordered - dealt) +
+               kCancelHint;
+    }
+}
+
+std::string ZST_UNIT::DealTip(int i) const {
+    if (i < 0 || i >= trading.dealCount || !trading.deals) return kUnknown;
+    const TradeDealRecord& d = reinterpret_cast<const TradeDealRecord*>(trading.deals.get())[i];
+    if (d.side != 0 && d.side != 1) return kUnknown;
+    const std::string kind = TradeText(d.kindName, sizeof d.kindName);
+    const std::string account = MaskAccount(TradeText(d.account, sizeof d.account));
+    const std::string contract = TradeText(d.contract, sizeof d.contract);
+    const std::string time = FormatMinuteOfDay(d.hour * 60 + d.minute);
+    const std::string price = PriceText(static_cast<float>(d.price), priceDecimals);
+    return Format("%s%s\r\n资金帐号: %s\r\n合 同 号: %s\r\n成交时间: %s\r\n成交价格: %s\r\n成交数量: %ld", kind.c_str(),
+                  d.side == 0 ? "[买入]" : "[卖出]", account.c_str(), contract.c_str(), time.c_str(), price.c_str(),
+                  static_cast<long>(d.quantity));
+}
+
+bool ZST_UNIT::UpdateTradeHover(int x, int y) {
+    ZstTrading& t = trading;
+    t.hoveredOrder = t.selectedPreset = -1;
+    if (!g_pTradeModule || !g_pTradeModule->present) return false;
+    const plat::Point p{x, y};
+    std::string text;
+    for (int i = 0; i < t.presetCount && text.empty(); ++i)
+        if (!t.presetIcons[i].IsEmpty() && t.presetIcons[i].Contains(p)) {
+            t.selectedPreset = i;
+            text = PresetTip(i);
+        }
+    for (int i = 0; i < t.orderCount && text.empty(); ++i)
+        if (!t.orderIcons[i].IsEmpty() && t.orderIcons[i].Contains(p)) {
+            t.hoveredOrder = i;
+            text = OrderTip(i);
+        }
+    for (int i = 0; i < t.dealCount && text.empty(); ++i)
+        if (!t.dealIcons[i].IsEmpty() && t.dealIcons[i].Contains(p)) text = DealTip(i);
+    if (text.empty()) return false;
+    if (tradeTip.IsWindow() && ownerView) {
+        tradeTip.SetMaxTipWidth(205);
+        tradeTip.UpdateText(ownerView, text);
+    }
+    return true;
+}
+
+bool ZST_UNIT::DoubleClickTradeIcon(int x, int y) {
+    if (!UpdateTradeHover(x, y)) return false;
+    ZstTrading& t = trading;
+    if (t.selectedPreset >= 0) {
+        OnTradeCommand(34056);
+        return true;
+    }
+    const int i = t.hoveredOrder;
+    const int state = OrderState(i);
+    if (i < 0 || (state != 1 && state != 2)) return true;  // a fully dealt order: nothing
+    const TradeQueryRecord o = Orders(t)[i];
+    if (!CancelTradeOrder(ownerView, o)) return true;
+    const TradeModuleSlots* m = g_pTradeModule;
+    if (!m || !m->gridTrading || !m->gridTrading()) return true;
+    if (ShowMessage(ownerView ? ownerView->GetSafeHwnd() : nullptr, kReorder, 0x24) != IDYES) return true;
+    t.gridOrderPrice = o.orderPrice;
+    g_ChartOrderMode = 1;
+    g_ChartOrderCount = 1;
+    std::memset(&t.block, 0, sizeof t.block);
+    TradeOrderRequest block{};
+    block.mode = -2;
+    std::memcpy(block.key, o.key, sizeof block.key);
+    std::memcpy(block.account, o.account, std::min(sizeof block.account, sizeof o.account));
+    std::memcpy(&t.block, &block, sizeof block);
+    Repaint();
+    return true;
 }

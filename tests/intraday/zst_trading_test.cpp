@@ -5,6 +5,7 @@
 // line and its label.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -450,6 +451,81 @@ TEST_F(ZstOrderCommandTest, AGridOrderIsPlacedOnceAndMarked) {
         EXPECT_EQ(g_ChartOrderMode, 0);
         EXPECT_EQ(g_ChartOrderCount, 0);
     }
+}
+
+TEST_F(ZstOrderCommandTest, TipsOfOrdersPresetsAndDeals) {
+    FakeTradeModule module;
+    auto order = [](int side, int dealt, int ordered) {
+        TradeQueryRecord o = FakeTradeModule::Order(side, 10 * 3600 + 5 * 60 + 30, 10.25f, dealt, ordered);
+        o.dealPrice = 10.2f;
+        std::strcpy(o.contract, "H1001");
+        return o;
+    };
+    module.orders = {order(0, 0, 300), order(0, 300, 300), order(0, 100, 300),
+                     order(1, 0, 300), order(1, 300, 300), order(1, 100, 300), order(7, 0, 300)};
+    module.presets = {FakeTradeModule::Preset('0', 10.05f, 200), FakeTradeModule::Preset('1', 10.3f, 100)};
+    auto u = Chart();
+    u->LoadTradeMarks();
+    const std::string head = "\r\n资金帐号: ****5678\r\n合 同 号: H1001\r\n";
+    const std::string cancel = "\r\n\r\n双击可提交撤单";
+    const struct {
+        int i;
+        std::string tip;
+    } orders[] = {
+        {0, "委托[买入]\r\n成交状态: 未成交 " + head + "委托时间: 10:05\r\n委托价格: 10.25\r\n委托数量: 300\r\n成交数量: 0\r\n可撤数量: 300" + cancel},
+        {1, "委托[买入]\r\n成交状态: 全部成交 " + head + "成交时间: 10:05\r\n成交价格: 10.20\r\n委托数量: 300\r\n成交数量: 300"},
+        {2, "委托[买入]\r\n成交状态: 部分成交 " + head + "成交时间: 10:05\r\n成交价格: 10.20\r\n委托数量: 300\r\n成交数量: 100\r\n可撤数量: 200" + cancel},
+        {3, "委托[卖出]\r\n成交状态: 未成交" + head + "委托时间: 10:05\r\n委托价格: 10.25\r\n委托数量: 300\r\n成交数量: 0\r\n可撤数量: 300" + cancel},
+        {4, "委托[卖出]\r\n成交状态: 全部成交" + head + "成交时间: 10:05\r\n成交价格: 10.20\r\n委托数量: 300\r\n成交数量: 300"},
+        {5, "委托[卖出]\r\n成交状态: 部分成交" + head + "成交时间: 10:05\r\n成交价格: 10.20\r\n委托数量: 300\r\n成交数量: 100\r\n可撤数量: 200" + cancel},
+        {6, "信息未知"},
+    };
+    for (const auto& c : orders) EXPECT_EQ(u->OrderTip(c.i), c.tip) << c.i;
+    EXPECT_EQ(u->PresetTip(0), "预埋单[买入]\r\n委托价格: 10.05\r\n买入数量: 200\r\n\r\n双击可发送预埋单");
+    EXPECT_EQ(u->PresetTip(1), "预埋单[卖出]\r\n委托价格: 10.30\r\n卖出数量: 100\r\n\r\n双击可发送预埋单");
+    module.deals = {FakeTradeModule::Deal(kToday, 101500, 10.2, 1, 400), FakeTradeModule::Deal(kToday, 101500, 10.2, 3, 1)};
+    std::strcpy(module.deals[0].kindName, "Deal");
+    std::strcpy(module.deals[0].account, "87654321");
+    std::strcpy(module.deals[0].contract, "C9");
+    u->LoadAndLayoutDealIcons();
+    EXPECT_EQ(u->DealTip(0), "Deal[卖出]\r\n资金帐号: ****4321\r\n合 同 号: C9\r\n成交时间: 10:15\r\n成交价格: 10.20\r\n成交数量: 400");
+    EXPECT_EQ(u->DealTip(1), "信息未知");
+}
+
+TEST_F(ZstOrderCommandTest, ADoubleClickCancelsAndMayReorderAtThatPrice) {
+    FakeTradeModule module;
+    module.orders = {FakeTradeModule::Order(0, 10 * 3600 + 5 * 60, 10.25f, 0, 300, "KEY123", "12345678"),
+                     FakeTradeModule::Order(0, 10 * 3600 + 40 * 60, 10.1f, 300, 300)};
+    auto u = Chart();
+    u->LoadTradeMarks();
+    u->LayoutOrderIcons();
+    SetMessageBoxSink([this](HWND, const std::string& text, UINT flags, const std::string&) {
+        boxes.emplace_back(text, flags);
+        return static_cast<int>(IDYES);
+    });
+    // A fully dealt order: nothing.
+    const plat::Rect done = u->trading.orderIcons[1];
+    ASSERT_FALSE(done.IsEmpty());
+    EXPECT_TRUE(u->DoubleClickTradeIcon(done.left + 3, done.top + 3));
+    EXPECT_TRUE(module.cancels.empty());
+    const plat::Rect open = u->trading.orderIcons[0];
+    EXPECT_TRUE(u->DoubleClickTradeIcon(open.left + 3, open.top + 3));
+    ASSERT_EQ(module.cancels.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], (std::pair<std::string, UINT>{"撤单成功,是否换价位重新委托?", 0x24u}));
+    EXPECT_EQ(u->trading.gridOrderPrice, 10.25f);
+    EXPECT_EQ(g_ChartOrderMode, 1);
+    EXPECT_EQ(g_ChartOrderCount, 1);
+    // Enter places the single re-order with the old order's key and account.
+    u->ProcessMsg(WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_EQ(module.gridOrders.size(), 1u);
+    const TradeOrderRequest& b = module.gridOrders[0].block;
+    EXPECT_EQ(b.mode, -2);
+    EXPECT_EQ(b.count, 1);
+    EXPECT_EQ(std::string(b.key, 6), "KEY123");
+    EXPECT_EQ(std::string(b.account), "12345678");
+    EXPECT_EQ(u->trading.block.mode, -1);
+    EXPECT_EQ(g_ChartOrderMode, 0);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ FakeTradeModule::~FakeTradeModule() {
 TradeQueryRecord FakeTradeModule::Order(int side, int seconds, float price, int dealt, int ordered, const char* key,
                                         const char* account) {
     TradeQueryRecord o{};
-    Put(o.key, key);
+    std::memcpy(o.key, key, ::strnlen(key, sizeof o.key));  // a fixed field, no terminator
     Put(o.account, account);
     o.side = static_cast<std::uint16_t>(side);
     o.time = seconds;
