@@ -17,6 +17,7 @@
 #include "intraday/grid_order_marks.h"
 #include "core/globals.h"
 #include "core/user_options.h"
+#include "intraday/zst_messages.h"
 #include "intraday_fixture.h"
 #include "modules/trade_bridge.h"
 #include "platform/bitmap.h"
@@ -405,6 +406,12 @@ TEST_F(ZstOrderCommandTest, SendCopyPasteAndTheOrderPane) {
 
 TEST_F(ZstOrderCommandTest, AGridOrderIsPlacedOnceAndMarked) {
     FakeTradeModule module;
+    {
+        // 6752 with 6: lParam x 0.0001 is the grid price.
+        auto u = Make(0, fund);
+        u->ProcessMsg(zstmsg::kGridOrderPrice, 6, 101234);
+        EXPECT_FLOAT_EQ(u->trading.gridOrderPrice, 10.1234f);
+    }
     struct Case {
         const char* what;
         int stock;
