@@ -15,6 +15,7 @@
 #include "app/config/startup_settings.h"
 #include "app/frame/frame_menus.h"
 #include "app/navigation/gn_tree.h"
+#include "app/history_day_services.h"
 #include "app/login/host_file.h"
 #include "app/login/login_config.h"
 #include "app/login/login_dlg.h"
@@ -302,6 +303,7 @@ void CMainApp::InstallStartupHooks() {
     InstallGridSpecialTabs();  // auxiliary commands: the grid's market and signal tabs
     InstallViewSwitch();
     InstallKeyboardSpirit();
+    InstallHistoryDayServices();
     GetDataHooks().connectExtHostOnDemand = [] {
         int ok = 0;
         return EnsureExtMarketConnected(1, &ok) != 0 && ok != 0;

@@ -14,6 +14,7 @@ int g_MultiDayCount = 1;
 int& g_MultiDayPast = g_MultiDayCount;
 int g_MultiDayOnHist = 0;
 int g_MultiDayPastHist = 1;
+int g_ReplaySpeed = 120;
 int g_ZstAxisType = 0;
 int g_ZstAxisFlip = 0;
 int& g_ZstFlipAxis = g_ZstAxisFlip;
@@ -77,4 +78,5 @@ void ResetChartSettings() {
     g_ChartOrderMode = 0;
     g_ChartOrderCount = 0;
     g_InfoNoticeState = 0;
+    g_ReplaySpeed = 120;
 }

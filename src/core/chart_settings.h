@@ -76,5 +76,9 @@ extern std::uint16_t g_ChartOrderCount;
 // 2 shown without blinking.
 extern int g_InfoNoticeState;
 
+// Steps a minute of the intraday replay's play button (1..600), kept from one
+// replay dialog to the next. Not saved.
+extern int g_ReplaySpeed;
+
 // Back to the start values.
 void ResetChartSettings();

@@ -190,6 +190,8 @@ int ZST_UNIT::OnMouse(UINT message, UINT wParam, int lParam) {
             Repaint();
             return 1;
         }
+        if (!drawing.toolArmed && UpdateTradeHover(x, y))
+            return 1;
         if (drawing.toolArmed) {
             tip.Pop();
             lastTip.clear();
@@ -394,6 +396,8 @@ int ZST_UNIT::OnMouse(UINT message, UINT wParam, int lParam) {
     }
     case WM_LBUTTONDBLCLK: {
         if (compact)
+            return 1;
+        if (DoubleClickTradeIcon(x, y))
             return 1;
         const int mark = MineMarkAt(x, y);
         if (mark >= 0) {

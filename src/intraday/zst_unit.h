@@ -478,6 +478,24 @@ public:
     void DrawAxisTradeItems(plat::Dc* dc, int xOffset, int yOffset);
     void PlaceGridOrder();
     int OnTradeCommand(UINT command);  // WM_COMMAND 34056..34061
+    // 0 inconsistent (outside the list, dealt above ordered), 1 not dealt, 2 partly, 3 fully dealt.
+    int OrderState(int i) const;
+    // The icon rectangles of the orders, the pre-set orders and the deals (empty: not shown).
+    void LayoutOrderIcons();
+    void LayoutPresetIcons();
+    void LoadAndLayoutDealIcons();
+    // The title row's account text: the module's fund account, masked.
+    std::string TradeAccountText() const;
+    // The trade tips of pre-set order, order and deal i ("信息未知" for another side).
+    std::string PresetTip(int i) const;
+    std::string OrderTip(int i) const;
+    std::string DealTip(int i) const;
+    // The pointer over an icon: the hovered order or selected pre-set order and the
+    // trade tip's text; true when over one.
+    bool UpdateTradeHover(int x, int y);
+    // A double click on an icon: cancels an open order (and offers the re-order)
+    // or sends a pre-set order; true when it hit one.
+    bool DoubleClickTradeIcon(int x, int y);
 
     // ---- Drawn lines ----
     void PaintUserLines(plat::Dc* dc);

@@ -21,6 +21,7 @@
 #include "support/testutil.h"
 #include "units/base/unit_messages.h"
 #include "units/base/unit_types.h"
+#include "units/views/intraday_replay_dlg.h"
 
 namespace {
 
@@ -193,6 +194,15 @@ TEST_F(ComExportTest, TheReplayStartsOnlyWhenTheChartAgrees) {
     Command(v, com_cmd2::kReplay);
     EXPECT_EQ(Got(v, 2, UNIT_REPLAY).back().wParam, 0u);
     EXPECT_EQ(plat::modal::Records().size(), shown);
+    // While a replay panel runs (its Enter switched the replay off), the command
+    // only switches it on again: no second panel.
+    {
+        IntradayReplayDlg running;
+        Command(v, com_cmd2::kReplay);
+        EXPECT_EQ(Got(v, 0, UNIT_REPLAY).back().wParam, 1u);
+        EXPECT_EQ(plat::modal::Records().size(), shown);
+        Command(v, com_cmd2::kReplay);
+    }
     // Only 分时走势 replays.
     v->SetMode(0x20301);
     Clear(v);

@@ -381,7 +381,8 @@ void CComView::ToggleReplay() {
     }
     for (int slot : {cs::kLower, cs::kQuote})
         if (UnitBase* u = UnitAt(slot)) u->ProcessMsg(UNIT_REPLAY, start, 0);
-    if (!start) return;
+    // The replay panel already runs (its Enter toggled the replay off and on): no second one.
+    if (!start || IntradayReplayDlg::IsOpen()) return;
     autoPage = 0;
     SendMessage(UM_UNIT_NOTIFY, kReplayCursorCode, kReplayCursor);
     IntradayReplayDlg dlg(this);
