@@ -426,6 +426,8 @@ int CMainApp::InitInstance() {
     InstallStartupHooks();
     // 11, 12
     LoadStartupSettings();
+    // Creation chrome: the demo shows the side bar with its function tree.
+    if (options_.demo) g_bTreeShow = 1;
     if (GetChromeSettings().whichScreen != 1) g_LoginTab = 1;
     // 14 .. 16
     g_CustomMenu = CfgInt("Version", "CustomMenu", 0);

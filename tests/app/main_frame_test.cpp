@@ -462,7 +462,7 @@ TEST_F(FrameTest, CreationOrderAndWhatItMakes) {
     EXPECT_EQ(probe->seenInCreate, login.hwnd()) << "the login dialog stays the main window during the bars";
     EXPECT_EQ(g_pMainFrame.load(), probe->hwnd());
     EXPECT_EQ(g_MainFrameReady, 1);
-    EXPECT_EQ(probe->CreationSteps(), (std::vector<int>{18, 22, 23, 27}));
+    EXPECT_EQ(probe->CreationSteps(), (std::vector<int>{18, 21, 22, 23, 27})) << "21: the alert thread";
     EXPECT_EQ(probe->SideBarPage(5), 0);
     EXPECT_EQ(probe->SideBarPage(2), 4);
     ASSERT_NE(g_pToolTipManager, nullptr) << "made before the first view";
