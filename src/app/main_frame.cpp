@@ -8,6 +8,7 @@
 #include "app/config/user_options_file.h"
 #include "app/frame/alert_engine.h"
 #include "app/frame/child_frame.h"
+#include "app/frame/frame_create.h"
 #include "app/open_views.h"
 #include "app/startup/exit_confirm_dlg.h"
 #include "app/startup/overlay_settings.h"
@@ -259,9 +260,15 @@ void CMainFrame::CreateFrameObjects() {
         if (RegisterHotKey(1001, mods, g_VIRTKEY)) hotKeys_.push_back({1001, mods, g_VIRTKEY});
     }
     if (GetChromeSettings().whichScreen == 1 && RegisterHotKey(1003, 0, VK_F9)) hotKeys_.push_back({1003, 0, VK_F9});
+    // The XML functions: without their module the switch goes off.
+    if (g_HasXMLFunc && !LoadXmlFunctionModule(g_AppPath, g_HomePath)) g_HasXMLFunc = 0;
     steps_.push_back(27);
     PostMessage(UM_FRAME_STARTED2);
     if (g_Level2Mode2 && StartUserSessionThread(hwnd(), g_UserAccount)) steps_.push_back(28);
+    // The trading client and the trading windows asked for at start-up.
+    const TradeClientStart trade = StartTradeClient(hwnd(), g_AlongPathFile);
+    if (trade == TradeClientStart::kPostedToModule || trade == TradeClientStart::kStarted) steps_.push_back(29);
+    PostStartTradeWindows(hwnd(), g_AlongOpenWT != 0);
 }
 
 void CMainFrame::InstallFrameServices() {

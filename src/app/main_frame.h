@@ -90,8 +90,9 @@ public:
     const std::string& FirstDocName() const { return firstDocName_; }
     // The views' replies handed on since the frame opened.
     int RoutedReplies() const { return routed_; }
-    // The posts and sends of the creation, in order (18 0x888, 22 the quotes,
-    // 23 the connections, 27 0x889), by step number.
+    // The posts and sends of the creation, in order (18 0x888, 21 the alert
+    // thread, 22 the quotes, 23 the connections, 27 0x889, 28 the session
+    // thread, 29 the trading client), by step number.
     const std::vector<int>& CreationSteps() const { return steps_; }
     int SideBarPage(int kind) const { return kind >= 0 && kind < kPageKinds ? sidePages_[kind] : -1; }
     const std::vector<std::string>& SideBarTitles() const { return sideTitles_; }

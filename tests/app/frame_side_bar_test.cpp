@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "app/frame/alert_engine.h"
+#include "app/frame/frame_create.h"
 #include "app/frame/side_bar.h"
 #include "app/login/login_config.h"
 #include "app/main_app.h"
@@ -24,6 +29,9 @@
 #include "controls/color_table.h"
 #include "controls/dock_bar.h"
 #include "core/view_services.h"
+#include "modules/trade_launch.h"
+#include "platform/paths.h"
+#include "platform/thread.h"
 #include "platform/eventloop.h"
 #include "res/program_resources.h"
 #include "support/testutil.h"
@@ -292,6 +300,56 @@ TEST_F(SideBarFrameTest, TheFrameWithItsSideBarOnScreen) {
     for (int y = tr.top; y < tr.top + 22; ++y)
         for (int x = tr.left; x < tr.left + 120; ++x) text += shot.GetPixel(x - fw.left, y - fw.top) == RGB(250, 230, 10);
     EXPECT_GT(text, 10);
+}
+
+TEST_F(SideBarFrameTest, TheTradingClientAndItsWindowsAtTheStart) {
+    InstallTradeLauncher();
+    qtest::TempDir bin;
+    const std::string marker = bin.str() + "started.txt";
+    const std::string program = bin.str() + "trade.sh";
+    ASSERT_TRUE(plat::WriteFileReplace(program, "#!/bin/sh\necho \"$#\" > \"" + marker + "\"\n"));
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        int tradeModule, openOrders, brokerInfo;
+        bool started;
+        std::vector<UINT> commands;
+    };
+    const Case cases[] = {
+        {"nothing named", "", 0, 0, 0, false, {}},
+        {"the program starts", program, 0, 1, 0, true, {kCmdTradeOrders}},
+        {"the trading module takes it", program, 1, 0, 1, false, {kCmdTradeModuleEntry, kCmdBrokerInfoWindow}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::DeleteFile(marker);
+        g_AlongPathFile = c.path;
+        g_AlongOpenWT = c.openOrders;
+        GetFrameStartSwitches().tradeModule = c.tradeModule;
+        GetFrameStartSwitches().openBrokerInfo = c.brokerInfo;
+        Make();
+        std::vector<UINT> got;
+        for (UINT id : {kCmdTradeModuleEntry, kCmdBrokerInfoWindow, kCmdTradeOrders})
+            frame->OnCommandId(id, [&got, id] { got.push_back(id); });
+        plat::EventLoop::Get().PumpMessages();
+        EXPECT_EQ(got, c.commands);
+        const std::vector<int>& steps = frame->CreationSteps();
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), 29), c.path.empty() ? 0 : 1);
+        if (c.started) {
+            std::string text;
+            for (int i = 0; i < 200 && !plat::ReadWholeFile(marker, text); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_EQ(text, "0\n") << "started without arguments";
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_FALSE(plat::FileExists(marker));
+        }
+        frame->DestroyWindow();
+        frame.reset();
+    }
+    g_AlongPathFile.clear();
+    g_AlongOpenWT = 0;
+    GetFrameStartSwitches() = {};
 }
 
 }  // namespace
