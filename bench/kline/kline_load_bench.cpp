@@ -2,6 +2,8 @@
 // and MACD in pane 1:
 // - loading it (read, convert, compute every instance), against the formula
 //   engine computing MA and MACD over the same records alone;
+// - a pointer move with the cross-hair on, and a four-pane template from the
+//   menu, each against its baseline (below);
 // - painting it at 1920 x 1080 with every bar visible (message 15: the chart
 //   into its image with the installed painters, the image to the view), against
 //   a plain fill of an image of that size. The goal is at most 8 ms a paint; the
@@ -14,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +32,7 @@
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "formula/formula_calc.h"
+#include "formula/indicator_templates.h"
 #include "kline/painters/install_painters.h"
 #include "kline/unit/fxt_unit.h"
 #include "kline/unit/kline_context.h"
@@ -230,5 +234,101 @@ void BM_CursorMoveTitlesAndAxes(benchmark::State& state) {
     view.DestroyWindow();
 }
 QOVA_PAIR(BM_CursorMoveTitlesAndAxes);
+
+}  // namespace
+
+namespace {
+
+// A chart of the 5000 bars in a view of 1920 x 1080, every bar visible.
+struct ViewChart {
+    static constexpr int kWidth = 1920, kHeight = 1080, kStrip = 18;
+    ViewChart() {
+        World& w = TheWorld();
+        InstallKLinePainters();
+        if (!view.CreateEx(0, "QOVA_KLineBenchView", "", WS_POPUP, plat::Rect{0, 0, kWidth, kHeight + kStrip}, nullptr))
+            std::abort();
+        UnitCreateInfo info;
+        info.ownerView = &view;
+        info.unitType = 1;
+        info.unitStyle = 100;
+        unit = std::make_unique<FXT_UNIT>(&info);
+        unit->ProcessMsg(UNIT_SET_STOCK, static_cast<UINT>(w.index), 0);
+        unit->ProcessMsg(UNIT_SET_RECT, UnitRectWParam(0, 0), UnitRectLParam(kWidth, kHeight + kStrip));
+        unit->ProcessMsg(UNIT_REQUEST_DATA, 0, 0);
+        if (unit->barCount < kBars) std::abort();
+        unit->slotCount = unit->barCount + 3;
+        unit->rangesDirty = 1;
+        unit->ProcessMsg(UNIT_PAINT, 0, 0);
+    }
+    ~ViewChart() {
+        unit.reset();
+        view.DestroyWindow();
+    }
+    plat::Window view;
+    std::unique_ptr<FXT_UNIT> unit;
+};
+
+// One pointer move with the cross-hair on: the old cross-hair erased, the bar's
+// cursor texts, the titles and the axis labels painted into the view, the new
+// cross-hair drawn; against a plain fill of an image of the chart's size.
+void BM_CrossHairMove(benchmark::State& state) {
+    ViewChart chart;
+    FXT_UNIT& u = *chart.unit;
+    u.crossCursor = 1;
+    const plat::Rect plot = u.panes[0].innerRect;
+    const int y = (plot.top + plot.bottom) / 2;
+    int x[2] = {plot.left + plot.Width() / 3, plot.left + 2 * plot.Width() / 3};
+    int turn = 0, moved = 0, calls = 0, fast = 0;
+    // Both points once first: the first moves also make the title and axis images.
+    for (int i = 1; i <= 4; ++i) u.ProcessMsg(WM_MOUSEMOVE, 0, (y << 16) | x[i & 1]);  // ends on x[0]
+    plat::Bitmap image(ViewChart::kWidth, ViewChart::kHeight);
+    plat::Dc dc(image);
+    benchpair::Run(
+        state,
+        [&] {
+            turn ^= 1;
+            ++calls;
+            const auto t0 = std::chrono::steady_clock::now();
+            u.ProcessMsg(WM_MOUSEMOVE, 0, (y << 16) | x[turn]);
+            if (std::chrono::steady_clock::now() - t0 < std::chrono::microseconds(500)) ++fast;
+            moved += u.crossPoint.x == x[turn] ? 1 : 0;
+        },
+        [&] {
+            dc.FillSolidRect(plat::Rect{0, 0, ViewChart::kWidth, ViewChart::kHeight}, SchemeColor(0));
+            benchmark::DoNotOptimize(image.GetPixel(ViewChart::kWidth / 2, ViewChart::kHeight / 2));
+        });
+    if (!u.crossCursor || u.cursorIndex < 0) std::abort();
+    state.counters["bars"] = u.visibleCount;
+    state.counters["fast"] = fast;
+    state.counters["moves_taken"] = calls > 0 ? static_cast<double>(moved) / calls : 0;
+}
+QOVA_PAIR(BM_CrossHairMove);
+
+// A four-pane template chosen from the menu (1156): the panes cleared and built
+// again from its names and computed; against computing the same panes' instances.
+void BM_ApplyTemplateFromMenu(benchmark::State& state) {
+    ViewChart chart;
+    FXT_UNIT& u = *chart.unit;
+    ClearIndicatorTemplates();
+    IndicatorTemplateRecord& t = g_PriPacks[0];
+    std::snprintf(t.name, sizeof t.name, "BENCH4");
+    t.count = 4;
+    t.period = static_cast<std::int16_t>(u.period);
+    std::snprintf(t.indicators[0], sizeof t.indicators[0], "MA");
+    std::snprintf(t.indicators[1], sizeof t.indicators[1], "VOL");
+    std::snprintf(t.indicators[2], sizeof t.indicators[2], "MACD");
+    std::snprintf(t.indicators[3], sizeof t.indicators[3], "KDJ");
+    g_PriPackCount = 1;
+    u.ProcessMsg(1156, 0, 1);
+    if (u.paneCount != 4) std::abort();
+    benchpair::Run(
+        state, [&] { benchmark::DoNotOptimize(u.ProcessMsg(1156, 0, 1)); },
+        [&] { benchmark::DoNotOptimize(u.CalcAllIndicators()); });
+    if (u.paneCount != 4 || std::strcmp(u.panes[3].instances[0]->name, "KDJ") != 0) std::abort();
+    state.counters["bars"] = u.barCount;
+    state.counters["panes"] = u.paneCount;
+    ClearIndicatorTemplates();
+}
+QOVA_PAIR(BM_ApplyTemplateFromMenu);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/config/broker_settings.h"
 #include "app/config/column_files.h"
 #include "app/config/program_switches.h"
+#include "app/frame/grid_special_tabs.h"
 #include "app/config/shell_links.h"
 #include "app/config/startup_settings.h"
 #include "app/frame/frame_menus.h"
@@ -62,6 +63,7 @@
 #include "kline/drawing/draw_line_store.h"
 #include "kline/cost/cb_unit.h"
 #include "kline/dialogs/install_dialogs.h"
+#include "kline/unit/kline_interaction.h"
 #include "kline/painters/install_painters.h"
 #include "kline/unit/kline_context.h"
 #include "kline/unit/kline_services.h"
@@ -284,6 +286,7 @@ void CMainApp::InstallStartupHooks() {
     InstallKLineServices();
     InstallKLinePainters();
     InstallKLineDialogs();
+    LoadKLineCursors();
     RegisterCostUnit();
     InstallInternalUrlDispatch();
     InstallTradeLauncher();
@@ -291,6 +294,7 @@ void CMainApp::InstallStartupHooks() {
     // Chrome: the caption bar's and child frames' menus are built by the frame's menu builders.
     InstallFrameMenuHooks();
     InstallFunctionTreeServices();
+    InstallGridSpecialTabs();  // auxiliary commands: the grid's market and signal tabs
     GetDataHooks().connectExtHostOnDemand = [] {
         int ok = 0;
         return EnsureExtMarketConnected(1, &ok) != 0 && ok != 0;

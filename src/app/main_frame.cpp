@@ -9,6 +9,8 @@
 #include "app/frame/alert_engine.h"
 #include "app/frame/child_frame.h"
 #include "app/frame/frame_create.h"
+#include "app/frame/frame_commands.h"
+#include "app/frame/frame_programs.h"
 #include "app/open_views.h"
 #include "app/startup/exit_confirm_dlg.h"
 #include "app/startup/overlay_settings.h"
@@ -139,9 +141,15 @@ CMainFrame::CMainFrame() {
     for (int& p : sidePages_) p = -1;
     for (int& p : assistPages_) p = -1;
 }
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { ReleaseFrameObjects(); }
 
 bool CMainFrame::Create(const std::string& title, bool customMenu) {
+    {
+        // The auxiliary messages' border handling, from the first size on.
+        FrameAuxServices aux = GetFrameAuxServices();
+        aux.customMenu = [customMenu] { return customMenu; };
+        SetFrameAuxServices(std::move(aux));
+    }
     // Menu 128 of the program's resources; the built-in text when it is not registered.
     const std::string menuText = plat::LoadTextResource(plat::kProgramModule, plat::ResId(128), plat::RT_MENU);
     if (!customMenu && !menu_.LoadFromText(menuText.empty() ? std::string(kMainMenuText) : menuText)) return false;
@@ -164,6 +172,8 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
         TipsDlg tips(this);
         tips.DoModal();
     });
+    InstallFrameCommands(this);  // auxiliary commands
+    InstallFramePrograms(this);  // outside programs, trading entry, upgrade, about box, system status
     if (!CreateChrome()) return false;
     RecalcLayout();
     CreateFrameObjects();
@@ -227,6 +237,7 @@ void CMainFrame::EnableDockingEx(DWORD style, bool layoutBars) { bars_.EnableDoc
 void CMainFrame::CreateFrameObjects() {
     extInUse_ = ApplyExtHostFlags(false, false, false);
     BuildSideBarPageTable(sidePages_, &sideTitles_);
+    StartFrameTimers();
     g_MainFrameReady = 1;
     g_pMainFrame = hwnd();
     InstallFrameServices();
@@ -433,6 +444,11 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         return chrome;
     if (modes_.Handle(msg, wp, lp, [&] { return plat::MdiFrameWnd::WindowProc(msg, wp, lp); }, &chrome))
         return chrome;
+    // ---- Auxiliary messages ----
+    {
+        LRESULT handled = 0;
+        if (HandleFrameAuxMessage(this, msg, wp, lp, &handled)) return handled;
+    }
     switch (msg) {
     case UM_REPLY_ARRIVED:
         RouteReply(static_cast<int>(wp));
@@ -447,6 +463,12 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         LockWindowUpdate();
         RecalcLayout(true);
         UnlockWindowUpdate();
+        return 0;
+    case UM_REQUEST_VIEW_QUOTES:
+        RequestStatusQuotes(wp);
+        return 0;
+    case UM_UNIT_NEEDS_QUOTES:
+        OnUnitNeedsQuotes(wp);
         return 0;
     case UM_FRAME_HISTORY:
         if (wp == 0) PostMessage(WM_COMMAND, kCmdViewHistoryMenu);
@@ -562,41 +584,13 @@ void CMainFrame::Forward(const std::vector<HWND>& to, int connection, const std:
         // A receiver may close another one while it handles the reply.
         plat::Window* v = plat::Window::FromHandle(hw);
         if (v == nullptr) continue;
-        std::memcpy(area, arrived.data(), arrived.size());
+        if (!arrived.empty()) std::memcpy(area, arrived.data(), arrived.size());
         ++routed_;
         v->SendMessage(UM_REPLY_ARRIVED, static_cast<WPARAM>(connection), 0);
     }
 }
 
-void CMainFrame::OnClose() {
-    if (g_CalcCancelled) {
-        g_ExitOnError = 0;
-        return;
-    }
-    if (!g_QuietClose && !g_ExitOnError && g_HasPopTip) {
-        ExitConfirmDlg dlg(this);
-        dlg.DoModal();
-        if (dlg.choice == ExitConfirmDlg::kCancel) return;
-        g_RestartOnExit = dlg.choice == ExitConfirmDlg::kRelogin ? 1 : 0;
-    }
-    g_pMainFrame = nullptr;
-    g_MainFrameReady = 0;
-    g_Closing = 1;
-    EnableWindow(FALSE);
-    // The window rectangle: none when maximised, so that the next start maximises.
-    if (!IsZoomed() && !IsIconic() && g_EmbedTabSel != 2) {
-        const plat::Rect r = GetWindowRect();
-        g_SaveMainRect_Left = r.left;
-        g_SaveMainRect_Top = r.top;
-        g_SaveMainRect_Right = r.right;
-        g_SaveMainRect_Bottom = r.bottom;
-    } else {
-        g_SaveMainRect_Left = g_SaveMainRect_Top = g_SaveMainRect_Right = g_SaveMainRect_Bottom = 0;
-    }
-    g_OpenViews.Clear();
-    SaveOnClose();
-    DestroyWindow();
-}
+// CMainFrame::OnClose: frame/frame_closing.cpp.
 
 void CMainFrame::SaveOnClose() {
     SaveUserOptions();

@@ -13,6 +13,8 @@
 #include "app/frame/main_toolbar.h"
 #include "app/frame/side_bar.h"
 #include "controls/status_bar.h"
+#include "app/frame/frame_timers.h"
+#include "app/frame/alert_engine.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
 #include "platform/statusbar.h"
@@ -47,8 +49,8 @@ UINT ComboKeyToModifiers(unsigned combo);
 inline constexpr int kPageKinds = 20;
 void BuildSideBarPageTable(int (&table)[kPageKinds], std::vector<std::string>* titles);
 
-// The frame's own tags of the notice exchange (main host).
-inline constexpr int kTagNoticeStamps = 40;
+// The frame's own tags of the notice exchange (main host; 40, kTagNoticeStamps,
+// asks for the stamps).
 inline constexpr int kTagHostNoteReply = 111;
 inline constexpr int kTagUrgentNoticeReply = 145;
 
@@ -129,6 +131,30 @@ public:
     UINT ToolBarSide() const { return toolBarSide_; }
     void EnableDockingEx(DWORD style, bool layoutBars);
 
+    // ---- Timers (frame/frame_timers.cpp) ----
+    // UM_REQUEST_VIEW_QUOTES: 0 the status-bar instruments, 1 the fixed index list.
+    void RequestStatusQuotes(WPARAM which);
+    // UM_UNIT_NEEDS_QUOTES: the active composite view asks for its watched quotes.
+    void OnUnitNeedsQuotes(WPARAM flag);
+    // The next block of up to 50 自选股 instruments; wide: the second send mode.
+    void RequestZxgQuotes(bool wide);
+    // Forgets the information-mine counts and starts the scan again; restart
+    // also sets timer 13 back to 3000 ms.
+    void ResetInfoMineScan(bool restart);
+    // After the 自选股 list was reloaded.
+    void RefreshRollingInfo();
+    bool IsGNShown() const;
+    FrameTimerState& TimerState() { return timers_; }
+    AlertEngine& Alerts() { return GetAlertEngine(); }
+    // The messages the timer ticks sent or posted to the frame itself, in order.
+    struct SelfMessage {
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+    };
+    const std::vector<SelfMessage>& SelfMessages() const { return selfMessages_; }
+    void ClearSelfMessages() { selfMessages_.clear(); }
+
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     bool PreTranslateMessage(plat::Msg& msg) override;
@@ -137,6 +163,7 @@ protected:
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnMove(int x, int y) override;
+    void OnTimer(UINT_PTR id) override;
 
 private:
     void RouteReply(int connection);
@@ -169,4 +196,30 @@ private:
     void HandleNoticeReply(int tag);
     FrameSideBars bars_{*this};
     UINT toolBarSide_ = 0;
+
+
+    // ---- Timers (frame/frame_timers.cpp) ----
+    void StartFrameTimers();
+    void TickNotices();
+    void TickMarketEvents();
+    bool TickDayChange();
+    bool TickLinks();
+    void TickZxgQuotes();
+    void TickAlertQuotes();
+    void TickStaleStocks(int kind);
+    void TickInfoMines();
+    void TickAutoHide();
+    void CloseCtrlPopup();
+    void PostSelf(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
+    void SendSelf(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
+    FrameTimerState timers_;
+    // ---- Closing (frame/frame_closing.cpp) ----
+public:
+    // The close's steps in the order they ran (the last close).
+    const std::vector<std::string>& CloseSteps() const { return closeSteps_; }
+
+private:
+    void ReleaseFrameObjects();
+    std::vector<std::string> closeSteps_;
+    std::vector<SelfMessage> selfMessages_;
 };

@@ -12,7 +12,7 @@
 
 MarketEventList g_BigOrderEvents;
 int g_WarnSwitch = 0;
-int g_TjWarnSwitch = 0;
+std::atomic<int> g_TjWarnSwitch{0};
 int g_AlertHitCount = 0;
 int g_BigOrderUnitsOpen[2] = {0, 0};
 

@@ -5,6 +5,7 @@
 // calls HandleMainFrameReply inside UM_REPLY_ARRIVED; what lies above the
 // communication layer (alert engine, views, the monitor window) is reached
 // through the hooks. UI thread only.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -54,7 +55,8 @@ void ResetMarketEvents();
 
 // Alert switches (user options) and the number of open radar lists.
 extern int g_WarnSwitch;
-extern int g_TjWarnSwitch;
+// The condition alert is on; the alert thread and the status window read it.
+extern std::atomic<int> g_TjWarnSwitch;
 extern int g_AlertHitCount;
 // Open units that list the main-force events, per kind (kept by those units).
 extern int g_BigOrderUnitsOpen[2];

@@ -172,6 +172,11 @@ void DropExtHostConnection() {
 
 // ---- The user-account session ----
 
+std::atomic<UserSessionRecord*> g_pUserSession{nullptr};
+std::atomic<int> g_UserSessionFlag{0};
+
+void FreeUserSessionRecord() { delete g_pUserSession.exchange(nullptr); }
+
 UserSession::UserSession(HWND frame, std::string user, ShowFn show)
     : frame_(frame), user_(std::move(user)), show_(std::move(show)) {
     if (!show_) show_ = [this](const std::string& text, UINT flags) { return ShowMessage(frame_, text.c_str(), flags); };
@@ -188,6 +193,7 @@ void UserSession::Tick(int tick, const std::function<bool()>& stop) {
         }
         return;
     }
+    if (loggedIn_) g_UserSessionFlag = 1;
     // Notices waiting to be published would go on the other ticks; none is kept.
     if (tick % 20 != 0) return;
     if (loggedIn_) {
@@ -208,6 +214,7 @@ void UserSession::Tick(int tick, const std::function<bool()>& stop) {
     if (m->SessionLogin(user_, "5.81", &result)) {
         if (result == 1) {
             loggedIn_ = true;
+            g_UserSessionFlag = 1;
             return;
         }
         m->SessionLogout();

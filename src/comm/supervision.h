@@ -1,6 +1,7 @@
 #pragma once
 // Noticing a broken link and what happens then, and the main frame's timer
 // operations that keep the links going (link watch, request-thread wake).
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -79,6 +80,17 @@ void DropExtHostConnection();
 // without a Level-2 account, the session is logged out. Windows are reached by
 // SendMessage and PostMessage only.
 inline constexpr UINT kCmdDropHostLink = 9273;
+// The notice waiting to be published by the session loop (null: none). The
+// frame's close frees it once the loop has stopped.
+struct UserSessionRecord {
+    std::string notice;
+};
+extern std::atomic<UserSessionRecord*> g_pUserSession;
+// Frees the waiting notice, if any.
+void FreeUserSessionRecord();
+// Set by the session loop on each tick while the account is logged in; the
+// frame's once-a-minute check reads and clears it.
+extern std::atomic<int> g_UserSessionFlag;
 inline constexpr UINT kCmdConnectHost = 33301;
 class UserSession {
 public:

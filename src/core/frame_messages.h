@@ -38,6 +38,7 @@ inline constexpr UINT UM_FRAME_RELAYOUT_LOCKED = 0x913;  // re-lay out locked
 inline constexpr UINT UM_FRAME_STARTED = 0x888;        // posted once at the end of creation's bars
 inline constexpr UINT UM_FRAME_STARTED2 = 0x889;       // posted once after the information library
 inline constexpr UINT UM_REQUEST_VIEW_QUOTES = 0xFCE;  // sent: wParam 0 watched quotes, 1 status-bar quotes
+inline constexpr UINT UM_UNIT_NEEDS_QUOTES = 0xFD1;   // sent by units: the active composite view asks for its watched quotes
 inline constexpr UINT UM_CONNECT_EXT_HOST = 0x1813;    // the frame connects the extended host
 inline constexpr UINT UM_OPEN_FUNCTION = 0x1900;       // wParam kind, lParam item code
 inline constexpr UINT UM_SHOW_URGENT_NOTICES = 0x1C04; // wParam 0
@@ -50,3 +51,10 @@ inline constexpr UINT UM_TOOL_WINDOW_CLOSED = 0x1C10;
 inline constexpr UINT kCmdViewHistoryMenu = 33045;
 inline constexpr UINT kCmdConnectInfoHost = 33305;  // 连接资讯主站
 inline constexpr UINT kCmdRollInfoBar = 33335;      // 滚动资讯栏
+
+// ---- Auxiliary commands of the frame ----
+inline constexpr UINT UM_TREE_REFRESH = 0x1913;         // wParam 1: the information trees refresh
+// Numbers of our own.
+inline constexpr UINT UM_ALERT_ENGINE_NOTIFY = 0x1C11;  // posted by the alert thread; both words go back to it
+inline constexpr UINT UM_REPORT_SEARCH = 0x1C12;        // wParam 0 the search dialog, 1 reports, 2 notices of the positions
+inline constexpr UINT UM_SIDE_TREE_PAGE = 0x1C13;       // wParam 3 closes the RZ side tree, others go to its bridge

@@ -549,6 +549,17 @@ UserOptionKey UserOptionKey::Int(std::string section, std::string key, int& var,
     return k;
 }
 
+UserOptionKey UserOptionKey::Int(std::string section, std::string key, std::atomic<int>& var, int def, Kind kind) {
+    UserOptionKey k;
+    k.file = "user.ini";
+    k.section = std::move(section);
+    k.key = std::move(key);
+    k.kind = kind;
+    k.a32 = &var;
+    k.def = def;
+    return k;
+}
+
 UserOptionKey UserOptionKey::Text(std::string section, std::string key, std::string& var, std::string def,
                                   std::size_t maxBytes) {
     UserOptionKey k;
@@ -579,6 +590,7 @@ ChartKindSettings DefaultChartKindSettings(int kind) {
 
 int UserOptionKey::Get() const {
     if (i32) return *i32;
+    if (a32) return a32->load();
     if (u16) return *u16;
     if (u8) return *u8;
     return 0;
@@ -586,6 +598,7 @@ int UserOptionKey::Get() const {
 
 void UserOptionKey::Set(int v) const {
     if (i32) *i32 = v;
+    if (a32) a32->store(v);
     if (u16) *u16 = static_cast<std::uint16_t>(v);
     if (u8) *u8 = static_cast<std::uint8_t>(v);
 }

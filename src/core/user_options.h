@@ -10,6 +10,7 @@
 // its readers stay there (core/globals.h, core_hooks.h, data_hooks.h,
 // hq_cache_store.h, market_categories.h, stock_kinds.h, ui_utils.h, and the
 // communication and control layers).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -187,6 +188,7 @@ struct UserOptionKey {
     std::uint16_t* u16 = nullptr;
     std::uint8_t* u8 = nullptr;
     std::string* text = nullptr;
+    std::atomic<int>* a32 = nullptr;  // a switch another thread reads
     int def = 0;
     std::string defText;
     std::size_t maxBytes = 0;      // texts: limit of the GBK form
@@ -201,6 +203,8 @@ struct UserOptionKey {
 
     // Rows of "user.ini".
     static UserOptionKey Int(std::string section, std::string key, int& var, int def, Kind kind = Kind::kInt);
+    static UserOptionKey Int(std::string section, std::string key, std::atomic<int>& var, int def,
+                             Kind kind = Kind::kInt);
     static UserOptionKey Text(std::string section, std::string key, std::string& var, std::string def,
                               std::size_t maxBytes);
     UserOptionKey& InRange(Range r, int low, int high);

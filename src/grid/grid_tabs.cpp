@@ -1,9 +1,117 @@
 #include "grid/grid_tabs.h"
 
-std::vector<GridTab> g_GridTabs;
+#include <cstring>
 
-int LoadGridTabs(int) {
-    // The user's tab settings are not read yet: the grid keeps its built-in tabs.
+#include "core/core_hooks.h"
+#include "core/globals.h"
+#include "core/user_options.h"
+#include "modules/signal_switch.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+std::vector<GridTabRecord> g_GridTabs;
+
+namespace {
+
+constexpr int kWmCommand = 273;
+
+struct DefaultTab {
+    const char* name;
+    int command;
+    int category;  // for menus: the menu parameter
+    bool menu;
+};
+
+const DefaultTab kShortTable[] = {
+    {"Ａ股", 32851, 6, false},     {"中小", 32857, 12, false},  {"创业", 32859, 14, false},
+    {"Ｂ股", 32852, 7, false},     {"基金", 32854, 9, false},   {"板块指数", 32863, 18, false},
+    {"定制品种", 32865, 20, false}, {"AH对照", 32864, 19, false}, {"自选", 32860, 15, false},
+    {"板块", 455, -4, true},       {"自定", 455, -3, true},
+};
+const DefaultTab kFullTable[] = {
+    {"Ａ股", 32851, 6, false},      {"沪Ａ", 32845, 0, false},     {"深Ａ", 32847, 2, false},
+    {"中小", 32857, 12, false},     {"创业", 32859, 14, false},    {"Ｂ股", 32852, 7, false},
+    {"权证", 32858, 13, false},     {"基金", 32854, 9, false},     {"债券", 32853, 8, false},
+    {"三板", 32862, 17, false},     {"板块指数", 32863, 18, false}, {"定制品种", 32865, 20, false},
+    {"AH对照", 32864, 19, false},   {"自选", 32860, 15, false},    {"地区", 455, 16, true},
+    {"行业", 455, -6, true},        {"证监会行业", 455, -5, true}, {"概念", 455, -1, true},
+    {"风格", 455, -7, true},        {"指数", 455, -8, true},       {"组合", 455, -2, true},
+    {"自定", 455, -3, true},
+};
+
+GridTabHooks& Hooks() {
+    static GridTabHooks h;
+    return h;
+}
+
+void ReadFileTabs(std::vector<GridTabRecord>& list) {
+    std::string bytes;
+    const std::string path = plat::ResolveExisting(plat::JoinPath(g_HomePath, kGridTabFile));
+    if (path.empty() || !plat::ReadWholeFile(path, bytes) || bytes.empty() || bytes.size() % sizeof(GridTabRecord) != 0) {
+        FillDefaultGridTabs(list, 0);
+        return;
+    }
+    for (std::size_t at = 0; at + sizeof(GridTabRecord) <= bytes.size(); at += sizeof(GridTabRecord)) {
+        GridTabRecord r;
+        std::memcpy(&r, bytes.data() + at, sizeof r);
+        r.name[sizeof r.name - 1] = '\0';
+        list.push_back(r);
+    }
+}
+
+}  // namespace
+
+GridTabRecord MakeGridTab(int kind, const std::string& name, int command, int parameter, int dropDown, int number,
+                          int subKind) {
+    GridTabRecord r{};
+    r.kind = static_cast<std::uint8_t>(kind);
+    const std::string gbk = plat::Utf8ToGbkCut(name, sizeof r.name - 1);
+    std::memcpy(r.name, gbk.data(), gbk.size());
+    r.message = kWmCommand;
+    r.command = command;
+    r.parameter = parameter;
+    r.dropDown = dropDown;
+    r.number = number;
+    r.subKind = static_cast<std::uint8_t>(subKind);
+    return r;
+}
+
+std::string GridTabName(const GridTabRecord& tab) {
+    return plat::GbkToUtf8(std::string_view(tab.name, strnlen(tab.name, sizeof tab.name)));
+}
+
+GridTabHooks& GetGridTabHooks() { return Hooks(); }
+
+int FillDefaultGridTabs(std::vector<GridTabRecord>& list, int full) {
+    auto add = [&list](const DefaultTab& t) {
+        list.push_back(t.menu ? MakeGridTab(0, t.name, t.command, t.category, 1, -1)
+                              : MakeGridTab(0, t.name, t.command, 0, 0, t.category));
+    };
+    if (full) {
+        for (const DefaultTab& t : kFullTable) add(t);
+    } else {
+        for (const DefaultTab& t : kShortTable) add(t);
+    }
+    return static_cast<int>(list.size());
+}
+
+int LoadGridTabs(int resolve) {
     g_GridTabs.clear();
-    return 0;
+    const GridTabHooks& h = Hooks();
+    const bool market = g_HasDS && g_DSInTabSet;
+    if (resolve) {
+        if (g_DSTabFirst && market && h.addExtMarketTabs) h.addExtMarketTabs();
+        const bool signal = h.signalFlag ? h.signalFlag() : g_SignalSwitch != 0;
+        if (signal && h.addSignalTab) h.addSignalTab();
+    }
+    ReadFileTabs(g_GridTabs);
+    if (resolve && !g_DSTabFirst && market && h.addExtMarketTabs) h.addExtMarketTabs();
+    return static_cast<int>(g_GridTabs.size());
+}
+
+bool SaveGridTabs() {
+    std::string bytes;
+    for (const GridTabRecord& r : g_GridTabs)
+        if (r.kind == 0) bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    return plat::WriteFileReplace(plat::JoinPath(g_HomePath, kGridTabFile), bytes);
 }

@@ -4,6 +4,8 @@
 
 #include "controls/frame_hooks.h"
 #include "core/data_hooks.h"
+#include "core/globals.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 
 namespace {
@@ -30,6 +32,15 @@ bool IsCommandPath(const std::string& path) {
     return true;
 }
 
+// A page the program wrote into the user folder (".htm" or ".html", no "..").
+bool IsOwnPage(const std::string& url) {
+    const std::string lower = Lower(url);
+    const bool page = lower.size() > 4 && (lower.compare(lower.size() - 4, 4, ".htm") == 0 ||
+                                           (lower.size() > 5 && lower.compare(lower.size() - 5, 5, ".html") == 0));
+    return page && !g_HomePath.empty() && url.compare(0, g_HomePath.size(), g_HomePath) == 0 &&
+           url.find("..") == std::string::npos && !plat::ResolveExisting(url).empty();
+}
+
 }  // namespace
 
 std::string InternalLink(const std::string& path) { return std::string(kInternalLinkScheme) + path; }
@@ -48,6 +59,12 @@ int DispatchInternalUrl(plat::Window* owner, const std::string& url, int mode) {
         std::string error;
         if (plat::OpenWithDesktop(url, &error)) return 1;
         DataLog("web page not opened: " + error);
+        return 0;
+    }
+    if (IsOwnPage(url)) {
+        std::string error;
+        if (plat::OpenWithDesktop(plat::ResolveExisting(url), &error)) return 1;
+        DataLog("page not opened: " + error);
         return 0;
     }
     const std::string path = InternalLinkPath(url);

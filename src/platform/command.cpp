@@ -231,7 +231,12 @@ bool CommandTarget::OnCmdMsg(UINT id, int code, void* extra) {
         ~Leave() { f = false; }
     } leave{onRoute_};
     if (CommandTarget* first = RouteFirst(); first && first != this && first->OnCmdMsg(id, code, extra)) return true;
-    if (DispatchOwn(id, code, extra)) return true;
+    // A handler may send a command of its own to this target (a command that runs
+    // another first): the guard is off while the target's own handlers run.
+    onRoute_ = false;
+    const bool own = DispatchOwn(id, code, extra);
+    onRoute_ = true;
+    if (own) return true;
     if (CommandTarget* next = RouteNext(); next && next != this && next->OnCmdMsg(id, code, extra)) return true;
     return false;
 }

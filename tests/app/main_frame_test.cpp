@@ -310,6 +310,7 @@ TEST(FrameMessages, NoNumberIsUsedTwice) {
         {"UM_FRAME_STARTED2", UM_FRAME_STARTED2}, {"UM_REQUEST_VIEW_QUOTES", UM_REQUEST_VIEW_QUOTES},
         {"UM_CONNECT_EXT_HOST", UM_CONNECT_EXT_HOST}, {"UM_OPEN_FUNCTION", UM_OPEN_FUNCTION},
         {"UM_SHOW_URGENT_NOTICES", UM_SHOW_URGENT_NOTICES}, {"UM_TOOL_WINDOW_CLOSED", UM_TOOL_WINDOW_CLOSED},
+        {"UM_UNIT_NEEDS_QUOTES", UM_UNIT_NEEDS_QUOTES},
         // The connection layer's.
         {"UM_HOST_SOCKET_EVENT", UM_HOST_SOCKET_EVENT}, {"UM_REPLY_ARRIVED", UM_REPLY_ARRIVED},
         {"UM_ALLOC_REQUEST_ID", UM_ALLOC_REQUEST_ID}, {"UM_SESSION_LOGIN_FAILED", UM_SESSION_LOGIN_FAILED},
@@ -785,10 +786,12 @@ TEST_F(FrameTest, GridTabsReloadReachesGridAndLayoutViewsOnly) {
         ASSERT_TRUE(v->Open());
         g_OpenViews.AddView("v", v);
     }
-    g_GridTabs.push_back(GridTab{"旧", 1, 2});
+    g_GridTabs.push_back(MakeGridTab(0, "旧", 32851, 0, 0, 6));
     ASSERT_TRUE(GetFrameServices().reloadGridTabs);
     GetFrameServices().reloadGridTabs();
-    EXPECT_TRUE(g_GridTabs.empty());
+    // Read again: without a tab file the eleven built-in tabs, the old one gone.
+    ASSERT_EQ(g_GridTabs.size(), 11u);
+    EXPECT_EQ(GridTabName(g_GridTabs[0]), "Ａ股");
     EXPECT_EQ(grid.gridTabs, 1);
     EXPECT_EQ(grid.reloads, 0);
     EXPECT_EQ(layout.reloads, 1);

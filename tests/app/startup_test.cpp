@@ -46,6 +46,8 @@
 #include "kline/unit/fxt_unit.h"
 #include "kline/unit/kline_context.h"
 #include "kline/unit/kline_entry_points.h"
+#include "kline/unit/kline_formula_dialogs.h"
+#include "kline/unit/kline_interaction.h"
 #include "units/base/chart_dialog_hooks.h"
 #include "units/base/unit_factory.h"
 #include "controls/frame_hooks.h"
@@ -192,6 +194,8 @@ TEST_F(StartupTest, AWholeStartLogsInOpensTheGridAndExitsInOrder) {
     EXPECT_TRUE(GetKLineEntryPoints().drawOutputCurve);
     EXPECT_EQ(GetKLineEntryPoints().createDataWnd, &CreateBarDataWnd) << "the charts' real data window";
     EXPECT_TRUE(GetChartDialogHooks().openRangeStats) << "the range statistics of a chart";
+    EXPECT_TRUE(GetKLineFormulaDialogs().chooseIndicator) << "the charts' indicator chooser";
+    for (int cursor : {486, 4004, 470, 362, 471, 361}) EXPECT_TRUE(KLineCursorLoaded(cursor)) << cursor;
     EXPECT_EQ(boxes, (std::vector<std::string>{kEditionNotice}));
     ASSERT_EQ(g_RecentStocks.Entries().size(), 1u) << "the recent instruments of the last run";
     EXPECT_EQ(g_RecentStocks.Entries()[0].code, "600000");

@@ -19,6 +19,8 @@
 #include "kline_chart_fixture.h"
 #include "modules/deep_func.h"
 #include "modules/rz_record.h"
+#include "core/frame_messages.h"
+#include "platform/eventloop.h"
 #include "platform/modal.h"
 #include "platform/text.h"
 #include "units/base/chart_dialog_hooks.h"
@@ -532,6 +534,168 @@ TEST_F(KLineCommandsTest, ASentFormulaStaysInTmpAndIsAnnounced) {
     EXPECT_EQ(taken[0].textLength, 0u);
     std::ifstream f(g_HomePath + "tmp/MACD.tni");
     EXPECT_TRUE(f.good());
+}
+
+}  // namespace
+}  // namespace klinetest
+
+namespace klinetest {
+namespace {
+
+// Records what the chart posts to the main frame.
+class FrameSink : public plat::Window {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_COMMAND || msg == UM_OPEN_GRID_VIEW) posted.push_back({msg, wp});
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    std::vector<std::pair<UINT, WPARAM>> posted;
+};
+
+TEST_F(KLineCommandsTest, EnterOffADayBarPostsTheChosenEnterAction) {
+    FrameSink sink;
+    ASSERT_TRUE(sink.CreateEx(0, "QOVA_KLineFrameSink", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr));
+    const HWND savedFrame = g_pMainFrame.load();
+    const int savedCycle = g_CycleReturn, savedPage = g_ViewPageFlag;
+    auto u = Chart(3);  // loaded through the frame the fixture has
+    g_pMainFrame = sink.hwnd();
+    u->period = 5;  // 周线: no history day
+    struct Case {
+        int cycle, page;
+        UINT msg;
+        WPARAM wp;
+    };
+    for (const Case& c : {Case{0, 0, WM_COMMAND, 4331}, Case{0, 1, WM_COMMAND, 4338}, Case{1, 0, WM_COMMAND, 622},
+                          Case{3, 1, WM_COMMAND, 622}, Case{2, 0, UM_OPEN_GRID_VIEW, static_cast<WPARAM>(share)}}) {
+        SCOPED_TRACE(c.cycle);
+        g_CycleReturn = c.cycle;
+        g_ViewPageFlag = c.page;
+        sink.posted.clear();
+        u->ProcessMsg(1142, 0, 0);
+        plat::EventLoop::Get().PumpMessages();
+        ASSERT_EQ(sink.posted.size(), 1u);
+        EXPECT_EQ(sink.posted[0].first, c.msg);
+        EXPECT_EQ(sink.posted[0].second, c.wp);
+    }
+    // Started from the mouse (wParam 1) it posts nothing; nor does a custom layout's chart.
+    sink.posted.clear();
+    u->lastMouse = plat::Point{0, 0};
+    u->ProcessMsg(1142, 1, 0);
+    auto own = MakeChart(100, 1, 1);
+    Show(*own, share);
+    own->period = 5;
+    own->ProcessMsg(1142, 0, 0);
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_TRUE(sink.posted.empty());
+    g_pMainFrame = savedFrame;
+    g_CycleReturn = savedCycle;
+    g_ViewPageFlag = savedPage;
+    sink.DestroyWindow();
+}
+
+TEST_F(KLineCommandsTest, APeriodSwitchTellsTheFixedScreensViewItsPeriod) {
+    auto u = Chart(3);
+    host->periodCode = 4;
+    u->ProcessMsg(1124, 6, 0);  // 月线
+    EXPECT_EQ(u->period, 6);
+    EXPECT_EQ(host->periodCode, 6);
+    // 2249 sets the chart's period fields alone.
+    u->ProcessMsg(2249, 5, 0);
+    EXPECT_EQ(u->period, 5);
+    EXPECT_EQ(host->periodCode, 6);
+}
+
+TEST_F(KLineCommandsTest, AddedOverlaysAskForPercentageAndReachTheNextChart) {
+    auto u = Chart(3);
+    ASSERT_EQ(u->period, 4);
+    u->axisMode = 0;
+    std::memset(&g_OverlaySet, 0, sizeof g_OverlaySet);
+    std::vector<const InstrumentRecord*> others;
+    for (int i = 0; others.size() < 3 && i < 400; ++i)
+        if (i != share)
+            if (const InstrumentRecord* r = g_pStockDataManager->GetStockByIndex(i); r && r->market <= 1) others.push_back(r);
+    ASSERT_EQ(others.size(), 3u);
+    auto add = [&](const InstrumentRecord* r, int answer) {
+        SetMessageBoxSink([this, answer](HWND, const std::string& text, UINT flags, const std::string&) {
+            told.push_back(text);
+            return (flags & MB_YESNO) ? answer : DefaultMessageAnswer(flags);
+        });
+        plat::modal::Handle([r](plat::ModalContext& c) {
+            c.SetItemText(1001, r->code);
+            c.Press(IDOK);
+        });
+        u->ProcessMsg(1127, 0, 0);
+    };
+    // No keeps the coordinates; the overlay comes all the same.
+    told.clear();
+    add(others[0], IDNO);
+    EXPECT_TRUE(Told("是否换成百分比坐标 ?"));
+    EXPECT_EQ(u->overlayCount, 1);
+    EXPECT_EQ(u->axisMode, 0);
+    // The local files hold no bars of it: the warning, and the overlay added.
+    EXPECT_TRUE(Told("本地数据不全,若需要完整的叠加信息,请先用[数据下载]功能补充日线数据"));
+    told.clear();
+    add(others[1], IDYES);
+    EXPECT_EQ(u->axisMode, 3);
+    told.clear();
+    add(others[2], IDYES);
+    EXPECT_FALSE(Told("是否换成百分比坐标 ?")) << "already in percentage coordinates";
+    ASSERT_EQ(u->overlayCount, 3);
+    const std::uint16_t mode = g_OverlaySet.axisMode, count = g_OverlaySet.count;
+    EXPECT_EQ(mode, 3);
+    EXPECT_EQ(count, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_STREQ(g_OverlaySet.codes[i], others[static_cast<std::size_t>(i)]->code);
+    // A new chart of another instrument takes the three and the coordinates.
+    auto v = MakeChart();
+    Show(*v, IndexOf("399001", 0));
+    ASSERT_TRUE(LoadFirst(*v));
+    EXPECT_EQ(v->overlayCount, 3);
+    EXPECT_EQ(v->axisMode, 3);
+    // 删除叠加品种 empties the set and goes back to 普通坐标.
+    u->ProcessMsg(1152, 0, 0);
+    EXPECT_EQ(u->overlayCount, 0);
+    EXPECT_EQ(u->axisMode, 0);
+    const std::uint16_t after = g_OverlaySet.count;
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(g_OverlaySet.reserved, 0);
+}
+
+}  // namespace
+}  // namespace klinetest
+
+namespace klinetest {
+namespace {
+
+TEST_F(KLineCommandsTest, AMissingValueIsExportedAsElevenBlanks) {
+    auto u = Chart(3);
+    u->activePane = 1;
+    u->ProcessMsg(fxtmsg::kSelectIndicator, Number("MACD"), 0);
+    IndicatorInstance* macd = u->panes[1].instances[0];
+    ASSERT_STREQ(macd->name, "MACD");
+    const int bar = 3;
+    std::memset(&macd->lines[1][bar], 0xF8, sizeof(float));  // DEA missing at bar 3
+    const std::string path = (qtest::ArtifactDir() / "kline_export_missing.txt").string();
+    ASSERT_TRUE(u->ExportToText(path));
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    // Past the title and the header (each ended by CR CR LF), one row a line.
+    std::size_t at = text.find("\r\r\n", text.find("\r\r\n") + 3) + 3;
+    for (int i = 0; i < bar; ++i) at = text.find("\r\n", at) + 2;
+    const std::string row = text.substr(at, text.find("\r\n", at) - at);
+    std::vector<std::string> cells;
+    for (std::size_t p = 0, q; (q = row.find('\t', p)) != std::string::npos; p = q + 1) cells.push_back(row.substr(p, q - p));
+    std::size_t column = 1;
+    for (const IndicatorInstance* inst : u->Instances()) {
+        if (inst == macd) break;
+        column += inst->type == kInstKLine ? 5u : inst->type == kInstIndicator ? static_cast<std::size_t>(inst->lineCount) : 0u;
+    }
+    ASSERT_GT(cells.size(), column + 2);
+    EXPECT_EQ(cells[column + 1], std::string(11, ' '));
+    char dif[16];
+    std::snprintf(dif, sizeof dif, "%11.3f", static_cast<double>(macd->lines[0][bar]));
+    EXPECT_EQ(cells[column], dif);
 }
 
 }  // namespace

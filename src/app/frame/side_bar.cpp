@@ -148,7 +148,7 @@ bool FrameSideBars::CreateAssistArea(int height, bool captionRight, bool show, i
     assist_.SetMenuImageList(MenuImages());
     assist_.SetOptions(TRUE, TRUE, TRUE);
     assist_.SetCaptionAtRight(captionRight ? TRUE : FALSE);
-    if (!assist_.Create(&frame_, kAssistBarId, "辅助区", kAssistBarWidth, height, WS_CHILD | WS_VISIBLE | CBRS_TOP))
+    if (!assist_.Create(&frame_, kAssistantAreaId, "辅助区", kAssistBarWidth, height, WS_CHILD | WS_VISIBLE | CBRS_TOP))
         return false;
     for (const AssistPageEntry& e : AssistPageList()) {
         if (!assist_.AddPage(e.name.c_str(), CEmptyAssistPage::StaticClass(), e.kind == 4 ? TRUE : FALSE))

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/frame_commands.h"
 #include "controls/side_tree.h"
 #include "controls/tabbed_bar.h"
 #include "controls/wrap_toolbar.h"
@@ -16,8 +17,7 @@
 #include "platform/controlbar.h"
 #include "platform/frame.h"
 
-inline constexpr UINT kSideBarId = 246;
-inline constexpr UINT kAssistBarId = 245;
+// The two tab bars' ids (kSideBarId 246, kAssistantAreaId 245): frame_commands.h.
 inline constexpr UINT kDrawToolBarId = 4104;
 inline constexpr int kBarPageKinds = 20;
 inline constexpr int kAssistBarWidth = 220;

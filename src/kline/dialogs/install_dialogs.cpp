@@ -2,9 +2,14 @@
 
 #include "kline/dialogs/bar_data_window.h"
 #include "kline/dialogs/fixed_adjust_dlg.h"
+#include "kline/dialogs/indicator_param_dlg.h"
+#include "kline/dialogs/indicator_select_dlg.h"
+#include "kline/dialogs/indicator_usage_dlg.h"
 #include "kline/dialogs/interval_stat_dlg.h"
+#include "kline/dialogs/template_save_dlg.h"
 #include "kline/unit/fxt_unit.h"
 #include "kline/unit/kline_entry_points.h"
+#include "kline/unit/kline_formula_dialogs.h"
 #include "kline/unit/kline_interaction.h"
 #include "units/base/chart_dialog_hooks.h"
 #include "units/views/unit_view.h"
@@ -17,4 +22,12 @@ void InstallKLineDialogs() {
     GetKLineInteractionEntries().openRangeStats = [](FXT_UNIT& u, int first, int last) {
         OpenRangeStats(u.stockRecord, u.MainBars(), u.barCount, first, last, u.period, u.ownerView);
     };
+    KLineFormulaDialogs& formula = GetKLineFormulaDialogs();
+    formula.chooseIndicator = [](plat::Window* owner, int type, int paramSet, const std::string& current, int mainChart,
+                                 IndicatorChoice* out) {
+        return kline_dialogs::RunIndicatorSelectDlg(owner, type, paramSet, current, mainChart, &out->number, &out->special, out->values);
+    };
+    formula.adjustParams = kline_dialogs::RunIndicatorParamDlg;
+    formula.showUsage = kline_dialogs::RunIndicatorUsageDlg;
+    formula.saveTemplate = RunTemplateSaveDlg;
 }

@@ -245,9 +245,14 @@ void FXT_UNIT::WriteBackIndicatorNames() {
 
 void FXT_UNIT::SetYAxisMode(int mode) { axisWidth = mode == 1 ? 0 : 51; }
 
+// The view breaks off whatever the mouse was doing: the tool being placed, an
+// object drag (the selection itself stays) and the cursor clip.
 void FXT_UNIT::CancelDrawing() {
     ResetLineState(lineState);
+    lineDraft = DrawLineRecord{};
     selection.dragging = 0;
+    plat::ClipCursor(nullptr);
+    if (stockRecord) Repaint();
 }
 
 int FXT_UNIT::BatchSize() { return g_NetBatchSize > 0 ? g_NetBatchSize : 140; }

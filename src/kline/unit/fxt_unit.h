@@ -422,12 +422,12 @@ public:
     // The information library's mine titles; mines shown in the panes; every
     // formula instance rebuilt after the formulas changed.
     void OnMineTitles(UINT wParam, int lParam);
-    void ShowMinesInPanes(int show, int refresh, UINT mark);
+    void ShowMinesInPanes(int showTab4, int showTab6, UINT index);
+    void RequestMineTitles();
+    void ApplyMineTitles(BOOL repaint);
+    void RefreshThunderMarks();  // the "THUNDER" marks after a load
     void RefreshFromEngine();
 
-    // ---- Later: information mines ------------------------------------------------------
-    void RequestMineTitles() {}       // the information-mine titles
-    void RefreshThunderMarks() {}     // the "THUNDER" marks after a load
 
     // ---- Indicator commands (kline_commands.cpp) --------------------------------------
     // The host view's quick commands: a pane's indicator, a signal set taken
@@ -439,6 +439,12 @@ public:
     void ChooseLineColour();
     // Applies a 交易系统 (2) or 五彩K线 (3): 1 done, 0 not compiled, -1 unknown.
     int ApplySignalSet(int type, std::uint32_t number, bool quiet);
+    // The chooser of the main chart (33252, 33253, 33035, 33036) and of a pane
+    // (34018 add, 34019 replace); the usage text of a formula.
+    void ChooseMainIndicator(UINT command);
+    void ChoosePaneIndicator(UINT command, int pane);
+    void ShowUsage(const IndicatorInstance* inst);
+    void AdjustParams(IndicatorInstance* inst, int pane);
     // Stand-in of the drawn-line commands: the tool is logged, the selection cleared.
     void OnLineCommand(int tool);
     std::vector<int> lineCommands;

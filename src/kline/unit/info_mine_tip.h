@@ -5,11 +5,13 @@
 // it with the object that places and paints the marks (same constructor,
 // SetBars, Draw, ShowInPane and virtual destructor).
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/bar_records.h"
+#include "core/mine_titles.h"
 #include "core/records.h"
 #include "platform/window.h"
 
@@ -31,6 +33,33 @@ public:
         lastInstrument = instrument;
         lastBarCount = count;
         lastBars = bars;
+    }
+
+    // The cached mine titles of the instrument: each title marks the first bar
+    // on or after its date (mark number = the title's position); a title after
+    // the last bar marks nothing.
+    virtual void SetMineTitles(const InstrumentRecord* instrument, const ext_info_title* titles, int count, int barCount,
+                               const BarRecord* bars, bool minuteBars) {
+        ++setTitlesCalls;
+        lastInstrument = instrument;
+        titleTexts.clear();
+        marks.clear();
+        if (!titles || count <= 0) return;
+        for (int t = 0; t < count; ++t) {
+            titleTexts.emplace_back(titles[t].title, strnlen(titles[t].title, sizeof titles[t].title));
+            for (int b = 0; bars && b < barCount; ++b) {
+                const std::uint32_t date = minuteBars ? MinuteBarDay(bars[b].date) : bars[b].date;
+                if (date >= titles[t].date) {
+                    marks.emplace_back(b, t);
+                    break;
+                }
+            }
+        }
+    }
+    // YYYYMMDD of a minute bar's packed date.
+    static std::uint32_t MinuteBarDay(std::uint32_t packed) {
+        const std::uint32_t day = packed & 0xFFFF;
+        return (2004 + day / 2048) * 10000 + day % 2048;
     }
 
     // The chart paints: the object draws its icons into the chart image
@@ -67,6 +96,10 @@ public:
     // Stand-in marks: bar and number; the tip texts it answers.
     std::vector<std::pair<int, int>> marks;
     std::vector<std::string> tipTexts;
+
+    // The titles SetMineTitles was given (GBK), and how often.
+    std::vector<std::string> titleTexts;
+    int setTitlesCalls = 0;
 
     int Kind() const { return kind_; }
     FXT_UNIT* Owner() const { return owner_; }

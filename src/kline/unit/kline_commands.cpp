@@ -18,6 +18,7 @@
 #include "platform/filedlg.h"
 #include "platform/text.h"
 #include "units/base/unit_messages.h"
+#include "kline/unit/kline_formula_dialogs.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr UINT kExclamation = 0x30;
 constexpr int kDrawnLineColourWord = 11;
 constexpr UINT kCycleFirst = 33996, kCycleLast = 34017;
 constexpr UINT kChooseTrading = 33035, kChooseColorK = 33036;
+constexpr UINT kChooseMain = 33252, kChooseMainAdd = 33253;
+constexpr UINT kChooseAdd = 34018, kChooseReplace = 34019;
 
 const calc::tag_INDEXINFO* Known(int type, std::uint32_t number) {
     if (!g_pFormulaCalc || type < 0 || type >= calc::kTypeCount) return nullptr;
@@ -190,6 +193,73 @@ void FXT_UNIT::OnLineCommand(int tool) {
     Repaint();
 }
 
+void FXT_UNIT::ChooseMainIndicator(UINT command) {
+    const auto& choose = GetKLineFormulaDialogs().chooseIndicator;
+    if (!choose) return;
+    int type = kInstIndicator;
+    int replace = 1;
+    if (command == kChooseMainAdd) replace = 0;
+    else if (command == kChooseTrading) type = kInstTrading;
+    else if (command == kChooseColorK) type = kInstColorK;
+    else if (command != kChooseMain) return;
+    std::string current;
+    for (int k = 0; k < panes[0].instanceCount; ++k) {
+        const IndicatorInstance* inst = panes[0].instances[k];
+        if (inst && (inst->type == kInstTrading || inst->type == kInstColorK)) {
+            current.assign(inst->name, strnlen(inst->name, sizeof inst->name));
+            break;
+        }
+    }
+    IndicatorChoice choice;
+    if (!choose(ownerView, type, periodOrder, current, type == kInstIndicator ? replace : 1, &choice)) return;
+    if (choice.number < 0) return;
+    if (type == kInstIndicator) {
+        const calc::tag_INDEXINFO* info = Known(kInstIndicator, static_cast<std::uint32_t>(choice.number));
+        if (!info || NotCompiled(info)) return;
+        AddPaneIndicator(0, static_cast<std::uint32_t>(choice.number), kInstIndicator, TRUE, replace);
+        Repaint();
+        return;
+    }
+    // A signal set that did not compile is passed over without a word.
+    ApplySignalSet(type, static_cast<std::uint32_t>(choice.number), true);
+}
+
+void FXT_UNIT::ChoosePaneIndicator(UINT command, int pane) {
+    const auto& choose = GetKLineFormulaDialogs().chooseIndicator;
+    if (!choose || pane < 0 || pane >= paneCount) return;
+    std::string current;
+    if (const IndicatorInstance* inst = SelectedFormula(3))
+        current.assign(inst->name, strnlen(inst->name, sizeof inst->name));
+    IndicatorChoice choice;
+    if (!choose(ownerView, kInstIndicator, period, current, 0, &choice) || choice.number < 0) return;
+    const BOOL replace = command == kChooseReplace ? TRUE : FALSE;
+    if (choice.special) {
+        AddPaneIndicator(pane, static_cast<std::uint32_t>(choice.number), kInstSpecial, TRUE, replace);
+    } else {
+        calc::tag_INDEXINFO* info =
+            g_pFormulaCalc ? g_pFormulaCalc->GetIndexInfo(kInstIndicator, choice.number) : nullptr;
+        if (!info) return;
+        // The chooser's values hold for every period.
+        for (int i = 0; i < calc::kMaxParams; ++i)
+            for (int set = 0; set < calc::kParamSets; ++set) info->params[i].value[set] = choice.values[i];
+        AddPaneIndicator(pane, static_cast<std::uint32_t>(choice.number), kInstIndicator, TRUE, replace);
+    }
+    Repaint();
+}
+
+void FXT_UNIT::AdjustParams(IndicatorInstance* inst, int pane) {
+    const auto& adjust = GetKLineFormulaDialogs().adjustParams;
+    if (!adjust || !inst) return;
+    // What was typed is in the formula's record once the dialog closes.
+    if (adjust(ownerView, inst->type, static_cast<int>(inst->indexNo), periodOrder)) RecalcShown(inst, pane);
+}
+
+void FXT_UNIT::ShowUsage(const IndicatorInstance* inst) {
+    const auto& usage = GetKLineFormulaDialogs().showUsage;
+    if (!usage || !inst) return;
+    usage(ownerView, inst->type, std::string(inst->name, strnlen(inst->name, sizeof inst->name)));
+}
+
 IndicatorInstance* FXT_UNIT::SelectedFormula(int maxKind) const {
     if (!selection.selected || selection.pane >= paneCount || selection.kind > maxKind) return nullptr;
     IndicatorInstance* inst = PaneInstance(selection.pane, selection.instanceIndex);
@@ -243,18 +313,34 @@ int FXT_UNIT::OnIndicatorCommand(UINT message, UINT wParam, int lParam) {
     int fallbackPane = -1;
     switch (message) {
         case 1126:
-            // The chooser belongs to the formula dialogs; 五彩K线 has no meaning in 圈叉图.
+            // 五彩K线 has no meaning in 圈叉图.
             if (wParam == kChooseColorK && irregularPeriod == 2) return UnitBase::ProcessMsg(message, wParam, lParam);
-            (void)kChooseTrading;
+            ChooseMainIndicator(wParam);
+            break;
+        case 1130:
+            ChoosePaneIndicator(kChooseReplace, activePane);
+            break;
+        case 1137:
+            if (IndicatorInstance* inst = SelectedFormula(3)) {
+                ShowUsage(inst);
+            } else if (IndicatorInstance* f = FallbackInstance(&fallbackPane)) {
+                ShowUsage(f);
+            }
             break;
         case 1128:
-            if (!selected) {
-                if (IndicatorInstance* inst = FallbackInstance(&fallbackPane); inst && inst->type == kInstSpecial)
+            if (selected) {
+                AdjustParams(selected, selection.pane);
+            } else if (IndicatorInstance* inst = FallbackInstance(&fallbackPane)) {
+                if (inst->type == kInstSpecial)
                     Warn("此指标无参数可调整!");
+                else
+                    AdjustParams(inst, fallbackPane);
             }
             break;
         case 1129:
-            if (wParam >= kCycleFirst && wParam <= kCycleLast) {
+            if (wParam == kChooseAdd || wParam == kChooseReplace) {
+                ChoosePaneIndicator(wParam, altPane);
+            } else if (wParam >= kCycleFirst && wParam <= kCycleLast) {
                 const int entry = static_cast<int>(wParam - kCycleFirst);
                 const std::string name = entry < kMaxOftenUseZb ? plat::Utf8ToGbk(g_OftenUseZb[entry]) : std::string();
                 const calc::tag_INDEXINFO* info =
@@ -344,4 +430,9 @@ void FXT_UNIT::DeleteSelected() {
         RemoveWithMemory(selection.pane, inst, TRUE);
         Repaint();
     }
+}
+
+KLineFormulaDialogs& GetKLineFormulaDialogs() {
+    static KLineFormulaDialogs dialogs;
+    return dialogs;
 }

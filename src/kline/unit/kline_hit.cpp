@@ -186,6 +186,25 @@ int FXT_UNIT::GetContextMenuZone(int x, int y) {
     return -1;
 }
 
+namespace {
+// One line per item, nested menus indented: "text #id", "> text", "-".
+std::string DescribeMenu(const plat::Menu& menu, int depth) {
+    std::string out;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
+        const std::string text = menu.GetMenuString(static_cast<UINT>(i), MF_BYPOSITION);
+        if (const plat::Menu* sub = menu.GetSubMenu(i)) {
+            out += "> " + text + "\n" + DescribeMenu(*sub, depth + 1);
+            continue;
+        }
+        const UINT id = menu.GetMenuItemID(i);
+        out += id == 0 && text.empty() ? std::string("-") : text + " #" + std::to_string(id);
+        out += "\n";
+    }
+    return out;
+}
+}  // namespace
+
 void FXT_UNIT::OnRButtonUp(plat::Dc*, plat::Point p) {
     plat::ClipCursor(nullptr);
     // 1. A pan or time-axis drag ends without a menu.
@@ -237,7 +256,7 @@ void FXT_UNIT::OnRButtonUp(plat::Dc*, plat::Point p) {
     }
     // 6.
     Repaint();
-    lastContextMenu = sub->Describe();
+    lastContextMenu = DescribeMenu(*sub, 0);
     plat::Point at = p;
     if (ownerView) ownerView->ClientToScreen(at);
     if (plat::Window* frame = plat::Window::FromHandle(g_pMainFrame.load())) sub->TrackPopupMenu(TPM_RIGHTBUTTON, at.x, at.y, frame);

@@ -88,9 +88,11 @@ KLineInteractionEntries Recorders() {
 struct CursorSlot {
     HCURSOR cursor = nullptr;
 };
+// Made once and kept for the program's life (never torn down at exit, when
+// the windowing layer is gone).
 std::map<int, CursorSlot>& Cursors() {
-    static std::map<int, CursorSlot> cursors;
-    return cursors;
+    static auto* cursors = new std::map<int, CursorSlot>;
+    return *cursors;
 }
 
 // A placeholder: a small outlined shape per cursor so that each looks different.
@@ -142,6 +144,11 @@ HCURSOR KLineCursor(int id) {
 
 void LoadKLineCursors() {
     for (int id : {486, 348, 4004, 470, 463, 819, 453, 451, 362, 471, 361, 350, 134, 407}) KLineCursor(id);
+}
+
+bool KLineCursorLoaded(int id) {
+    const auto it = Cursors().find(id);
+    return it != Cursors().end() && it->second.cursor != nullptr;
 }
 
 int KLineCursorId(HCURSOR cursor) {

@@ -45,5 +45,7 @@ HCURSOR KLineCursor(int resourceId);
 // Makes the cursors start-up loads once (486, 348, 4004, 470, 463, 819, 453,
 // 451, 362, 471, 361, 350; 134 and 407 too).
 void LoadKLineCursors();
+// Whether a cursor of the chart has been made.
+bool KLineCursorLoaded(int resourceId);
 // The resource number of a cursor KLineCursor made, 0 for the arrow or another.
 int KLineCursorId(HCURSOR cursor);

@@ -506,6 +506,9 @@ void FXT_UNIT::OnLButtonUp(plat::Dc* dc, plat::Point p) {
     const plat::Point local = Local(*this, p);
     const int from = selection.pane;
     IndicatorInstance* inst = PaneInstance(from, selection.instanceIndex);
+    // Ctrl held at the drop copies as well: a drag from the last pane straight
+    // onto the time axis never passes a point where the move could note it.
+    if (inst && inst->type == kInstIndicator && CtrlDown()) selection.copy = 1;
     if (!inst) {
         leftDown = 0;
         return;
@@ -575,6 +578,7 @@ void FXT_UNIT::OnLButtonDblClk(plat::Dc* dc, plat::Point p) {
         return;
     }
     if (selection.selected && selection.kind == kInstGgbw) {
+        ShowMinesInPanes(0, 1, static_cast<UINT>(selection.number));
         Repaint();
         return;
     }

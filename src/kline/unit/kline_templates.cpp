@@ -13,6 +13,8 @@
 #include "formula/formula_calc.h"
 #include "formula/indicator_templates.h"
 #include "kline/unit/fxt_unit.h"
+#include "kline/unit/kline_formula_dialogs.h"
+#include "units/views/com_view.h"
 #include "kline/unit/kline_messages.h"
 #include "platform/text.h"
 #include "units/base/unit_messages.h"
@@ -127,6 +129,8 @@ void FXT_UNIT::SetPeriod(std::uint8_t kind, BOOL request, BOOL repaint, BOOL rem
     periodMenuOrder = PeriodKindToMenuOrder(kind);
     irregularSourceCount = savedFirstVisible = savedLastVisible = 0;
     PublishChartLink(keyPoint.y, firstVisible);
+    // 5. The fixed screens' view builds its next chart in this period.
+    if (auto* com = dynamic_cast<CComView*>(ownerView)) com->periodCode = kind;
     if (!request) return;
     if (UseLocalData(isExtended)) {
         LoadBars(TRUE);
@@ -421,6 +425,16 @@ int FXT_UNIT::OnTemplateCommand(UINT message, UINT wParam, int lParam) {
             break;
         case 1145:
             if (unitStyle != kStyleSmallKLine) SetPaneCount(static_cast<int>(wParam), lParam);
+            break;
+        case 1155:
+            if (const auto& save = GetKLineFormulaDialogs().saveTemplate) {
+                // The same record the layout file gets: the panes before a zoom.
+                IndicatorTemplateRecord record;
+                FillLayoutRecord(&record);
+                save(ownerView, record);
+                if (unitStyle != kStyleSmallKLine && IsSwitchBarShown()) PlaceSwitchBar();
+                Repaint();
+            }
             break;
         case fxtmsg::kApplyTemplate:
             if (unitStyle != kStyleSmallKLine) ApplyTemplate(static_cast<int>(wParam), lParam);

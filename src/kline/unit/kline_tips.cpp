@@ -116,8 +116,10 @@ BOOL FXT_UNIT::BuildHoverTip(int x, int y) {
             for (int line = 0; line < inst->lineCount; ++line) {
                 if (!inst->lines[line] || bar < 0 || bar >= inst->calcBarCount) continue;
                 const float v = inst->lines[line][bar];
-                // A missing value has no y: it is never near the pointer.
-                if (!Usable(v) || std::abs(ValueToY(hit, v, k) - y) > 5) continue;
+                // A missing value has no place to be near: the formula answers
+                // for the bar with nothing rather than leaving it to the next one.
+                if (!Usable(v)) return TRUE;
+                if (std::abs(ValueToY(hit, v, k) - y) > 5) continue;
                 const calc::tag_INDEXINFO* info = g_pFormulaCalc ? g_pFormulaCalc->GetIndexInfo(0, static_cast<int>(inst->indexNo)) : nullptr;
                 const std::string acronym = info ? Gbk(info->acronym, sizeof info->acronym) : std::string(inst->name);
                 const std::string lineName = info ? Gbk(info->lines[line].name, sizeof info->lines[line].name) : std::string();

@@ -3,3 +3,4 @@
 #include "libs/gear/base64.h"
 #include "libs/gear/md5.h"
 #include "libs/gear/pinyin.h"
+#include "libs/gear/build_no.h"
