@@ -227,6 +227,16 @@ bool CMainFrame::CreateChrome() {
                                 g_LastRestSel, assistPages_))
         return false;
     GetFrameModeHooks().controlBars = [this] { return bars_.Bars(); };
+    // The side bar for the navigation: shown on a page, and its window.
+    GetFrameHooks().showSideBarPage = [this](int page) {
+        TabControlBar& side = bars_.SideBar();
+        if (!side.IsWindow() || page < 0 || page >= side.GetPageCount()) return;
+        if (!side.IsWindowVisible()) ShowControlBar(&side, true, false);
+        side.SetActivePage(page);
+    };
+    GetViewServices().sidePaneWindow = [this](int kind) -> plat::Window* {
+        return kind == 1 && bars_.SideBar().IsWindow() ? &bars_.SideBar() : nullptr;
+    };
     return true;
 }
 
@@ -608,6 +618,8 @@ void CMainFrame::OnDestroy() {
     if (g_pMainToolBar == &toolbar_) g_pMainToolBar = nullptr;
     if (GetSideBarSettings().autoHideBar == &toolbar_) GetSideBarSettings().autoHideBar = nullptr;
     GetFrameModeHooks().controlBars = nullptr;
+    GetFrameHooks().showSideBarPage = [](int) {};
+    GetViewServices().sidePaneWindow = nullptr;
     StopUserSessionThread(5000);
     if (GetAlertEngine().Frame() == hwnd()) GetAlertEngine().Stop();
     for (const HotKey& k : hotKeys_) UnregisterHotKey(k.id);

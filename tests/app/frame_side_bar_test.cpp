@@ -281,6 +281,15 @@ TEST_F(SideBarFrameTest, TheFrameWithItsSideBarOnScreen) {
     TabControlBar& side = frame->SideBar();
     ASSERT_TRUE(side.IsWindowVisible());
     EXPECT_EQ(side.GetCurSel(), 1);
+    // The navigation's page request and side-pane window reach this bar.
+    ASSERT_TRUE(GetFrameHooks().showSideBarPage);
+    GetFrameHooks().showSideBarPage(3);
+    EXPECT_EQ(side.GetCurSel(), 3);
+    GetFrameHooks().showSideBarPage(1);
+    EXPECT_EQ(side.GetCurSel(), 1);
+    ASSERT_TRUE(GetViewServices().sidePaneWindow);
+    EXPECT_EQ(GetViewServices().sidePaneWindow(1), &side);
+    EXPECT_EQ(GetViewServices().sidePaneWindow(3), nullptr);
     auto* gn = dynamic_cast<CGnTree*>(side.GetPage(1));
     ASSERT_NE(gn, nullptr);
     ASSERT_TRUE(gn->IsWindowVisible());
