@@ -339,6 +339,8 @@ bool CMainApp::OpenMainFrame() {
         return false;
     }
     frame_->SetQuitOnDestroy(true);
+    // Creation chrome: the demo opens the side bar on its function tree.
+    if (options_.demo && frame_->SideBarPage(0) >= 0) frame_->SideBar().SetActivePage(frame_->SideBarPage(0));
     if (!g_CustomMenu) templates.SetSharedMenu(&frame_->MainMenu());
 
     ApplySecondScreenSwitches();
