@@ -344,6 +344,8 @@ bool CMainApp::OpenMainFrame() {
     }
     frame_->SetQuitOnDestroy(true);
     frame_->SetDocTemplates(&templates);
+    // Creation chrome: the demo opens the side bar on its function tree.
+    if (options_.demo && frame_->SideBarPage(0) >= 0) frame_->SideBar().SetActivePage(frame_->SideBarPage(0));
     if (!g_CustomMenu) templates.SetSharedMenu(&frame_->MainMenu());
 
     ApplySecondScreenSwitches();
@@ -435,6 +437,8 @@ int CMainApp::InitInstance() {
     InstallStartupHooks();
     // 11, 12
     LoadStartupSettings();
+    // Creation chrome: the demo shows the side bar with its function tree.
+    if (options_.demo) g_bTreeShow = 1;
     if (GetChromeSettings().whichScreen != 1) g_LoginTab = 1;
     // 14 .. 16
     g_CustomMenu = CfgInt("Version", "CustomMenu", 0);

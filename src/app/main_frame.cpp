@@ -6,7 +6,9 @@
 
 #include "app/config/column_files.h"
 #include "app/config/user_options_file.h"
+#include "app/frame/alert_engine.h"
 #include "app/frame/child_frame.h"
+#include "app/frame/frame_create.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/frame_programs.h"
 #include "app/open_views.h"
@@ -23,10 +25,12 @@
 #include "app/login/login_config.h"
 #include "app/login/login_state.h"
 #include "app/main_app.h"
+#include "app/navigation/gn_tree.h"
 #include "blocks/client_notify.h"
 #include "blocks/recent_stocks.h"
 #include "comm/comm_settings_dlg.h"
 #include "comm/ext_host.h"
+#include "comm/login_session.h"
 #include "comm/main_frame_replies.h"
 #include "comm/refresh_jobs.h"
 #include "comm/reply_decoders.h"
@@ -60,6 +64,7 @@ int g_QuietClose = 0;
 int g_ExitOnError = 0;
 HWND g_hStartupChild = nullptr;
 int g_MenuDrawStyle = 1;
+MainToolBar* g_pMainToolBar = nullptr;
 
 const char* const kMainMenuText =
     "popup \"系统(&S)\" {\n"
@@ -174,25 +179,73 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
     });
     InstallFrameCommands(this);  // auxiliary commands
     InstallFramePrograms(this);  // outside programs, trading entry, upgrade, about box, system status
-    // Toolbar 128 with the 16-pixel images of bitmap 128; a missing bitmap leaves the
-    // buttons without images, never stops the frame.
-    if (!toolbar_.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, WS_CHILD | WS_VISIBLE | CBRS_TOP, IDW_TOOLBAR) ||
-        !toolbar_.LoadToolBar(plat::ResId(128)))
-        return false;
-    toolbar_.SetImageLists(16, 128, 128);
-    toolbar_.EnableDocking(CBRS_ALIGN_ANY);
-    EnableDocking(CBRS_ALIGN_ANY);
-    DockControlBar(&toolbar_);
-    const UINT panes[] = {ID_SEPARATOR};
-    if (!status_.Create(this) || !status_.SetIndicators(panes, 1)) return false;
-    status_.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
-    status_.SetPaneText(0, g_MainHostOnline ? "行情主站已连接" : "脱机浏览");
+    if (!CreateChrome()) return false;
     RecalcLayout();
-    // Chrome: the toolbar starts with the common buttons.
-    SendMessage(UM_UPDATE_TOOLBAR, 13, 1);
     CreateFrameObjects();
     return true;
 }
+
+// The bars around the views, in their creation order: the toolbar, the status
+// bar, the dock bars, the drawing tools, the toolbar's buttons, the side bar and
+// the assistant area. False when a bar cannot be made.
+bool CMainFrame::CreateChrome() {
+    // The toolbar: 32-pixel images from 980-982 and the frame's own buttons in the
+    // big mode, else toolbar 128 with the 16-pixel images of bitmap 128. A missing
+    // bitmap leaves the buttons without images, never stops the frame.
+    const bool big = g_AutoHideToolBar == 2;
+    if (!toolbar_.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, WS_CHILD | WS_VISIBLE | CBRS_TOP, IDW_TOOLBAR))
+        return false;
+    if (big) {
+        if (!toolbar_.LoadToolBar(plat::ResId(980)) && !toolbar_.LoadToolBar(plat::ResId(128))) return false;
+        if (!toolbar_.SetImageLists(32, 980, 981, 982)) toolbar_.SetImageLists(16, 128, 128);
+    } else {
+        if (!toolbar_.LoadToolBar(plat::ResId(128))) return false;
+        toolbar_.SetImageLists(16, 128, 128);
+    }
+    g_pMainToolBar = &toolbar_;
+    if (!status_.CreateBar(this)) return false;
+    status_.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
+    status_.SetPaneText(0, g_MainHostOnline ? "行情主站已连接" : "脱机浏览");
+    if (!g_bStatusBarShow) ShowControlBar(&status_, false, false);
+    // Docking: a toolbar that hides itself stays at the top, over layout dock bars.
+    toolBarSide_ = ToolBarDockSide(g_AutoHideToolBar, g_ToolBarPos);
+    toolbar_.EnableDocking(g_AutoHideToolBar ? CBRS_ALIGN_TOP : CBRS_ALIGN_ANY);
+    EnableDockingEx(CBRS_ALIGN_ANY, g_AutoHideToolBar != 0);
+    if (!DockControlBar(&toolbar_, toolBarSide_)) return false;
+    if (g_AutoHideToolBar) GetSideBarSettings().autoHideBar = &toolbar_;
+    if (g_AutoHideToolBar || !g_bToolBarShow) ShowControlBar(&toolbar_, false, false);
+    EnableDockingEx(CBRS_ALIGN_ANY, false);
+    if (!bars_.CreateDrawToolBar()) return false;
+    // Chrome: the toolbar starts with the common buttons (the big one is the frame's own).
+    if (big) modes_.FillBigToolBar(true);
+    else SendMessage(UM_UPDATE_TOOLBAR, 13, 1);
+    bars_.LoadMenuImages();
+    const std::vector<SidePageSpec> pages = SideBarPageSpecs(g_CustomJCB != 0, g_HasWebInfo != 0, g_ExtVersionOn != 0);
+    auto pageClass = [](int kind) -> const plat::RuntimeClass* {
+        return kind == kSideGn ? CGnTree::StaticClass() : nullptr;
+    };
+    if (!bars_.CreateSideBar(pages, GetSideBarSettings().sideBarWidth, g_bTreeShow != 0, g_LastTreeSel, pageClass,
+                             sidePages_))
+        return false;
+    if (GetSideBarCreateSettings().observerInfo) AppendObserverAssistPage(g_AppPath);
+    if (!bars_.CreateAssistArea(GetSideBarSettings().defaultRestHeight, GetSideBarCreateSettings().assistCaptionRight != 0, g_bRestShow != 0,
+                                g_LastRestSel, assistPages_))
+        return false;
+    GetFrameModeHooks().controlBars = [this] { return bars_.Bars(); };
+    // The side bar for the navigation: shown on a page, and its window.
+    GetFrameHooks().showSideBarPage = [this](int page) {
+        TabControlBar& side = bars_.SideBar();
+        if (!side.IsWindow() || page < 0 || page >= side.GetPageCount()) return;
+        if (!side.IsWindowVisible()) ShowControlBar(&side, true, false);
+        side.SetActivePage(page);
+    };
+    GetViewServices().sidePaneWindow = [this](int kind) -> plat::Window* {
+        return kind == 1 && bars_.SideBar().IsWindow() ? &bars_.SideBar() : nullptr;
+    };
+    return true;
+}
+
+void CMainFrame::EnableDockingEx(DWORD style, bool layoutBars) { bars_.EnableDockingEx(style, layoutBars); }
 
 // The part of the creation that follows the bars: the frame becomes the main
 // window, its workers and shared objects are made, and the first requests go out.
@@ -221,6 +274,9 @@ void CMainFrame::CreateFrameObjects() {
             delete tips;
         }
     }
+    // The alert engine and its thread.
+    InstallAlertEngineHooks();
+    if (GetAlertEngine().Start(hwnd())) steps_.push_back(21);
     steps_.push_back(22);
     SendMessage(UM_REQUEST_VIEW_QUOTES, 0);
     SendMessage(UM_REQUEST_VIEW_QUOTES, 1);
@@ -232,9 +288,15 @@ void CMainFrame::CreateFrameObjects() {
         if (RegisterHotKey(1001, mods, g_VIRTKEY)) hotKeys_.push_back({1001, mods, g_VIRTKEY});
     }
     if (GetChromeSettings().whichScreen == 1 && RegisterHotKey(1003, 0, VK_F9)) hotKeys_.push_back({1003, 0, VK_F9});
+    // The XML functions: without their module the switch goes off.
+    if (g_HasXMLFunc && !LoadXmlFunctionModule(g_AppPath, g_HomePath)) g_HasXMLFunc = 0;
     steps_.push_back(27);
     PostMessage(UM_FRAME_STARTED2);
     if (g_Level2Mode2 && StartUserSessionThread(hwnd(), g_UserAccount)) steps_.push_back(28);
+    // The trading client and the trading windows asked for at start-up.
+    const TradeClientStart trade = StartTradeClient(hwnd(), g_AlongPathFile);
+    if (trade == TradeClientStart::kPostedToModule || trade == TradeClientStart::kStarted) steps_.push_back(29);
+    PostStartTradeWindows(hwnd(), g_AlongOpenWT != 0);
 }
 
 void CMainFrame::InstallFrameServices() {
@@ -348,19 +410,38 @@ void CMainFrame::CancelPopups() {
 
 void CMainFrame::RecalcLayout(bool notify) {
     plat::MdiFrameWnd::RecalcLayout(notify);
+    if (g_MainFrameReady && status_.IsWindow()) status_.LayoutChildren();
+    // A toolbar that hides itself lies over the other windows.
+    if (g_AutoHideToolBar && toolbar_.IsWindow())
+        if (plat::DockBar* dock = GetDockBar(toolBarSide_))
+            dock->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+}
+
+bool CMainFrame::AssistantFullSize() const {
+    const TabControlBar& a = const_cast<CMainFrame*>(this)->bars_.AssistArea();
+    return a.IsWindow() ? a.IsFullSize() != FALSE : assistFull_;
+}
+
+void CMainFrame::SetAssistantFullSize(bool on) {
+    assistFull_ = on;
+    if (bars_.AssistArea().IsWindow()) bars_.AssistArea().SetFullSize(on ? TRUE : FALSE);
 }
 
 void CMainFrame::RepaintStatusQuotes() {
     if (!g_MainFrameReady || !status_.IsWindow()) return;
     ++statusRepaints_;
-    status_.Invalidate(FALSE);
+    if (QOVA_StatusWnd* quotes = status_.StatusWindow(); quotes && quotes->IsWindow()) quotes->Invalidate(FALSE);
+    else status_.Invalidate(FALSE);
 }
 
 std::uint16_t CMainFrame::NextFrameRequestId() { return NextRequestId(&frameSeq_, 0); }
 
 void CMainFrame::OnSize(UINT type, int cx, int cy) {
     plat::MdiFrameWnd::OnSize(type, cx, cy);
-    if (g_MainFrameReady) PostWmhbClientMessage(0);
+    if (!g_MainFrameReady) return;
+    PostWmhbClientMessage(0);
+    for (TabControlBar* bar : {&bars_.SideBar(), &bars_.AssistArea()})
+        if (bar->IsWindow()) bar->ReapplyFullSize();
 }
 
 void CMainFrame::OnMove(int x, int y) {
@@ -407,7 +488,7 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         LockWindowUpdate();
         RecalcLayout(true);
         UnlockWindowUpdate();
-        if (g_MainHostOnline && g_MainFrameReady) assistFull_ = false;
+        if (g_MainHostOnline && g_MainFrameReady) SetAssistantFullSize(false);
         return 0;
     case UM_FRAME_RELAYOUT_LOCKED:
         LockWindowUpdate();
@@ -483,6 +564,8 @@ void CMainFrame::RouteReply(int connection) {
             if (tag == 40 || tag == 42 || tag == 43 || tag == 44 || tag == 101) HandleExtFrameReply(tag);
         } else if (tag >= kTagStatusQuotes && tag <= kTagWatchedQuotes2) {
             HandleMainFrameReply(tag);
+        } else if (tag == kTagNoticeStamps || tag == kTagHostNoteReply || tag == kTagUrgentNoticeReply) {
+            HandleNoticeReply(tag);
         }
         return;
     }
@@ -517,6 +600,31 @@ void CMainFrame::RouteReply(int connection) {
     Forward(to, connection, body, h.unpackedLength);
 }
 
+// The notice stamps of the main host (tag 40): a newer note (with HasNote) asks
+// for the note (tag 111), else a newer urgent notice for the notice (tag 145),
+// which is written to tmp/urgent.dat and shown.
+void CMainFrame::HandleNoticeReply(int tag) {
+    if (tag == kTagNoticeStamps) {
+        g_PushNoticesEnabled = g_HasNote;
+        int result = 0;
+        DecodeKeepAlive(&result);
+        if (result == 0 || !g_pRequestBuffer) return;
+        g_RequestSeqId = NextFrameRequestId();
+        if (result == 2) {
+            g_RequestTag = kTagHostNoteReply;
+            g_pRequestBuffer->ReqNoticeConfig();
+        } else {
+            g_RequestTag = kTagUrgentNoticeReply;
+            g_pRequestBuffer->ReqNotices();
+        }
+    } else if (tag == kTagHostNoteReply) {
+        DecodeNoticeConfig();
+    } else {
+        DecodeUrgentNotice();
+        PostMessage(UM_SHOW_URGENT_NOTICES, 0);
+    }
+}
+
 void CMainFrame::Forward(const std::vector<HWND>& to, int connection, const std::uint8_t* body, std::size_t length) {
     if (to.empty()) return;
     auto* area = ReplyBodyArea(connection);
@@ -546,6 +654,11 @@ void CMainFrame::OnDestroy() {
     if (g_pMainFrame.load() == hwnd()) g_pMainFrame = nullptr;
     g_MainFrameReady = 0;
     g_hStartupChild = nullptr;
+    if (g_pMainToolBar == &toolbar_) g_pMainToolBar = nullptr;
+    if (GetSideBarSettings().autoHideBar == &toolbar_) GetSideBarSettings().autoHideBar = nullptr;
+    GetFrameModeHooks().controlBars = nullptr;
+    GetFrameHooks().showSideBarPage = [](int) {};
+    GetViewServices().sidePaneWindow = nullptr;
     StopUserSessionThread(5000);
     DestroyToolWindows();
     // The navigation's links to this frame go with it.
@@ -553,6 +666,7 @@ void CMainFrame::OnDestroy() {
     GetFrameNavHooks().cancelPopups = nullptr;
     GetFrameNavHooks().sidePanePage = nullptr;
     ReleaseHostEvents();
+    if (GetAlertEngine().Frame() == hwnd()) GetAlertEngine().Stop();
     for (const HotKey& k : hotKeys_) UnregisterHotKey(k.id);
     hotKeys_.clear();
     GetViewServices().recalcFrameLayout = nullptr;

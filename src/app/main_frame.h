@@ -12,6 +12,8 @@
 #include "app/frame/frame_modes.h"
 #include "app/frame/frame_events.h"
 #include "app/frame/main_toolbar.h"
+#include "app/frame/side_bar.h"
+#include "controls/status_bar.h"
 #include "app/frame/frame_timers.h"
 #include "app/frame/alert_engine.h"
 #include "platform/frame.h"
@@ -29,6 +31,9 @@ extern HWND g_hStartupChild;
 // The menus' drawing style: 3 with the user option MenuMode, else 1.
 extern int g_MenuDrawStyle;
 
+// The main toolbar once its window exists (null before and after the frame).
+extern MainToolBar* g_pMainToolBar;
+
 // The main menu's description (menu 128).
 extern const char* const kMainMenuText;
 inline constexpr UINT kCmdAppExit = 57665;
@@ -44,6 +49,11 @@ UINT ComboKeyToModifiers(unsigned combo);
 // CustomJCB, HasWebInfo and the extended editions.
 inline constexpr int kPageKinds = 20;
 void BuildSideBarPageTable(int (&table)[kPageKinds], std::vector<std::string>* titles);
+
+// The frame's own tags of the notice exchange (main host; 40, kTagNoticeStamps,
+// asks for the stamps).
+inline constexpr int kTagHostNoteReply = 111;
+inline constexpr int kTagUrgentNoticeReply = 145;
 
 // Whether the frame uses the extended host. A login granting extended data or
 // an extended edition also sets g_HasDS and ends the idle drop
@@ -77,13 +87,15 @@ public:
     plat::MdiChildWnd* OpenDocument(const DocTemplateList& templates, const std::string& docName);
     plat::Menu& MainMenu() { return menu_; }
     plat::StatusBar& Status() { return status_; }
+    StatusBarEx& StatusEx() { return status_; }
     MainToolBar& ToolBar() { return toolbar_; }
     // The document name of the first view opened.
     const std::string& FirstDocName() const { return firstDocName_; }
     // The views' replies handed on since the frame opened.
     int RoutedReplies() const { return routed_; }
-    // The posts and sends of the creation, in order (18 0x888, 22 the quotes,
-    // 23 the connections, 27 0x889), by step number.
+    // The posts and sends of the creation, in order (18 0x888, 21 the alert
+    // thread, 22 the quotes, 23 the connections, 27 0x889, 28 the session
+    // thread, 29 the trading client), by step number.
     const std::vector<int>& CreationSteps() const { return steps_; }
     int SideBarPage(int kind) const { return kind >= 0 && kind < kPageKinds ? sidePages_[kind] : -1; }
     const std::vector<std::string>& SideBarTitles() const { return sideTitles_; }
@@ -103,13 +115,22 @@ public:
     int StatusRepaints() const { return statusRepaints_; }
     void RecalcLayout(bool notify = true) override;
     // The assistant area's full-size state (left by 0x910).
-    bool AssistantFullSize() const { return assistFull_; }
-    void SetAssistantFullSize(bool on) { assistFull_ = on; }
+    bool AssistantFullSize() const;
+    void SetAssistantFullSize(bool on);
     // The frame's own request ids (kind 0).
     std::uint16_t NextFrameRequestId();
     // ---- Chrome: the drawn caption, the caption menus and the menus built as they open ----
     FrameCaption& Caption() { return caption_; }
     FrameModes& Modes() { return modes_; }
+    // ---- Creation chrome: the side bar, the assistant area, the drawing tools ----
+    TabControlBar& SideBar() { return bars_.SideBar(); }
+    TabControlBar& AssistArea() { return bars_.AssistArea(); }
+    CWrapToolBar& DrawTools() { return bars_.DrawTools(); }
+    FrameSideBars& Bars() { return bars_; }
+    int AssistPage(int kind) const { return kind >= 0 && kind < kPageKinds ? assistPages_[kind] : -1; }
+    // The side the main toolbar was docked at (IDW_DOCKBAR_*).
+    UINT ToolBarSide() const { return toolBarSide_; }
+    void EnableDockingEx(DWORD style, bool layoutBars);
 
     // ---- Timers (frame/frame_timers.cpp) ----
     // UM_REQUEST_VIEW_QUOTES: 0 the status-bar instruments, 1 the fixed index list.
@@ -208,7 +229,7 @@ private:
     void SaveOnClose();
 
     plat::Menu menu_;
-    plat::StatusBar status_;
+    StatusBarEx status_;
     MainToolBar toolbar_;
     std::string firstDocName_;
     int routed_ = 0;
@@ -225,6 +246,11 @@ private:
     // ---- Chrome ----
     FrameCaption caption_{*this};
     FrameModes modes_{*this, toolbar_, status_};
+    // ---- Creation chrome ----
+    bool CreateChrome();
+    void HandleNoticeReply(int tag);
+    FrameSideBars bars_{*this};
+    UINT toolBarSide_ = 0;
 
 
     // ---- Timers (frame/frame_timers.cpp) ----

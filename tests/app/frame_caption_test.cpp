@@ -345,9 +345,10 @@ TEST_F(CaptionTest, CustomMenusPaintTheBorderAndTitleTheCaptionBar) {
         frame->SendMessage(WM_NCPAINT, 1, 0);
         const COLORREF want = style == 4 ? RGB(110, 0, 0) : RGB(45, 45, 45);
         const plat::Rect wr = frame->GetWindowRect();
-        EXPECT_EQ(frame->BackingPixel(1, wr.Height() / 2), want) << "left border";
-        EXPECT_EQ(frame->BackingPixel(wr.Width() / 2, 1), want) << "no default painting of the frame";
-        EXPECT_EQ(frame->BackingPixel(wr.Width() - 2, wr.Height() - 2), want);
+        // The border is one pixel wide once the frame has measured its own (the client grows over the rest).
+        EXPECT_EQ(frame->BackingPixel(0, wr.Height() / 2), want) << "left border";
+        EXPECT_EQ(frame->BackingPixel(wr.Width() / 2, 0), want) << "no default painting of the frame";
+        EXPECT_EQ(frame->BackingPixel(wr.Width() - 1, wr.Height() - 1), want);
         ASSERT_NE(frame->Caption().Bar(), nullptr);
         EXPECT_EQ(frame->Caption().Bar()->Title(), "穹岱汐 ");
         frame->Caption().SetLayoutPlaying(true);

@@ -311,6 +311,8 @@ TEST_F(FrameTimerClockTest, ADockedToolbarHidesBelowItsBarAFloatingOneNever) {
     frame->ShowWindow(SW_SHOW);
     frame->MoveWindow(plat::Rect{0, 0, 800, 560});
     MainToolBar& bar = frame->ToolBar();
+    // A toolbar that hides itself sits at the top whatever ToolBarPos says.
+    ASSERT_TRUE(frame->DockControlBar(&bar, IDW_DOCKBAR_TOP));
     ASSERT_TRUE(bar.IsVisible());
     ASSERT_NE(bar.GetDockBar(), nullptr);
     plat::Point below{200, 300};

@@ -16,6 +16,8 @@
 #include "app/open_views.h"
 #include "blocks/client_notify.h"
 #include "comm/comm_globals.h"
+#include "comm/login_session.h"
+#include "comm/protocol_constants.h"
 #include "comm/ext_host.h"
 #include "comm/main_frame_replies.h"
 #include "comm/refresh_jobs.h"
@@ -25,6 +27,7 @@
 #include "core/ext_code_tables.h"
 #include "grid/grid_tabs.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "platform/thread.h"
 #include "comm/reply_decoders.h"
 #include "comm/wire.h"
@@ -463,7 +466,7 @@ TEST_F(FrameTest, CreationOrderAndWhatItMakes) {
     EXPECT_EQ(probe->seenInCreate, login.hwnd()) << "the login dialog stays the main window during the bars";
     EXPECT_EQ(g_pMainFrame.load(), probe->hwnd());
     EXPECT_EQ(g_MainFrameReady, 1);
-    EXPECT_EQ(probe->CreationSteps(), (std::vector<int>{18, 22, 23, 27}));
+    EXPECT_EQ(probe->CreationSteps(), (std::vector<int>{18, 21, 22, 23, 27})) << "21: the alert thread";
     EXPECT_EQ(probe->SideBarPage(5), 0);
     EXPECT_EQ(probe->SideBarPage(2), 4);
     ASSERT_NE(g_pToolTipManager, nullptr) << "made before the first view";
@@ -992,6 +995,111 @@ TEST_F(FrameLoopbackTest, AHostsReplyReachesEveryCompositeViewThroughTheFrame) {
     EXPECT_EQ(main->RoutedReplies(), before + 2);
     EXPECT_EQ(a.seen, std::vector<std::uint8_t>{0x31});
     EXPECT_EQ(b.seen, std::vector<std::uint8_t>{0x31}) << "both read the body as it arrived";
+    conn->Disconnect();
+}
+
+// Records the urgent-notice requests the frame posts itself.
+class NoticeFrame : public CMainFrame {
+public:
+    std::vector<WPARAM> shown;
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_SHOW_URGENT_NOTICES) {
+            shown.push_back(wp);
+            return 0;
+        }
+        return CMainFrame::WindowProc(msg, wp, lp);
+    }
+};
+
+TEST_F(FrameLoopbackTest, NoticeStampsAskForTheNoteThenTheUrgentNotice) {
+    qtest::TempDir home;
+    const std::string savedHome = g_HomePath;
+    g_HomePath = home.str();
+    ASSERT_TRUE(plat::CreateFolders(g_HomePath + "tmp/"));
+    struct Seen {
+        std::uint16_t code, tag;
+        int kind;
+    };
+    std::vector<Seen> seen;
+    std::uint16_t noticeVersion = 0, noteVersion = 0;
+    const std::string title = "停牌通知", text = "今日休市，行情暂停。";
+    host.SetScript([&](const hostsim::ReceivedRequest& r) -> std::optional<std::vector<hostsim::Write>> {
+        seen.push_back({r.code(), r.header.tag, r.header.seqId >> 10});
+        std::vector<std::uint8_t> body;
+        if (r.code() == proto::kCodeKeepAlive) {
+            body = {static_cast<std::uint8_t>(noticeVersion), 0, static_cast<std::uint8_t>(noteVersion), 0};
+        } else if (r.code() == 5) {
+            const std::string t = plat::Utf8ToGbk(title), x = plat::Utf8ToGbk(text);
+            body = {1, 0x11, 0x22, 0x33, 0x44, 0, 0, static_cast<std::uint8_t>(t.size()), 0,
+                    static_cast<std::uint8_t>(x.size()), 0};
+            body.insert(body.end(), t.begin(), t.end());
+            body.insert(body.end(), x.begin(), x.end());
+        } else if (r.code() == 4062) {
+            body.assign(172, 0);
+            body[4] = 1;
+            body[5] = static_cast<std::uint8_t>(noteVersion);
+            std::memcpy(&body[39], "NOTE", 4);
+        } else {
+            return std::nullopt;
+        }
+        return std::vector<hostsim::Write>{{hostsim::BuildReply(r.header.seqId, r.header.tag, body), 0}};
+    });
+    ASSERT_TRUE(ConnectDirect(*conn));
+    RequestBuffer rb;
+    ASSERT_EQ(rb.Init(), 1);
+    g_pRequestBuffer = &rb;
+    g_pConnectDlg = nullptr;
+    auto frameWnd = std::make_unique<NoticeFrame>();
+    ASSERT_TRUE(frameWnd->Create("穹岱汐", false));
+    g_HasNote = 1;
+    g_NoticeForm = 0;
+    g_NoticeVersion = 1;
+    g_NoticeVersion2 = 2;
+    auto stamps = [&](std::uint16_t notice, std::uint16_t note) {
+        noticeVersion = notice;
+        noteVersion = note;
+        seen.clear();
+        EXPECT_EQ(commtest::SendTagged(*conn, kTagNoticeStamps, proto::kCodeKeepAlive, Id(0, 3)), 0);
+    };
+
+    // A newer note (and a newer notice): the note is asked for with the frame's own id.
+    stamps(2, 3);
+    ASSERT_TRUE(commtest::PumpUntil([&] { return seen.size() >= 2; }));
+    commtest::PumpFor(50);
+    EXPECT_EQ(seen[1].code, 4062);
+    EXPECT_EQ(seen[1].tag, kTagHostNoteReply);
+    EXPECT_EQ(seen[1].kind, 0);
+    EXPECT_EQ(std::string(g_PushNoticeText), "NOTE") << "the note reply was decoded";
+    EXPECT_EQ(g_NoticeVersion2, 3);
+    EXPECT_TRUE(frameWnd->shown.empty());
+
+    // Nothing newer: nothing asked.
+    stamps(2, 3);
+    commtest::PumpUntil([&] { return !seen.empty(); });
+    commtest::PumpFor(150);
+    EXPECT_EQ(seen.size(), 1u);
+
+    // A newer urgent notice: it is fetched (tag 145), written and shown.
+    stamps(4, 3);
+    ASSERT_TRUE(commtest::PumpUntil([&] { return !frameWnd->shown.empty(); }));
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[1].code, 5);
+    EXPECT_EQ(seen[1].tag, kTagUrgentNoticeReply);
+    EXPECT_EQ(frameWnd->shown, std::vector<WPARAM>{0});
+    std::string file;
+    ASSERT_TRUE(plat::ReadWholeFile(g_HomePath + "tmp/urgent.dat", file));
+    ASSERT_EQ(file.size(), 2175u);
+    const std::string gbTitle = plat::Utf8ToGbk(title), gbText = plat::Utf8ToGbk(text);
+    EXPECT_EQ(file.substr(95, gbTitle.size()), gbTitle);
+    EXPECT_EQ(file.substr(126, gbText.size()), gbText);
+    EXPECT_EQ(static_cast<std::uint8_t>(file[122]), 0x11);
+
+    frameWnd->DestroyWindow();
+    g_pRequestBuffer = nullptr;
+    g_HasNote = 0;
+    g_HomePath = savedHome;
     conn->Disconnect();
 }
 

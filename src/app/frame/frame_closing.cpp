@@ -73,6 +73,12 @@ void CMainFrame::OnClose() {
         // The bars as the user leaves them; an auto-hidden toolbar keeps its option.
         if (!g_AutoHideToolBar) g_bToolBarShow = toolbar_.IsWindow() && toolbar_.IsVisible() ? 1 : 0;
         g_bStatusBarShow = status_.IsWindow() && status_.IsWindowVisible() ? 1 : 0;
+        // Creation chrome: the side bar, the assistant area and the drawing tools.
+        g_bTreeShow = SideBar().IsWindow() && SideBar().IsWindowVisible() ? 1 : 0;
+        g_bRestShow = AssistArea().IsWindow() && AssistArea().IsWindowVisible() ? 1 : 0;
+        if (SideBar().IsWindow()) g_LastTreeSel = SideBar().GetCurSel();
+        if (AssistArea().IsWindow()) g_LastRestSel = AssistArea().GetCurSel();
+        g_bDrawToolBarShow = DrawTools().IsWindow() && DrawTools().IsWindowVisible() ? 1 : 0;
         closeSteps_.push_back("bar states");
     }
     // The window rectangle: none when maximised, so that the next start maximises.

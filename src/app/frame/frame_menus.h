@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/status_window.h"
 #include "platform/menu.h"
 #include "platform/types.h"
 
@@ -29,7 +30,7 @@ inline constexpr UINT kCmdUserLayoutPage = 2100;    // + user page
 inline constexpr UINT kCmdSystemLayoutPage = 2500;  // + system page
 inline constexpr UINT kCmdExtMarket = 9300;         // + market id
 inline constexpr UINT kCmdExtRanking = 3050;        // + the market's slot in the extended-market table
-inline constexpr UINT kCmdConnectExtHost = 34384;
+// kCmdConnectExtHost (34384): controls/status_window.h.
 inline constexpr UINT kCmdDisconnectExtHost = 34385;
 inline constexpr UINT kCmdPluginKind1 = 23401;
 inline constexpr UINT kCmdPluginKind2 = 23501;
