@@ -64,6 +64,7 @@
 #include "formula/indicator_templates.h"
 #include "info/internal_url.h"
 #include "intraday/intraday_units.h"
+#include "controls/chart_cursors.h"
 #include "kline/drawing/draw_line_store.h"
 #include "kline/cost/cb_unit.h"
 #include "kline/dialogs/install_dialogs.h"
@@ -292,6 +293,7 @@ void CMainApp::InstallStartupHooks() {
     InstallKLinePainters();
     InstallKLineDialogs();
     LoadKLineCursors();
+    LoadChartCursors();  // the hand and drawn-line cursors of both charts
     InstallKLineUserLines();
     RegisterCostUnit();
     InstallInternalUrlDispatch();

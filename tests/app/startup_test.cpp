@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "controls/chart_cursors.h"
 #include "../comm/comm_fixture.h"
 #include "app/login/login_dlg.h"
 #include "app/login/login_services.h"
@@ -196,6 +197,7 @@ TEST_F(StartupTest, AWholeStartLogsInOpensTheGridAndExitsInOrder) {
     EXPECT_TRUE(GetChartDialogHooks().openRangeStats) << "the range statistics of a chart";
     EXPECT_TRUE(GetKLineFormulaDialogs().chooseIndicator) << "the charts' indicator chooser";
     for (int cursor : {486, 4004, 470, 362, 471, 361}) EXPECT_TRUE(KLineCursorLoaded(cursor)) << cursor;
+    EXPECT_NE(g_hHandCursor, nullptr) << "the charts' hand cursor is made at start-up";
     EXPECT_EQ(boxes, (std::vector<std::string>{kEditionNotice}));
     ASSERT_EQ(g_RecentStocks.Entries().size(), 1u) << "the recent instruments of the last run";
     EXPECT_EQ(g_RecentStocks.Entries()[0].code, "600000");
