@@ -10,6 +10,7 @@
 #include "app/config/column_files.h"
 #include "app/config/program_switches.h"
 #include "app/frame/grid_special_tabs.h"
+#include "libs/info/info_lib.h"
 #include "app/config/shell_links.h"
 #include "app/config/startup_settings.h"
 #include "app/frame/frame_menus.h"
@@ -295,6 +296,7 @@ void CMainApp::InstallStartupHooks() {
     InstallFrameMenuHooks();
     InstallFunctionTreeServices();
     InstallGridSpecialTabs();  // auxiliary commands: the grid's market and signal tabs
+    InstallInfoLibCalls();     // the charts' mine calls, from the information library
     GetDataHooks().connectExtHostOnDemand = [] {
         int ok = 0;
         return EnsureExtMarketConnected(1, &ok) != 0 && ok != 0;
