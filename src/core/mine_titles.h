@@ -70,6 +70,8 @@ struct InfoMineCalls {
     std::function<void(HWND__* pane, int listKind, int flag1, int flag2, int market, const char* code, int count,
                        const void* titles, const void* diary, int selected, int extra)>
         showFunc;
+    // The diary entries of an instrument (104-byte records, at most max).
+    std::function<int(int market, const char* code, void* out, int max)> getDiaryTitles;
 };
 InfoMineCalls& GetInfoMineCalls();
 // The library is there and connected.

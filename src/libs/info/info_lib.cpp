@@ -155,6 +155,9 @@ void InstallInfoLibCalls() {
     calls.getMineNum = [] { return INFO_GetMineNum(); };
     calls.getMineTitle = [](int n, ext_info_title* out) { return INFO_GetMineTitle(n, out); };
     calls.showFunc = &INFO_ShowFunc;
+    calls.getDiaryTitles = [](int market, const char* code, void* out, int max) {
+        return INFO_GetGGBWTitle(market, code, static_cast<ext_ggbw_title*>(out), max);
+    };
 }
 
 void SetInfoHostReachable(bool on) {
