@@ -27,6 +27,8 @@
 #include "comm/reply_decoders.h"
 #include "controls/frame_hooks.h"
 #include "controls/sidebar_hooks.h"
+#include "core/mine_titles.h"
+#include "libs/info/info_lib.h"
 #include "core/ui_utils.h"
 #include "controls/tooltips.h"
 #include "controls/ui_helpers.h"
@@ -377,6 +379,16 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     {
         LRESULT handled = 0;
         if (HandleFrameAuxMessage(this, msg, wp, lp, &handled)) return handled;
+    }
+    // The information library's notices: titles and diary go to the active view, a cache reset empties both tables.
+    if (msg != 0 && msg == InfoCleanCacheMessage()) {
+        FreeInfoMineCaches();
+        return 0;
+    }
+    if (msg != 0 && (msg == g_msgSendMine || msg == g_msgReReadGGBW)) {
+        const auto& active = GetSideBarHooks().activeComView;
+        if (plat::Window* view = active ? active() : nullptr) return view->SendMessage(msg, wp, lp);
+        return 0;
     }
     switch (msg) {
     case UM_REPLY_ARRIVED:
