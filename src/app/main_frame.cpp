@@ -28,6 +28,7 @@
 #include "controls/frame_hooks.h"
 #include "controls/sidebar_hooks.h"
 #include "core/mine_titles.h"
+#include "kline/marks/token_show_dlg.h"
 #include "libs/info/info_lib.h"
 #include "core/ui_utils.h"
 #include "controls/tooltips.h"
@@ -368,6 +369,10 @@ bool CMainFrame::PreTranslateMessage(plat::Msg& msg) {
     return plat::MdiFrameWnd::PreTranslateMessage(msg);
 }
 
+namespace {
+constexpr UINT kTokenShowCommand = 1928;  // 工具 / 显隐图形标识
+}  // namespace
+
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     // Chrome: the drawn caption, its input and menus, the menus built as they open.
     LRESULT chrome = 0;
@@ -381,6 +386,10 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         if (HandleFrameAuxMessage(this, msg, wp, lp, &handled)) return handled;
     }
     // The information library's notices: titles and diary go to the active view, a cache reset empties both tables.
+    if (msg == WM_COMMAND && LOWORD(wp) == kTokenShowCommand) {
+        RunTokenShowDlg(this);
+        return 0;
+    }
     if (msg != 0 && msg == InfoCleanCacheMessage()) {
         FreeInfoMineCaches();
         return 0;
