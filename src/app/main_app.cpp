@@ -11,6 +11,7 @@
 #include "app/config/column_files.h"
 #include "app/config/program_switches.h"
 #include "app/frame/grid_special_tabs.h"
+#include "libs/info/info_mines.h"
 #include "app/config/shell_links.h"
 #include "app/config/startup_settings.h"
 #include "app/frame/frame_menus.h"
@@ -303,6 +304,7 @@ void CMainApp::InstallStartupHooks() {
     InstallFrameMenuHooks();
     InstallFunctionTreeServices();
     InstallGridSpecialTabs();  // auxiliary commands: the grid's market and signal tabs
+    InstallInfoLibCalls();     // the charts' mine calls, from the information library
     InstallViewSwitch();
     InstallKeyboardSpirit();
     InstallHistoryDayServices();

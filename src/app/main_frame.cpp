@@ -36,6 +36,9 @@
 #include "comm/reply_decoders.h"
 #include "controls/frame_hooks.h"
 #include "controls/sidebar_hooks.h"
+#include "kline/marks/token_show_dlg.h"
+#include "core/mine_titles.h"
+#include "libs/info/info_lib.h"
 #include "core/ui_utils.h"
 #include "controls/tooltips.h"
 #include "controls/ui_helpers.h"
@@ -467,6 +470,10 @@ plat::MdiChildWnd* CMainFrame::OpenDocument(const DocTemplateList& templates, co
 
 // CMainFrame::PreTranslateMessage: frame/frame_wndproc.cpp.
 
+namespace {
+constexpr UINT kTokenShowCommand = 1928;  // 工具 / 显隐图形标识
+}  // namespace
+
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     // Chrome: the drawn caption, its input and menus, the menus built as they open.
     LRESULT chrome = 0;
@@ -478,6 +485,10 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     {
         LRESULT handled = 0;
         if (HandleFrameAuxMessage(this, msg, wp, lp, &handled)) return handled;
+    }
+    if (msg == WM_COMMAND && LOWORD(wp) == kTokenShowCommand) {
+        RunTokenShowDlg(this);
+        return 0;
     }
     if (LRESULT r = 0; HandleEventMessage(msg, wp, lp, &r)) return r;
     switch (msg) {

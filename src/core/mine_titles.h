@@ -6,16 +6,22 @@
 #include <cstdint>
 #include <functional>
 
+struct HWND__;
+
 // One title as the information library hands it (156 bytes). The library owns
-// the meaning of its fields; the charts read the kind word (titles of the
-// instrument mines are kind 2), the date the mark goes on and the text.
+// the meaning of its fields; the charts read the two words at the front (the
+// second is 1 on intraday answers, 2 on K-line answers), the date and time the
+// mark goes on, the text and, when the first word is 0, the mine kind.
 #pragma pack(push, 1)
 struct ext_info_title {
-    std::uint16_t flags;      // 0
-    std::uint16_t kind;       // 2: 2 for an instrument's mine titles
-    std::uint32_t date;       // 4: YYYYMMDD
-    std::uint32_t time;       // 8: hhmmss
-    char title[144];          // 12: zero-terminated, GBK
+    std::uint16_t flags;      // 0: 0 = mineKind below names the title's kind
+    std::uint16_t kind;       // 2: 1 intraday answer, 2 K-line answer
+    std::uint8_t reserved[6]; // 4
+    std::uint32_t date;       // 10: YYYYMMDD
+    std::uint32_t time;       // 14: hhmmss
+    char title[90];           // 18: zero-terminated, GBK
+    std::uint16_t mineKind;   // 108: 0..5
+    std::uint8_t tail[46];    // 110
 };
 #pragma pack(pop)
 static_assert(sizeof(ext_info_title) == 156);
@@ -43,6 +49,13 @@ void StoreMineTitles(int runningIndex, const ext_info_title* titles, int count, 
 // its cache is stale, and exit).
 void EmptyMineTitleCache();
 
+// Today's mines of the intraday charts: a second table of the same entries,
+// valid 45 seconds after each fill.
+MineTitleEntry* IntradayMineEntryOf(int runningIndex);
+void StoreIntradayMineTitles(int runningIndex, const ext_info_title* titles, int count, std::uint32_t now);
+// Empties both tables (exit, a new login, "CleanCacheMineTitle").
+void FreeInfoMineCaches();
+
 // The information library's mine calls.
 struct InfoMineCalls {
     std::function<bool()> isConnect;
@@ -52,6 +65,13 @@ struct InfoMineCalls {
     // (n records into the buffer; answers how many it wrote).
     std::function<int()> getMineNum;
     std::function<int(int n, ext_info_title* out)> getMineTitle;
+    // Shows a list in a pane window: (pane, list kind, two flags, market, code,
+    // title count, titles, diary count... as the library takes them).
+    std::function<void(HWND__* pane, int listKind, int flag1, int flag2, int market, const char* code, int count,
+                       const void* titles, const void* diary, int selected, int extra)>
+        showFunc;
+    // The diary entries of an instrument (104-byte records, at most max).
+    std::function<int(int market, const char* code, void* out, int max)> getDiaryTitles;
 };
 InfoMineCalls& GetInfoMineCalls();
 // The library is there and connected.

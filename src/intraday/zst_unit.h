@@ -461,6 +461,13 @@ public:
     void ShowMinePane(bool showMineTab, bool showOtherTab, int selectedTitle);
     void RequestMines();
     void BrowseMine();
+    // Rebuilds the mine groups from the titles, repaints, refreshes the side pane.
+    void GroupMines();
+    // The minute of day a title's hhmmss goes to, held inside the trading sessions.
+    int MineMinute(std::uint32_t hhmmss) const;
+    // The titles of a group joined by "\r\n", at most maxTitles, then "........".
+    std::string MineGroupText(int group, int maxTitles) const;
+    std::string browseTip;  // the tip BrowseMine last showed
     int IsInfoLibraryConnected() const;
     // The registered "ReReadGGBWMessage": reloads the diary titles into the side pane.
     void OnDiaryTitles(UINT wParam, int lParam);

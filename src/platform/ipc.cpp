@@ -1,4 +1,6 @@
 #include "platform/ipc.h"
+#include "platform/thread.h"
+#include "platform/thread_token.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 namespace plat {
@@ -414,6 +417,8 @@ struct IpcEndpoint::Impl {
     Fd listenFd;
     Fd wakeFd;
     IpcHandler handler;
+    // Asked before the join: a handler waiting on a send to the closing thread gives up.
+    std::stop_source stop;
     std::thread listener;
 
     void Serve();
@@ -524,13 +529,17 @@ bool IpcEndpoint::Open(const std::string& programFolder, IpcHandler handler) {
         impl->ino = st.st_ino;
     }
     Impl* raw = impl.get();
-    impl->listener = std::thread([raw] { raw->Serve(); });
+    impl->listener = std::thread([raw] {
+        SetCurrentStopToken(raw->stop.get_token());
+        raw->Serve();
+    });
     impl_ = std::move(impl);
     return true;
 }
 
 void IpcEndpoint::Close() {
     if (!impl_) return;
+    impl_->stop.request_stop();
     std::uint64_t one = 1;
     ssize_t w = ::write(impl_->wakeFd.fd, &one, sizeof one);
     (void)w;  // an eventfd write of 1 only fails when the counter is full, which still wakes

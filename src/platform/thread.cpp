@@ -1,4 +1,5 @@
 #include "platform/thread.h"
+#include "platform/thread_token.h"
 
 #include <pthread.h>
 
@@ -106,6 +107,8 @@ int Thread::ExitCode() const {
 }
 
 std::stop_token CurrentStopToken() { return t_stopToken; }
+
+void SetCurrentStopToken(std::stop_token token) { t_stopToken = std::move(token); }
 
 bool CurrentStopRequested() { return t_stopToken.stop_requested(); }
 

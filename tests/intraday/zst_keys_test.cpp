@@ -183,7 +183,12 @@ TEST_F(ZstKeysTest, CompactChartLeavesKeysToItsHost) {
 
 TEST_F(ZstKeysTest, ShiftArrowsWalkTheMineMarks) {
     auto u = Make(0, share);
+    SingleDay(*u);  // a paint keeps the chart's corner where it is
     u->marks.markCount = 3;
+    // The pointer already rests at the chart's corner, so no press is spent parking it.
+    plat::Rect screen = u->unitRect;
+    view.ClientToScreen(screen);
+    plat::SetCursorPos(screen.left + u->layout.chartLeft, screen.top + 20);
     const int left[] = {0, 1, 2, 0};
     for (int expected : left) {
         Key(*u, VK_LEFT, false, true);

@@ -99,7 +99,7 @@ TEST_F(KLineMinesTest, ANoticeForEveryUnitPutsTheLibrarysTitlesOnTheirBars) {
     const MineTitleEntry* e = MineTitleEntryOf(a->stockIndex);
     EXPECT_EQ(e->titleCount, 3);
     EXPECT_STREQ(e->titles[1].title, "分红方案");
-    EXPECT_EQ(e->titles[3].date, 0u) << "one record more than the count, zeroed";
+    EXPECT_EQ(std::uint32_t{e->titles[3].date}, 0u) << "one record more than the count, zeroed";
     EXPECT_TRUE(HasCachedMineTitles(b->stockIndex));
 }
 

@@ -9,6 +9,7 @@
 #include "comm/supervision.h"
 #include "controls/frame_hooks.h"
 #include "core/bar_files.h"
+#include "core/mine_titles.h"
 #include "core/core_hooks.h"
 #include "core/data_hooks.h"
 #include "core/globals.h"
@@ -98,6 +99,7 @@ void CMainFrame::OnClose() {
     SaveOnClose();
     closeSteps_.push_back("saved");
     INFO_Uninit();
+    FreeInfoMineCaches();
     // The session loop may still read the waiting notice: it stops first.
     StopUserSessionThread(5000);
     FreeUserSessionRecord();

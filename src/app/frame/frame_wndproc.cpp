@@ -25,6 +25,7 @@
 #include "core/data_hooks.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
+#include "core/mine_titles.h"
 #include "core/instrument_store.h"
 #include "core/message_box.h"
 #include "core/records.h"
@@ -236,7 +237,7 @@ bool CMainFrame::HandleEventMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* res
         return true;
     }
     if (msg == g_msgCleanCacheMineTitle) {
-        // The K-line chart keeps no information-mine title cache yet: nothing to free.
+        FreeInfoMineCaches();
         return false;
     }
     if (msg == g_msgRollInfoTitleOK) {
