@@ -10,7 +10,7 @@
 #include "app/config/broker_settings.h"
 #include "app/config/column_files.h"
 #include "app/config/program_switches.h"
-#include "app/frame/grid_special_tabs.h"
+#include "app/frame/grid_market_tabs.h"
 #include "libs/info/info_mines.h"
 #include "app/config/shell_links.h"
 #include "app/config/startup_settings.h"

@@ -13,7 +13,7 @@
 #include "app/frame/alert_engine.h"
 #include "app/login/login_config.h"
 #include "app/frame/frame_commands.h"
-#include "app/frame/grid_special_tabs.h"
+#include "app/frame/grid_market_tabs.h"
 #include "app/main_app.h"
 #include "app/main_frame.h"
 #include "app/navigation/layout_manager_dlg.h"

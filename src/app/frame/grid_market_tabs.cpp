@@ -1,4 +1,4 @@
-#include "app/frame/grid_special_tabs.h"
+#include "app/frame/grid_market_tabs.h"
 
 #include <algorithm>
 #include <cstring>
