@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "core/user_options.h"
+#include "kline/dialogs/install_dialogs.h"
+#include "kline/dialogs/interval_stat_dlg.h"
 #include "kline/drawing/draw_line_store.h"
 #include "kline/unit/kline_interaction.h"
 #include "kline/unit/kline_messages.h"
 #include "kline_chart_fixture.h"
 #include "platform/messages.h"
+#include "platform/modal.h"
 #include "units/base/unit_messages.h"
 
 namespace klinetest {
@@ -17,10 +20,15 @@ namespace {
 
 class KLineInteractionTest : public KLineChartTest {
 protected:
+    void TearDown() override {
+        plat::modal::Reset();
+        ResetKLineInteractionEntries();
+        KLineChartTest::TearDown();
+    }
     void SetUp() override {
         KLineChartTest::SetUp();
         ResetKLineInteractionEntries();
-        RecordedInteractionCalls().clear();
+        plat::modal::Reset();
     }
     std::unique_ptr<RecordingChart> Chart(int n) {
         std::vector<BarRecord> bars;
@@ -97,19 +105,28 @@ TEST_F(KLineInteractionTest, EscapeAnswersWhetherACursorWasShown) {
 }
 
 TEST_F(KLineInteractionTest, SpaceTwiceOnOneBarOpensTheRangeForThatBar) {
+    InstallKLineDialogs();
     auto u = Chart(200);
     u->ProcessMsg(fxtmsg::kKey, VK_RIGHT, 1);
     u->ProcessMsg(fxtmsg::kKey, VK_LEFT, 1);
     const int bar = u->cursorBarIndex;
     ASSERT_EQ(bar, u->lastVisible - 1);
+    int opened = 0, first = -1, last = -1;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto* dlg = dynamic_cast<IntervalStatDlg*>(ctx.GetWindow());
+        ASSERT_NE(dlg, nullptr);
+        ++opened;
+        first = dlg->First();
+        last = dlg->Last();
+        ctx.Press(IDCANCEL);
+    });
     u->ProcessMsg(fxtmsg::kKey, VK_SPACE, 0);
     EXPECT_EQ(u->rangeStart, bar);
-    EXPECT_TRUE(RecordedInteractionCalls().empty());
+    EXPECT_EQ(opened, 0);
     u->ProcessMsg(fxtmsg::kKey, VK_SPACE, 0);
-    ASSERT_EQ(RecordedInteractionCalls().size(), 1u);
-    EXPECT_EQ(RecordedInteractionCalls()[0].name, "IntervalStatDlg");
-    EXPECT_EQ(RecordedInteractionCalls()[0].a, bar);
-    EXPECT_EQ(RecordedInteractionCalls()[0].b, bar);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(first, bar);
+    EXPECT_EQ(last, bar);
     EXPECT_EQ(u->rangeStart, -1);
     EXPECT_EQ(u->rangeEnd, -1);
 }

@@ -42,7 +42,6 @@ protected:
         RegisterProgramResources();
         plat::modal::Reset();
         ResetKLineInteractionEntries();
-        RecordedInteractionCalls().clear();
     }
     void TearDown() override {
         Ctrl(false);

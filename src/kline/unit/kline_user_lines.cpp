@@ -655,8 +655,8 @@ void OnLineCommand(FXT_UNIT& u, int id) {
 
 }  // namespace klines
 
-void InstallKLineUserLines() {
-    KLineInteractionEntries& e = GetKLineInteractionEntries();
+KLineInteractionEntries KLineUserLineEntries() {
+    KLineInteractionEntries e;
     e.beginUserLine = klines::BeginUserLine;
     e.setLineAnchor = [](FXT_UNIT& u, int k, plat::Point at) { klines::SetLineAnchor(u, at.x, at.y, klines::kDraftRow, k); };
     e.trackNewLinePoint = [](FXT_UNIT& u, plat::Dc* dc, plat::Point at) {
@@ -671,5 +671,13 @@ void InstallKLineUserLines() {
         return klines::HitTest(u, pane, at.x, at.y, out) >= 0 ? TRUE : FALSE;
     };
     e.lineCommand = klines::OnLineCommand;
+    return e;
+}
+
+void InstallKLineUserLines() {
+    KLineInteractionEntries& e = GetKLineInteractionEntries();
+    auto range = e.openRangeStats;
+    e = KLineUserLineEntries();
+    e.openRangeStats = range;
     GetKLineEntryPoints().paintUserLines = [](FXT_UNIT& u, plat::Dc& dc) { klines::PaintUserLines(u, &dc); };
 }
