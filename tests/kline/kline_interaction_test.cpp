@@ -9,6 +9,7 @@
 #include "kline/dialogs/interval_stat_dlg.h"
 #include "kline/drawing/draw_line_store.h"
 #include "kline/unit/kline_interaction.h"
+#include "kline/unit/kline_user_lines.h"
 #include "kline/unit/kline_messages.h"
 #include "kline_chart_fixture.h"
 #include "platform/messages.h"
@@ -21,6 +22,8 @@ namespace {
 class KLineInteractionTest : public KLineChartTest {
 protected:
     void TearDown() override {
+        g_DrawLineStore.ReplaceAll(nullptr, 0);
+        plat::ClipCursor(nullptr);
         plat::modal::Reset();
         ResetKLineInteractionEntries();
         KLineChartTest::TearDown();
@@ -29,6 +32,7 @@ protected:
         KLineChartTest::SetUp();
         ResetKLineInteractionEntries();
         plat::modal::Reset();
+        g_DrawLineStore.ReplaceAll(nullptr, 0);  // lines of earlier tests would be hit
     }
     std::unique_ptr<RecordingChart> Chart(int n) {
         std::vector<BarRecord> bars;
@@ -186,6 +190,59 @@ TEST_F(KLineInteractionTest, ToolsAreStoredAfterTheirLastAnchor) {
             EXPECT_EQ(tool, c.tool);
         }
     }
+}
+
+TEST_F(KLineInteractionTest, APlacedSegmentLiesWhereTheMouseWentAndHoveringItShowsItsCursors) {
+    InstallKLineUserLines();
+    g_DrawLineStore.SetShown(1);
+    auto u = Chart(200);
+    const plat::Rect plot = u->panes[0].innerRect;
+    const int y = (plot.top + plot.bottom) / 2;
+    // A candle selected before: hovering a line keeps it.
+    const int k = u->visibleCount / 3;
+    const BarRecord candle = u->MainBars()[u->firstVisible + k];
+    ASSERT_TRUE(u->HitTest(u->visibleX[k], (u->ValueToY(0, candle.high, 0) + u->ValueToY(0, candle.low, 0)) / 2));
+    ASSERT_EQ(u->selection.kind, kInstKLine);
+    ResetLineState(u->lineState);
+    u->lineState.activeTool = kToolSegment;
+    u->lineState.placing = 1;
+    const int before = g_DrawLineStore.GetCount();
+    u->ProcessMsg(WM_LBUTTONDOWN, 0, (y << 16) | 300);
+    u->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, ((y + 30) << 16) | 420);
+    u->ProcessMsg(WM_LBUTTONUP, 0, ((y + 60) << 16) | 500);
+    ASSERT_EQ(g_DrawLineStore.GetCount(), before + 1);
+    DrawLineRecord* rows = nullptr;
+    const int n = g_DrawLineStore.GetLines(&rows);
+    // The record is packed: its fields are read into locals.
+    const std::uint32_t time1 = static_cast<std::uint32_t>(rows[n - 1].time1);
+    const std::uint32_t time2 = static_cast<std::uint32_t>(rows[n - 1].time2);
+    const float value1 = rows[n - 1].value1, value2 = rows[n - 1].value2;
+    // The anchors: the dates of the bars under the press and the release, the
+    // values of pane 0 at their heights.
+    EXPECT_EQ(time1, u->MainBars()[u->XToBarIndex(300)].date);
+    EXPECT_EQ(time2, u->MainBars()[u->XToBarIndex(500)].date);
+    EXPECT_NEAR(value1, u->YToValue(0, y), 0.02);
+    EXPECT_NEAR(value2, u->YToValue(0, y + 60), 0.02);
+    EXPECT_GT(value1, value2) << "the release lay lower";
+    // Hovering: the body shows 322, an anchor 474; the candle stays selected.
+    u->lineState.paneIndex = 0;
+    const plat::Point a = klines::AnchorToPixel(*u, n - 1, 0, FALSE);
+    const plat::Point b = klines::AnchorToPixel(*u, n - 1, 1, FALSE);
+    ASSERT_GT(b.x, a.x);
+    struct Case {
+        plat::Point at;
+        int cursor;
+    };
+    const plat::Point mid{(a.x + b.x) / 2, a.y + (b.y - a.y) * ((a.x + b.x) / 2 - a.x) / (b.x - a.x)};
+    for (const Case& c : {Case{mid, 322}, Case{a, 474}, Case{b, 474}}) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        u->ProcessMsg(WM_MOUSEMOVE, 0, (c.at.y << 16) | c.at.x);
+        EXPECT_EQ(KLineCursorId(plat::GetCursor()), c.cursor);
+        EXPECT_EQ(u->selection.kind, kInstKLine);
+    }
+    // Away from the line the pointer no longer shows a line cursor.
+    u->ProcessMsg(WM_MOUSEMOVE, 0, ((mid.y - 40) << 16) | mid.x);
+    EXPECT_NE(KLineCursorId(plat::GetCursor()), 322);
 }
 
 TEST_F(KLineInteractionTest, DefaultLineLeavesNoOwnStyle) {

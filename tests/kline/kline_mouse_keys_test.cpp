@@ -42,8 +42,11 @@ protected:
         RegisterProgramResources();
         plat::modal::Reset();
         ResetKLineInteractionEntries();
+        g_DrawLineStore.ReplaceAll(nullptr, 0);  // lines of earlier tests would be hit
     }
     void TearDown() override {
+        g_DrawLineStore.ReplaceAll(nullptr, 0);
+        plat::ClipCursor(nullptr);
         Ctrl(false);
         plat::modal::Reset();
         ClearIndicatorTemplates();
