@@ -8,11 +8,14 @@
 
 #include "controls/color_table.h"
 #include "core/user_options.h"
+#include "core/frame_messages.h"
+#include "core/view_services.h"
 #include "formula/formula_calc.h"
 #include "formula/indicator_templates.h"
 #include "kline/drawing/draw_line_store.h"
 #include "kline/drawing/text_tool_dlg.h"
 #include "kline/unit/kline_interaction.h"
+#include "kline/unit/kline_services.h"
 #include "kline/unit/kline_messages.h"
 #include "kline_chart_fixture.h"
 #include "platform/eventloop.h"
@@ -23,6 +26,8 @@
 #include "platform/text.h"
 #include "res/program_resources.h"
 #include "units/base/stock_kind.h"
+#include "units/base/unit_factory.h"
+#include "units/views/com_view.h"
 #include "units/base/unit_messages.h"
 
 namespace klinetest {
@@ -107,6 +112,71 @@ TEST_F(KLineMouseKeysTest, CtrlArrowsMoveTheKeyboardCursorByFourOrFortyBars) {
     Ctrl(false);
     Key(*u, VK_RIGHT, 1);
     EXPECT_EQ(u->cursorBarIndex, last - 35);
+}
+
+// The chart in a real composite view on its K-line screen: the warp of Ctrl+Right
+// puts the pointer at (1, 20) of the view, which the view keeps as its hot corner
+// instead of handing the move to the chart (where it would end the keyboard cursor).
+TEST_F(KLineMouseKeysTest, CtrlRightInTheCompositeViewSurvivesTheWarpsPointerMove) {
+    RegisterKLineUnit();
+    const InstrumentRecord* r = CUnitView::StockRecord(share);
+    ASSERT_NE(r, nullptr);
+    g_ComStockCode = std::string(r->code, strnlen(r->code, sizeof r->code));
+    g_ComStockMarket = r->market;
+    plat::FrameWnd comFrame;
+    ASSERT_TRUE(comFrame.CreateFrame("组合图", WS_POPUP | WS_VISIBLE, plat::Rect{0, 0, 1024, 768}));
+    auto owned = std::make_unique<CComView>();
+    CComView* view = owned.get();
+    ASSERT_TRUE(view->CreateView(&comFrame));
+    comFrame.InitialUpdateFrame();
+    plat::EventLoop::Get().PumpMessages();
+    view->SendMessage(UM_CONTAINER_SHOW_STOCK, 300);
+    plat::EventLoop::Get().PumpMessages();
+    ASSERT_EQ(view->screen, com_mode::kKLine);
+    auto* u = dynamic_cast<FXT_UNIT*>(view->UnitAt(com_slot::kMain));
+    ASSERT_NE(u, nullptr) << "the K-line screen's main unit is the chart";
+    // The warp's point lies in the view's top-left hot corner.
+    ASSERT_LT(u->unitRect.left + 1, kComHotCorner);
+    ASSERT_LT(u->unitRect.top + 20, kComHotCorner);
+    std::vector<BarRecord> bars;
+    for (int i = 0; i < 2000; ++i) {
+        BarRecord b{};
+        b.date = static_cast<std::uint32_t>(20100104 + i);
+        b.open = 10.0f + (i % 7) * 0.1f;
+        b.close = b.open + 0.2f;
+        b.high = b.close + 0.3f;
+        b.low = b.open - 0.3f;
+        b.volume = 1000;
+        b.amount = 1e6f;
+        bars.push_back(b);
+    }
+    u->slotCount = 100;
+    FillBars(*u, bars);
+    view->SetFocus();
+    Key(*u, VK_RIGHT, 1);
+    plat::EventLoop::Get().PumpMessages();
+    ASSERT_TRUE(u->keyCursor);
+    const int last = u->cursorBarIndex;
+    Ctrl(true);
+    Key(*u, VK_LEFT, 2);  // 4 x (9 x 2 - 8)
+    plat::EventLoop::Get().PumpMessages();  // the warp's pointer move reaches the view
+    plat::Point at;
+    ASSERT_TRUE(plat::GetCursorPos(at));
+    view->ScreenToClient(at);
+    EXPECT_EQ(at, (plat::Point{u->unitRect.left + 1, u->unitRect.top + 20}));
+    EXPECT_TRUE(u->keyCursor) << "the hot corner kept the move from the chart";
+    EXPECT_EQ(u->cursorBarIndex, last - 40);
+    Key(*u, VK_RIGHT, 1);  // 4 x (9 - 8)
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_TRUE(u->keyCursor);
+    EXPECT_EQ(u->cursorBarIndex, last - 36);
+    Ctrl(false);
+    // The same move handed to the chart itself ends the keyboard cursor.
+    u->ProcessMsg(WM_MOUSEMOVE, 0, Lp(u->unitRect.left + 1, u->unitRect.top + 20));
+    EXPECT_FALSE(u->keyCursor);
+    if (view->IsWindow()) view->DestroyWindow();
+    comFrame.DestroyWindow();
+    ResetUnitClasses();
 }
 
 TEST_F(KLineMouseKeysTest, TheFifthHomeKeepsTheCursorAndCtrlHomeJumpsOnceUntilTheCountersReset) {
