@@ -14,6 +14,10 @@
 #include "formula/indicator_templates.h"
 #include "kline/drawing/draw_line_store.h"
 #include "kline/drawing/text_tool_dlg.h"
+#include "core/bar_files.h"
+#include "kline/unit/kline_context.h"
+#include "platform/paths.h"
+#include "../core/data_fixture.h"
 #include "kline/unit/kline_interaction.h"
 #include "kline/unit/kline_services.h"
 #include "kline/unit/kline_messages.h"
@@ -803,6 +807,74 @@ TEST_F(KLineMouseKeysTest, AnOverlaidCandleOnAMinuteChartShowsItsTimeFourPricesA
     std::snprintf(expected, sizeof expected, fmt.c_str(), minute / 60, minute % 60, static_cast<double>(ob.open),
                   static_cast<double>(ob.high), static_cast<double>(ob.low), static_cast<double>(ob.close), 123456);
     EXPECT_EQ(u->tipText, expected);
+}
+
+// The overlay comes back from the remembered set of a chart that was in
+// percentage coordinates; its 5-minute bars are read from its local file.
+TEST_F(KLineMouseKeysTest, AnOverlayRestoredFromAPercentageSetTipsItsLocalFiveMinuteBar) {
+    const InstrumentRecord* other = g_pStockDataManager->GetStockByIndex(share + 1);
+    ASSERT_NE(other, nullptr);
+    // Two days of 48 bars, 2026-03-17 and 18: 09:35 .. 11:30 and 13:05 .. 15:00
+    // (enough for every average of the main indicator to have a value).
+    std::vector<int> minutes;
+    for (int m = 575; m <= 690; m += 5) minutes.push_back(m);
+    for (int m = 785; m <= 900; m += 5) minutes.push_back(m);
+    ASSERT_EQ(minutes.size(), 48u);
+    std::vector<datatest::Bar> file;
+    std::vector<BarRecord> mainBars;
+    for (std::size_t i = 0; i < 96; ++i) {
+        const std::uint32_t date = datatest::MinuteDate(2026, 3, i < 48 ? 17 : 18, minutes[i % 48]);
+        const double c = 20.0 + static_cast<double>(i) * 0.1;  // rising: clear of the main candles
+        file.push_back({date, c - 0.1, c + 0.5, c - 0.4, c, 1.0e6f, 7000 + static_cast<std::uint32_t>(i), 0, 0});
+        BarRecord b{};
+        b.date = date;
+        b.open = 10.0f + static_cast<float>(i % 7) * 0.1f;
+        b.close = b.open + 0.2f;
+        b.high = b.close + 0.3f;
+        b.low = b.open - 0.3f;
+        b.volume = 1000;
+        b.amount = 1e6f;
+        mainBars.push_back(b);
+    }
+    const std::string path = MinuteFilePath(other->market, other->code);
+    ASSERT_FALSE(path.empty());
+    plat::CreateFolders(plat::FolderOf(path));
+    ASSERT_TRUE(plat::WriteFileReplace(path, datatest::BarFile(file)));
+    KindRow(GetUnitStockKind(share)).paneCount = 3;
+    auto u = MakeChart();
+    Show(*u, share);
+    u->period = 0;  // 5分钟
+    u->slotCount = 100;
+    FillBars(*u, mainBars);
+    ASSERT_EQ(u->axisMode, 0);
+    // The remembered set: percentage coordinates and the other instrument.
+    std::memset(&g_OverlaySet, 0, sizeof g_OverlaySet);
+    g_OverlaySet.axisMode = 3;
+    g_OverlaySet.count = 1;
+    g_OverlaySet.markets[0] = static_cast<std::uint16_t>(other->market);
+    std::memcpy(g_OverlaySet.codes[0], other->code, 6);
+    u->RestoreOverlays();
+    std::memset(&g_OverlaySet, 0, sizeof g_OverlaySet);
+    EXPECT_EQ(u->axisMode, 3) << "the set's coordinates come back with it";
+    ChartPane& main = u->panes[0];
+    ASSERT_GE(main.instanceCount, 2);
+    IndicatorInstance* overlay = main.instances[main.instanceCount - 1];
+    ASSERT_EQ(overlay->type, kInstKLine);
+    u->CalcPaneRange(0);
+    // Bar 90 is 14:35 of the 18th in the file: close 20 + 90 x 0.1 = 29.00.
+    const int bar = 90;
+    const int k = bar - u->firstVisible;
+    ASSERT_GE(k, 0);
+    ASSERT_LT(k, u->visibleCount);
+    const BarRecord& ob = overlay->bars[static_cast<std::size_t>(bar)];
+    ASSERT_FLOAT_EQ(ob.close, 29.0f);
+    const int y = (u->ValueToY(0, ob.high, main.instanceCount - 1) + u->ValueToY(0, ob.low, main.instanceCount - 1)) / 2;
+    ASSERT_TRUE(u->BuildHoverTip(u->visibleX[k], y));
+    ASSERT_EQ(u->priceDecimals, 2);
+    // With an overlay on the chart the tip begins with the overlaid instrument's name.
+    const std::string name = plat::GbkToUtf8(std::string(other->name, strnlen(other->name, sizeof other->name)));
+    EXPECT_EQ(u->tipText, name + "\n3月18日14:35\n开盘: 28.90\n最高: 29.50\n最低: 28.60\n收盘: 29.00\n总量:     7090");
+    std::remove(path.c_str());
 }
 
 }  // namespace
