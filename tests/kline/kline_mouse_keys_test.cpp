@@ -27,7 +27,9 @@
 #include "platform/menu.h"
 #include "platform/modal.h"
 #include "platform/resources.h"
+#include "platform/sysmetrics.h"
 #include "platform/text.h"
+#include "support/testutil.h"
 #include "res/program_resources.h"
 #include "units/base/stock_kind.h"
 #include "units/base/unit_factory.h"
@@ -395,6 +397,63 @@ TEST_F(KLineMouseKeysTest, RightButtonMenusFollowWhatLiesUnderThePointer) {
     const plat::Rect p1 = u->panes[1].outerRect;
     EXPECT_EQ(u->GetContextMenuZone(p1.right + 3, (p1.top + p1.bottom) / 2), -1);
     EXPECT_EQ(ContextMenuAt(*u, p1.right + 3, (p1.top + p1.bottom) / 2), "");
+}
+
+// The pane's menu as the user sees it, with 指标模板 (position 5) opened on its
+// two templates; saved as an artefact.
+TEST_F(KLineMouseKeysTest, ThePanesMenuOnScreenWithItsTemplates) {
+    auto u = Chart(200, 3);
+    ClearIndicatorTemplates();
+    std::strcpy(g_PriPacks[0].name, "T1");
+    std::strcpy(g_PriPacks[1].name, "T2");
+    g_PriPackCount = 2;
+    const int k = 40;
+    const int x = u->visibleX[k];
+    const int y = FreeY(*u, 2, x, x + 11);
+    ASSERT_GT(y, 0);
+    const auto savedFrame = g_pMainFrame.load();
+    g_pMainFrame = hostFrame->hwnd();  // the menu's commands go to the main window
+    // The popup's rows: 2 pixels of border, 20 a row, 7 a separator. 指标模板 is
+    // the sixth entry, after 切换操作, 基本资料, a separator, 副图指标, 当前副图指标.
+    const int templatesRow = 2 + 20 + 20 + 7 + 20 + 20;
+    plat::Bitmap shot;
+    COLORREF hovered = 0, subRow = 0;
+    bool subOpened = false;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        plat::Window* root = ctx.GetWindow();
+        ASSERT_NE(root, nullptr);
+        const plat::Rect wr = root->GetWindowRect();
+        plat::input::MouseMove(plat::Point{wr.left + 30, wr.top + templatesRow + 10});
+        ctx.Pump();
+        plat::Window* sub = nullptr;
+        plat::EnumWindows([&](plat::Window* c) {
+            if (c->ClassName() == "qova_menu" && c != root && c->IsWindowVisible()) sub = c;
+            return sub == nullptr;
+        });
+        subOpened = sub != nullptr;
+        root->RefreshScreen();
+        hovered = root->ScreenImage().GetPixel(10, templatesRow + 10);
+        plat::Rect sr = sub ? sub->GetWindowRect() : wr;
+        shot.Create(std::max(wr.right, sr.right) - wr.left + 4, std::max(wr.bottom, sr.bottom) - wr.top + 4);
+        plat::Dc dc(shot);
+        dc.FillSolidRect(plat::Rect{0, 0, shot.Width(), shot.Height()}, RGB(0, 128, 128));
+        dc.DrawBitmap(0, 0, root->ScreenImage());
+        if (sub) {
+            sub->RefreshScreen();
+            dc.DrawBitmap(sr.left - wr.left, sr.top - wr.top, sub->ScreenImage());
+            // The sub-menu's rows: 管理, a separator, three items, a separator, T1.
+            subRow = sub->ScreenImage().GetPixel(3, 2 + 20 + 7 + 20 * 3 + 7 + 10);
+        }
+        ctx.End(0);
+    });
+    u->ProcessMsg(WM_RBUTTONDOWN, 0, Lp(x, y));
+    u->ProcessMsg(WM_RBUTTONUP, 0, Lp(x, y));
+    g_pMainFrame = savedFrame;
+    ASSERT_FALSE(shot.IsNull());
+    EXPECT_TRUE(shot.SavePng((qtest::ArtifactDir() / "kline_pane_menu.png").string()));
+    EXPECT_TRUE(subOpened) << "指标模板 opens its sub-menu";
+    EXPECT_EQ(hovered, plat::GetSysColor(COLOR_HIGHLIGHT)) << "the hovered row is 指标模板";
+    EXPECT_EQ(subRow, plat::GetSysColor(COLOR_MENU)) << "T1 is a plain row";
 }
 
 TEST_F(KLineMouseKeysTest, AColourKLineCandleOffersItsOwnFormulaItems) {
