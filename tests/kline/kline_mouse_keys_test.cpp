@@ -4,6 +4,7 @@
 // the hover tips and the text tools.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "controls/color_table.h"
@@ -249,6 +250,68 @@ TEST_F(KLineMouseKeysTest, TimeAxisDragsStopAtTwentySlotsAndTenPastTheBars) {
         u->ProcessMsg(WM_RBUTTONUP, 0, Lp(plot.right - 5, y));
     }
     EXPECT_EQ(u->slotCount, u->barCount + 3);
+    u->SetPanMode(FALSE);
+}
+
+// Pan mode: a left drag scrolls and moves the pane's values with the pointer,
+// except on pane 0 in percentage (3) or log (4) coordinates, which keep them.
+TEST_F(KLineMouseKeysTest, APanModeLeftDragScrollsAndMovesValuesUnlessPercentageOrLog) {
+    auto u = Chart(2000);
+    u->SetPanMode(TRUE);
+    const plat::Rect plot = u->panes[0].innerRect;
+    const int x = (plot.left + plot.right) / 2, y = (plot.top + plot.bottom) / 2;
+    for (const int mode : {0, 3, 4}) {
+        SCOPED_TRACE(mode);
+        u->ProcessMsg(1125, static_cast<UINT>(mode), 0);
+        ASSERT_EQ(u->axisMode, mode);
+        // A vertical drag of 30 pixels.
+        const double max0 = u->panes[0].axisMax;
+        const double shift = u->YToValue(0, y) - u->YToValue(0, y + 30);
+        const int first0 = u->firstVisible;
+        u->ProcessMsg(WM_LBUTTONDOWN, 0, Lp(x, y));
+        u->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, Lp(x, y + 30));
+        if (mode == 0)
+            EXPECT_NEAR(u->panes[0].axisMax, max0 + shift, 1e-9) << "the values follow the pointer";
+        else
+            EXPECT_DOUBLE_EQ(u->panes[0].axisMax, max0) << "the values stay";
+        EXPECT_EQ(u->firstVisible, first0);
+        u->ProcessMsg(WM_LBUTTONUP, 0, Lp(x, y + 30));
+        // A drag to the right by 20 bars' width shows 20 older bars.
+        const int bars = u->XToBarIndex(x + 150) - u->XToBarIndex(x);
+        ASSERT_GT(bars, 0);
+        u->ProcessMsg(WM_LBUTTONDOWN, 0, Lp(x, y));
+        u->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, Lp(x + 150, y));
+        u->ProcessMsg(WM_LBUTTONUP, 0, Lp(x + 150, y));
+        EXPECT_EQ(u->firstVisible, first0 - bars) << "it still scrolls";
+    }
+    u->SetPanMode(FALSE);
+}
+
+// The right-button pan rescales only once the pointer's value lies more than 1 %
+// from the value at the press, then by 3 %, and measures again from there.
+TEST_F(KLineMouseKeysTest, TheRightButtonPanRescalesPastOnePercentByThreePercent) {
+    auto u = Chart(2000);
+    u->SetPanMode(TRUE);
+    const plat::Rect plot = u->panes[0].innerRect;
+    const int x = (plot.left + plot.right) / 2, y = (plot.top + plot.bottom) / 2;
+    const double v0 = u->YToValue(0, y);
+    ASSERT_GT(v0, 0);
+    // The first pixel below the press whose value lies more than 1 % away.
+    int d = 1;
+    while (std::fabs((v0 - u->YToValue(0, y + d)) / v0) <= 0.01 && y + d < plot.bottom) ++d;
+    ASSERT_LT(y + d, plot.bottom - 2);
+    const double scale0 = u->panes[0].axisScale, max0 = u->panes[0].axisMax;
+    u->ProcessMsg(WM_RBUTTONDOWN, 0, Lp(x, y));
+    u->ProcessMsg(WM_MOUSEMOVE, MK_RBUTTON, Lp(x, y + d - 1));
+    EXPECT_DOUBLE_EQ(u->panes[0].axisScale, scale0) << "within 1 %: no change";
+    u->ProcessMsg(WM_MOUSEMOVE, MK_RBUTTON, Lp(x, y + d));
+    // Downwards the value falls: the scale shrinks by 3 % and the top rises by 3 %.
+    EXPECT_NEAR(u->panes[0].axisScale, scale0 * 0.97, 1e-9 * scale0);
+    EXPECT_NEAR(u->panes[0].axisMax, max0 * 1.03, 1e-9 * std::fabs(max0));
+    // Measured again from the new value: one pixel more changes nothing.
+    u->ProcessMsg(WM_MOUSEMOVE, MK_RBUTTON, Lp(x, y + d + 1));
+    EXPECT_NEAR(u->panes[0].axisScale, scale0 * 0.97, 1e-9 * scale0);
+    u->ProcessMsg(WM_RBUTTONUP, 0, Lp(x, y + d + 1));
     u->SetPanMode(FALSE);
 }
 
