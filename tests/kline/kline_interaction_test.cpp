@@ -10,8 +10,11 @@
 #include "kline/drawing/draw_line_store.h"
 #include "kline/unit/kline_interaction.h"
 #include "kline/unit/kline_user_lines.h"
+#include "libs/calc/calc_interface.h"
+#include "formula/formula_calc.h"
 #include "kline/unit/kline_messages.h"
 #include "kline_chart_fixture.h"
+#include "platform/eventloop.h"
 #include "platform/messages.h"
 #include "platform/modal.h"
 #include "units/base/unit_messages.h"
@@ -133,6 +136,65 @@ TEST_F(KLineInteractionTest, SpaceTwiceOnOneBarOpensTheRangeForThatBar) {
     EXPECT_EQ(last, bar);
     EXPECT_EQ(u->rangeStart, -1);
     EXPECT_EQ(u->rangeEnd, -1);
+}
+
+TEST_F(KLineInteractionTest, StarAndSlashCycleTheListAndPostTheEngineNumber) {
+    auto u = Chart(200);
+    const int savedCount = g_nOftenUseZb;
+    const std::string saved[3] = {g_OftenUseZb[0], g_OftenUseZb[1], g_OftenUseZb[2]};
+    g_nOftenUseZb = 3;
+    g_OftenUseZb[0] = "MACD";
+    g_OftenUseZb[1] = "NOSUCH";  // a name the engine lacks: nothing is posted
+    g_OftenUseZb[2] = "KDJ";
+    g_KLineContext.cycleIndex = 0;
+    const int macd = g_pFormulaCalc->GetIndexNo(0, "MACD"), kdj = g_pFormulaCalc->GetIndexNo(0, "KDJ");
+    ASSERT_GE(macd, 0);
+    ASSERT_GE(kdj, 0);
+    host->selectIndicator.clear();
+    struct Step {
+        UINT key;
+        int position;  // of the list afterwards
+    };
+    // * forward, / back, both wrapping.
+    for (const Step& s : {Step{VK_MULTIPLY, 1}, Step{VK_MULTIPLY, 2}, Step{VK_MULTIPLY, 0}, Step{VK_DIVIDE, 2},
+                          Step{VK_DIVIDE, 1}}) {
+        EXPECT_EQ(u->ProcessMsg(fxtmsg::kKey, s.key, 0), 1);
+        EXPECT_EQ(g_KLineContext.cycleIndex, s.position);
+    }
+    plat::EventLoop::Get().PumpMessages();
+    ASSERT_EQ(host->selectIndicator.size(), 3u);
+    EXPECT_EQ(host->selectIndicator[0].code, static_cast<WPARAM>(kdj));
+    EXPECT_EQ(host->selectIndicator[1].code, static_cast<WPARAM>(macd));
+    EXPECT_EQ(host->selectIndicator[2].code, static_cast<WPARAM>(kdj));
+    EXPECT_EQ(host->selectIndicator[0].unit, static_cast<LPARAM>(u->unitNo));
+    g_nOftenUseZb = savedCount;
+    for (int i = 0; i < 3; ++i) g_OftenUseZb[i] = saved[i];
+}
+
+TEST_F(KLineInteractionTest, DownWithEveryBarShownAndTheHistoryCompleteWidensOnlyBodiesOfFourPixels) {
+    struct Case {
+        int bars;
+        bool widens;
+    };
+    for (const Case& c : {Case{400, false}, Case{40, true}}) {
+        SCOPED_TRACE(c.bars);
+        auto u = Chart(c.bars);
+        ASSERT_FALSE(u->UseLocalData(u->isExtended)) << "bars of the host";
+        u->slotCount = c.bars + 3;  // every bar shown
+        u->LayoutBars(TRUE, FALSE);
+        u->historyComplete = 1;
+        if (c.widens)
+            ASSERT_GE(u->bodyWidth, 4.0);
+        else
+            ASSERT_LT(u->bodyWidth, 4.0);
+        const std::size_t asked = BarAsks().size();
+        u->ProcessMsg(fxtmsg::kKey, VK_DOWN, 1);
+        EXPECT_FALSE(u->requestPending) << "nothing older is asked for";
+        ASSERT_TRUE(WaitIdle(*u));
+        EXPECT_EQ(BarAsks().size(), asked);
+        // 40 + 3 slots: the next step of the table (5 below 10, 10 up to 20, 20 up to 50 ...).
+        EXPECT_EQ(u->slotCount, c.widens ? 43 + 20 : c.bars + 3);
+    }
 }
 
 TEST_F(KLineInteractionTest, CyclingWithAnEmptyListDoesNothing) {
