@@ -594,6 +594,35 @@ TEST_F(KLineMouseKeysTest, HoverTipsOfCandlesIndicatorsAndTheViewButtons) {
     }
 }
 
+TEST_F(KLineMouseKeysTest, AnOutputLineIsHitFourPixelsAwayAndMissedAtFive) {
+    auto u = Chart(200, 3);
+    IndicatorInstance* macd = u->panes[2].instances[0];
+    ASSERT_NE(macd, nullptr);
+    // A bar where DIF lies clear of the other outputs and of the plot's edges.
+    int at = -1, yLine = 0;
+    for (int kk = 5; kk < u->visibleCount - 5 && at < 0; ++kk) {
+        const int bb = u->firstVisible + kk;
+        const int y0 = u->ValueToY(2, macd->lines[0][bb], 0);
+        bool clear = y0 + 8 < u->panes[2].innerRect.bottom && y0 - 8 > u->panes[2].innerRect.top;
+        for (int l = 1; l < macd->lineCount; ++l)
+            if (std::abs(u->ValueToY(2, macd->lines[l][bb], 0) - y0) <= 14) clear = false;
+        if (clear) at = kk, yLine = y0;
+    }
+    ASSERT_GE(at, 0);
+    const int x = u->visibleX[at];
+    for (const int dy : {-4, 4}) {
+        SCOPED_TRACE(dy);
+        ASSERT_TRUE(u->HitTest(x, yLine + dy));
+        EXPECT_EQ(u->selection.kind, kInstIndicator);
+        EXPECT_EQ(u->selection.outputLine, 0);
+        EXPECT_EQ(u->selection.pane, 2);
+    }
+    for (const int dy : {-5, 5}) {
+        SCOPED_TRACE(dy);
+        EXPECT_FALSE(u->HitTest(x, yLine + dy));
+    }
+}
+
 TEST_F(KLineMouseKeysTest, AnIndexCandleTipHasNoTurnover) {
     const int index = IndexOf("399001", 0);
     ASSERT_GE(index, 0);
