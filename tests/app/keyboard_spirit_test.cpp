@@ -1006,6 +1006,72 @@ TEST_F(SpiritOpenTest, ChineseTextOpensItOnceTenMillisecondsAfterTheLastByte) {
     plat::EventLoop::Get().UseRealTime();
 }
 
+// A page that sends instruments on (KeyGuyToExtern) passes its switch with a
+// typed digit; the Chinese text's timer carries out its hit with switch 0, so the
+// floating 综合排名 window gives way only then.
+TEST_F(SpiritOpenTest, ChineseTextCarriesOutWithSwitchZeroEvenOnAnOutsidePage) {
+    RunRankingCommand(33103);
+    ASSERT_NE(ToolWindowOf(ToolWindow::Ranking), nullptr);
+    view->SetFocus();
+    auto typed = [&](std::uint32_t cp) {
+        plat::Msg m;
+        m.hwnd = view->GetSafeHwnd();
+        m.message = WM_CHAR;
+        m.wParam = cp;
+        BOOL open = FALSE;
+        return ShowKeyboardSpirit(&m, view, &open, 1);
+    };
+    Answer(VK_RETURN, "600000");
+    EXPECT_TRUE(typed('6'));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(g_ComStockCode, "600000");
+    EXPECT_NE(ToolWindowOf(ToolWindow::Ranking), nullptr) << "switch 1 skips the first steps";
+    plat::EventLoop::Get().UseVirtualTime();
+    Answer(VK_RETURN);
+    EXPECT_FALSE(typed(U'浦'));
+    EXPECT_FALSE(typed(U'发'));
+    plat::EventLoop::Get().AdvanceTime(15);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::Ranking), nullptr) << "switch 0: the ranking window closed first";
+    plat::EventLoop::Get().UseRealTime();
+}
+
+// The search takes the text's first 19 characters with the blanks at both ends
+// removed; keep-open holds the dialog over an empty text.
+TEST_F(SpiritOpenTest, TheSearchTakesNineteenCharactersTrimmedAndKeepOpenHoldsAnEmptyText) {
+    std::vector<std::string> first, second;
+    bool closedByEmpty = true;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto* dlg = dynamic_cast<KeyboardSpiritDlg*>(ctx.GetWindow());
+        ASSERT_NE(dlg, nullptr);
+        dlg->SetSearchText("  600000  ");
+        first = dlg->Lines();
+        // Nineteen characters: 18 blanks and a 6, then a 0 past them that is cut off.
+        dlg->SetSearchText(std::string(18, ' ') + "60");
+        second = dlg->Lines();
+        if (!ctx.Done()) ctx.Press(IDCANCEL);
+    });
+    plat::input::TypeText("6");
+    plat::EventLoop::Get().PumpMessages();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[0], "600000  浦发银行") << "trimmed at both ends";
+    ASSERT_NE(Search("6").size(), Search("60").size());
+    EXPECT_EQ(second.size(), Search("6").size()) << "the 0 past the nineteenth character is not searched";
+    // Keep-open: an empty text leaves the dialog up with an empty list.
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto* dlg = dynamic_cast<KeyboardSpiritDlg*>(ctx.GetWindow());
+        ASSERT_NE(dlg, nullptr);
+        dlg->SetSearchText("");
+        closedByEmpty = ctx.Done();
+        if (!ctx.Done()) ctx.Press(IDCANCEL);
+    });
+    KeyboardSpiritDlg dlg(view);
+    dlg.text = "6";
+    dlg.keepOpen = true;
+    dlg.DoModal();
+    EXPECT_FALSE(closedByEmpty);
+}
+
 TEST_F(SpiritOpenTest, PickStockBySpiritReturnsTheCodeOrNull) {
     Answer(VK_RETURN, "601398");
     int market = -1;
