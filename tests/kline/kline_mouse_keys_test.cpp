@@ -315,6 +315,59 @@ TEST_F(KLineMouseKeysTest, TheRightButtonPanRescalesPastOnePercentByThreePercent
     u->SetPanMode(FALSE);
 }
 
+// The cursor a move shows, by what lies under the pointer; in the two top
+// corners the cursor stays as it was.
+TEST_F(KLineMouseKeysTest, TheCursorFollowsWhatLiesUnderThePointer) {
+    auto u = Chart(200, 3);
+    const plat::Rect plot = u->panes[0].innerRect;
+    const int x = (plot.left + plot.right) / 2;
+    // A point of pane 1's plot clear of outputs, candles and dividers.
+    int freeY = -1;
+    for (int y = (u->panes[1].innerRect.top + u->panes[1].innerRect.bottom) / 2; y > u->panes[1].innerRect.top + 4 && freeY < 0; --y)
+        if (!u->HitTest(x, y) && !u->HitTest(x + 2, y) && u->HitPaneDivider(x, y) < 0) freeY = y;
+    ASSERT_GT(freeY, 0);
+    u->selection = ChartSelection{};
+    int dividerY = -1;
+    for (int y = u->panes[0].outerRect.bottom - 6; y < u->panes[1].outerRect.top + 6 && dividerY < 0; ++y)
+        if (u->HitPaneDivider(x, y) >= 0) dividerY = y;
+    ASSERT_GT(dividerY, 0);
+    u->panelRect1 = plat::Rect{700, 2, 716, 14};
+    auto shown = [&](int px, int py) {
+        u->ProcessMsg(WM_MOUSEMOVE, 0, Lp(px, py));
+        return KLineCursorId(plat::GetCursor());
+    };
+    auto arrow = [] { return plat::GetCursor() == plat::LoadStandardCursor(IDC_ARROW); };
+    EXPECT_EQ(shown(x, freeY), 0);
+    EXPECT_TRUE(arrow()) << "a free point of a pane: the arrow";
+    EXPECT_EQ(shown(x, u->unitRect.bottom - 8), 4004) << "the time axis";
+    EXPECT_EQ(shown(x + 1, dividerY), 470) << "a divider";
+    EXPECT_EQ(shown(705, 8), 134) << "a view button";
+    // The top corners leave the last cursor (the view button's) as it is.
+    EXPECT_EQ(shown(u->unitRect.left + 5, u->unitRect.top + 5), 134);
+    EXPECT_EQ(shown(u->unitRect.right - 5, u->unitRect.top + 5), 134);
+    u->SetPanMode(TRUE);
+    EXPECT_EQ(shown(x, freeY + 1), 486) << "pan mode";
+    u->SetPanMode(FALSE);
+    ResetLineState(u->lineState);
+    u->lineState.activeTool = kToolSegment;
+    u->lineState.placing = 1;
+    EXPECT_EQ(shown(x, freeY + 2), 407) << "a tool being placed";
+    ResetLineState(u->lineState);
+    // MACD held by the left button: 362 in its pane, 361 outside it, 471 with Ctrl.
+    IndicatorInstance* macd = u->panes[2].instances[0];
+    const int k = u->visibleCount / 2;
+    const int mx = u->visibleX[k];
+    const int my = u->ValueToY(2, macd->lines[0][u->firstVisible + k], 0);
+    u->ProcessMsg(WM_LBUTTONDOWN, 0, Lp(mx, my));
+    ASSERT_TRUE(u->selection.selected && u->selection.dragging);
+    EXPECT_EQ(shown(mx + 3, my + 1), 362);
+    EXPECT_EQ(shown(mx, (plot.top + plot.bottom) / 2), 361);
+    Ctrl(true);
+    EXPECT_EQ(shown(mx + 2, (plot.top + plot.bottom) / 2), 471);
+    Ctrl(false);
+    u->ProcessMsg(WM_LBUTTONUP, 0, Lp(mx, my));
+}
+
 TEST_F(KLineMouseKeysTest, ALeftBoxEndingOnTheLastBarShowsTenSlotsFromFourBeforeIt) {
     auto u = Chart(200);
     u->slotCount = 20;  // the newest bar shows: 17 bars and three empty slots
