@@ -4,9 +4,6 @@
 // cursors. The user-line operations are the chart's drawn lines
 // (kline_user_lines.h) from the start; the range dialog is null (Space marks
 // open nothing) until the chart's dialogs are installed.
-#include <string>
-#include <vector>
-
 #include "platform/types.h"
 #include "platform/window.h"
 
@@ -30,7 +27,7 @@ struct KLineInteractionEntries {
     // A drawn line of `pane` under a view point fills the selection (kind 30).
     BOOL (*hitTestUserLines)(FXT_UNIT& unit, int pane, plat::Point at, ChartSelection& out);
     // The line commands 4105..4151 (choose a tool, delete, browse, hide, edit);
-    // null: only recorded.
+    // null: the unit only notes the command and drops its selection.
     void (*lineCommand)(FXT_UNIT& unit, int id) = nullptr;
 };
 KLineInteractionEntries& GetKLineInteractionEntries();
