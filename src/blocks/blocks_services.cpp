@@ -4,6 +4,8 @@
 #include "blocks/user_blocks.h"
 #include "controls/frame_hooks.h"
 #include "controls/mark_hook.h"
+#include "blocks/user_data_dlgs.h"
+#include "core/core_hooks.h"
 #include "core/market_category_hooks.h"
 
 void InstallBlocksServices() {
@@ -12,4 +14,6 @@ void InstallBlocksServices() {
     GetMarketCategoryHooks().userBlockStocks = [](int block, std::int16_t* out, int max) {
         return ReadBlockStocks(block, out, max);
     };
+    // After the exchange tables: the local composite indexes and their members.
+    GetCoreHooks().loadLocalIndexMembers = [] { LoadLocalIndexMembers(); };
 }

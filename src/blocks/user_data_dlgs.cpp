@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "blocks/local_indexes.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "platform/ctl_listview.h"
@@ -64,6 +65,7 @@ BOOL CUserDataSyncDlg::OnInitDialog() {
 
 int LoadLocalIndexMembers() {
     ++g_LocalIndexLoads;
+    LoadLocalIndexTable();
     return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "kline/drawing/draw_line_store.h"
 #include "kline/drawing/line_browser_dlg.h"
 #include "kline/drawing/line_properties_dlg.h"
+#include "kline/drawing/line_rubber_band.h"
 #include "kline/drawing/text_tool_dlg.h"
 #include "platform/dc.h"
 #include "platform/window.h"
@@ -31,7 +32,6 @@ constexpr int kNewRow = -10;
 constexpr const char kPricePaneKey[] = "ZST_PX";
 constexpr int kCmdChooseNone = 4105, kCmdDelete = 4126, kCmdBrowse = 4149, kCmdHideAll = 4150,
                kCmdEdit = 4151, kCmdLast = 4151;
-constexpr int kToolWord = 11, kGhostWord = 16;
 
 HWND HwndOf(const plat::Window* w) { return w ? w->hwnd() : nullptr; }
 
@@ -117,26 +117,6 @@ int StoredAnchors(int tool) {
         return 2;
     return 0;
 }
-
-// Swaps colour word 16 in for word 11 while the first ghost of a drag is drawn.
-class GhostColour {
-public:
-    explicit GhostColour(bool on) : slot_(on ? SchemeWordSlot(kToolWord) : -1) {
-        if (slot_ >= 0) {
-            saved_ = g_ColorTable[slot_];
-            g_ColorTable[slot_] = SchemeColor(kGhostWord);
-        }
-    }
-    ~GhostColour() {
-        if (slot_ >= 0) g_ColorTable[slot_] = saved_;
-    }
-    GhostColour(const GhostColour&) = delete;
-    GhostColour& operator=(const GhostColour&) = delete;
-
-private:
-    int slot_;
-    COLORREF saved_ = 0;
-};
 
 }  // namespace
 
@@ -333,15 +313,8 @@ void DrawUserLine(ZST_UNIT& u, plat::Dc* dc, int row, bool unitRelative, bool no
     if (tool != kToolGoldenPrice && !IsRegression(tool)) pixel[3] = false;
     int count = GetLineToolPointCount(tool);
     if (d.toolArmed && row == kNewRow) {
-        count = std::min(d.pointsPlaced + 1, std::max(count, 1));
-        if (count == 2 && !d.secondDrawn) {
-            d.secondDrawn = 1;
-            return;
-        }
-        if (count == 3 && !d.thirdDrawn) {
-            d.thirdDrawn = 1;
-            count = 2;
-        }
+        count = PlacingPointCount(count, d.pointsPlaced, true, d.secondDrawn, d.thirdDrawn);
+        if (count == 0) return;
     }
     for (int k = 0; k < 8; ++k)
         if (pixel[k]) {
@@ -352,7 +325,7 @@ void DrawUserLine(ZST_UNIT& u, plat::Dc* dc, int row, bool unitRelative, bool no
     plat::Font* oldFont = normalPaint ? g_DrawHelper.SelectFont(dc, 1) : nullptr;
     const int oldMode = normalPaint ? dc->SetBkMode(TRANSPARENT) : 0;
     {
-        GhostColour swap(ghost);
+        LineGhostColour swap(ghost);
         g_DrawLineStore.DrawLine(dc, 0, u.sessionMinutes, r, pt, count, pane, ox, oy, normalPaint ? FALSE : TRUE,
                                  selected ? TRUE : FALSE, extra);
     }
@@ -439,13 +412,7 @@ void DragSelectedLine(ZST_UNIT& u, plat::Point at) {
     } else {
         XorDraw(u, h.row);
     }
-    const int dx = at.x - h.last.x, dy = at.y - h.last.y;
-    const int part = h.hitKind;
-    for (int k = 0; k < 3; ++k)
-        if (part < 1 || part > 3 || part == k + 1) {
-            d.points[k].x += dx;
-            d.points[k].y += dy;
-        }
+    StepDraggedPoints(d.points, h.hitKind, at.x - h.last.x, at.y - h.last.y);
     XorDraw(u, h.row);
     h.last = at;
     h.moved = 1;

@@ -19,22 +19,28 @@
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
 #include "app/open_views.h"
+#include "blocks/blocks_services.h"
+#include "blocks/local_indexes.h"
+#include "blocks/system_blocks.h"
 #include "blocks/user_blocks.h"
 #include "comm/comm_globals.h"
 #include "comm/net_areas.h"
 #include "config_fixture.h"
 #include "controls/frame_hooks.h"
 #include "controls/sidebar_hooks.h"
+#include "core/category_manager.h"
 #include "core/core_hooks.h"
 #include "core/ext_code_tables.h"
 #include "core/frame_messages.h"
 #include "core/hq_cache_store.h"
+#include "core/market_categories.h"
 #include "core/message_box.h"
 #include "core/view_services.h"
 #include "formula/formula_engine.h"
 #include "libs/calc/calc_interface.h"
 #include "platform/ctl_basic.h"
 #include "platform/eventloop.h"
+#include "platform/frame.h"
 #include "platform/modal.h"
 #include "platform/text.h"
 #include "res/program_resources.h"
@@ -344,6 +350,157 @@ TEST_F(SpiritTest, WithTheExtendedEditionsShortDigitTextsReachExtendedCodes) {
     g_DZVersion = 1;
     EXPECT_EQ(Texts(Search("0070")), std::vector<std::string>{"00700"});
     g_DZVersion = 0;
+}
+
+// ---- The system lists and the special chart types ---------------------------------------------------
+
+// Concept, style and index blocks, local composite indexes from the local-instrument
+// holder, and the two industry classifications of incon.dat.
+class SpiritListsTest : public SpiritTest {
+protected:
+    void SetUp() override {
+        SpiritTest::SetUp();
+        auto block = [](const char* name) {
+            SystemBlockEntry e{};
+            plat::CopyToGbkField(e.name, name);
+            return e;
+        };
+        g_ConceptBlocks = {block("锂电池"), block("稀土永磁")};  // LDC, XTYC
+        g_StyleBlocks = {block("蓝筹股")};                       // LCG
+        g_IndexBlocks = {block("红利指数")};                     // HLZS
+        // The holder lists two local composites (393...) and an external instrument (397...).
+        locals.clear();
+        const char* const entries[3][2] = {{"393001", "煤电组合"}, {"397001", "外部品种"}, {"393002", "稀有组合"}};
+        for (const auto& e : entries) {
+            LocalStockEntry x{};
+            std::memcpy(x.code, e[0], 6);
+            const std::string name = plat::Utf8ToGbk(e[1]);
+            std::memcpy(x.name, name.data(), std::min(name.size(), sizeof x.name));
+            locals.push_back(x);
+        }
+        savedHooks = GetCoreHooks();
+        GetCoreHooks().getLocalStockList = [this](const LocalStockEntry** out) {
+            *out = locals.data();
+            return static_cast<int>(locals.size());
+        };
+        InstallBlocksServices();
+        ASSERT_TRUE(GetCoreHooks().loadLocalIndexMembers);
+        GetCoreHooks().loadLocalIndexMembers();  // what the store load calls after the exchange tables
+        savedAppPath = g_AppPath;
+        g_AppPath = store.home();
+        store.WriteRaw("incon.dat", qtest::ReadFixture("core/incon.dat"));
+        ASSERT_EQ(categories.Load(), 1);
+        g_pCategoryManager = &categories;
+    }
+    void TearDown() override {
+        g_pCategoryManager = nullptr;
+        g_AppPath = savedAppPath;
+        g_UseSWHY = 0;
+        ClearSystemBlockTables();
+        ClearLocalIndexTable();
+        GetCoreHooks() = savedHooks;
+        SpiritTest::TearDown();
+    }
+    std::vector<LocalStockEntry> locals;
+    CoreHooks savedHooks;
+    std::string savedAppPath;
+    CategoryManager categories;
+};
+
+TEST_F(SpiritListsTest, SystemListsAndSpecialChartsInTheirOrder) {
+    ASSERT_EQ(LocalIndexes().size(), 2u) << "only the holder's 393 codes";
+    EXPECT_EQ(g_LocalIndexCount, 2);
+    struct Case {
+        const char* text;
+        std::vector<std::string> texts;
+    };
+    // Block numbers: concept 600 + i, style 1000 + i, index 1400 + i, local 1800 + i,
+    // industry 500 + i (VYNNHY second level: 煤炭, 石油), CSRC 2200 + i (ZJHHY
+    // entries with their flag: 1 农业, 3 食品加工业, 5 综合类).
+    const std::vector<Case> cases = {
+        {"LC", {"1000"}},
+        {"XT", {"601"}},
+        // The index block before the regions 黑龙江 (HLJ) and the three HNBK.
+        {"HL", {"1400", "400", "412", "420", "429"}},  // and the HN regions (N/L)
+        // Local composites by plain prefix: "MD" finds 煤电组合, and "MT" does not
+        // (the fuzzy D-for-T pair is not used there) but finds the industry 煤炭.
+        {"MD", {"1800"}},
+        {"xy", {"1801"}},
+        {"SY", {"501"}},
+        {"NY", {"2201"}},
+        {"ZHL", {"2205"}},
+        // 制造业 (ZZY) carries no flag; the second scheme's 种植业 is not selected.
+        {"ZZY", {}},
+        // Special chart types by name, in their table's order.
+        {"OX", {"OX", "OXHL"}},
+        {"EQU", {"EQUVOL", "EQUK"}},
+        {"TB", {"TBL"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Texts(Search(c.text)), c.texts);
+    }
+    std::vector<std::string> mt = Texts(Search("MT"));
+    EXPECT_EQ(std::count(mt.begin(), mt.end(), "500"), 1);
+    EXPECT_EQ(std::count(mt.begin(), mt.end(), "1800"), 0);
+    // With the second scheme selected the industries are its second level (种植业, 渔业).
+    g_UseSWHY = 1;
+    EXPECT_EQ(Texts(Search("ZZY")), (std::vector<std::string>{"500"}));
+    EXPECT_EQ(Texts(Search("YY")), (std::vector<std::string>{"501"}));
+}
+
+TEST_F(SpiritListsTest, LinesOfTheSystemListsAndSpecialCharts) {
+    struct Case {
+        std::uint32_t code;
+        std::string shortLine, longLine;
+        int kind;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {30002 + 600, "锂电池[板块]", "锂电池[概念]", 3, "600"},
+        {30002 + 1000, "蓝筹股[板块]", "蓝筹股[风格]", 3, "1000"},
+        {30002 + 1400, "红利指数[板块]", "红利指数[指数成份]", 3, "1400"},
+        {30002 + 1801, "稀有组合[板块]", "稀有组合[组合成份]", 3, "1801"},
+        {30002 + 500, "煤炭[板块]", "煤炭[行业]", 3, "500"},
+        {30002 + 2203, "食品加工业[板块]", "食品加工业[证监会]", 3, "2203"},
+        {30002 + 2202, "", "", 65535, ""},  // 制造业: no flag
+        {30002 + 602, "", "", 65535, ""},   // past the concept table
+        {30002 + 1802, "", "", 65535, ""},  // past the local composites
+        {42000 + 3, "OX      圈叉图", "OX      圈叉图", 5, "OX"},
+        {42000 + 7, "TOW     宝塔线", "TOW     宝塔线", 5, "TOW"},
+        {42000 + 8, "", "", 65535, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        SpiritResult r{};
+        EXPECT_EQ(KeyboardSpiritFormatLine(r, c.code, false, false), c.shortLine);
+        EXPECT_EQ(r.kind, c.kind);
+        if (c.kind != 65535) {
+            EXPECT_EQ(r.colour, c.kind == 5 ? 4 : 0);
+            EXPECT_EQ(std::string(r.text, strnlen(r.text, sizeof r.text)), c.text);
+        }
+        EXPECT_EQ(KeyboardSpiritFormatLine(r, c.code, false, true), c.longLine);
+    }
+}
+
+TEST_F(SpiritListsTest, ASpecialChartOpensItsPage) {
+    EXPECT_EQ(FindSpiritIndicatorId("OX", 5), 42003);
+    EXPECT_EQ(FindSpiritIndicatorId("TOW", 5), 42007);
+    EXPECT_EQ(FindSpiritIndicatorId("MACD", 5), -1);
+    MakeFrame();
+    OpenViewByDocName("Com");
+    g_Seen.clear();
+    KeyboardSpiritDispatch(5, "OX", 0);
+    EXPECT_EQ(Seen(), (std::vector<std::string>{S("Com", UM_CONTAINER_SHOW_STOCK, 42003)}));
+    // An active layout view with an instrument-bound unit gets it instead.
+    OpenViewByDocName("Com2");
+    g_Bound["Com2"] = 1;
+    g_Seen.clear();
+    KeyboardSpiritDispatch(5, "TBL", 0);
+    EXPECT_EQ(Seen(), (std::vector<std::string>{S("Com2", UM_CONTAINER_SHOW_STOCK, 42006)}));
+    g_Seen.clear();
+    KeyboardSpiritDispatch(5, "NONE", 0);
+    EXPECT_TRUE(Seen().empty());
 }
 
 TEST_F(SpiritTest, InstrumentsOnlyAndTheFilters) {
@@ -737,6 +894,69 @@ TEST_F(SpiritOpenTest, AClickOnTheCloseBoxCloses) {
     EXPECT_TRUE(g_Seen.empty()) << "cancelled: nothing carried out";
 }
 
+TEST_F(SpiritOpenTest, TheTitleStripDragsTheWindow) {
+    struct Case {
+        int pressY;       // client y of the press, x 100
+        bool moves;
+    };
+    for (const Case& c : {Case{10, true}, Case{21, true}, Case{23, false}}) {
+        SCOPED_TRACE(c.pressY);
+        plat::Rect before, after;
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            auto* dlg = dynamic_cast<KeyboardSpiritDlg*>(ctx.GetWindow());
+            ASSERT_NE(dlg, nullptr);
+            ctx.Pump();
+            before = dlg->GetWindowRect();
+            plat::Point p{100, c.pressY};
+            dlg->ClientToScreen(p);
+            plat::input::MouseDown(VK_LBUTTON, p);
+            ctx.Pump();
+            plat::input::MouseMove(plat::Point{p.x - 30, p.y - 45});
+            ctx.Pump();
+            plat::input::MouseMove(plat::Point{p.x - 50, p.y - 70});
+            ctx.Pump();
+            plat::input::MouseUp(VK_LBUTTON, plat::Point{p.x - 50, p.y - 70});
+            ctx.Pump();
+            // Once released, the pointer no longer takes it along.
+            plat::input::MouseMove(plat::Point{p.x - 90, p.y - 90});
+            ctx.Pump();
+            after = dlg->GetWindowRect();
+            if (!ctx.Done()) ctx.Press(IDCANCEL);
+        });
+        plat::input::TypeText("6");
+        plat::EventLoop::Get().PumpMessages();
+        const plat::Rect expected{before.left - (c.moves ? 50 : 0), before.top - (c.moves ? 70 : 0),
+                                  before.right - (c.moves ? 50 : 0), before.bottom - (c.moves ? 70 : 0)};
+        EXPECT_EQ(after, expected);
+    }
+}
+
+TEST_F(SpiritOpenTest, LosingActivationCancels) {
+    plat::FrameWnd other;
+    ASSERT_TRUE(other.CreateFrame("other", WS_POPUP | WS_VISIBLE, plat::Rect{900, 0, 1100, 200}));
+    frame->SetActiveWindow();
+    view->SetFocus();
+    int opened = 0;
+    bool closed = false;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto* dlg = dynamic_cast<KeyboardSpiritDlg*>(ctx.GetWindow());
+        ASSERT_NE(dlg, nullptr);
+        ++opened;
+        ctx.Pump();
+        const bool early = ctx.Done();
+        other.SetActiveWindow();
+        ctx.Pump();
+        closed = !early && ctx.Done();
+        if (!ctx.Done()) ctx.Press(IDOK);  // Enter would have carried out the first row
+    });
+    plat::input::TypeText("6");
+    plat::EventLoop::Get().PumpMessages();
+    ASSERT_EQ(opened, 1);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(g_Seen.empty()) << "cancelled: nothing carried out";
+    other.DestroyWindow();
+}
+
 TEST_F(SpiritOpenTest, LettersShowInUpperCase) {
     Answer(VK_ESCAPE, "qdpj");
     plat::input::TypeText("q");
@@ -784,6 +1004,72 @@ TEST_F(SpiritOpenTest, ChineseTextOpensItOnceTenMillisecondsAfterTheLastByte) {
     plat::EventLoop::Get().AdvanceTime(100);
     EXPECT_EQ(opened, 1) << "once";
     plat::EventLoop::Get().UseRealTime();
+}
+
+// A page that sends instruments on (KeyGuyToExtern) passes its switch with a
+// typed digit; the Chinese text's timer carries out its hit with switch 0, so the
+// floating 综合排名 window gives way only then.
+TEST_F(SpiritOpenTest, ChineseTextCarriesOutWithSwitchZeroEvenOnAnOutsidePage) {
+    RunRankingCommand(33103);
+    ASSERT_NE(ToolWindowOf(ToolWindow::Ranking), nullptr);
+    view->SetFocus();
+    auto typed = [&](std::uint32_t cp) {
+        plat::Msg m;
+        m.hwnd = view->GetSafeHwnd();
+        m.message = WM_CHAR;
+        m.wParam = cp;
+        BOOL open = FALSE;
+        return ShowKeyboardSpirit(&m, view, &open, 1);
+    };
+    Answer(VK_RETURN, "600000");
+    EXPECT_TRUE(typed('6'));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(g_ComStockCode, "600000");
+    EXPECT_NE(ToolWindowOf(ToolWindow::Ranking), nullptr) << "switch 1 skips the first steps";
+    plat::EventLoop::Get().UseVirtualTime();
+    Answer(VK_RETURN);
+    EXPECT_FALSE(typed(U'浦'));
+    EXPECT_FALSE(typed(U'发'));
+    plat::EventLoop::Get().AdvanceTime(15);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::Ranking), nullptr) << "switch 0: the ranking window closed first";
+    plat::EventLoop::Get().UseRealTime();
+}
+
+// The search takes the text's first 19 characters with the blanks at both ends
+// removed; keep-open holds the dialog over an empty text.
+TEST_F(SpiritOpenTest, TheSearchTakesNineteenCharactersTrimmedAndKeepOpenHoldsAnEmptyText) {
+    std::vector<std::string> first, second;
+    bool closedByEmpty = true;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto* dlg = dynamic_cast<KeyboardSpiritDlg*>(ctx.GetWindow());
+        ASSERT_NE(dlg, nullptr);
+        dlg->SetSearchText("  600000  ");
+        first = dlg->Lines();
+        // Nineteen characters: 18 blanks and a 6, then a 0 past them that is cut off.
+        dlg->SetSearchText(std::string(18, ' ') + "60");
+        second = dlg->Lines();
+        if (!ctx.Done()) ctx.Press(IDCANCEL);
+    });
+    plat::input::TypeText("6");
+    plat::EventLoop::Get().PumpMessages();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[0], "600000  浦发银行") << "trimmed at both ends";
+    ASSERT_NE(Search("6").size(), Search("60").size());
+    EXPECT_EQ(second.size(), Search("6").size()) << "the 0 past the nineteenth character is not searched";
+    // Keep-open: an empty text leaves the dialog up with an empty list.
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto* dlg = dynamic_cast<KeyboardSpiritDlg*>(ctx.GetWindow());
+        ASSERT_NE(dlg, nullptr);
+        dlg->SetSearchText("");
+        closedByEmpty = ctx.Done();
+        if (!ctx.Done()) ctx.Press(IDCANCEL);
+    });
+    KeyboardSpiritDlg dlg(view);
+    dlg.text = "6";
+    dlg.keepOpen = true;
+    dlg.DoModal();
+    EXPECT_FALSE(closedByEmpty);
 }
 
 TEST_F(SpiritOpenTest, PickStockBySpiritReturnsTheCodeOrNull) {

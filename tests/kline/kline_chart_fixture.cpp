@@ -12,6 +12,7 @@
 #include "formula/indicator_templates.h"
 #include "kline/unit/kline_context.h"
 #include "kline/unit/kline_entry_points.h"
+#include "kline/unit/kline_messages.h"
 #include "support/testutil.h"
 #include "units/base/stock_kind.h"
 #include "units/base/unit_messages.h"
@@ -22,6 +23,7 @@ LRESULT ChartHostView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case UM_ALLOC_REQUEST_ID: g_RequestSeqId = NextRequestId(&counter, 2); return 0;
         case UM_UNIT_NOTIFY: notices.push_back({wp, lp}); return 0;
+        case fxtmsg::kSelectIndicator: selectIndicator.push_back({wp, lp}); return 0;
         default: return plat::View::WindowProc(msg, wp, lp);
     }
 }

@@ -26,6 +26,7 @@ public:
     void Route(int tag, int connection);
     std::map<int, UnitBase*> charts;
     std::vector<Notice> notices;
+    std::vector<Notice> selectIndicator;  // 1133 posted to the view: engine number, unit
     int routed = 0;
     std::uint16_t counter = 0;
 

@@ -4,15 +4,23 @@
 // the hover tips and the text tools.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "controls/color_table.h"
 #include "core/user_options.h"
+#include "core/frame_messages.h"
+#include "core/view_services.h"
 #include "formula/formula_calc.h"
 #include "formula/indicator_templates.h"
 #include "kline/drawing/draw_line_store.h"
 #include "kline/drawing/text_tool_dlg.h"
+#include "core/bar_files.h"
+#include "kline/unit/kline_context.h"
+#include "platform/paths.h"
+#include "../core/data_fixture.h"
 #include "kline/unit/kline_interaction.h"
+#include "kline/unit/kline_services.h"
 #include "kline/unit/kline_messages.h"
 #include "kline_chart_fixture.h"
 #include "platform/eventloop.h"
@@ -20,9 +28,13 @@
 #include "platform/menu.h"
 #include "platform/modal.h"
 #include "platform/resources.h"
+#include "platform/sysmetrics.h"
 #include "platform/text.h"
+#include "support/testutil.h"
 #include "res/program_resources.h"
 #include "units/base/stock_kind.h"
+#include "units/base/unit_factory.h"
+#include "units/views/com_view.h"
 #include "units/base/unit_messages.h"
 
 namespace klinetest {
@@ -42,9 +54,11 @@ protected:
         RegisterProgramResources();
         plat::modal::Reset();
         ResetKLineInteractionEntries();
-        RecordedInteractionCalls().clear();
+        g_DrawLineStore.ReplaceAll(nullptr, 0);  // lines of earlier tests would be hit
     }
     void TearDown() override {
+        g_DrawLineStore.ReplaceAll(nullptr, 0);
+        plat::ClipCursor(nullptr);
         Ctrl(false);
         plat::modal::Reset();
         ClearIndicatorTemplates();
@@ -105,6 +119,71 @@ TEST_F(KLineMouseKeysTest, CtrlArrowsMoveTheKeyboardCursorByFourOrFortyBars) {
     Ctrl(false);
     Key(*u, VK_RIGHT, 1);
     EXPECT_EQ(u->cursorBarIndex, last - 35);
+}
+
+// The chart in a real composite view on its K-line screen: the warp of Ctrl+Right
+// puts the pointer at (1, 20) of the view, which the view keeps as its hot corner
+// instead of handing the move to the chart (where it would end the keyboard cursor).
+TEST_F(KLineMouseKeysTest, CtrlRightInTheCompositeViewSurvivesTheWarpsPointerMove) {
+    RegisterKLineUnit();
+    const InstrumentRecord* r = CUnitView::StockRecord(share);
+    ASSERT_NE(r, nullptr);
+    g_ComStockCode = std::string(r->code, strnlen(r->code, sizeof r->code));
+    g_ComStockMarket = r->market;
+    plat::FrameWnd comFrame;
+    ASSERT_TRUE(comFrame.CreateFrame("组合图", WS_POPUP | WS_VISIBLE, plat::Rect{0, 0, 1024, 768}));
+    auto owned = std::make_unique<CComView>();
+    CComView* view = owned.get();
+    ASSERT_TRUE(view->CreateView(&comFrame));
+    comFrame.InitialUpdateFrame();
+    plat::EventLoop::Get().PumpMessages();
+    view->SendMessage(UM_CONTAINER_SHOW_STOCK, 300);
+    plat::EventLoop::Get().PumpMessages();
+    ASSERT_EQ(view->screen, com_mode::kKLine);
+    auto* u = dynamic_cast<FXT_UNIT*>(view->UnitAt(com_slot::kMain));
+    ASSERT_NE(u, nullptr) << "the K-line screen's main unit is the chart";
+    // The warp's point lies in the view's top-left hot corner.
+    ASSERT_LT(u->unitRect.left + 1, kComHotCorner);
+    ASSERT_LT(u->unitRect.top + 20, kComHotCorner);
+    std::vector<BarRecord> bars;
+    for (int i = 0; i < 2000; ++i) {
+        BarRecord b{};
+        b.date = static_cast<std::uint32_t>(20100104 + i);
+        b.open = 10.0f + (i % 7) * 0.1f;
+        b.close = b.open + 0.2f;
+        b.high = b.close + 0.3f;
+        b.low = b.open - 0.3f;
+        b.volume = 1000;
+        b.amount = 1e6f;
+        bars.push_back(b);
+    }
+    u->slotCount = 100;
+    FillBars(*u, bars);
+    view->SetFocus();
+    Key(*u, VK_RIGHT, 1);
+    plat::EventLoop::Get().PumpMessages();
+    ASSERT_TRUE(u->keyCursor);
+    const int last = u->cursorBarIndex;
+    Ctrl(true);
+    Key(*u, VK_LEFT, 2);  // 4 x (9 x 2 - 8)
+    plat::EventLoop::Get().PumpMessages();  // the warp's pointer move reaches the view
+    plat::Point at;
+    ASSERT_TRUE(plat::GetCursorPos(at));
+    view->ScreenToClient(at);
+    EXPECT_EQ(at, (plat::Point{u->unitRect.left + 1, u->unitRect.top + 20}));
+    EXPECT_TRUE(u->keyCursor) << "the hot corner kept the move from the chart";
+    EXPECT_EQ(u->cursorBarIndex, last - 40);
+    Key(*u, VK_RIGHT, 1);  // 4 x (9 - 8)
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_TRUE(u->keyCursor);
+    EXPECT_EQ(u->cursorBarIndex, last - 36);
+    Ctrl(false);
+    // The same move handed to the chart itself ends the keyboard cursor.
+    u->ProcessMsg(WM_MOUSEMOVE, 0, Lp(u->unitRect.left + 1, u->unitRect.top + 20));
+    EXPECT_FALSE(u->keyCursor);
+    if (view->IsWindow()) view->DestroyWindow();
+    comFrame.DestroyWindow();
+    ResetUnitClasses();
 }
 
 TEST_F(KLineMouseKeysTest, TheFifthHomeKeepsTheCursorAndCtrlHomeJumpsOnceUntilTheCountersReset) {
@@ -172,6 +251,121 @@ TEST_F(KLineMouseKeysTest, TimeAxisDragsStopAtTwentySlotsAndTenPastTheBars) {
     }
     EXPECT_EQ(u->slotCount, u->barCount + 3);
     u->SetPanMode(FALSE);
+}
+
+// Pan mode: a left drag scrolls and moves the pane's values with the pointer,
+// except on pane 0 in percentage (3) or log (4) coordinates, which keep them.
+TEST_F(KLineMouseKeysTest, APanModeLeftDragScrollsAndMovesValuesUnlessPercentageOrLog) {
+    auto u = Chart(2000);
+    u->SetPanMode(TRUE);
+    const plat::Rect plot = u->panes[0].innerRect;
+    const int x = (plot.left + plot.right) / 2, y = (plot.top + plot.bottom) / 2;
+    for (const int mode : {0, 3, 4}) {
+        SCOPED_TRACE(mode);
+        u->ProcessMsg(1125, static_cast<UINT>(mode), 0);
+        ASSERT_EQ(u->axisMode, mode);
+        // A vertical drag of 30 pixels.
+        const double max0 = u->panes[0].axisMax;
+        const double shift = u->YToValue(0, y) - u->YToValue(0, y + 30);
+        const int first0 = u->firstVisible;
+        u->ProcessMsg(WM_LBUTTONDOWN, 0, Lp(x, y));
+        u->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, Lp(x, y + 30));
+        if (mode == 0)
+            EXPECT_NEAR(u->panes[0].axisMax, max0 + shift, 1e-9) << "the values follow the pointer";
+        else
+            EXPECT_DOUBLE_EQ(u->panes[0].axisMax, max0) << "the values stay";
+        EXPECT_EQ(u->firstVisible, first0);
+        u->ProcessMsg(WM_LBUTTONUP, 0, Lp(x, y + 30));
+        // A drag to the right by 20 bars' width shows 20 older bars.
+        const int bars = u->XToBarIndex(x + 150) - u->XToBarIndex(x);
+        ASSERT_GT(bars, 0);
+        u->ProcessMsg(WM_LBUTTONDOWN, 0, Lp(x, y));
+        u->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, Lp(x + 150, y));
+        u->ProcessMsg(WM_LBUTTONUP, 0, Lp(x + 150, y));
+        EXPECT_EQ(u->firstVisible, first0 - bars) << "it still scrolls";
+    }
+    u->SetPanMode(FALSE);
+}
+
+// The right-button pan rescales only once the pointer's value lies more than 1 %
+// from the value at the press, then by 3 %, and measures again from there.
+TEST_F(KLineMouseKeysTest, TheRightButtonPanRescalesPastOnePercentByThreePercent) {
+    auto u = Chart(2000);
+    u->SetPanMode(TRUE);
+    const plat::Rect plot = u->panes[0].innerRect;
+    const int x = (plot.left + plot.right) / 2, y = (plot.top + plot.bottom) / 2;
+    const double v0 = u->YToValue(0, y);
+    ASSERT_GT(v0, 0);
+    // The first pixel below the press whose value lies more than 1 % away.
+    int d = 1;
+    while (std::fabs((v0 - u->YToValue(0, y + d)) / v0) <= 0.01 && y + d < plot.bottom) ++d;
+    ASSERT_LT(y + d, plot.bottom - 2);
+    const double scale0 = u->panes[0].axisScale, max0 = u->panes[0].axisMax;
+    u->ProcessMsg(WM_RBUTTONDOWN, 0, Lp(x, y));
+    u->ProcessMsg(WM_MOUSEMOVE, MK_RBUTTON, Lp(x, y + d - 1));
+    EXPECT_DOUBLE_EQ(u->panes[0].axisScale, scale0) << "within 1 %: no change";
+    u->ProcessMsg(WM_MOUSEMOVE, MK_RBUTTON, Lp(x, y + d));
+    // Downwards the value falls: the scale shrinks by 3 % and the top rises by 3 %.
+    EXPECT_NEAR(u->panes[0].axisScale, scale0 * 0.97, 1e-9 * scale0);
+    EXPECT_NEAR(u->panes[0].axisMax, max0 * 1.03, 1e-9 * std::fabs(max0));
+    // Measured again from the new value: one pixel more changes nothing.
+    u->ProcessMsg(WM_MOUSEMOVE, MK_RBUTTON, Lp(x, y + d + 1));
+    EXPECT_NEAR(u->panes[0].axisScale, scale0 * 0.97, 1e-9 * scale0);
+    u->ProcessMsg(WM_RBUTTONUP, 0, Lp(x, y + d + 1));
+    u->SetPanMode(FALSE);
+}
+
+// The cursor a move shows, by what lies under the pointer; in the two top
+// corners the cursor stays as it was.
+TEST_F(KLineMouseKeysTest, TheCursorFollowsWhatLiesUnderThePointer) {
+    auto u = Chart(200, 3);
+    const plat::Rect plot = u->panes[0].innerRect;
+    const int x = (plot.left + plot.right) / 2;
+    // A point of pane 1's plot clear of outputs, candles and dividers.
+    int freeY = -1;
+    for (int y = (u->panes[1].innerRect.top + u->panes[1].innerRect.bottom) / 2; y > u->panes[1].innerRect.top + 4 && freeY < 0; --y)
+        if (!u->HitTest(x, y) && !u->HitTest(x + 2, y) && u->HitPaneDivider(x, y) < 0) freeY = y;
+    ASSERT_GT(freeY, 0);
+    u->selection = ChartSelection{};
+    int dividerY = -1;
+    for (int y = u->panes[0].outerRect.bottom - 6; y < u->panes[1].outerRect.top + 6 && dividerY < 0; ++y)
+        if (u->HitPaneDivider(x, y) >= 0) dividerY = y;
+    ASSERT_GT(dividerY, 0);
+    u->panelRect1 = plat::Rect{700, 2, 716, 14};
+    auto shown = [&](int px, int py) {
+        u->ProcessMsg(WM_MOUSEMOVE, 0, Lp(px, py));
+        return KLineCursorId(plat::GetCursor());
+    };
+    auto arrow = [] { return plat::GetCursor() == plat::LoadStandardCursor(IDC_ARROW); };
+    EXPECT_EQ(shown(x, freeY), 0);
+    EXPECT_TRUE(arrow()) << "a free point of a pane: the arrow";
+    EXPECT_EQ(shown(x, u->unitRect.bottom - 8), 4004) << "the time axis";
+    EXPECT_EQ(shown(x + 1, dividerY), 470) << "a divider";
+    EXPECT_EQ(shown(705, 8), 134) << "a view button";
+    // The top corners leave the last cursor (the view button's) as it is.
+    EXPECT_EQ(shown(u->unitRect.left + 5, u->unitRect.top + 5), 134);
+    EXPECT_EQ(shown(u->unitRect.right - 5, u->unitRect.top + 5), 134);
+    u->SetPanMode(TRUE);
+    EXPECT_EQ(shown(x, freeY + 1), 486) << "pan mode";
+    u->SetPanMode(FALSE);
+    ResetLineState(u->lineState);
+    u->lineState.activeTool = kToolSegment;
+    u->lineState.placing = 1;
+    EXPECT_EQ(shown(x, freeY + 2), 407) << "a tool being placed";
+    ResetLineState(u->lineState);
+    // MACD held by the left button: 362 in its pane, 361 outside it, 471 with Ctrl.
+    IndicatorInstance* macd = u->panes[2].instances[0];
+    const int k = u->visibleCount / 2;
+    const int mx = u->visibleX[k];
+    const int my = u->ValueToY(2, macd->lines[0][u->firstVisible + k], 0);
+    u->ProcessMsg(WM_LBUTTONDOWN, 0, Lp(mx, my));
+    ASSERT_TRUE(u->selection.selected && u->selection.dragging);
+    EXPECT_EQ(shown(mx + 3, my + 1), 362);
+    EXPECT_EQ(shown(mx, (plot.top + plot.bottom) / 2), 361);
+    Ctrl(true);
+    EXPECT_EQ(shown(mx + 2, (plot.top + plot.bottom) / 2), 471);
+    Ctrl(false);
+    u->ProcessMsg(WM_LBUTTONUP, 0, Lp(mx, my));
 }
 
 TEST_F(KLineMouseKeysTest, ALeftBoxEndingOnTheLastBarShowsTenSlotsFromFourBeforeIt) {
@@ -321,6 +515,63 @@ TEST_F(KLineMouseKeysTest, RightButtonMenusFollowWhatLiesUnderThePointer) {
     EXPECT_EQ(ContextMenuAt(*u, p1.right + 3, (p1.top + p1.bottom) / 2), "");
 }
 
+// The pane's menu as the user sees it, with 指标模板 (position 5) opened on its
+// two templates; saved as an artefact.
+TEST_F(KLineMouseKeysTest, ThePanesMenuOnScreenWithItsTemplates) {
+    auto u = Chart(200, 3);
+    ClearIndicatorTemplates();
+    std::strcpy(g_PriPacks[0].name, "T1");
+    std::strcpy(g_PriPacks[1].name, "T2");
+    g_PriPackCount = 2;
+    const int k = 40;
+    const int x = u->visibleX[k];
+    const int y = FreeY(*u, 2, x, x + 11);
+    ASSERT_GT(y, 0);
+    const auto savedFrame = g_pMainFrame.load();
+    g_pMainFrame = hostFrame->hwnd();  // the menu's commands go to the main window
+    // The popup's rows: 2 pixels of border, 20 a row, 7 a separator. 指标模板 is
+    // the sixth entry, after 切换操作, 基本资料, a separator, 副图指标, 当前副图指标.
+    const int templatesRow = 2 + 20 + 20 + 7 + 20 + 20;
+    plat::Bitmap shot;
+    COLORREF hovered = 0, subRow = 0;
+    bool subOpened = false;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        plat::Window* root = ctx.GetWindow();
+        ASSERT_NE(root, nullptr);
+        const plat::Rect wr = root->GetWindowRect();
+        plat::input::MouseMove(plat::Point{wr.left + 30, wr.top + templatesRow + 10});
+        ctx.Pump();
+        plat::Window* sub = nullptr;
+        plat::EnumWindows([&](plat::Window* c) {
+            if (c->ClassName() == "qova_menu" && c != root && c->IsWindowVisible()) sub = c;
+            return sub == nullptr;
+        });
+        subOpened = sub != nullptr;
+        root->RefreshScreen();
+        hovered = root->ScreenImage().GetPixel(10, templatesRow + 10);
+        plat::Rect sr = sub ? sub->GetWindowRect() : wr;
+        shot.Create(std::max(wr.right, sr.right) - wr.left + 4, std::max(wr.bottom, sr.bottom) - wr.top + 4);
+        plat::Dc dc(shot);
+        dc.FillSolidRect(plat::Rect{0, 0, shot.Width(), shot.Height()}, RGB(0, 128, 128));
+        dc.DrawBitmap(0, 0, root->ScreenImage());
+        if (sub) {
+            sub->RefreshScreen();
+            dc.DrawBitmap(sr.left - wr.left, sr.top - wr.top, sub->ScreenImage());
+            // The sub-menu's rows: 管理, a separator, three items, a separator, T1.
+            subRow = sub->ScreenImage().GetPixel(3, 2 + 20 + 7 + 20 * 3 + 7 + 10);
+        }
+        ctx.End(0);
+    });
+    u->ProcessMsg(WM_RBUTTONDOWN, 0, Lp(x, y));
+    u->ProcessMsg(WM_RBUTTONUP, 0, Lp(x, y));
+    g_pMainFrame = savedFrame;
+    ASSERT_FALSE(shot.IsNull());
+    EXPECT_TRUE(shot.SavePng((qtest::ArtifactDir() / "kline_pane_menu.png").string()));
+    EXPECT_TRUE(subOpened) << "指标模板 opens its sub-menu";
+    EXPECT_EQ(hovered, plat::GetSysColor(COLOR_HIGHLIGHT)) << "the hovered row is 指标模板";
+    EXPECT_EQ(subRow, plat::GetSysColor(COLOR_MENU)) << "T1 is a plain row";
+}
+
 TEST_F(KLineMouseKeysTest, AColourKLineCandleOffersItsOwnFormulaItems) {
     auto u = Chart(200, 3);
     int colour = -1;
@@ -393,6 +644,35 @@ TEST_F(KLineMouseKeysTest, HoverTipsOfCandlesIndicatorsAndTheViewButtons) {
         u->requestPending = 1;
         EXPECT_FALSE(u->BuildHoverTip(x, mid));
         u->requestPending = 0;
+    }
+}
+
+TEST_F(KLineMouseKeysTest, AnOutputLineIsHitFourPixelsAwayAndMissedAtFive) {
+    auto u = Chart(200, 3);
+    IndicatorInstance* macd = u->panes[2].instances[0];
+    ASSERT_NE(macd, nullptr);
+    // A bar where DIF lies clear of the other outputs and of the plot's edges.
+    int at = -1, yLine = 0;
+    for (int kk = 5; kk < u->visibleCount - 5 && at < 0; ++kk) {
+        const int bb = u->firstVisible + kk;
+        const int y0 = u->ValueToY(2, macd->lines[0][bb], 0);
+        bool clear = y0 + 8 < u->panes[2].innerRect.bottom && y0 - 8 > u->panes[2].innerRect.top;
+        for (int l = 1; l < macd->lineCount; ++l)
+            if (std::abs(u->ValueToY(2, macd->lines[l][bb], 0) - y0) <= 14) clear = false;
+        if (clear) at = kk, yLine = y0;
+    }
+    ASSERT_GE(at, 0);
+    const int x = u->visibleX[at];
+    for (const int dy : {-4, 4}) {
+        SCOPED_TRACE(dy);
+        ASSERT_TRUE(u->HitTest(x, yLine + dy));
+        EXPECT_EQ(u->selection.kind, kInstIndicator);
+        EXPECT_EQ(u->selection.outputLine, 0);
+        EXPECT_EQ(u->selection.pane, 2);
+    }
+    for (const int dy : {-5, 5}) {
+        SCOPED_TRACE(dy);
+        EXPECT_FALSE(u->HitTest(x, yLine + dy));
     }
 }
 
@@ -731,6 +1011,74 @@ TEST_F(KLineMouseKeysTest, AnOverlaidCandleOnAMinuteChartShowsItsTimeFourPricesA
     std::snprintf(expected, sizeof expected, fmt.c_str(), minute / 60, minute % 60, static_cast<double>(ob.open),
                   static_cast<double>(ob.high), static_cast<double>(ob.low), static_cast<double>(ob.close), 123456);
     EXPECT_EQ(u->tipText, expected);
+}
+
+// The overlay comes back from the remembered set of a chart that was in
+// percentage coordinates; its 5-minute bars are read from its local file.
+TEST_F(KLineMouseKeysTest, AnOverlayRestoredFromAPercentageSetTipsItsLocalFiveMinuteBar) {
+    const InstrumentRecord* other = g_pStockDataManager->GetStockByIndex(share + 1);
+    ASSERT_NE(other, nullptr);
+    // Two days of 48 bars, 2026-03-17 and 18: 09:35 .. 11:30 and 13:05 .. 15:00
+    // (enough for every average of the main indicator to have a value).
+    std::vector<int> minutes;
+    for (int m = 575; m <= 690; m += 5) minutes.push_back(m);
+    for (int m = 785; m <= 900; m += 5) minutes.push_back(m);
+    ASSERT_EQ(minutes.size(), 48u);
+    std::vector<datatest::Bar> file;
+    std::vector<BarRecord> mainBars;
+    for (std::size_t i = 0; i < 96; ++i) {
+        const std::uint32_t date = datatest::MinuteDate(2026, 3, i < 48 ? 17 : 18, minutes[i % 48]);
+        const double c = 20.0 + static_cast<double>(i) * 0.1;  // rising: clear of the main candles
+        file.push_back({date, c - 0.1, c + 0.5, c - 0.4, c, 1.0e6f, 7000 + static_cast<std::uint32_t>(i), 0, 0});
+        BarRecord b{};
+        b.date = date;
+        b.open = 10.0f + static_cast<float>(i % 7) * 0.1f;
+        b.close = b.open + 0.2f;
+        b.high = b.close + 0.3f;
+        b.low = b.open - 0.3f;
+        b.volume = 1000;
+        b.amount = 1e6f;
+        mainBars.push_back(b);
+    }
+    const std::string path = MinuteFilePath(other->market, other->code);
+    ASSERT_FALSE(path.empty());
+    plat::CreateFolders(plat::FolderOf(path));
+    ASSERT_TRUE(plat::WriteFileReplace(path, datatest::BarFile(file)));
+    KindRow(GetUnitStockKind(share)).paneCount = 3;
+    auto u = MakeChart();
+    Show(*u, share);
+    u->period = 0;  // 5分钟
+    u->slotCount = 100;
+    FillBars(*u, mainBars);
+    ASSERT_EQ(u->axisMode, 0);
+    // The remembered set: percentage coordinates and the other instrument.
+    std::memset(&g_OverlaySet, 0, sizeof g_OverlaySet);
+    g_OverlaySet.axisMode = 3;
+    g_OverlaySet.count = 1;
+    g_OverlaySet.markets[0] = static_cast<std::uint16_t>(other->market);
+    std::memcpy(g_OverlaySet.codes[0], other->code, 6);
+    u->RestoreOverlays();
+    std::memset(&g_OverlaySet, 0, sizeof g_OverlaySet);
+    EXPECT_EQ(u->axisMode, 3) << "the set's coordinates come back with it";
+    ChartPane& main = u->panes[0];
+    ASSERT_GE(main.instanceCount, 2);
+    IndicatorInstance* overlay = main.instances[main.instanceCount - 1];
+    ASSERT_EQ(overlay->type, kInstKLine);
+    u->CalcPaneRange(0);
+    // Bar 90 is 14:35 of the 18th in the file: close 20 + 90 x 0.1 = 29.00.
+    const int bar = 90;
+    const int k = bar - u->firstVisible;
+    ASSERT_GE(k, 0);
+    ASSERT_LT(k, u->visibleCount);
+    const BarRecord& ob = overlay->bars[static_cast<std::size_t>(bar)];
+    ASSERT_FLOAT_EQ(ob.close, 29.0f);
+    const int y = (u->ValueToY(0, ob.high, main.instanceCount - 1) + u->ValueToY(0, ob.low, main.instanceCount - 1)) / 2;
+    ASSERT_TRUE(u->BuildHoverTip(u->visibleX[k], y));
+    ASSERT_EQ(u->priceDecimals, 2);
+    // With an overlay on the chart the tip begins with the overlaid instrument's name.
+    const std::string name = plat::GbkToUtf8(std::string(other->name, strnlen(other->name, sizeof other->name)));
+    EXPECT_EQ(u->tipText, name + "\n3月18日14:35\n开盘: 28.90\n最高: 29.50\n最低: 28.60\n收盘: 29.00\n总量:     7090");
+    std::remove(path.c_str());
 }
 
 }  // namespace

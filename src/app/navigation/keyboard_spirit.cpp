@@ -11,6 +11,8 @@
 #include "app/navigation/tool_windows.h"
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
+#include "blocks/local_indexes.h"
+#include "blocks/system_blocks.h"
 #include "blocks/user_blocks.h"
 #include "comm/comm_globals.h"
 #include "comm/net_areas.h"
@@ -18,6 +20,7 @@
 #include "controls/gdi_helper.h"
 #include "controls/sidebar_hooks.h"
 #include "core/builtin_indicators.h"
+#include "core/category_manager.h"
 #include "core/core_hooks.h"
 #include "core/ext_code_tables.h"
 #include "core/frame_messages.h"
@@ -30,6 +33,7 @@
 #include "core/user_options.h"
 #include "core/view_services.h"
 #include "formula/formula_engine.h"
+#include "kline/unit/kline_context.h"
 #include "libs/calc/calc_interface.h"
 #include "libs/gear/pinyin.h"
 #include "platform/ctl_basic.h"
@@ -134,6 +138,15 @@ struct Hits {
     }
 };
 
+// Block numbers of the system lists (hit 30002 + number).
+constexpr std::uint32_t kIndustryBlocks = 500, kConceptBlocks = 600, kStyleBlocks = 1000, kIndexBlocks = 1400,
+                        kLocalIndexBlocks = 1800, kCsrcBlocks = 2200;
+constexpr std::size_t kBlockSpan = 400;
+
+// The industry list the program-wide switch selects: the second scheme's
+// second level, else the first scheme's.
+int IndustryList() { return g_UseSWHY ? 3 : 1; }
+
 bool IsAShare(int type) { return type == 0 || type == 8 || type == 9 || type == 11; }
 
 int ExchangeCount() {
@@ -182,7 +195,9 @@ void SearchCommands(const std::string& text, Hits& hits) {
             if (Prefix(name, text) || Prefix(Pinyin(name.c_str(), name.size(), 8), text))
                 hits.Add(kIndicator + static_cast<std::uint32_t>(i));
         }
-    // Special chart types: the engine of this build has none (SpecialChartCount).
+    // Special chart types by name.
+    for (int i = 0; i < SpecialChartCount() && !hits.Full(); ++i)
+        if (Prefix(kSpecialChartTable[i].acronym, text)) hits.Add(kSpecialChart + static_cast<std::uint32_t>(i));
     if (Prefix("ZXG", text)) hits.Add(kZxg);
     if (Prefix("TJG", text)) hits.Add(kTjg);
     // Extended-market lists and rankings.
@@ -204,6 +219,34 @@ void SearchCommands(const std::string& text, Hits& hits) {
     for (int b = 0; b < blocks && !hits.Full(); ++b)
         if (PrefixNoCase(Field(g_UserBlocks[b].fileName, sizeof g_UserBlocks[b].fileName), text))
             hits.Add(kBlock + static_cast<std::uint32_t>(b));
+    // Local composite indexes by their pinyin.
+    const auto& locals = LocalIndexes();
+    for (std::size_t i = 0; i < locals.size() && i < kBlockSpan && !hits.Full(); ++i)
+        if (PrefixNoCase(locals[i].pinyin, text)) hits.Add(kBlock + kLocalIndexBlocks + static_cast<std::uint32_t>(i));
+    // Concept, style and index blocks by their names' pinyin.
+    const struct {
+        const std::vector<SystemBlockEntry>* table;
+        std::uint32_t base;
+    } systems[] = {{&g_ConceptBlocks, kConceptBlocks}, {&g_StyleBlocks, kStyleBlocks}, {&g_IndexBlocks, kIndexBlocks}};
+    for (const auto& sys : systems)
+        for (std::size_t i = 0; i < sys.table->size() && i < kBlockSpan && !hits.Full(); ++i) {
+            const SystemBlockEntry& e = (*sys.table)[i];
+            if (Fuzzy(Pinyin(e.name, sizeof e.name, 8), text)) hits.Add(kBlock + sys.base + static_cast<std::uint32_t>(i));
+        }
+    // Industry categories of the selected classification, then the CSRC ones
+    // that carry their flag.
+    if (g_pCategoryManager) {
+        const int list = IndustryList();
+        const int industries = std::min(g_pCategoryManager->GetCategoryCount(list), 100);
+        for (int i = 0; i < industries && !hits.Full(); ++i)
+            if (const CategoryRecord* c = g_pCategoryManager->GetCategoryRecord(list, i))
+                if (Fuzzy(Pinyin(c->name, sizeof c->name, 8), text)) hits.Add(kBlock + kIndustryBlocks + static_cast<std::uint32_t>(i));
+        const int csrc = std::min(g_pCategoryManager->GetCategoryCount(0), 500);
+        for (int i = 0; i < csrc && !hits.Full(); ++i)
+            if (const CategoryRecord* c = g_pCategoryManager->GetCategoryRecord(0, i))
+                if (c->flag && Fuzzy(Pinyin(c->name, sizeof c->name, 8), text))
+                    hits.Add(kBlock + kCsrcBlocks + static_cast<std::uint32_t>(i));
+    }
     // Regions by their pinyin code.
     for (int i = 0; i < kRegionCount && !hits.Full(); ++i)
         if (n <= std::strlen(kRegions[i].pinyin) + 0 && Fuzzy(kRegions[i].pinyin, text))
@@ -334,7 +377,7 @@ bool MatchesExtMarketFilter(const InstrumentRecord* r, int filter) {
     }
 }
 
-int SpecialChartCount() { return 0; }
+int SpecialChartCount() { return kSpecialCharts; }
 
 int KeyboardSpiritMatch(const std::string& gbkText, int mode, int filter, int max, std::vector<std::uint32_t>& out) {
     out.clear();
@@ -482,13 +525,39 @@ std::string KeyboardSpiritFormatLine(SpiritResult& res, std::uint32_t code, bool
         } else if (n < 400 + kRegionCount) {
             name = kRegions[n - 400].name;
             if (longLabels) label = "[地区]";
+        } else if (n >= 500 && n < 600) {
+            if (!g_pCategoryManager || !g_pCategoryManager->GetCategoryRecord(IndustryList(), n - 500)) return {};
+            name = g_pCategoryManager->GetCategoryName(IndustryList(), n - 500);
+            if (longLabels) label = "[行业]";
+        } else if (n >= 600 && n < 1800) {
+            const std::vector<SystemBlockEntry>& t = n < 1000 ? g_ConceptBlocks : n < 1400 ? g_StyleBlocks : g_IndexBlocks;
+            const int i = n < 1000 ? n - 600 : n < 1400 ? n - 1000 : n - 1400;
+            if (i >= static_cast<int>(t.size())) return {};
+            name = U(Field(t[static_cast<std::size_t>(i)].name, SystemBlockEntry::kNameBytes));
+            if (longLabels) label = n < 1000 ? "[概念]" : n < 1400 ? "[风格]" : "[指数成份]";
+        } else if (n >= 1800 && n < 2200) {
+            const auto& locals = LocalIndexes();
+            if (n - 1800 >= static_cast<int>(locals.size())) return {};
+            name = U(locals[static_cast<std::size_t>(n - 1800)].name);
+            if (longLabels) label = "[组合成份]";
+        } else if (n >= 2200 && n < 2700) {
+            const CategoryRecord* c = g_pCategoryManager ? g_pCategoryManager->GetCategoryRecord(0, n - 2200) : nullptr;
+            if (!c || !c->flag) return {};
+            name = g_pCategoryManager->GetCategoryName(0, n - 2200);
+            if (longLabels) label = "[证监会]";
         } else {
-            return {};  // the system block tables are not loaded in this build
+            return {};
         }
         SetResult(res, 3, 0, std::to_string(n));
         return name + label;
     }
-    if (code < kExtStock) return {};  // special chart types: none in this build
+    if (code < kExtStock) {
+        const std::size_t i = code - kSpecialChart;
+        if (i >= static_cast<std::size_t>(SpecialChartCount())) return {};
+        const SpecialChartInfo& c = kSpecialChartTable[i];
+        SetResult(res, 5, 4, c.acronym);
+        return Padded7(c.acronym) + " " + c.fullName;
+    }
     const InstrumentRecord* r =
         store ? store->GetExtStockByIndex(StockDataManager::kExtBase + static_cast<int>(code - kExtStock)) : nullptr;
     if (r == nullptr) return {};
@@ -569,7 +638,11 @@ int FindSpiritIndicatorId(const std::string& gbkName, int kind) {
                 if (Field(info->acronym, sizeof info->acronym) == gbkName) return 20000 + i;
         return -1;
     }
-    return -1;  // special chart types: none in this build
+    if (kind == 5) {
+        for (int i = 0; i < SpecialChartCount(); ++i)
+            if (gbkName == kSpecialChartTable[i].acronym) return 42000 + i;
+    }
+    return -1;
 }
 
 void KeyboardSpiritDispatch(int kind, const std::string& text, int inputSwitch) {
@@ -817,12 +890,36 @@ LRESULT KeyboardSpiritDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         EndDialog(IDCANCEL);
         return 0;
     }
+    const plat::Point at{static_cast<short>(lp & 0xFFFF), static_cast<short>((lp >> 16) & 0xFFFF)};
     if (msg == WM_LBUTTONDOWN) {
-        const int x = static_cast<short>(lp & 0xFFFF), y = static_cast<short>((lp >> 16) & 0xFFFF);
-        if (x >= 150 && x < 167 && y >= 3 && y < 20) {
+        if (at.x >= 150 && at.x < 167 && at.y >= 3 && at.y < 20) {
+            if (dragging_) plat::ReleaseCapture();
+            dragging_ = false;
             EndDialog(IDCANCEL);
             return 0;
         }
+        // The title strip drags the window.
+        if (at.x >= 0 && at.x < kWidth && at.y >= 0 && at.y < kTitleHeight) {
+            dragging_ = true;
+            dragFrom_ = at;
+            ClientToScreen(dragFrom_);
+            const plat::Rect w = GetWindowRect();
+            dragOrigin_ = plat::Point{w.left, w.top};
+            SetCapture();
+            return 0;
+        }
+    }
+    if (dragging_ && msg == WM_MOUSEMOVE) {
+        plat::Point now = at;
+        ClientToScreen(now);
+        SetWindowPos(nullptr, dragOrigin_.x + now.x - dragFrom_.x, dragOrigin_.y + now.y - dragFrom_.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER);
+        return 0;
+    }
+    if (dragging_ && (msg == WM_LBUTTONUP || msg == WM_CAPTURECHANGED)) {
+        dragging_ = false;
+        if (msg == WM_LBUTTONUP) plat::ReleaseCapture();
+        return 0;
     }
     return plat::Dialog::WindowProc(msg, wp, lp);
 }

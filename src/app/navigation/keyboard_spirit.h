@@ -2,8 +2,9 @@
 // The keyboard spirit (键盘精灵): the pop-up search that opens when the user
 // types over a view. It searches instruments (code, pinyin initials, name,
 // former name), the quick commands, the quick commands of user layout pages,
-// web links, chart styles, indicators, the user's lists and blocks, regions and
-// extended-market lists, lists the hits in a fixed order, and carries out the
+// web links, chart styles, indicators, special chart types, the user's lists
+// and blocks, local composite indexes, the system blocks, industry and region
+// categories and extended-market lists, lists the hits in a fixed order, and carries out the
 // chosen one. Texts of the search are GBK; the list's lines are UTF-8.
 // UI thread only.
 #include <cstdint>
@@ -56,8 +57,7 @@ void KeyboardSpiritDispatch(int kind, const std::string& gbkText, int inputSwitc
 // chart type (kind 5) by name; -1 when absent.
 int FindSpiritIndicatorId(const std::string& gbkName, int kind);
 
-// The web links the search offers (the network-area table's, or a test's).
-// The special chart types of the formula engine (none in this build).
+// The number of special chart types (the chart's table of kind-6 drawings).
 int SpecialChartCount();
 
 class KeyboardSpiritDlg : public plat::Dialog {
@@ -66,6 +66,7 @@ public:
     static constexpr UINT kEditId = 1001;
     static constexpr UINT kListId = 1002;
     static constexpr int kWidth = 173, kHeight = 228;
+    static constexpr int kTitleHeight = 22;  // the strip that drags the window
 
     explicit KeyboardSpiritDlg(plat::Window* parent = nullptr);
     ~KeyboardSpiritDlg() override;
@@ -104,6 +105,8 @@ private:
     std::vector<std::string> lines_;
     std::vector<SpiritResult> results_;
     bool updating_ = false;
+    bool dragging_ = false;
+    plat::Point dragFrom_, dragOrigin_;  // screen points at the press
 };
 
 // The trigger for WM_CHAR of views and side panes: TRUE when it took the key.

@@ -1,11 +1,9 @@
 #pragma once
 // What the chart's keys and mouse reach beyond the unit: the range-statistics
 // dialog, the user-line operations of the drawn-line code and the chart's
-// cursors. The range dialog and the user-line operations record their calls
-// until the dialog and the drawn-line editing code fill these entries in.
-#include <string>
-#include <vector>
-
+// cursors. The user-line operations are the chart's drawn lines
+// (kline_user_lines.h) from the start; the range dialog is null (Space marks
+// open nothing) until the chart's dialogs are installed.
 #include "platform/types.h"
 #include "platform/window.h"
 
@@ -13,8 +11,8 @@ class FXT_UNIT;
 struct ChartSelection;
 
 struct KLineInteractionEntries {
-    // 区间统计 over bars first..last (modal).
-    void (*openRangeStats)(FXT_UNIT& unit, int first, int last);
+    // 区间统计 over bars first..last (modal); null: none.
+    void (*openRangeStats)(FXT_UNIT& unit, int first, int last) = nullptr;
     // Starts the line being placed at a view point: header and anchor 0 of
     // lineDraft; FALSE (with the message shown) when it is refused.
     BOOL (*beginUserLine)(FXT_UNIT& unit, plat::Point at);
@@ -29,18 +27,11 @@ struct KLineInteractionEntries {
     // A drawn line of `pane` under a view point fills the selection (kind 30).
     BOOL (*hitTestUserLines)(FXT_UNIT& unit, int pane, plat::Point at, ChartSelection& out);
     // The line commands 4105..4151 (choose a tool, delete, browse, hide, edit);
-    // null: only recorded.
+    // null: the unit only notes the command and drops its selection.
     void (*lineCommand)(FXT_UNIT& unit, int id) = nullptr;
 };
 KLineInteractionEntries& GetKLineInteractionEntries();
 void ResetKLineInteractionEntries();
-
-// The recorded calls of the entries still recording: name and arguments.
-struct InteractionCall {
-    std::string name;
-    int a = 0, b = 0, c = 0;
-};
-std::vector<InteractionCall>& RecordedInteractionCalls();
 
 // The chart's cursors by resource number: the resource when the program has it,
 // else a drawn placeholder, made once.

@@ -341,7 +341,8 @@ int RangeMark(FXT_UNIT& u) {
     if (u.rangeStart >= 0 && u.rangeEnd >= 0) {
         u.crossCursor = u.keyCursor = 0;
         u.Repaint();
-        GetKLineInteractionEntries().openRangeStats(u, std::min(u.rangeStart, u.rangeEnd), std::max(u.rangeStart, u.rangeEnd));
+        if (auto open = GetKLineInteractionEntries().openRangeStats)
+            open(u, std::min(u.rangeStart, u.rangeEnd), std::max(u.rangeStart, u.rangeEnd));
         u.rangeStart = u.rangeEnd = -1;
         u.Repaint();
     }

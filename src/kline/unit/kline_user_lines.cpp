@@ -19,6 +19,7 @@
 #include "kline/drawing/draw_line_store.h"
 #include "kline/drawing/line_browser_dlg.h"
 #include "kline/drawing/line_properties_dlg.h"
+#include "kline/drawing/line_rubber_band.h"
 #include "kline/unit/fxt_unit.h"
 #include "kline/unit/kline_context.h"
 #include "kline/unit/kline_entry_points.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr const char kKLineKey[] = "STANDK";
 constexpr int kMaxPaneName = 9;
-constexpr int kToolWord = 11, kGhostWord = 16;
 constexpr int kLogAxis = 4;
 
 HWND ParentOf(const FXT_UNIT& u) { return u.ownerView ? u.ownerView->hwnd() : nullptr; }
@@ -124,25 +124,6 @@ int NearestBar(const FXT_UNIT& u, int xLocal) {
 int BarXAt(const FXT_UNIT& u, int bar) {
     return bar >= 0 && bar < static_cast<int>(u.barX.size()) ? u.barX[static_cast<std::size_t>(bar)] : 0;
 }
-
-class GhostColour {
-public:
-    explicit GhostColour(bool on) : slot_(on ? SchemeWordSlot(kToolWord) : -1) {
-        if (slot_ >= 0) {
-            saved_ = g_ColorTable[slot_];
-            g_ColorTable[slot_] = SchemeColor(kGhostWord);
-        }
-    }
-    ~GhostColour() {
-        if (slot_ >= 0) g_ColorTable[slot_] = saved_;
-    }
-    GhostColour(const GhostColour&) = delete;
-    GhostColour& operator=(const GhostColour&) = delete;
-
-private:
-    int slot_;
-    COLORREF saved_ = 0;
-};
 
 // What the painter or hit test gets for a row: the points and the extras.
 struct Prepared {
@@ -353,23 +334,14 @@ void Draw(FXT_UNIT& u, plat::Dc* dc, int row, BOOL unitRelative, BOOL normalPain
     Prepared p;
     if (!Prepare(u, *r, ox, oy, normalPaint != FALSE, p)) return;
     if (s.placing && row == kDraftRow) {
-        p.count = std::min(s.placedCount + 1, std::max(p.count, 1));
-        if (DrawnWhilePlacing(r->toolId)) {
-            if (p.count == 2 && !s.secondDrawn) {
-                s.secondDrawn = 1;
-                return;
-            }
-            if (p.count == 3 && !s.thirdDrawn) {
-                s.thirdDrawn = 1;
-                p.count = 2;
-            }
-        }
+        p.count = PlacingPointCount(p.count, s.placedCount, DrawnWhilePlacing(r->toolId), s.secondDrawn, s.thirdDrawn);
+        if (p.count == 0) return;
     }
     const bool selected = lineSelected && row >= 0 && row == u.selection.lineIndex;
     plat::Font* oldFont = normalPaint ? g_DrawHelper.SelectFont(dc, 1) : nullptr;
     const int oldMode = normalPaint ? dc->SetBkMode(TRANSPARENT) : 0;
     {
-        GhostColour swap(ghost);
+        LineGhostColour swap(ghost);
         g_DrawLineStore.DrawLine(dc, u.axisMode, u.barCount, r, p.pt, p.count, s.paneRect, ox, oy,
                                  normalPaint ? FALSE : TRUE, selected ? TRUE : FALSE, p.extra);
     }
@@ -514,12 +486,7 @@ void DragSelectedLine(FXT_UNIT& u, plat::Dc* dc, int x, int y) {
     } else {
         XorDraw(u, dc, sel.lineIndex);
     }
-    const int dx = x - sel.press.x, dy = y - sel.press.y;
-    for (int k = 0; k < 3; ++k)
-        if (sel.anchor < 1 || sel.anchor > 3 || sel.anchor == k + 1) {
-            s.track[k].x += dx;
-            s.track[k].y += dy;
-        }
+    StepDraggedPoints(s.track, sel.anchor, x - sel.press.x, y - sel.press.y);
     XorDraw(u, dc, sel.lineIndex);
     sel.press = plat::Point{x, y};
     sel.moved = 1;
@@ -655,8 +622,8 @@ void OnLineCommand(FXT_UNIT& u, int id) {
 
 }  // namespace klines
 
-void InstallKLineUserLines() {
-    KLineInteractionEntries& e = GetKLineInteractionEntries();
+KLineInteractionEntries KLineUserLineEntries() {
+    KLineInteractionEntries e;
     e.beginUserLine = klines::BeginUserLine;
     e.setLineAnchor = [](FXT_UNIT& u, int k, plat::Point at) { klines::SetLineAnchor(u, at.x, at.y, klines::kDraftRow, k); };
     e.trackNewLinePoint = [](FXT_UNIT& u, plat::Dc* dc, plat::Point at) {
@@ -671,5 +638,13 @@ void InstallKLineUserLines() {
         return klines::HitTest(u, pane, at.x, at.y, out) >= 0 ? TRUE : FALSE;
     };
     e.lineCommand = klines::OnLineCommand;
+    return e;
+}
+
+void InstallKLineUserLines() {
+    KLineInteractionEntries& e = GetKLineInteractionEntries();
+    auto range = e.openRangeStats;
+    e = KLineUserLineEntries();
+    e.openRangeStats = range;
     GetKLineEntryPoints().paintUserLines = [](FXT_UNIT& u, plat::Dc& dc) { klines::PaintUserLines(u, &dc); };
 }

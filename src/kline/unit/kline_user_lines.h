@@ -2,7 +2,9 @@
 // The K-line chart's drawn lines over the drawn-line store: anchors bound to bar
 // dates and pane values, the rubber band, painting, hit tests, dragging, the
 // regression of the regression tools and the line commands.
-// InstallKLineUserLines fills the chart's user-line entries with them.
+// They are the chart's user-line entries from the start (KLineUserLineEntries);
+// InstallKLineUserLines puts them back and has the painter draw the lines.
+#include "kline/unit/kline_interaction.h"
 #include "platform/types.h"
 
 class FXT_UNIT;
@@ -11,6 +13,7 @@ namespace plat {
 class Dc;
 }
 
+KLineInteractionEntries KLineUserLineEntries();
 void InstallKLineUserLines();
 
 namespace klines {
