@@ -448,12 +448,14 @@ int ZST_UNIT::OnMouse(UINT message, UINT wParam, int lParam) {
         }
         if (historyDate != 0)
             return 1;
+        if ((data.dataReady || !IsHostOnline()) && ShowTradeIconMenu(x, y))
+            return 1;
         if (lines.HitTestUserLines(*this, plat::Point{x, y})) {
             ShowChartMenu(kMenuCharts, kSubLine, x, y, true);
             return 1;
         }
         Repaint();
-        ShowChartMenu(kMenuViews, inLayoutView ? kSubLayout : kSubMain, x, y, false);
+        ShowChartMenu(kMenuViews, inLayoutView ? kSubLayout : kSubMain, x, y, false, &ZST_UNIT::AddTradeMenuEntries);
         return 1;
     default:
         return base();

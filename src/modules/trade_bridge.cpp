@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "core/stock_kinds.h"
 #include "platform/text.h"
 
 TradeModuleSlots* g_pTradeModule = nullptr;
@@ -86,6 +87,17 @@ int CancelTradeOrder(plat::Window* view, const TradeQueryRecord& order) {
 
 bool IsComboIndexCode(const InstrumentRecord* r) {
     return r && g_ComboIndexOption && std::strncmp(r->code, "888", 3) == 0;
+}
+
+bool IsTradableKind(const InstrumentRecord* r) {
+    const TradeModuleSlots* t = g_pTradeModule;
+    if (!r || !t || !t->present || g_TradeSignalMode) return false;
+    return IsComboIndexCode(r) || !IsIndexStock(r);
+}
+
+bool HasGridTrading() {
+    const TradeModuleSlots* t = g_pTradeModule;
+    return t && t->present && t->gridTrading && t->gridTrading() != 0;
 }
 
 bool HasDecisionSignalService() { return g_pTradeModule && g_pTradeModule->present && g_pTradeModule->decisionSignal; }

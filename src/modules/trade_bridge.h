@@ -103,6 +103,8 @@ struct TradeModuleSlots {
     std::function<int(int, const InstrumentRecord*, const char*, const char*, char*, int*, TradeOrderRequest*)>
         gridOrder;
     std::function<int(plat::Window*, const TradeQueryRecord&)> cancel;
+    // The order and deal marks, 12 x 12: 0 a buy order, 1 a sell order, 2 a buy
+    // deal, 3 a sell deal (the chart draws its own while the list has fewer).
     const plat::ImageList* images = nullptr;
     std::function<int()> accountEntry;
     int hideDealt = 0;       // fully dealt orders are not shown
@@ -135,6 +137,12 @@ int QueryTradeDeals(int fromDate, int toDate, int* count, TradeDealRecord* out, 
 int QueryFundAccount(std::string* account);
 int CancelTradeOrder(plat::Window* view, const TradeQueryRecord& order);
 bool IsComboIndexCode(const InstrumentRecord* r);
+// Trade actions may be offered for the instrument: a present module table, none
+// of the bridge's mode flags (the signal mode) set, and not a plain index (a
+// combination index is traded as a whole).
+bool IsTradableKind(const InstrumentRecord* r);
+// The module offers grid trading (its slot is set and answers so).
+bool HasGridTrading();
 bool HasDecisionSignalService();
 // All but the last four characters become '*'; four or fewer stay.
 std::string MaskAccount(const std::string& account);
