@@ -554,6 +554,36 @@ TEST_F(ZstOrderCommandTest, AGridOrderIsPlacedOnceAndMarked) {
     }
 }
 
+// While a grid order is being placed the pointer's height is its price
+// (pane 20..140 around 10.00 with a half range of 0.60: y 60 is 10.20) and a
+// left click places it; an extended instrument's paint ends the mode.
+TEST_F(ZstOrderCommandTest, InTheGridModeThePointerSetsThePriceAndAClickPlacesIt) {
+    FakeTradeModule module;
+    module.nextGridResult = 5;
+    auto u = Chart();
+    g_ChartOrderMode = 1;
+    g_ChartOrderCount = 2;
+    auto at = [](int x, int y) { return (20 + x) | ((30 + y) << 16); };
+    u->ProcessMsg(WM_MOUSEMOVE, 0, at(120, 70));
+    u->ProcessMsg(WM_MOUSEMOVE, 0, at(150, 60));
+    EXPECT_NEAR(u->trading.gridOrderPrice, 10.2, 0.006);
+    u->ProcessMsg(WM_LBUTTONDOWN, 0, at(150, 60));
+    ASSERT_EQ(module.gridOrders.size(), 1u);
+    EXPECT_EQ(module.gridOrders[0].price, "10.20");
+    EXPECT_EQ(module.gridOrders[0].block.count, 2);
+    EXPECT_EQ(g_ChartOrderMode, 0);
+    ASSERT_EQ(g_GridOrderMarks.size(), 1u);
+
+    for (const bool extended : {false, true}) {
+        g_ChartOrderMode = 1;
+        g_ChartOrderCount = 4;
+        auto v = Make(0, extended ? hkStock : share);
+        v->ProcessMsg(UNIT_PAINT, 0, 0);
+        EXPECT_EQ(g_ChartOrderMode, extended ? 0 : 1) << extended;
+        EXPECT_EQ(g_ChartOrderCount, extended ? 0 : 4) << extended;
+    }
+}
+
 TEST_F(ZstOrderCommandTest, TipsOfOrdersPresetsAndDeals) {
     FakeTradeModule module;
     auto order = [](int side, int dealt, int ordered) {
