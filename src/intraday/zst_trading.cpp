@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
@@ -44,21 +45,34 @@ TradePresetRecord* Presets(ZstTrading& t) { return reinterpret_cast<TradePresetR
 TradePositionRecord* Positions(ZstTrading& t) { return reinterpret_cast<TradePositionRecord*>(t.positions.get()); }
 TradeDealRecord* Deals(ZstTrading& t) { return reinterpret_cast<TradeDealRecord*>(t.deals.get()); }
 
+// The corners the icons of one list hold so far, each with the first icon that
+// took it (a crowded list walks many steps: each is a lookup, not a scan).
+class Corners {
+public:
+    explicit Corners(int expected) { first_.reserve(static_cast<std::size_t>(std::max(expected, 0))); }
+    int Find(int x, int y) const {
+        const auto it = first_.find(Key(x, y));
+        return it == first_.end() ? -1 : it->second;
+    }
+    void Add(int x, int y, int i) { first_.emplace(Key(x, y), i); }
+
+private:
+    static std::uint64_t Key(int x, int y) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+    }
+    std::unordered_map<std::uint64_t, int> first_;
+};
+
 // Places icon i of a list at the snapped (x, y): on a corner an earlier icon
 // holds, it steps 6 pixels up (its price above the first such icon's) or down,
 // until the corner is free; a step that would cross the pane's edge leaves it
 // empty.
 template <class PriceOf>
-void PlaceIcon(plat::Rect* rects, int i, int x, int y, int paneTop, int paneBottom, PriceOf priceOf) {
-    auto taken = [&](int cx, int cy) {
-        for (int j = 0; j < i; ++j)
-            if (!rects[j].IsEmpty() && rects[j].left == cx && rects[j].top == cy) return j;
-        return -1;
-    };
-    const int first = taken(x, y);
+void PlaceIcon(plat::Rect* rects, Corners& corners, int i, int x, int y, int paneTop, int paneBottom, PriceOf priceOf) {
+    const int first = corners.Find(x, y);
     if (first >= 0) {
         const bool up = priceOf(i) > priceOf(first);
-        while (taken(x, y) >= 0) {
+        while (corners.Find(x, y) >= 0) {
             if (up) {
                 if (y <= paneTop) {
                     rects[i] = plat::Rect{};
@@ -75,6 +89,7 @@ void PlaceIcon(plat::Rect* rects, int i, int x, int y, int paneTop, int paneBott
         }
     }
     rects[i] = plat::Rect{x, y, x + kIcon, y + kIcon};
+    corners.Add(x, y, i);
 }
 
 }  // namespace
@@ -124,6 +139,7 @@ void ZST_UNIT::LayoutOrderIcons() {
     ZstTrading& t = trading;
     const ZstLayout& L = layout;
     const bool hideDealt = g_pTradeModule && g_pTradeModule->hideDealt;
+    Corners corners(t.orderCount);
     for (int i = 0; i < t.orderCount; ++i) {
         const TradeQueryRecord& o = Orders(t)[i];
         if (!g_ShowBSToken || o.side == 65535 || (hideDealt && OrderState(i) == 3)) {
@@ -132,13 +148,15 @@ void ZST_UNIT::LayoutOrderIcons() {
         }
         const int x = Snap(std::clamp(MinuteToX(o.time / 60, -1), L.chartLeft, L.chartRight - 13));
         const int y = Snap(std::clamp(PriceToY(o.orderPrice), L.priceTop, L.priceBottom - kIcon));
-        PlaceIcon(t.orderIcons, i, x, y, L.priceTop, L.priceBottom, [&](int k) { return Orders(t)[k].orderPrice; });
+        PlaceIcon(t.orderIcons, corners, i, x, y, L.priceTop, L.priceBottom,
+                  [&](int k) { return Orders(t)[k].orderPrice; });
     }
 }
 
 void ZST_UNIT::LayoutPresetIcons() {
     ZstTrading& t = trading;
     const ZstLayout& L = layout;
+    Corners corners(t.presetCount);
     for (int i = 0; i < t.presetCount; ++i) {
         if (!g_ShowBSToken) {
             t.presetIcons[i] = plat::Rect{};
@@ -147,7 +165,7 @@ void ZST_UNIT::LayoutPresetIcons() {
         const TradePresetRecord& p = Presets(t)[i];
         const int y = Snap(std::clamp(PriceToY(p.price), L.priceTop, L.priceBottom - kIcon));
         // Pre-set orders stand at the left edge, x 1..13.
-        PlaceIcon(t.presetIcons, i, 1, y, L.priceTop, L.priceBottom, [&](int k) { return Presets(t)[k].price; });
+        PlaceIcon(t.presetIcons, corners, i, 1, y, L.priceTop, L.priceBottom, [&](int k) { return Presets(t)[k].price; });
     }
 }
 
@@ -163,6 +181,7 @@ void ZST_UNIT::LoadAndLayoutDealIcons() {
     // The chart's own day stands beside the past days: its deals are asked too.
     const int to = chartDate;
     QueryTradeDeals(from, to, &t.dealCount, Deals(t), ZstTrading::kMaxDeals);
+    Corners corners(t.dealCount);
     for (int i = 0; i < t.dealCount; ++i) {
         const TradeDealRecord& d = Deals(t)[i];
         const int date = d.year * 10000 + d.month * 100 + d.day;
@@ -180,7 +199,7 @@ void ZST_UNIT::LoadAndLayoutDealIcons() {
         const int minute = (d.hour * 3600 + d.minute * 60 + d.second) / 60;
         const int x = Snap(std::clamp(MinuteToX(minute, column), L.chartLeft, L.chartRight - 13));
         const int y = Snap(std::clamp(PriceToY(d.price), L.priceTop, L.priceBottom - kIcon));
-        PlaceIcon(t.dealIcons, i, x, y, L.priceTop, L.priceBottom, [&](int k) { return Deals(t)[k].price; });
+        PlaceIcon(t.dealIcons, corners, i, x, y, L.priceTop, L.priceBottom, [&](int k) { return Deals(t)[k].price; });
     }
 }
 
@@ -364,7 +383,7 @@ int ZST_UNIT::OnTradeCommand(UINT command) {
         }
         break;
     case 34057:  // 设置预埋单
-        if (CanUseOneClickOrder()) {
+        if (CanUseOneClickOrder(ownerView ? ownerView->GetSafeHwnd() : nullptr)) {
             if (GetViewServices().showSidePaneTab) GetViewServices().showSidePaneTab(9);
             if (m && m->orderEntry) m->orderEntry(5, 0, mkt, stockRecord, "", "", "", 0);
         }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/message_box.h"
 #include "core/records.h"
 #include "core/stock_kinds.h"
 #include "platform/text.h"
@@ -28,7 +29,12 @@ bool IsTradeModuleReady(const InstrumentRecord* r) {
     return (r == nullptr || r->market <= 1) && IsTradeLoggedIn();
 }
 
-bool CanUseOneClickOrder() { return IsTradeLoggedIn(); }
+bool CanUseOneClickOrder(HWND owner) {
+    if (IsTradeLoggedIn()) return true;
+    if (g_pTradeModule && g_pTradeModule->present)
+        ShowMessage(owner, "穹岱汐交易系统尚未登录!不能使用此功能", MB_OK | MB_ICONWARNING);
+    return false;
+}
 
 int QueryTradeRecords(int form, const InstrumentRecord* r, int* count, TradeQueryRecord* out, int max) {
     if (count) *count = 0;

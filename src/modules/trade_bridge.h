@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/window.h"
+
 struct InstrumentRecord;
 namespace plat {
 class Window;
@@ -127,8 +129,10 @@ extern int g_ComboIndexOption;  // codes starting 888 are combination indexes (o
 // An instrument of the two exchanges (or none) while a present module reports logged in.
 bool IsTradeModuleReady(const InstrumentRecord* r);
 bool IsTradeLoggedIn();
-// The order pane may open: the module reports logged in.
-bool CanUseOneClickOrder();
+// The order pane may open: the module reports logged in. A present module
+// that is not logged in gets its message shown over `owner`; without a module
+// nothing is shown.
+bool CanUseOneClickOrder(HWND owner = nullptr);
 int QueryTradeRecords(int form, const InstrumentRecord* r, int* count, TradeQueryRecord* out, int max);
 int QueryTradePositions(int form, int* count, TradePositionRecord* out, int max);
 int QueryPresetOrders(const InstrumentRecord* r, int* count, TradePresetRecord* out);

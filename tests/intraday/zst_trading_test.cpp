@@ -467,6 +467,16 @@ TEST_F(ZstOrderCommandTest, SendCopyPasteAndTheOrderPane) {
     EXPECT_EQ(e.price, "10.05");
     EXPECT_EQ(e.quantity, "200");
     EXPECT_EQ(e.source, 1);
+    // Not logged in: the module's login message and no pane.
+    module.loggedIn = false;
+    boxes.clear();
+    u->ProcessMsg(WM_COMMAND, 34057, 0);
+    EXPECT_TRUE(paneTabs.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "穹岱汐交易系统尚未登录!不能使用此功能");
+    module.loggedIn = true;
+    boxes.clear();
+    ASSERT_EQ(module.entries.size(), 1u);
     // The order pane: side-pane tab 9 and the entry with action 5.
     u->ProcessMsg(WM_COMMAND, 34057, 0);
     EXPECT_EQ(paneTabs, std::vector<int>{9});
