@@ -16,6 +16,7 @@
 #include "intraday/zst_line_tools.h"
 #include "intraday/zst_messages.h"
 #include "intraday/zst_unit.h"
+#include "modules/trade_bridge.h"
 #include "options/intraday_help.h"
 #include "platform/eventloop.h"
 #include "platform/gdi.h"
@@ -101,9 +102,11 @@ int ZST_UNIT::HotSpotAt(int x, int y) const {
     const ZstHotSpots& h = layout.hot;
     if (g_InfoNoticeState != 0 && Holds(h.news, x, y))
         return kNews;
-    for (int i = 0; i < 2; ++i)
-        if (Holds(h.tradeButtons[i], x, y))
-            return kTrade0 + i;
+    // The trade buttons count only while the module is ready (it may log out after the paint).
+    if (g_pTradeModule && g_pTradeModule->present && IsTradeModuleReady(stockRecord))
+        for (int i = 0; i < 2; ++i)
+            if (Holds(h.tradeButtons[i], x, y))
+                return kTrade0 + i;
     for (int i = 0; i < std::clamp(h.webButtonsStored, 0, 20); ++i)
         if (Holds(h.titleButtons[i], x, y))
             return kTitleButton0 + i;

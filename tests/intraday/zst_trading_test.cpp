@@ -355,6 +355,11 @@ TEST_F(ZstTradingTest, TheTradeButtonsOpenTheOrderPaneAndSwitchTheMarks) {
         u->ProcessMsg(WM_LBUTTONDOWN, 0, at);
         u->ProcessMsg(WM_LBUTTONUP, 0, at);
     };
+    // Logged out after the paint: the buttons do nothing.
+    module.loggedIn = false;
+    click(8, 24);
+    EXPECT_EQ(g_ShowBSToken, 1);
+    module.loggedIn = true;
     click(8, 9);  // the first button: the order pane
     EXPECT_EQ(tabs, std::vector<int>{9});
     ASSERT_FALSE(module.entries.empty());
