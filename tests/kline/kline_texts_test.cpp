@@ -502,6 +502,45 @@ TEST_F(KLineTexts, FiveMinuteLabelsStandMoreThanFortyPixelsApart) {
     EXPECT_FALSE(TextAt(bmp, X(0) + 1, top + 1, "12月27日", top + 5));
 }
 
+// A daily chart of one bar a month, 9 pixels apart: a month number at a month's
+// first bar more than 15 pixels after the last labelled one (so every second
+// month here), none within 40 pixels of the left, where the first bar's year
+// stands as "%04d年".
+TEST_F(KLineTexts, DailyMonthLabelsStandMoreThanFifteenPixelsApart) {
+    std::vector<BarRecord> bars;
+    for (int i = 0; i < 40; ++i)
+        bars.push_back(DayBar(static_cast<std::uint32_t>((2023 + i / 12) * 10000 + (i % 12 + 1) * 100 + 15), 10, 11, 9, 10));
+    Chart(bars);
+    unit->period = 4;
+    SetSpacing(9.0);
+    NewImage(kpaint::kUnitW, kpaint::kUnitH);
+    unit->PaintTimeAxis(dc.get(), TRUE, -1, -1);
+    Save("kline_time_axis_daily.png");
+    const int top = kpaint::kUnitH - 16;
+    std::vector<int> expected;
+    int last = X(0);
+    for (int i = 1; i < unit->visibleCount; ++i) {
+        if (X(i) - last <= 15) continue;
+        if (X(i) > 40) expected.push_back(i);
+        last = X(i);
+    }
+    ASSERT_GE(expected.size(), 5u);
+    ASSERT_EQ(X(expected[1]) - X(expected[0]), 18) << "every second month";
+    const int w = kpaint::kUnitW - unit->axisWidth;
+    std::vector<int> lines;
+    for (int x = 1; x < w; ++x) {
+        bool full = true;
+        for (int y = top + 5; y < top + 14 && full; ++y) full = At(x, y) == SchemeColor(1);
+        if (full) lines.push_back(x);
+    }
+    std::vector<int> want;
+    for (int i : expected) want.push_back(X(i));
+    EXPECT_EQ(lines, want);
+    for (int i : expected) EXPECT_TRUE(TextAt(bmp, X(i) + 1, top + 1, F("%.0f", i % 12 + 1), top + 5)) << i;
+    EXPECT_TRUE(TextAt(bmp, X(0) + 1, top + 1, "2023年", top + 5));
+    EXPECT_FALSE(TextAt(bmp, X(0) + 1, top + 1, "2024年", top + 5));
+}
+
 TEST_F(KLineTexts, CursorDateBoxOpensLeftAtTheRightEnd) {
     std::vector<BarRecord> bars;
     for (int i = 0; i < 40; ++i) bars.push_back(DayBar(20241227, 10, 11, 9, 10));
