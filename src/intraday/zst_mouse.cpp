@@ -193,7 +193,8 @@ int ZST_UNIT::OnMouse(UINT message, UINT wParam, int lParam) {
             Repaint();
             return 1;
         }
-        if (!drawing.toolArmed && UpdateTradeHover(x, y))
+        // The trade icons answer once the chart has its data (or offline).
+        if (!drawing.toolArmed && (data.dataReady || !IsHostOnline()) && UpdateTradeHover(x, y))
             return 1;
         if (drawing.toolArmed) {
             tip.Pop();
@@ -400,7 +401,7 @@ int ZST_UNIT::OnMouse(UINT message, UINT wParam, int lParam) {
     case WM_LBUTTONDBLCLK: {
         if (compact)
             return 1;
-        if (DoubleClickTradeIcon(x, y))
+        if ((data.dataReady || !IsHostOnline()) && DoubleClickTradeIcon(x, y))
             return 1;
         const int mark = MineMarkAt(x, y);
         if (mark >= 0) {

@@ -599,6 +599,34 @@ TEST_F(ZstOrderCommandTest, InTheGridModeThePointerSetsThePriceAndAClickPlacesIt
     }
 }
 
+// The icons answer the pointer once the chart has its data, or while offline.
+TEST_F(ZstOrderCommandTest, IconsAnswerThePointerOnceTheDataIsThere) {
+    FakeTradeModule module;
+    module.orders = {FakeTradeModule::Order(0, 10 * 3600 + 5 * 60, 10.25f, 0, 300)};
+    auto u = Chart();
+    u->LoadTradeMarks();
+    u->LayoutOrderIcons();
+    const plat::Rect r = u->trading.orderIcons[0];
+    ASSERT_FALSE(r.IsEmpty());
+    auto at = [](int x, int y) { return (20 + x) | ((30 + y) << 16); };
+    const struct {
+        int ready, online;
+        bool answers;
+    } cases[] = {{0, 1, false}, {1, 1, true}, {0, 0, true}};
+    for (const auto& c : cases) {
+        u->data.dataReady = c.ready;
+        g_MainHostOnline = c.online;
+        u->trading.hoveredOrder = -1;
+        u->ProcessMsg(WM_MOUSEMOVE, 0, at(120, 60));
+        u->ProcessMsg(WM_MOUSEMOVE, 0, at(r.left + 3, r.top + 3));
+        EXPECT_EQ(u->trading.hoveredOrder, c.answers ? 0 : -1) << c.ready << c.online;
+        module.cancels.clear();
+        u->ProcessMsg(WM_LBUTTONDBLCLK, 0, at(r.left + 3, r.top + 3));
+        EXPECT_EQ(module.cancels.size(), c.answers ? 1u : 0u) << c.ready << c.online;
+    }
+    g_MainHostOnline = 1;
+}
+
 TEST_F(ZstOrderCommandTest, TipsOfOrdersPresetsAndDeals) {
     FakeTradeModule module;
     auto order = [](int side, int dealt, int ordered) {
