@@ -883,6 +883,8 @@ TEST_F(KLineTitles, CompactHeaderTextsFollowEachOtherWithoutOverlap) {
     unit->unitStyle = kStyleSmallKLine;
     unit->quote.prevClose = 9.5f;
     unit->quote.last = 10.0f;
+    unit->quote.volume = 5000;
+    unit->quote.u36 = 120;
     unit->localRect = plat::Rect{0, 0, 310, 200};
     const std::string name = "平安银行 ", period = "(日线)";
     const int periodAt = 1 + TextWidth(name), priceAt = periodAt + TextWidth(period) + 3;
@@ -910,6 +912,31 @@ TEST_F(KLineTitles, CompactHeaderTextsFollowEachOtherWithoutOverlap) {
         for (int x = priceAt - 3; x < priceAt; ++x) EXPECT_EQ(At(x, 8), bg) << x;
     }
     unit->panelSwitch = 0;
+    // By width: the change in per cent above 200, the arrow and the change above 240,
+    // 现量 above 280 (10.00 against 9.50: 5.26 %, ▲, 0.50).
+    const int pctAt = priceAt + TextWidth("10.00") + 3, arrowAt = pctAt + TextWidth("5.26%") + 3,
+              changeAt = arrowAt + TextWidth("▲");
+    const COLORREF up = SchemeColor(kWordUp);
+    const struct {
+        int width;
+        bool percent, arrow, volume;
+    } widths[] = {{200, false, false, false}, {240, true, false, false}, {250, true, true, false}, {310, true, true, true}};
+    for (const auto& c : widths) {
+        SCOPED_TRACE(c.width);
+        unit->localRect = plat::Rect{0, 0, c.width, 200};
+        NewImage(c.width, 20);
+        unit->PaintCompactHeader(dc.get());
+        EXPECT_TRUE(TextAt(bmp, priceAt, 1, "10.00", 0, up));
+        EXPECT_EQ(TextAt(bmp, pctAt, 1, "5.26%", 0, up), c.percent);
+        if (c.width >= 250) {
+            EXPECT_EQ(TextAt(bmp, arrowAt, 1, "▲", 0, up), c.arrow);
+            EXPECT_EQ(TextAt(bmp, changeAt, 1, "0.50", 0, up), c.arrow);
+        }
+        bool volumeInk = false;
+        for (int x = 0; x < c.width && !volumeInk; ++x)
+            for (int y = 0; y < 16 && !volumeInk; ++y) volumeInk = At(x, y) == SchemeColor(kWordVolume);
+        EXPECT_EQ(volumeInk, c.volume);
+    }
 }
 
 // ---- Cursor texts ----------------------------------------------------------------------
