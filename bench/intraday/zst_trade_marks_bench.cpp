@@ -64,6 +64,7 @@ void BM_ZstPaintWithCrowdedOrders(benchmark::State& state) {
     own.market = 1;
     TradeModuleSlots module;
     module.present = 1;
+    module.loggedInState = [](int, int, int) { return 1; };
     module.queryOrders = [](int, const InstrumentRecord*, int* count, TradeQueryRecord* out, int max) {
         const int n = std::min(kOrders, max);
         for (int i = 0; i < n; ++i) {

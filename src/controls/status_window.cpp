@@ -23,6 +23,7 @@
 
 plat::ImageList g_hToolImages;
 plat::ImageList g_hArrowImages;
+plat::ImageList g_hTreeImages;
 
 bool RegisterSkinWindowClass(void*, const char* className) {
     if (!className || !*className) return false;
@@ -111,6 +112,51 @@ plat::Bitmap ArrowTile(int i) {
     return b;
 }
 
+// Built-in tree art, 12 x 12: folders and leaves, the pre-set orders' hollow
+// boxes with an arrow (up for a buy), and the two trading buttons.
+plat::Bitmap TreeTile(int i) {
+    plat::Bitmap b(12, 12);
+    b.Fill(kKey);
+    auto fill = [&](int l, int t, int r, int bt, COLORREF c) {
+        for (int y = t; y < bt; ++y)
+            for (int x = l; x < r; ++x) b.SetPixel(x, y, c);
+    };
+    auto frame = [&](COLORREF c) {
+        for (int k = 0; k < 12; ++k) {
+            b.SetPixel(k, 0, c), b.SetPixel(k, 11, c);
+            b.SetPixel(0, k, c), b.SetPixel(11, k, c);
+        }
+    };
+    auto tile = [&](COLORREF c) { fill(0, 0, 12, 12, c); };
+    const COLORREF white = RGB(255, 255, 255);
+    switch (i) {
+    case 4:
+    case 5: {
+        const COLORREF c = i == 4 ? kTreePresetBuy : kTreePresetSell;
+        frame(c);
+        for (int y = 3; y <= 8; ++y) b.SetPixel(6, y, c);
+        const int tip = i == 4 ? 3 : 8, d = i == 4 ? 1 : -1;
+        b.SetPixel(5, tip + d, c), b.SetPixel(7, tip + d, c), b.SetPixel(4, tip + 2 * d, c), b.SetPixel(8, tip + 2 * d, c);
+        break;
+    }
+    case 8:  // the order marks: a tile with two marks in it
+        tile(kTreeMarksSwitch);
+        for (int y = 3; y <= 4; ++y)
+            for (int x = 3; x <= 8; ++x) b.SetPixel(x, y, white), b.SetPixel(x, y + 4, white);
+        break;
+    case 9:  // the order pane: a tile with a plus
+        tile(kTreeOrderButton);
+        for (int k = 3; k <= 8; ++k) b.SetPixel(k, 6, white), b.SetPixel(6, k, white);
+        break;
+    default: {  // folders (even) and leaves (odd)
+        if (i % 2 == 0) fill(1, 3, 11, 10, RGB(220, 180, 60));
+        else fill(3, 1, 9, 11, RGB(120, 120, 120));
+        break;
+    }
+    }
+    return b;
+}
+
 // The style skin library's bitmaps of the tool images.
 const char* const kSkinNames[11] = {"IDB_STATUS_ROLLBTN_CLS", "IDB_STATUS_ROLLBTN_OPEN", nullptr, nullptr, nullptr,
                                     "IDB_STATUS_JKJL", "IDB_STATUS_SCLD", "IDB_STATUS_SCLD_GRAY", "IDB_STATUS_TJYJ",
@@ -152,6 +198,10 @@ void EnsureStatusImages() {
     if (g_hArrowImages.IsNull() || g_hArrowImages.GetImageCount() < 6) {
         g_hArrowImages.Create(7, 7, 0);
         for (int i = 0; i < 6; ++i) g_hArrowImages.Add(ArrowTile(i), kKey);
+    }
+    if (g_hTreeImages.IsNull() || g_hTreeImages.GetImageCount() < kTreeImageCount) {
+        g_hTreeImages.Create(12, 12, 0);
+        for (int i = 0; i < kTreeImageCount; ++i) g_hTreeImages.Add(TreeTile(i), kKey);
     }
 }
 

@@ -25,6 +25,13 @@ bool RegisterSkinWindowClass(void* instance, const char* className);
 inline constexpr int kToolImageCount = 14;
 extern plat::ImageList g_hToolImages;
 extern plat::ImageList g_hArrowImages;
+// The function tree's 12 x 12 images; the charts' trading items use 4 and 5 (a
+// pre-set buy and sell order), 8 (the switch of the order marks) and 9 (the
+// order pane button).
+inline constexpr int kTreeImageCount = 10;
+inline constexpr COLORREF kTreePresetBuy = RGB(255, 0, 0), kTreePresetSell = RGB(0, 160, 0),
+                          kTreeMarksSwitch = RGB(0, 110, 200), kTreeOrderButton = RGB(230, 120, 0);
+extern plat::ImageList g_hTreeImages;
 // Draws the built-in art into empty lists.
 void EnsureStatusImages();
 

@@ -15,6 +15,7 @@
 
 namespace plat {
 class Window;
+class Menu;
 }
 struct InstrumentRecord;
 
@@ -64,6 +65,11 @@ struct ViewServices {
     std::function<int()> isCurrentViewValid;
     // The information host is in use (connect.cfg [INFOHOST] Info). Default: not.
     std::function<bool()> infoHostOn;
+    // The frame's trade items (buy and sell levels, instrument, no credit,
+    // current price), each inserted at the top of the menu. Default: none.
+    std::function<void(plat::Menu* menu, int buyLevel, int sellLevel, bool instrument, bool noCredit,
+                       bool currentPrice)>
+        appendTradeMenu;
 };
 ViewServices& GetViewServices();
 void ResetViewServices();

@@ -16,6 +16,7 @@
 #include "intraday/zst_line_tools.h"
 #include "intraday/zst_messages.h"
 #include "intraday/zst_unit.h"
+#include "modules/trade_bridge.h"
 #include "options/intraday_help.h"
 #include "platform/eventloop.h"
 #include "platform/gdi.h"
@@ -101,9 +102,11 @@ int ZST_UNIT::HotSpotAt(int x, int y) const {
     const ZstHotSpots& h = layout.hot;
     if (g_InfoNoticeState != 0 && Holds(h.news, x, y))
         return kNews;
-    for (int i = 0; i < 2; ++i)
-        if (Holds(h.tradeButtons[i], x, y))
-            return kTrade0 + i;
+    // The trade buttons count only while the module is ready (it may log out after the paint).
+    if (g_pTradeModule && g_pTradeModule->present && IsTradeModuleReady(stockRecord))
+        for (int i = 0; i < 2; ++i)
+            if (Holds(h.tradeButtons[i], x, y))
+                return kTrade0 + i;
     for (int i = 0; i < std::clamp(h.webButtonsStored, 0, 20); ++i)
         if (Holds(h.titleButtons[i], x, y))
             return kTitleButton0 + i;
@@ -190,7 +193,8 @@ int ZST_UNIT::OnMouse(UINT message, UINT wParam, int lParam) {
             Repaint();
             return 1;
         }
-        if (!drawing.toolArmed && UpdateTradeHover(x, y))
+        // The trade icons answer once the chart has its data (or offline).
+        if (!drawing.toolArmed && (data.dataReady || !IsHostOnline()) && UpdateTradeHover(x, y))
             return 1;
         if (drawing.toolArmed) {
             tip.Pop();
@@ -397,7 +401,7 @@ int ZST_UNIT::OnMouse(UINT message, UINT wParam, int lParam) {
     case WM_LBUTTONDBLCLK: {
         if (compact)
             return 1;
-        if (DoubleClickTradeIcon(x, y))
+        if ((data.dataReady || !IsHostOnline()) && DoubleClickTradeIcon(x, y))
             return 1;
         const int mark = MineMarkAt(x, y);
         if (mark >= 0) {
@@ -448,12 +452,14 @@ int ZST_UNIT::OnMouse(UINT message, UINT wParam, int lParam) {
         }
         if (historyDate != 0)
             return 1;
+        if ((data.dataReady || !IsHostOnline()) && ShowTradeIconMenu(x, y))
+            return 1;
         if (lines.HitTestUserLines(*this, plat::Point{x, y})) {
             ShowChartMenu(kMenuCharts, kSubLine, x, y, true);
             return 1;
         }
         Repaint();
-        ShowChartMenu(kMenuViews, inLayoutView ? kSubLayout : kSubMain, x, y, false);
+        ShowChartMenu(kMenuViews, inLayoutView ? kSubLayout : kSubMain, x, y, false, &ZST_UNIT::AddTradeMenuEntries);
         return 1;
     default:
         return base();

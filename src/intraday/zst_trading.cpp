@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
+#include "controls/status_window.h"
 #include "core/chart_settings.h"
 #include "core/dates.h"
 #include "core/formatting.h"
@@ -22,7 +24,10 @@
 #include "intraday/zst_messages.h"
 #include "intraday/zst_unit.h"
 #include "modules/trade_bridge.h"
+#include "platform/bitmap.h"
 #include "platform/gdi.h"
+#include "platform/menu.h"
+#include "platform/resources.h"
 #include "platform/messages.h"
 #include "platform/modal.h"
 
@@ -40,21 +45,34 @@ TradePresetRecord* Presets(ZstTrading& t) { return reinterpret_cast<TradePresetR
 TradePositionRecord* Positions(ZstTrading& t) { return reinterpret_cast<TradePositionRecord*>(t.positions.get()); }
 TradeDealRecord* Deals(ZstTrading& t) { return reinterpret_cast<TradeDealRecord*>(t.deals.get()); }
 
+// The corners the icons of one list hold so far, each with the first icon that
+// took it (a crowded list walks many steps: each is a lookup, not a scan).
+class Corners {
+public:
+    explicit Corners(int expected) { first_.reserve(static_cast<std::size_t>(std::max(expected, 0))); }
+    int Find(int x, int y) const {
+        const auto it = first_.find(Key(x, y));
+        return it == first_.end() ? -1 : it->second;
+    }
+    void Add(int x, int y, int i) { first_.emplace(Key(x, y), i); }
+
+private:
+    static std::uint64_t Key(int x, int y) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+    }
+    std::unordered_map<std::uint64_t, int> first_;
+};
+
 // Places icon i of a list at the snapped (x, y): on a corner an earlier icon
 // holds, it steps 6 pixels up (its price above the first such icon's) or down,
 // until the corner is free; a step that would cross the pane's edge leaves it
 // empty.
 template <class PriceOf>
-void PlaceIcon(plat::Rect* rects, int i, int x, int y, int paneTop, int paneBottom, PriceOf priceOf) {
-    auto taken = [&](int cx, int cy) {
-        for (int j = 0; j < i; ++j)
-            if (!rects[j].IsEmpty() && rects[j].left == cx && rects[j].top == cy) return j;
-        return -1;
-    };
-    const int first = taken(x, y);
+void PlaceIcon(plat::Rect* rects, Corners& corners, int i, int x, int y, int paneTop, int paneBottom, PriceOf priceOf) {
+    const int first = corners.Find(x, y);
     if (first >= 0) {
         const bool up = priceOf(i) > priceOf(first);
-        while (taken(x, y) >= 0) {
+        while (corners.Find(x, y) >= 0) {
             if (up) {
                 if (y <= paneTop) {
                     rects[i] = plat::Rect{};
@@ -71,6 +89,7 @@ void PlaceIcon(plat::Rect* rects, int i, int x, int y, int paneTop, int paneBott
         }
     }
     rects[i] = plat::Rect{x, y, x + kIcon, y + kIcon};
+    corners.Add(x, y, i);
 }
 
 }  // namespace
@@ -120,6 +139,7 @@ void ZST_UNIT::LayoutOrderIcons() {
     ZstTrading& t = trading;
     const ZstLayout& L = layout;
     const bool hideDealt = g_pTradeModule && g_pTradeModule->hideDealt;
+    Corners corners(t.orderCount);
     for (int i = 0; i < t.orderCount; ++i) {
         const TradeQueryRecord& o = Orders(t)[i];
         if (!g_ShowBSToken || o.side == 65535 || (hideDealt && OrderState(i) == 3)) {
@@ -128,13 +148,15 @@ void ZST_UNIT::LayoutOrderIcons() {
         }
         const int x = Snap(std::clamp(MinuteToX(o.time / 60, -1), L.chartLeft, L.chartRight - 13));
         const int y = Snap(std::clamp(PriceToY(o.orderPrice), L.priceTop, L.priceBottom - kIcon));
-        PlaceIcon(t.orderIcons, i, x, y, L.priceTop, L.priceBottom, [&](int k) { return Orders(t)[k].orderPrice; });
+        PlaceIcon(t.orderIcons, corners, i, x, y, L.priceTop, L.priceBottom,
+                  [&](int k) { return Orders(t)[k].orderPrice; });
     }
 }
 
 void ZST_UNIT::LayoutPresetIcons() {
     ZstTrading& t = trading;
     const ZstLayout& L = layout;
+    Corners corners(t.presetCount);
     for (int i = 0; i < t.presetCount; ++i) {
         if (!g_ShowBSToken) {
             t.presetIcons[i] = plat::Rect{};
@@ -143,7 +165,7 @@ void ZST_UNIT::LayoutPresetIcons() {
         const TradePresetRecord& p = Presets(t)[i];
         const int y = Snap(std::clamp(PriceToY(p.price), L.priceTop, L.priceBottom - kIcon));
         // Pre-set orders stand at the left edge, x 1..13.
-        PlaceIcon(t.presetIcons, i, 1, y, L.priceTop, L.priceBottom, [&](int k) { return Presets(t)[k].price; });
+        PlaceIcon(t.presetIcons, corners, i, 1, y, L.priceTop, L.priceBottom, [&](int k) { return Presets(t)[k].price; });
     }
 }
 
@@ -156,8 +178,10 @@ void ZST_UNIT::LoadAndLayoutDealIcons() {
     const bool multi = overlays.multiDayOn != 0;
     const int chartDate = historyDate ? static_cast<int>(historyDate) : g_DataDate;
     const int from = multi ? overlays.dayDates[0] : chartDate;
-    const int to = multi ? overlays.dayDates[past - 1] : chartDate;
+    // The chart's own day stands beside the past days: its deals are asked too.
+    const int to = chartDate;
     QueryTradeDeals(from, to, &t.dealCount, Deals(t), ZstTrading::kMaxDeals);
+    Corners corners(t.dealCount);
     for (int i = 0; i < t.dealCount; ++i) {
         const TradeDealRecord& d = Deals(t)[i];
         const int date = d.year * 10000 + d.month * 100 + d.day;
@@ -175,39 +199,52 @@ void ZST_UNIT::LoadAndLayoutDealIcons() {
         const int minute = (d.hour * 3600 + d.minute * 60 + d.second) / 60;
         const int x = Snap(std::clamp(MinuteToX(minute, column), L.chartLeft, L.chartRight - 13));
         const int y = Snap(std::clamp(PriceToY(d.price), L.priceTop, L.priceBottom - kIcon));
-        PlaceIcon(t.dealIcons, i, x, y, L.priceTop, L.priceBottom, [&](int k) { return Deals(t)[k].price; });
+        PlaceIcon(t.dealIcons, corners, i, x, y, L.priceTop, L.priceBottom, [&](int k) { return Deals(t)[k].price; });
     }
 }
 
 std::string ZST_UNIT::TradeAccountText() const { return trading.fundAccount; }
 
-// Icons of our own art: a buy is a red box with a white bar, a sell a green one;
-// a pre-set order a hollow box; a deal a filled diamond.
+namespace {
+
+// The marks of orders and deals, 12 x 12, in the module's image order: filled
+// boxes, red and green for buy and sell orders, orange and cyan for deals.
+constexpr COLORREF kMarkColours[4] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(255, 128, 0), RGB(0, 200, 200)};
+
+const plat::ImageList& OwnMarkImages() {
+    static plat::ImageList list;
+    if (list.IsNull()) {
+        list.Create(kIcon, kIcon, 0);
+        for (COLORREF c : kMarkColours) {
+            plat::Bitmap b(kIcon, kIcon);
+            b.Fill(c);
+            list.Add(b, CLR_NONE);
+        }
+    }
+    return list;
+}
+
+// The module's list when it has the four marks, else ours.
+const plat::ImageList& MarkImages() {
+    const TradeModuleSlots* m = g_pTradeModule;
+    if (m && m->images && m->images->GetImageCount() >= 4) return *m->images;
+    return OwnMarkImages();
+}
+
+}  // namespace
+
 void ZST_UNIT::DrawTradeMarks(plat::Dc* dc) {
     if (!dc) return;
     ZstTrading& t = trading;
     if (!g_pTradeModule || !g_pTradeModule->present) return;
     LayoutOrderIcons();
-    LayoutPresetIcons();
-    if (g_pTradeModule && g_pTradeModule->present) LoadAndLayoutDealIcons();
-    auto box = [&](const plat::Rect& r, COLORREF fill, bool hollow) {
-        if (r.IsEmpty()) return;
-        plat::Pen pen(PS_SOLID, 1, fill);
-        plat::Brush brush(fill);
-        plat::Pen* oldPen = dc->SelectObject(&pen);
-        if (hollow) {
-            g_DrawHelper.DrawBox(dc, r.left, r.top, r.right - 1, r.bottom - 1);
-        } else {
-            dc->FillRect(r, &brush);
-        }
-        dc->SelectObject(oldPen);
+    LoadAndLayoutDealIcons();
+    const plat::ImageList& images = MarkImages();
+    auto draw = [&](const plat::Rect& r, int image) {
+        if (!r.IsEmpty()) images.Draw(*dc, image, plat::Point{r.left, r.top}, plat::ILD_TRANSPARENT);
     };
-    for (int i = 0; i < t.orderCount; ++i)
-        box(t.orderIcons[i], Orders(t)[i].side == 0 ? RGB(255, 0, 0) : RGB(0, 160, 0), false);
-    for (int i = 0; i < t.presetCount; ++i)
-        box(t.presetIcons[i], Presets(t)[i].side == '0' ? RGB(255, 0, 0) : RGB(0, 160, 0), true);
-    for (int i = 0; i < t.dealCount; ++i)
-        box(t.dealIcons[i], Deals(t)[i].side == 0 ? RGB(255, 128, 0) : RGB(0, 200, 200), false);
+    for (int i = 0; i < t.orderCount; ++i) draw(t.orderIcons[i], Orders(t)[i].side == 0 ? 0 : 1);
+    for (int i = 0; i < t.dealCount; ++i) draw(t.dealIcons[i], Deals(t)[i].side == 0 ? 2 : 3);
 }
 
 int ZST_UNIT::DrawTradeTitle(plat::Dc* dc, int x) {
@@ -252,10 +289,44 @@ void ZST_UNIT::DrawGridPriceLabel(plat::Dc* dc, float price) {
     dc->SetBkMode(mode);
 }
 
-// Without a trading module the left axis has no trading buttons.
-void ZST_UNIT::DrawAxisTradeItems(plat::Dc*, int, int) {
-    layout.hot.tradeButtons[0] = plat::Rect{};
-    layout.hot.tradeButtons[1] = plat::Rect{};
+// The left axis's trading items: the order pane button and the switch of the
+// order marks (only for a normal chart of today with a ready module), then the
+// pre-set orders at their prices, the selected one in a dotted frame.
+void ZST_UNIT::DrawAxisTradeItems(plat::Dc* dc, int xOffset, int yOffset) {
+    ZstHotSpots& h = layout.hot;
+    h.tradeButtons[0] = plat::Rect{};
+    h.tradeButtons[1] = plat::Rect{};
+    if (!dc) return;
+    EnsureStatusImages();
+    auto image = [&](int i, int x, int y) {
+        if (i < g_hTreeImages.GetImageCount())
+            g_hTreeImages.Draw(*dc, i, plat::Point{x + xOffset, y + yOffset}, plat::ILD_TRANSPARENT);
+    };
+    const bool tradable = unitStyle != zststyle::kCompact && inLayoutView == 0 && reserved == 0 && historyDate == 0 &&
+                          g_pTradeModule && g_pTradeModule->present && IsTradeModuleReady(stockRecord);
+    if (tradable) {
+        h.tradeButtons[0] = plat::Rect{2, 3, 14, 15};
+        image(9, 2, 3);
+        if (g_ShowBSToken) {
+            h.tradeButtons[1] = plat::Rect{2, 18, 14, 30};
+            image(8, 2, 18);
+        }
+    }
+    ZstTrading& t = trading;
+    if (t.presetCount <= 0 || !t.presets) return;
+    LayoutPresetIcons();
+    for (int i = 0; i < t.presetCount; ++i) {
+        const plat::Rect& r = t.presetIcons[i];
+        if (r.left == 0 && r.top == 0) continue;
+        image(Presets(t)[i].side == '0' ? 4 : 5, r.left, r.top);
+    }
+    if (t.selectedPreset >= 0 && t.selectedPreset < t.presetCount) {
+        const plat::Rect& r = t.presetIcons[t.selectedPreset];
+        if (r.left != 0 || r.top != 0) {
+            const plat::Rect box{r.left - 1 + xOffset, r.top - 1 + yOffset, r.right + xOffset, r.bottom + yOffset};
+            g_DrawHelper.DrawDottedBoxRect(dc, &box, SchemeColor(18), 1);
+        }
+    }
 }
 
 void ZST_UNIT::PlaceGridOrder() {
@@ -312,7 +383,7 @@ int ZST_UNIT::OnTradeCommand(UINT command) {
         }
         break;
     case 34057:  // 设置预埋单
-        if (CanUseOneClickOrder()) {
+        if (CanUseOneClickOrder(ownerView ? ownerView->GetSafeHwnd() : nullptr)) {
             if (GetViewServices().showSidePaneTab) GetViewServices().showSidePaneTab(9);
             if (m && m->orderEntry) m->orderEntry(5, 0, mkt, stockRecord, "", "", "", 0);
         }
@@ -466,8 +537,7 @@ bool ZST_UNIT::DoubleClickTradeIcon(int x, int y) {
     if (i < 0 || (state != 1 && state != 2)) return true;  // a fully dealt order: nothing
     const TradeQueryRecord o = Orders(t)[i];
     if (!CancelTradeOrder(ownerView, o)) return true;
-    const TradeModuleSlots* m = g_pTradeModule;
-    if (!m || !m->gridTrading || !m->gridTrading()) return true;
+    if (!HasGridTrading()) return true;
     if (ShowMessage(ownerView ? ownerView->GetSafeHwnd() : nullptr, kReorder, 0x24) != IDYES) return true;
     t.gridOrderPrice = o.orderPrice;
     g_ChartOrderMode = 1;
@@ -479,5 +549,76 @@ bool ZST_UNIT::DoubleClickTradeIcon(int x, int y) {
     std::memcpy(block.account, o.account, std::min(sizeof block.account, sizeof o.account));
     std::memcpy(&t.block, &block, sizeof block);
     Repaint();
+    return true;
+}
+
+// ---- Menus ------------------------------------------------------------------------------------
+
+namespace {
+constexpr UINT kTradeIconMenu = 784;
+constexpr int kSubPreset = 2, kSubOrder = 3, kSubDealtOrder = 4;
+}  // namespace
+
+void ZST_UNIT::AddTradeMenuEntries(ZST_UNIT& u, plat::Menu& menu) {
+    const TradeModuleSlots* m = g_pTradeModule;
+    const InstrumentRecord* r = u.stockRecord;
+    // Each entry goes to the top: the last inserted stands first.
+    auto top = [&](UINT id, const char* text) { menu.InsertMenu(0, MF_BYPOSITION | MF_STRING, id, text); };
+    auto separator = [&] { menu.InsertMenu(0, MF_BYPOSITION | MF_SEPARATOR); };
+    if (m && m->tradingMode && r) {
+        if (IsTradableKind(r)) {
+            separator();
+            const bool fund = u.isOpenFund || u.isOpenFundOrHG || u.isWealthProduct;
+            const bool ext = u.isExtended != 0;
+            if (IsComboIndexCode(r)) {
+                top(5301, "一键式组合卖出\t223");
+                top(5280, "一键式组合买入\t221");
+            } else if (fund) {
+                top(5301, g_TradeInFund ? "退出理财\t223" : "赎回该基金\t223");
+                top(5280, g_TradeInFund ? "参与理财\t221" : "申购该基金\t221");
+            } else {
+                if (m->present && g_ShowBSToken && !ext) {
+                    top(34057, "设置预埋单");
+                    top(34060, "粘贴委托单");
+                    separator();
+                }
+                if (GetViewServices().appendTradeMenu) GetViewServices().appendTradeMenu(&menu, -1, -1, true, ext, false);
+                if (HasGridTrading() && !ext) {
+                    plat::Menu* grid = menu.InsertPopup(0, MF_BYPOSITION, "格线交易");
+                    if (grid) {
+                        grid->AppendMenu(MF_STRING, 5361, "格线交易\t26");
+                        for (int n = 2; n <= 9; ++n) {
+                            char text[40];
+                            std::snprintf(text, sizeof text, "格线交易(%d单)\t26%d", n, n);
+                            grid->AppendMenu(MF_STRING, static_cast<UINT>(5360 + n), text);
+                        }
+                    }
+                }
+            }
+        } else if (g_SideTreeOpen && g_TradeSignalMode) {
+            separator();
+            top(5328, "查看所有领航信号");
+            top(5327, "卖出领航信号");
+            top(5326, "买入领航信号");
+        }
+    }
+    if (u.trading.copiedOrder < 0) menu.EnableMenuItem(34060, MF_BYCOMMAND | MF_GRAYED);
+}
+
+bool ZST_UNIT::ShowTradeIconMenu(int x, int y) {
+    ZstTrading& t = trading;
+    if (!g_pTradeModule || !g_pTradeModule->present) return false;
+    const plat::Point p{x, y};
+    int order = -1, preset = -1;
+    for (int i = 0; i < t.presetCount && preset < 0; ++i)
+        if (!t.presetIcons[i].IsEmpty() && t.presetIcons[i].Contains(p)) preset = i;
+    for (int i = 0; i < t.orderCount && preset < 0 && order < 0; ++i)
+        if (!t.orderIcons[i].IsEmpty() && t.orderIcons[i].Contains(p)) order = i;
+    if (order < 0 && preset < 0) return false;
+    t.hoveredOrder = order;
+    t.selectedPreset = preset;
+    Repaint();
+    if (preset >= 0) ShowChartMenu(kTradeIconMenu, kSubPreset, x, y, false);
+    else ShowChartMenu(kTradeIconMenu, OrderState(order) == 3 ? kSubDealtOrder : kSubOrder, x, y, false);
     return true;
 }

@@ -503,6 +503,11 @@ public:
     // A double click on an icon: cancels an open order (and offers the re-order)
     // or sends a pre-set order; true when it hit one.
     bool DoubleClickTradeIcon(int x, int y);
+    // The trading entries at the top of the main menu (an adjuster of ShowChartMenu).
+    static void AddTradeMenuEntries(ZST_UNIT& unit, plat::Menu& menu);
+    // A right click on an order or pre-set icon: selects it and opens its menu;
+    // true when it hit one.
+    bool ShowTradeIconMenu(int x, int y);
 
     // ---- Drawn lines ----
     void PaintUserLines(plat::Dc* dc);

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/message_box.h"
 #include "core/records.h"
+#include "core/stock_kinds.h"
 #include "platform/text.h"
 
 TradeModuleSlots* g_pTradeModule = nullptr;
@@ -27,7 +29,12 @@ bool IsTradeModuleReady(const InstrumentRecord* r) {
     return (r == nullptr || r->market <= 1) && IsTradeLoggedIn();
 }
 
-bool CanUseOneClickOrder() { return IsTradeLoggedIn(); }
+bool CanUseOneClickOrder(HWND owner) {
+    if (IsTradeLoggedIn()) return true;
+    if (g_pTradeModule && g_pTradeModule->present)
+        ShowMessage(owner, "穹岱汐交易系统尚未登录!不能使用此功能", MB_OK | MB_ICONWARNING);
+    return false;
+}
 
 int QueryTradeRecords(int form, const InstrumentRecord* r, int* count, TradeQueryRecord* out, int max) {
     if (count) *count = 0;
@@ -86,6 +93,17 @@ int CancelTradeOrder(plat::Window* view, const TradeQueryRecord& order) {
 
 bool IsComboIndexCode(const InstrumentRecord* r) {
     return r && g_ComboIndexOption && std::strncmp(r->code, "888", 3) == 0;
+}
+
+bool IsTradableKind(const InstrumentRecord* r) {
+    const TradeModuleSlots* t = g_pTradeModule;
+    if (!r || !t || !t->present || g_TradeSignalMode) return false;
+    return IsComboIndexCode(r) || !IsIndexStock(r);
+}
+
+bool HasGridTrading() {
+    const TradeModuleSlots* t = g_pTradeModule;
+    return t && t->present && t->gridTrading && t->gridTrading() != 0;
 }
 
 bool HasDecisionSignalService() { return g_pTradeModule && g_pTradeModule->present && g_pTradeModule->decisionSignal; }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/window.h"
+
 struct InstrumentRecord;
 namespace plat {
 class Window;
@@ -103,6 +105,8 @@ struct TradeModuleSlots {
     std::function<int(int, const InstrumentRecord*, const char*, const char*, char*, int*, TradeOrderRequest*)>
         gridOrder;
     std::function<int(plat::Window*, const TradeQueryRecord&)> cancel;
+    // The order and deal marks, 12 x 12: 0 a buy order, 1 a sell order, 2 a buy
+    // deal, 3 a sell deal (the chart draws its own while the list has fewer).
     const plat::ImageList* images = nullptr;
     std::function<int()> accountEntry;
     int hideDealt = 0;       // fully dealt orders are not shown
@@ -125,8 +129,10 @@ extern int g_ComboIndexOption;  // codes starting 888 are combination indexes (o
 // An instrument of the two exchanges (or none) while a present module reports logged in.
 bool IsTradeModuleReady(const InstrumentRecord* r);
 bool IsTradeLoggedIn();
-// The order pane may open: the module reports logged in.
-bool CanUseOneClickOrder();
+// The order pane may open: the module reports logged in. A present module
+// that is not logged in gets its message shown over `owner`; without a module
+// nothing is shown.
+bool CanUseOneClickOrder(HWND owner = nullptr);
 int QueryTradeRecords(int form, const InstrumentRecord* r, int* count, TradeQueryRecord* out, int max);
 int QueryTradePositions(int form, int* count, TradePositionRecord* out, int max);
 int QueryPresetOrders(const InstrumentRecord* r, int* count, TradePresetRecord* out);
@@ -135,6 +141,12 @@ int QueryTradeDeals(int fromDate, int toDate, int* count, TradeDealRecord* out, 
 int QueryFundAccount(std::string* account);
 int CancelTradeOrder(plat::Window* view, const TradeQueryRecord& order);
 bool IsComboIndexCode(const InstrumentRecord* r);
+// Trade actions may be offered for the instrument: a present module table, none
+// of the bridge's mode flags (the signal mode) set, and not a plain index (a
+// combination index is traded as a whole).
+bool IsTradableKind(const InstrumentRecord* r);
+// The module offers grid trading (its slot is set and answers so).
+bool HasGridTrading();
 bool HasDecisionSignalService();
 // All but the last four characters become '*'; four or fewer stay.
 std::string MaskAccount(const std::string& account);

@@ -6,6 +6,7 @@
 #include "chrome_fixture.h"
 #include "controls/caption_bar.h"
 #include "controls/frame_hooks.h"
+#include "core/view_services.h"
 #include "platform/toolbar.h"
 
 using namespace chrometest;
@@ -65,6 +66,30 @@ TEST_F(MenusTest, TradeItemLabels) {
                                     {5215, "闪电融券卖出\t233"}, {5294, "普通买入\t221"}, {5315, "普通卖出\t223"},
                                     {5322, "撤单查询\t22"},      {5350, "设置预警委托"}};
     EXPECT_EQ(Items(m), want);
+}
+
+TEST_F(MenusTest, TheChartsReachTheTradeItemsThroughTheFramesMenuHooks) {
+    // Until the frame installs its hooks the charts get none.
+    ResetViewServices();
+    EXPECT_FALSE(GetViewServices().appendTradeMenu);
+    InstallFrameMenuHooks();
+    ASSERT_TRUE(GetViewServices().appendTradeMenu);
+    GetFrameMenuSwitches().marginTrading = [] { return true; };
+    GetFrameMenuSwitches().cancelAllOffered = [] { return true; };
+    // The intraday chart's call: no levels, an instrument, not at the current price;
+    // an extended instrument has no credit items and no cancel-all.
+    const struct {
+        bool noCredit;
+        std::vector<UINT> ids;
+    } cases[] = {{false, {5091, 5102, 5191, 5202, 5324, 5280, 5301, 5322, 5350, 1}},
+                 {true, {5091, 5102, 5280, 5301, 5322, 5350, 1}}};
+    for (const auto& c : cases) {
+        plat::Menu m;
+        m.CreatePopupMenu();
+        m.AppendMenu(MF_STRING, 1, "原有");
+        GetViewServices().appendTradeMenu(&m, -1, -1, true, c.noCredit, false);
+        EXPECT_EQ(Ids(m), c.ids) << c.noCredit;
+    }
 }
 
 TEST_F(MenusTest, UserPagesBreakEveryTwentyFiveAndMarkTheInitialPage) {

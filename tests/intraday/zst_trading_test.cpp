@@ -11,6 +11,7 @@
 
 #include "controls/color_table.h"
 #include "controls/draw_helper.h"
+#include "controls/status_window.h"
 #include "core/chart_settings.h"
 #include "core/message_box.h"
 #include "core/view_services.h"
@@ -22,6 +23,10 @@
 #include "modules/trade_bridge.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
+#include "platform/menu.h"
+#include "platform/modal.h"
+#include "platform/resources.h"
+#include "res/program_resources.h"
 #include "support/fake_trade_module.h"
 #include "support/testutil.h"
 #include "units/base/unit_messages.h"
@@ -307,11 +312,105 @@ TEST_F(ZstTradingTest, APaintDrawsTheOrderIconsOnTheirCells) {
             EXPECT_EQ(view.BackingPixel(20 + p.x, 30 + p.y), i.fill) << p.x << "," << p.y;
         EXPECT_NE(view.BackingPixel(20 + i.r.right, 30 + i.r.top), i.fill);
     }
-    // The pre-set order is a hollow box at x 1..12 of the left edge.
+    // The pre-set buy order is tree image 4 at x 1..12 of the left axis: a red
+    // frame (its left column) with an arrow in the middle column, hollow between.
     const plat::Rect pr = u->trading.presetIcons[0];
     ASSERT_EQ(pr.left, 1);
-    EXPECT_EQ(view.BackingPixel(20 + 1, 30 + pr.top + 5), RGB(255, 0, 0));
-    EXPECT_NE(view.BackingPixel(20 + 6, 30 + pr.top + 5), RGB(255, 0, 0));
+    EXPECT_EQ(view.BackingPixel(20 + 1, 30 + pr.top + 5), kTreePresetBuy);
+    EXPECT_EQ(view.BackingPixel(20 + 1 + 6, 30 + pr.top + 5), kTreePresetBuy);
+    EXPECT_NE(view.BackingPixel(20 + 1 + 3, 30 + pr.top + 5), kTreePresetBuy);
+    // The two trade buttons of the title: image 9 at (2, 3), image 8 15 pixels lower.
+    EXPECT_EQ(u->layout.hot.tradeButtons[0], (plat::Rect{2, 3, 14, 15}));
+    EXPECT_EQ(u->layout.hot.tradeButtons[1], (plat::Rect{2, 18, 14, 30}));
+    EXPECT_EQ(view.BackingPixel(20 + 2 + 1, 30 + 3 + 1), kTreeOrderButton);
+    EXPECT_EQ(view.BackingPixel(20 + 2 + 1, 30 + 18 + 1), kTreeMarksSwitch);
+}
+
+TEST_F(ZstTradingTest, TheTradeButtonsOpenTheOrderPaneAndSwitchTheMarks) {
+    auto paint = [&](ZST_UNIT& u) {
+        view.BackingImage().Fill(RGB(1, 2, 3));
+        u.data.dataReady = 1;
+        ASSERT_EQ(u.ProcessMsg(UNIT_PAINT, 0, 0), 1);
+    };
+    // No module: no buttons, nothing drawn where they stand.
+    {
+        auto u = Chart();
+        paint(*u);
+        EXPECT_TRUE(u->layout.hot.tradeButtons[0].IsEmpty());
+        EXPECT_TRUE(u->layout.hot.tradeButtons[1].IsEmpty());
+        EXPECT_NE(view.BackingPixel(20 + 3, 30 + 4), kTreeOrderButton);
+        EXPECT_NE(view.BackingPixel(20 + 3, 30 + 19), kTreeMarksSwitch);
+    }
+    FakeTradeModule module;
+    module.orders = {FakeTradeModule::Order(0, 10 * 3600 + 5 * 60, 10.02f, 0, 100)};
+    std::vector<int> tabs;
+    GetViewServices().showSidePaneTab = [&](int kind) { tabs.push_back(kind); };
+    auto u = Chart();
+    u->LoadTradeMarks();
+    paint(*u);
+    ASSERT_FALSE(u->layout.hot.tradeButtons[0].IsEmpty());
+    auto click = [&](int x, int y) {
+        const int at = (20 + x) | ((30 + y) << 16);
+        u->ProcessMsg(WM_MOUSEMOVE, 0, at);
+        u->ProcessMsg(WM_LBUTTONDOWN, 0, at);
+        u->ProcessMsg(WM_LBUTTONUP, 0, at);
+    };
+    // Logged out after the paint: the buttons do nothing.
+    module.loggedIn = false;
+    click(8, 24);
+    EXPECT_EQ(g_ShowBSToken, 1);
+    module.loggedIn = true;
+    click(8, 9);  // the first button: the order pane
+    EXPECT_EQ(tabs, std::vector<int>{9});
+    ASSERT_FALSE(module.entries.empty());
+    EXPECT_EQ(module.entries.back().action, 5);
+    click(8, 24);  // the second: the marks go off
+    EXPECT_EQ(g_ShowBSToken, 0);
+    paint(*u);
+    EXPECT_TRUE(u->layout.hot.tradeButtons[1].IsEmpty());
+    EXPECT_NE(view.BackingPixel(20 + 3, 30 + 19), kTreeMarksSwitch);
+    EXPECT_TRUE(u->trading.orderIcons[0].IsEmpty());
+    // A compact chart or a past day has none.
+    for (int style : {zststyle::kCompact}) {
+        auto small = Make(style, share);
+        small->LoadTradeMarks();
+        paint(*small);
+        EXPECT_TRUE(small->layout.hot.tradeButtons[0].IsEmpty());
+    }
+    GetViewServices().showSidePaneTab = {};
+}
+
+TEST_F(ZstTradingTest, InTheThreeDayViewADealLandsInItsDaysColumn) {
+    FakeTradeModule module;
+    // 最近3日: two past days (20240301, 20240304) beside today, 80 pixels a day.
+    auto u = Chart();
+    MultiDay(*u, 2);
+    module.deals = {FakeTradeModule::Deal(20240301, 100500, 10.0, 0, 100),
+                    FakeTradeModule::Deal(kToday, 100500, 10.0, 1, 100),
+                    FakeTradeModule::Deal(20240229, 100500, 10.0, 0, 100),
+                    FakeTradeModule::Deal(20240304, 140000, 10.2, 0, 100)};
+    u->LoadAndLayoutDealIcons();
+    ASSERT_EQ(u->trading.dealCount, 4);
+    // The range runs from the oldest day shown to today, whose deals are shown too.
+    EXPECT_EQ(module.dealRanges.back(), (std::pair<int, int>{20240301, kToday}));
+    auto cell = [&](int minute, int column, double price) {
+        const ZstLayout& L = u->layout;
+        const int x = Snap(std::clamp(u->MinuteToX(minute, column), L.chartLeft, L.chartRight - 13));
+        const int y = Snap(std::clamp(u->PriceToY(price), L.priceTop, L.priceBottom - 12));
+        return plat::Rect{x, y, x + 12, y + 12};
+    };
+    const plat::Rect first = u->trading.dealIcons[0], today = u->trading.dealIcons[1],
+                     second = u->trading.dealIcons[3];
+    EXPECT_EQ(first, cell(605, 0, 10.0));
+    EXPECT_EQ(today, cell(605, -1, 10.0));
+    EXPECT_EQ(second, cell(840, 1, 10.2));
+    // 10:05 is the 35th minute of a day: a third of a pixel a minute puts it
+    // near 55 + 12 in the first day's column and 55 + 160 + 12 in today's;
+    // 14:00 (the 180th) at 55 + 80 + 60 in the second day's.
+    EXPECT_NEAR(first.left, 66, 3);
+    EXPECT_NEAR(today.left, 226, 3);
+    EXPECT_NEAR(second.left, 195, 3);
+    EXPECT_TRUE(u->trading.dealIcons[2].IsEmpty()) << "a day not shown";
 }
 
 class ZstOrderCommandTest : public ZstTradingTest {
@@ -373,6 +472,16 @@ TEST_F(ZstOrderCommandTest, SendCopyPasteAndTheOrderPane) {
     EXPECT_EQ(e.price, "10.05");
     EXPECT_EQ(e.quantity, "200");
     EXPECT_EQ(e.source, 1);
+    // Not logged in: the module's login message and no pane.
+    module.loggedIn = false;
+    boxes.clear();
+    u->ProcessMsg(WM_COMMAND, 34057, 0);
+    EXPECT_TRUE(paneTabs.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "穹岱汐交易系统尚未登录!不能使用此功能");
+    module.loggedIn = true;
+    boxes.clear();
+    ASSERT_EQ(module.entries.size(), 1u);
     // The order pane: side-pane tab 9 and the entry with action 5.
     u->ProcessMsg(WM_COMMAND, 34057, 0);
     EXPECT_EQ(paneTabs, std::vector<int>{9});
@@ -460,6 +569,64 @@ TEST_F(ZstOrderCommandTest, AGridOrderIsPlacedOnceAndMarked) {
     }
 }
 
+// While a grid order is being placed the pointer's height is its price
+// (pane 20..140 around 10.00 with a half range of 0.60: y 60 is 10.20) and a
+// left click places it; an extended instrument's paint ends the mode.
+TEST_F(ZstOrderCommandTest, InTheGridModeThePointerSetsThePriceAndAClickPlacesIt) {
+    FakeTradeModule module;
+    module.nextGridResult = 5;
+    auto u = Chart();
+    g_ChartOrderMode = 1;
+    g_ChartOrderCount = 2;
+    auto at = [](int x, int y) { return (20 + x) | ((30 + y) << 16); };
+    u->ProcessMsg(WM_MOUSEMOVE, 0, at(120, 70));
+    u->ProcessMsg(WM_MOUSEMOVE, 0, at(150, 60));
+    EXPECT_NEAR(u->trading.gridOrderPrice, 10.2, 0.006);
+    u->ProcessMsg(WM_LBUTTONDOWN, 0, at(150, 60));
+    ASSERT_EQ(module.gridOrders.size(), 1u);
+    EXPECT_EQ(module.gridOrders[0].price, "10.20");
+    EXPECT_EQ(module.gridOrders[0].block.count, 2);
+    EXPECT_EQ(g_ChartOrderMode, 0);
+    ASSERT_EQ(g_GridOrderMarks.size(), 1u);
+
+    for (const bool extended : {false, true}) {
+        g_ChartOrderMode = 1;
+        g_ChartOrderCount = 4;
+        auto v = Make(0, extended ? hkStock : share);
+        v->ProcessMsg(UNIT_PAINT, 0, 0);
+        EXPECT_EQ(g_ChartOrderMode, extended ? 0 : 1) << extended;
+        EXPECT_EQ(g_ChartOrderCount, extended ? 0 : 4) << extended;
+    }
+}
+
+// The icons answer the pointer once the chart has its data, or while offline.
+TEST_F(ZstOrderCommandTest, IconsAnswerThePointerOnceTheDataIsThere) {
+    FakeTradeModule module;
+    module.orders = {FakeTradeModule::Order(0, 10 * 3600 + 5 * 60, 10.25f, 0, 300)};
+    auto u = Chart();
+    u->LoadTradeMarks();
+    u->LayoutOrderIcons();
+    const plat::Rect r = u->trading.orderIcons[0];
+    ASSERT_FALSE(r.IsEmpty());
+    auto at = [](int x, int y) { return (20 + x) | ((30 + y) << 16); };
+    const struct {
+        int ready, online;
+        bool answers;
+    } cases[] = {{0, 1, false}, {1, 1, true}, {0, 0, true}};
+    for (const auto& c : cases) {
+        u->data.dataReady = c.ready;
+        g_MainHostOnline = c.online;
+        u->trading.hoveredOrder = -1;
+        u->ProcessMsg(WM_MOUSEMOVE, 0, at(120, 60));
+        u->ProcessMsg(WM_MOUSEMOVE, 0, at(r.left + 3, r.top + 3));
+        EXPECT_EQ(u->trading.hoveredOrder, c.answers ? 0 : -1) << c.ready << c.online;
+        module.cancels.clear();
+        u->ProcessMsg(WM_LBUTTONDBLCLK, 0, at(r.left + 3, r.top + 3));
+        EXPECT_EQ(module.cancels.size(), c.answers ? 1u : 0u) << c.ready << c.online;
+    }
+    g_MainHostOnline = 1;
+}
+
 TEST_F(ZstOrderCommandTest, TipsOfOrdersPresetsAndDeals) {
     FakeTradeModule module;
     auto order = [](int side, int dealt, int ordered) {
@@ -533,6 +700,178 @@ TEST_F(ZstOrderCommandTest, ADoubleClickCancelsAndMayReorderAtThatPrice) {
     EXPECT_EQ(std::string(b.account), "12345678");
     EXPECT_EQ(u->trading.block.mode, -1);
     EXPECT_EQ(g_ChartOrderMode, 0);
+}
+
+// ---- Menus ------------------------------------------------------------------------------------
+
+std::vector<std::string> Lines(const std::string& s) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < s.size()) {
+        const auto nl = s.find('\n', at);
+        out.push_back(s.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    return out;
+}
+
+class ZstTradeMenuTest : public ZstOrderCommandTest {
+protected:
+    void SetUp() override {
+        // A combination index beside the demo market's instruments.
+        market.AddInstrument(1, "888001", "组合指数", 2, 1000, true);
+        ZstOrderCommandTest::SetUp();
+        RegisterProgramResources();
+        combo = Index("888001", 1);
+        plat::Menu menu;
+        ASSERT_TRUE(menu.LoadFromText(plat::LoadTextResource(plat::GetResourceModule(), 455, plat::RT_MENU)));
+        mainItems = Lines(menu.GetSubMenu(7)->Describe());
+        ASSERT_FALSE(mainItems.empty());
+    }
+    void TearDown() override {
+        g_ComboIndexOption = 0;
+        g_TradeInFund = 0;
+        g_TradeSignalMode = 0;
+        g_SideTreeOpen = 0;
+        ZstOrderCommandTest::TearDown();
+    }
+    struct Shown {
+        std::vector<std::string> items;
+        std::string grid;  // the 格线交易 pop-up's items
+        bool pasteGrayed = false;
+        bool pasteFound = false;
+    };
+    // A right click at the local (x, y): the menu that opens and what it holds;
+    // the menu answers `answer`.
+    Shown RightClick(ZST_UNIT& u, int x, int y, UINT answer = 0) {
+        Shown shown;
+        plat::modal::Handle([&shown, answer](plat::ModalContext& ctx) {
+            if (const plat::Menu* m = ctx.GetMenu()) {
+                shown.items = Lines(m->Describe());
+                if (const plat::Menu* grid = m->GetSubMenu(0)) shown.grid = grid->Describe();
+                const UINT state = m->GetMenuState(34060, MF_BYCOMMAND);
+                shown.pasteFound = state != kMenuNotFound;
+                shown.pasteGrayed = shown.pasteFound && (state & MF_GRAYED) != 0;
+            }
+            ctx.End(static_cast<INT_PTR>(answer));
+        });
+        const int at = (20 + x) | ((30 + y) << 16);
+        u.ProcessMsg(WM_MOUSEMOVE, 0, (20 + 120) | ((30 + 60) << 16));
+        u.ProcessMsg(WM_MOUSEMOVE, 0, at);
+        u.ProcessMsg(WM_RBUTTONDOWN, 0, at);
+        u.ProcessMsg(WM_RBUTTONUP, 0, at);
+        return shown;
+    }
+    // The items above sub-menu 7's own.
+    std::vector<std::string> Above(const Shown& s) {
+        const std::size_t own = mainItems.size();
+        EXPECT_GE(s.items.size(), own);
+        if (s.items.size() < own) return {};
+        EXPECT_EQ(std::vector<std::string>(s.items.end() - static_cast<long>(own), s.items.end()), mainItems);
+        return std::vector<std::string>(s.items.begin(), s.items.end() - static_cast<long>(own));
+    }
+    std::unique_ptr<TracedZst> ChartOf(int stock) {
+        auto u = Make(0, stock);
+        SingleDay(*u);
+        u->layout.axisCentre = 10.0;
+        u->layout.priceHalfRange = 0.6;
+        u->data.dataReady = 1;
+        return u;
+    }
+    int combo = -1;
+    std::vector<std::string> mainItems;
+};
+
+TEST_F(ZstTradeMenuTest, WithoutAModuleTheMainMenuIsItsOwn) {
+    auto u = ChartOf(share);
+    const Shown s = RightClick(*u, 100, 80);
+    EXPECT_EQ(s.items, mainItems);
+    // A module that is not in its trading mode adds nothing either.
+    FakeTradeModule module;
+    EXPECT_EQ(RightClick(*u, 100, 80).items, mainItems);
+}
+
+TEST_F(ZstTradeMenuTest, TheTradingEntriesAtTheTopOfTheMainMenu) {
+    FakeTradeModule module;
+    module.SetTradingMode(true);
+    const std::string grid =
+        "格线交易\t26\n格线交易(2单)\t262\n格线交易(3单)\t263\n格线交易(4单)\t264\n格线交易(5单)\t265\n"
+        "格线交易(6单)\t266\n格线交易(7单)\t267\n格线交易(8单)\t268\n格线交易(9单)\t269";
+    struct Case {
+        const char* name;
+        int* stock;
+        int comboOption, inFund, openFund, marks, gridSlot, signal, sideTree;
+        std::vector<std::string> above;
+    };
+    const Case cases[] = {
+        {"combination index", &combo, 1, 0, 0, 1, 1, 0, 0, {"一键式组合买入\t221", "一键式组合卖出\t223", "-"}},
+        {"888 without its option: a plain index", &combo, 0, 0, 0, 1, 1, 0, 0, {}},
+        {"fund in the fund account", &share, 0, 1, 1, 1, 1, 0, 0, {"参与理财\t221", "退出理财\t223", "-"}},
+        {"fund", &share, 0, 0, 1, 1, 1, 0, 0, {"申购该基金\t221", "赎回该基金\t223", "-"}},
+        {"share, marks on", &share, 0, 0, 0, 1, 1, 0, 0, {"> 格线交易", "-", "粘贴委托单", "设置预埋单", "-"}},
+        {"share, marks off", &share, 0, 0, 0, 0, 1, 0, 0, {"> 格线交易", "-"}},
+        {"share, no grid slot", &share, 0, 0, 0, 1, 0, 0, 0, {"-", "粘贴委托单", "设置预埋单", "-"}},
+        {"extended share", &hkStock, 0, 0, 0, 1, 1, 0, 0, {"-"}},
+        {"an index", &szIndex, 0, 0, 0, 1, 1, 0, 0, {}},
+        {"signal mode, side tree open", &share, 0, 0, 0, 1, 1, 1, 1,
+         {"买入领航信号", "卖出领航信号", "查看所有领航信号", "-"}},
+        {"signal mode, side tree shut", &share, 0, 0, 0, 1, 1, 1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ComboIndexOption = c.comboOption;
+        g_TradeInFund = c.inFund;
+        g_ShowBSToken = c.marks;
+        module.gridSlot = c.gridSlot != 0;
+        g_TradeSignalMode = c.signal;
+        g_SideTreeOpen = c.sideTree;
+        auto u = ChartOf(*c.stock);
+        u->isOpenFund = c.openFund;
+        const Shown s = RightClick(*u, 100, 80);
+        EXPECT_EQ(Above(s), c.above);
+        if (!c.above.empty() && c.above[0] == "> 格线交易") EXPECT_EQ(s.grid, grid);
+        // 粘贴委托单 is grayed while no order is copied.
+        if (s.pasteFound) EXPECT_TRUE(s.pasteGrayed);
+    }
+}
+
+TEST_F(ZstTradeMenuTest, PasteIsOfferedOnceAnOrderIsCopiedAndIconsOpenTheirMenus) {
+    FakeTradeModule module;
+    module.SetTradingMode(true);
+    module.orders = {FakeTradeModule::Order(0, 10 * 3600 + 5 * 60, 10.25f, 0, 300),
+                     FakeTradeModule::Order(1, 10 * 3600 + 40 * 60, 10.1f, 300, 300)};
+    module.presets = {FakeTradeModule::Preset('0', 10.3f, 100)};
+    auto u = ChartOf(share);
+    u->LoadTradeMarks();
+    u->LayoutOrderIcons();
+    u->LayoutPresetIcons();
+    const plat::Rect open = u->trading.orderIcons[0], dealt = u->trading.orderIcons[1],
+                     preset = u->trading.presetIcons[0];
+    ASSERT_FALSE(open.IsEmpty());
+    ASSERT_FALSE(dealt.IsEmpty());
+    ASSERT_FALSE(preset.IsEmpty());
+    // An open order: 复制委托单 and 撤单, owned by the main frame.
+    frame.Commands();
+    Shown s = RightClick(*u, open.left + 3, open.top + 3, 34059);
+    EXPECT_EQ(s.items, (std::vector<std::string>{"复制委托单", "撤单"}));
+    EXPECT_EQ(u->trading.hoveredOrder, 0);
+    Pump();
+    EXPECT_EQ(frame.Commands().back(), 34059u);
+    // A fully dealt order: no 撤单.
+    s = RightClick(*u, dealt.left + 3, dealt.top + 3);
+    EXPECT_EQ(s.items, std::vector<std::string>{"复制委托单"});
+    // A pre-set order: send and set.
+    s = RightClick(*u, preset.left + 3, preset.top + 3);
+    EXPECT_EQ(s.items, (std::vector<std::string>{"发送预埋单", "设置预埋单"}));
+    EXPECT_EQ(u->trading.selectedPreset, 0);
+    // Copy the open order as the frame would hand the command back: 粘贴委托单 is enabled.
+    u->trading.hoveredOrder = 0;
+    u->ProcessMsg(WM_COMMAND, 34059, 0);
+    EXPECT_EQ(u->trading.copiedOrder, 0);
+    s = RightClick(*u, 100, 130);
+    ASSERT_TRUE(s.pasteFound);
+    EXPECT_FALSE(s.pasteGrayed);
 }
 
 }  // namespace

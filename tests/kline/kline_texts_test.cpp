@@ -13,6 +13,7 @@
 #include "controls/draw_helper.h"
 #include "core/formatting.h"
 #include "core/globals.h"
+#include "core/market_categories.h"
 #include "core/user_options.h"
 #include "formula/formula_calc.h"
 #include "kline/unit/bar_data_wnd.h"
@@ -184,7 +185,11 @@ TEST_F(KLineTexts, ActivePaneIsBoxedInTheStripNeverPaneZero) {
 // Whether `text` stands with its top-left at (x, y) of img in a colour (the axis
 // text colour unless given): every pixel a fresh drawing of it inks at or below
 // row minY is the same.
-bool TextAt(const plat::Bitmap& img, int x, int y, const std::string& text, int minY, COLORREF colour = SchemeColor(2)) {
+// `lead` pixels before x count too; texts that stand 3 pixels apart probe from
+// their own first column (the one before may carry its neighbour's smoothing).
+// `rows` rows from y are compared (a title row cuts its texts' descenders).
+bool TextAt(const plat::Bitmap& img, int x, int y, const std::string& text, int minY, COLORREF colour = SchemeColor(2),
+            int lead = 2, int rows = 16) {
     plat::Bitmap ref(img.Width(), img.Height());
     plat::Dc r(ref);
     r.FillSolidRect(plat::Rect{0, 0, img.Width(), img.Height()}, SchemeColor(0));
@@ -192,8 +197,8 @@ bool TextAt(const plat::Bitmap& img, int x, int y, const std::string& text, int 
     g_DrawHelper.SelectFont(&r, 1);
     g_DrawHelper.TextOutStr(&r, x, y, colour, text);
     int ink = 0, same = 0;
-    for (int px = std::max(0, x - 2); px < std::min(img.Width(), x + 80); ++px)
-        for (int py = std::max(minY, y); py < std::min(img.Height(), y + 16); ++py)
+    for (int px = std::max(0, x - lead); px < std::min(img.Width(), x + 80); ++px)
+        for (int py = std::max(minY, y); py < std::min(img.Height(), y + rows); ++py)
             if (ref.GetPixel(px, py) != SchemeColor(0)) {
                 ++ink;
                 same += img.GetPixel(px, py) == ref.GetPixel(px, py);
@@ -389,6 +394,51 @@ TEST_F(KLineAxisLabels, MainChartModesLabelTheirLevels) {
     unit->axisMode = 0;
 }
 
+// 百分比 coordinates: with the main chart's range within 10 % of the first
+// visible open both ways the labels carry one decimal ("%4.1f%%"); a wider
+// range gives whole per cents ("%5d%%"). The steps are 1 % of the open,
+// doubled while more than 20 fit the range.
+TEST_F(KLineAxisLabels, PercentLabelsHaveADecimalOnlyInANarrowRange) {
+    g_TitleLineHeight = 16;
+    const struct {
+        float high, low;
+        bool narrow;
+        double step;  // of the open, worked out from the range: 1.2 / 0.12 = 10 steps; 3.0 / 0.12 = 25, doubled 12.5
+    } cases[] = {{12.6f, 11.4f, true, 0.01}, {13.8f, 10.8f, false, 0.02}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.narrow);
+        std::vector<BarRecord> bars;
+        for (int i = 0; i < 20; ++i) bars.push_back(kpaint::Bar(12.0f, c.high, c.low, 12.0f));
+        Chart(bars);
+        UseShare(ShareRecord());
+        unit->axisMode = 3;
+        ChartPane& p = unit->panes[0];
+        p.outerRect = plat::Rect{0, 0, 400, 400};
+        p.innerRect = plat::Rect{0, 16, 400, 400};
+        unit->CalcPaneRange(0);
+        EXPECT_EQ(unit->narrowPercent != 0, c.narrow);
+        unit->CalcPaneTicks(0);
+        PaintPane(0, 400, c.narrow ? "_percent_narrow" : "_percent_wide");
+        int labelled = 0;
+        for (int k = -6; k <= 6; ++k) {
+            const double v = 12.0 + k * 12.0 * c.step;
+            const int y = Y(0, v);
+            if (!(y + 8 < 400 && y - 26 > 0) || v > c.high + 0.5 || v < c.low - 0.5) continue;
+            const double pct = k * c.step * 100;
+            char whole[32];
+            std::snprintf(whole, sizeof whole, "%5d%%", static_cast<int>(std::lround(pct)));
+            const std::string want = c.narrow ? F("%4.1f%%", pct) : std::string(whole);
+            const std::string other = c.narrow ? std::string(whole) : F("%4.1f%%", pct);
+            if (std::abs(y - Y(0, c.high)) < 2 || std::abs(y - Y(0, c.low)) < 2) continue;
+            ++labelled;
+            EXPECT_TRUE(LabelAt(y, want)) << k << " " << want;
+            EXPECT_FALSE(LabelAt(y, other)) << k << " " << other;
+        }
+        EXPECT_GE(labelled, 4);
+    }
+    unit->axisMode = 0;
+}
+
 // ---- Grid and time axis ----------------------------------------------------------------
 
 TEST_F(KLineTexts, VerticalGridByPeriod) {
@@ -450,6 +500,45 @@ TEST_F(KLineTexts, FiveMinuteLabelsStandMoreThanFortyPixelsApart) {
     }
     EXPECT_TRUE(TextAt(bmp, X(0) + 1, top + 1, "12月28日", top + 5));
     EXPECT_FALSE(TextAt(bmp, X(0) + 1, top + 1, "12月27日", top + 5));
+}
+
+// A daily chart of one bar a month, 9 pixels apart: a month number at a month's
+// first bar more than 15 pixels after the last labelled one (so every second
+// month here), none within 40 pixels of the left, where the first bar's year
+// stands as "%04d年".
+TEST_F(KLineTexts, DailyMonthLabelsStandMoreThanFifteenPixelsApart) {
+    std::vector<BarRecord> bars;
+    for (int i = 0; i < 40; ++i)
+        bars.push_back(DayBar(static_cast<std::uint32_t>((2023 + i / 12) * 10000 + (i % 12 + 1) * 100 + 15), 10, 11, 9, 10));
+    Chart(bars);
+    unit->period = 4;
+    SetSpacing(9.0);
+    NewImage(kpaint::kUnitW, kpaint::kUnitH);
+    unit->PaintTimeAxis(dc.get(), TRUE, -1, -1);
+    Save("kline_time_axis_daily.png");
+    const int top = kpaint::kUnitH - 16;
+    std::vector<int> expected;
+    int last = X(0);
+    for (int i = 1; i < unit->visibleCount; ++i) {
+        if (X(i) - last <= 15) continue;
+        if (X(i) > 40) expected.push_back(i);
+        last = X(i);
+    }
+    ASSERT_GE(expected.size(), 5u);
+    ASSERT_EQ(X(expected[1]) - X(expected[0]), 18) << "every second month";
+    const int w = kpaint::kUnitW - unit->axisWidth;
+    std::vector<int> lines;
+    for (int x = 1; x < w; ++x) {
+        bool full = true;
+        for (int y = top + 5; y < top + 14 && full; ++y) full = At(x, y) == SchemeColor(1);
+        if (full) lines.push_back(x);
+    }
+    std::vector<int> want;
+    for (int i : expected) want.push_back(X(i));
+    EXPECT_EQ(lines, want);
+    for (int i : expected) EXPECT_TRUE(TextAt(bmp, X(i) + 1, top + 1, F("%.0f", i % 12 + 1), top + 5)) << i;
+    EXPECT_TRUE(TextAt(bmp, X(0) + 1, top + 1, "2023年", top + 5));
+    EXPECT_FALSE(TextAt(bmp, X(0) + 1, top + 1, "2024年", top + 5));
 }
 
 TEST_F(KLineTexts, CursorDateBoxOpensLeftAtTheRightEnd) {
@@ -592,6 +681,72 @@ TEST_F(KLineTitles, TrendArrowsFollowRisingAndFallingOutputs) {
     EXPECT_EQ(p.titleItems[1].textRect.left, p.titleItems[0].textRect.right + 5);
 }
 
+// Pane 0's second row: the bar's date at x 1, then 开 高 低 收 量 额 幅 振 换 流通
+// and the industry, each 3 pixels after the one before (the first 4 after the
+// date). 开..收 are coloured against the reference price (up, down, level), the
+// change by its sign, the volume and the industry in the volume colour, the
+// rest in the chart text.
+TEST_F(KLineTitles, TheSecondRowListsTheBarsFiguresInOrder) {
+    // The reference is the previous close 10.20: open 10.30 above, high above,
+    // low 10.10 below, close 10.20 level (no change).
+    std::vector<BarRecord> bars = {DayBar(20241226, 10, 10.5f, 9.8f, 10.2f), DayBar(20241227, 10.3f, 10.8f, 10.1f, 10.2f)};
+    bars[1].volume = 123400;
+    bars[1].amount = 123456789.0f;
+    g_FxtShowInfoDlg = 0;  // no data window: pane 0 has the second row
+    Chart(bars);
+    UseShare(ShareRecord());
+    g_DataDate = 20241227;
+    unit->FillCursorData(1);
+    const BarTextRecord& t = unit->cursorData;
+    auto f = [](const char (&field)[20]) { return plat::GbkFieldToUtf8(field, 20); };
+    ASSERT_EQ(f(t.referenceText), "   10.200");
+    ASSERT_FALSE(f(t.turnoverText).empty());
+    ASSERT_FALSE(f(t.floatSharesText).empty());
+    // Wide enough for the whole row.
+    unit->localRect = plat::Rect{0, 0, 900, kpaint::kUnitH};
+    NewImage(900, kpaint::kUnitH);
+    unit->PaintTitles(dc.get(), -1, -1, TRUE);
+    Save("kline_title_second_row.png");
+    const COLORREF text = SchemeColor(kWordText), up = SchemeColor(kGridUpWord), down = SchemeColor(kGridDownWord),
+                   level = SchemeColor(kGridLevelWord), volume = SchemeColor(kWordVolume);
+    ASSERT_NE(up, level);
+    ASSERT_NE(down, level);
+    const struct {
+        std::string text;
+        COLORREF colour;
+    } items[] = {
+        {f(t.dateText), text},
+        {"开" + f(t.openText), up},
+        {"高" + f(t.highText), up},
+        {"低" + f(t.lowText), down},
+        {"收" + f(t.closeText), level},
+        {"量" + f(t.volumeText), volume},
+        {"额" + f(t.amountText), text},
+        {"幅" + f(t.changeText) + "(" + f(t.changePercentText) + ")", level},
+        {"振" + f(t.amplitudeText) + "(" + f(t.amplitudePercentText) + ")", text},
+        {"换" + f(t.turnoverText), text},
+        {"流通" + f(t.floatSharesText), text},
+        {GetStockIndustryName(unit->stockRecord, 0), volume},
+    };
+    EXPECT_EQ(items[0].text, "2024/12/27/五");
+    EXPECT_EQ(items[7].text, "幅0.00(0.00%)");
+    const plat::Rect outer = unit->panes[0].outerRect;
+    const int rowWidth = unit->localRect.Width() - unit->axisWidth - 30;
+    const int y = outer.top + 1 + g_TitleLineHeight - 2, rowBottom = outer.top + 1 + 2 * g_TitleLineHeight - 4;
+    int x = 1;
+    int checked = 0;
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.text);
+        if (item.text.empty()) continue;
+        if (x + TextWidth(item.text) >= rowWidth) break;  // past the row's image
+        EXPECT_TRUE(TextAt(bmp, outer.left + x, y, item.text, y, item.colour, 0, rowBottom - y));
+        x += TextWidth(item.text) + 3;
+        ++checked;
+    }
+    EXPECT_EQ(checked, items[11].text.empty() ? 11 : 12);
+    g_FxtShowInfoDlg = 1;
+}
+
 TEST_F(KLineTitles, NotextOutputIsAZeroWidthItem) {
     MacdChart();
     calc::tag_INDEXINFO* info = g_pFormulaCalc->GetIndexInfo(calc::kTypeIndicator, "MACD");
@@ -715,6 +870,72 @@ TEST_F(KLineTitles, CompactHeaderEndsWithVolumeOrAnIndexsAmount) {
             EXPECT_TRUE(TextAt(bmp, amountAt + width("成交额") + 2, 1, FormatWanTrimmed(123456789.0), 0, SchemeColor(18)));
             EXPECT_LT(volumeAt, 0);
         }
+    }
+}
+
+// The header's texts stand in a row: the name at 1, the period right after
+// it, the price 3 pixels after the period's ")". The name and the period have a
+// background of their own only while the panel switch is on (the highlight);
+// otherwise whatever the painter's context had stays.
+TEST_F(KLineTitles, CompactHeaderTextsFollowEachOtherWithoutOverlap) {
+    Chart(kpaint::TwentyBars());
+    UseShare(ShareRecord());
+    unit->unitStyle = kStyleSmallKLine;
+    unit->quote.prevClose = 9.5f;
+    unit->quote.last = 10.0f;
+    unit->quote.volume = 5000;
+    unit->quote.u36 = 120;
+    unit->localRect = plat::Rect{0, 0, 310, 200};
+    const std::string name = "平安银行 ", period = "(日线)";
+    const int periodAt = 1 + TextWidth(name), priceAt = periodAt + TextWidth(period) + 3;
+    auto topRow = [&](COLORREF want) {
+        for (int x = 1; x < priceAt - 3; ++x)
+            if (At(x, 1) != want) return false;
+        return true;
+    };
+    for (const std::uint32_t panel : {0u, 1u}) {
+        SCOPED_TRACE(panel);
+        unit->panelSwitch = panel;
+        NewImage(310, 20);
+        dc->SetBkMode(OPAQUE);  // a context that would box every text
+        dc->SetBkColor(RGB(255, 255, 255));
+        unit->PaintCompactHeader(dc.get());
+        Save(panel ? "kline_compact_header_panel.png" : "kline_compact_header_row.png");
+        EXPECT_TRUE(topRow(panel ? SchemeColor(kWordHighlight) : bg));
+        if (!panel) {
+            EXPECT_TRUE(TextAt(bmp, 1, 1, name, 0, SchemeColor(kWordText)));
+            EXPECT_TRUE(TextAt(bmp, periodAt, 1, period, 0, SchemeColor(kWordText))) << "the period is drawn whole";
+        }
+        // The price rises against the previous close.
+        EXPECT_TRUE(TextAt(bmp, priceAt, 1, "10.00", 0, SchemeColor(kWordUp)));
+        // The gap before the price is left as it was.
+        for (int x = priceAt - 3; x < priceAt; ++x) EXPECT_EQ(At(x, 8), bg) << x;
+    }
+    unit->panelSwitch = 0;
+    // By width: the change in per cent above 200, the arrow and the change above 240,
+    // 现量 above 280 (10.00 against 9.50: 5.26 %, ▲, 0.50).
+    const int pctAt = priceAt + TextWidth("10.00") + 3, arrowAt = pctAt + TextWidth("5.26%") + 3,
+              changeAt = arrowAt + TextWidth("▲");
+    const COLORREF up = SchemeColor(kWordUp);
+    const struct {
+        int width;
+        bool percent, arrow, volume;
+    } widths[] = {{200, false, false, false}, {240, true, false, false}, {250, true, true, false}, {310, true, true, true}};
+    for (const auto& c : widths) {
+        SCOPED_TRACE(c.width);
+        unit->localRect = plat::Rect{0, 0, c.width, 200};
+        NewImage(c.width, 20);
+        unit->PaintCompactHeader(dc.get());
+        EXPECT_TRUE(TextAt(bmp, priceAt, 1, "10.00", 0, up));
+        EXPECT_EQ(TextAt(bmp, pctAt, 1, "5.26%", 0, up), c.percent);
+        if (c.width >= 250) {
+            EXPECT_EQ(TextAt(bmp, arrowAt, 1, "▲", 0, up), c.arrow);
+            EXPECT_EQ(TextAt(bmp, changeAt, 1, "0.50", 0, up), c.arrow);
+        }
+        bool volumeInk = false;
+        for (int x = 0; x < c.width && !volumeInk; ++x)
+            for (int y = 0; y < 16 && !volumeInk; ++y) volumeInk = At(x, y) == SchemeColor(kWordVolume);
+        EXPECT_EQ(volumeInk, c.volume);
     }
 }
 

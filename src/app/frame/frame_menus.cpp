@@ -15,6 +15,7 @@
 #include "core/hq_cache_store.h"
 #include "core/ui_utils.h"
 #include "core/user_options.h"
+#include "core/view_services.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "units/layout/layout_catalog.h"
@@ -413,4 +414,9 @@ void InstallFrameMenuHooks() {
     h.buildDepthMenu = [](plat::Menu* popup) { FillSpecialMenu(popup); };
     h.buildExtMarketMenu = [](plat::Menu* popup) { BuildExtHostMenu(popup); };
     h.fillExtMarketMenu = [](plat::Menu* popup) { BuildExtMarketPopup(popup); };
+    // The charts' menus take the trade items from here.
+    GetViewServices().appendTradeMenu = [](plat::Menu* menu, int buy, int sell, bool instrument, bool noCredit,
+                                           bool currentPrice) {
+        AppendTradeMenu(menu, buy, sell, instrument, noCredit, currentPrice);
+    };
 }

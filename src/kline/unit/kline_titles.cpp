@@ -306,9 +306,13 @@ void FXT_UNIT::PaintCompactHeader(plat::Dc* dc) {
     // 2.
     const int oldMode = dc->GetBkMode();
     const COLORREF oldBk = dc->GetBkColor();
+    // The highlight only with the panel switch: a context left opaque would box
+    // the name and the period in its own background colour.
     if (panelSwitch) {
         dc->SetBkMode(OPAQUE);
         dc->SetBkColor(SchemeColor(kWordHighlight));
+    } else {
+        dc->SetBkMode(TRANSPARENT);
     }
     // 3.
     const std::string name = Printf("%8s ", Gbk(stockRecord->name, sizeof stockRecord->name).c_str());
