@@ -39,14 +39,16 @@ Picture SplitMark() {
     };
 }
 
+// The mines sit low in their picture: the chart's title row covers the rows
+// above the plot.
 Picture OneMine(COLORREF body) {
-    return [body](double x, double y) { return Mine(x, y, 8, 8.5, 4.5, body); };
+    return [body](double x, double y) { return Mine(x, y, 8, 10.5, 4.2, body); };
 }
 
 Picture TwoMines() {
     return [](double x, double y) {
-        const COLORREF front = Mine(x, y, 10, 10.5, 3.6, kYellow);
-        return front != kNone ? front : Mine(x, y, 5.5, 5.5, 3.2, kOrange);
+        const COLORREF front = Mine(x, y, 10, 11, 3.6, kYellow);
+        return front != kNone ? front : Mine(x, y, 5, 9, 3.2, kOrange);
     };
 }
 

@@ -12,6 +12,7 @@
 #include "kline/unit/info_mine_tip.h"
 #include "kline/unit/kline_messages.h"
 #include "kline_chart_fixture.h"
+#include "res/event_mark_art.h"
 #include "res/program_resources.h"
 #include "units/base/unit_messages.h"
 #include "platform/messages.h"
@@ -295,6 +296,12 @@ TEST_F(KLineMinesTest, AMineAboveTheMainPlotIsSelectedAndHasNoMenu) {
     }
     EXPECT_FALSE(u->HitTest(x, top - 14) && u->selection.kind == kInstThunder);
     EXPECT_FALSE(u->HitTest(u->visibleX[k - 1], top - 5) && u->selection.kind == kInstThunder) << "the bar before has none";
+    // The painted chart shows the mine's icon over the bar, 28 above the plot.
+    u->ProcessMsg(UNIT_PAINT, 0, 0);
+    const plat::Icon* icon = EventMarkIcon(kIconMine);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(Screen().GetPixel(x, top - 28 + 24), icon->image.GetPixel(16, 24));
+    SaveScreen("kline_mine_mark");
     u->lastContextMenu.clear();
     u->ProcessMsg(WM_RBUTTONDOWN, 0, ((top - 5) << 16) | x);
     u->ProcessMsg(WM_RBUTTONUP, 0, ((top - 5) << 16) | x);
