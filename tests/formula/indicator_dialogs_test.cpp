@@ -1,8 +1,7 @@
-// The small indicator dialogs over the shipped formula library: choosing by
-// acronym (and recognising formulas with a drawing of their own), editing the
-// parameter values within their ranges, and the usage text.
-#include "formula/indicator_dialogs.h"
-
+// The indicator chooser, parameter and usage dialogs over the shipped formula
+// library, as the intraday chart opens them (technical indicators, parameter
+// set 0): the tree's groups, choosing a formula or a special drawing, the
+// parameter values kept within their ranges, and the usage text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +9,9 @@
 
 #include "core/globals.h"
 #include "formula/formula_engine.h"
+#include "formula/indicator_param_dlg.h"
+#include "formula/indicator_select_dlg.h"
+#include "formula/indicator_usage_dlg.h"
 #include "platform/eventloop.h"
 #include "platform/modal.h"
 #include "platform/paths.h"
@@ -31,89 +33,81 @@ protected:
         g_AppPath.clear();
         g_HomePath.clear();
     }
+    static unsigned Code(int kind, int number) { return static_cast<unsigned>(kind << 16 | number); }
     qtest::TempDir home;
 };
 
-TEST_F(IndicatorDialogsTest, ChoosingByAcronym) {
+TEST_F(IndicatorDialogsTest, ChoosingAFormulaOrASpecialDrawingFromTheTree) {
+    const int rsi = g_pFormulaCalc->GetIndexNo(0, "RSI");
+    ASSERT_GE(rsi, 0);
     struct Case {
-        const char* typed;
-        bool known;
-        int special;
+        unsigned code;
+        int number, special;
     };
-    for (const Case c : {Case{"MACD", true, 0}, Case{" RSI ", true, 0}, Case{"SAR", true, 1}, Case{"XYZ9", false, 0},
-                         Case{"", false, 0}}) {
-        SCOPED_TRACE(c.typed);
-        CIndicatorSelectDlg dlg(0);
-        dlg.SetOptions(0, 0, "KDJ", 0);
-        std::string shown;
+    for (const Case c : {Case{Code(CIndicatorSelectDlg::kKindIndicator, rsi), rsi, 0},
+                         Case{Code(CIndicatorSelectDlg::kKindSpecial, 7), 7, 1}}) {
+        SCOPED_TRACE(c.code);
+        CIndicatorSelectDlg dlg;
+        dlg.SetOptions(0, 0, 0);
+        std::vector<std::string> groups;
         plat::modal::Handle([&](plat::ModalContext& ctx) {
-            shown = ctx.ItemText(CIndicatorSelectDlg::kNameId);
-            ctx.SetItemText(CIndicatorSelectDlg::kNameId, c.typed);
+            for (const auto& g : dlg.Tree()) groups.push_back(g.text);
+            ASSERT_TRUE(dlg.SelectCode(c.code));
             ctx.Press(IDOK);
         });
         EXPECT_EQ(dlg.DoModal(), IDOK);
-        EXPECT_EQ(shown, "KDJ");
-        std::string name(c.typed);
-        name.erase(0, name.find_first_not_of(' '));
-        name.erase(name.find_last_not_of(' ') + 1);
-        EXPECT_EQ(dlg.chosen, c.known ? g_pFormulaCalc->GetIndexNo(0, name.c_str()) : -1);
-        if (c.known) {
-            EXPECT_GE(dlg.chosen, 0);
-        }
-        EXPECT_EQ(dlg.specialDrawing, c.special);
+        ASSERT_FALSE(groups.empty());
+        EXPECT_EQ(groups.front(), "常用指标");
+        EXPECT_EQ(groups.back(), "特殊画线指标");
+        EXPECT_EQ(dlg.number, c.number);
+        EXPECT_EQ(dlg.special, c.special);
     }
     // Cancel chooses nothing.
-    CIndicatorSelectDlg dlg(0);
+    CIndicatorSelectDlg dlg;
     plat::modal::Answer(IDCANCEL);
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(dlg.chosen, -1);
+    EXPECT_EQ(dlg.number, -1);
 }
 
-TEST_F(IndicatorDialogsTest, ParameterValuesWithinTheirRangesAreKept) {
+TEST_F(IndicatorDialogsTest, ParameterValuesGoIntoTheirSetWithinTheirRanges) {
     const int number = g_pFormulaCalc->GetIndexNo(0, "MACD");
     ASSERT_GE(number, 0);
     const calc::tag_INDEXINFO* info = g_pFormulaCalc->GetIndexInfo(0, number);
     ASSERT_EQ(info->paramCount, 3);
-    CIndicatorParamDlg dlg(0);
+    const float longMax = info->params[1].maxValue;
+    CIndicatorParamDlg dlg;
     dlg.SetIndicator(0, number, 0, nullptr);
-    std::string first;
-    bool fourthEnabled = true;
+    std::string first, caption;
     plat::modal::Handle([&](plat::ModalContext& ctx) {
+        caption = ctx.GetWindow()->GetWindowText();
         first = ctx.ItemText(CIndicatorParamDlg::kFirstValueId);
-        fourthEnabled = ctx.Item(CIndicatorParamDlg::kFirstValueId + 3)->IsWindowEnabled();
-        ctx.SetItemText(CIndicatorParamDlg::kFirstValueId, "20");       // SHORT 2..200
-        ctx.SetItemText(CIndicatorParamDlg::kFirstValueId + 1, "500");  // LONG beyond 200: kept
-        ctx.SetItemText(CIndicatorParamDlg::kFirstValueId + 2, "9x");   // not a number: kept
+        ctx.SetItemText(CIndicatorParamDlg::kFirstValueId, "20");
+        ctx.SetItemText(CIndicatorParamDlg::kFirstValueId + 1, "5000");  // above its range: the maximum
         ctx.Press(IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(caption, "[MACD]指标参数调整");
     EXPECT_EQ(first, "12");
-    EXPECT_FALSE(fourthEnabled);
     EXPECT_FLOAT_EQ(info->params[0].value[0], 20.0f);
-    EXPECT_FLOAT_EQ(info->params[1].value[0], 26.0f);
+    EXPECT_FLOAT_EQ(info->params[1].value[0], longMax);
     EXPECT_FLOAT_EQ(info->params[2].value[0], 9.0f);
-    // Only the set given changes, and the values are saved.
+    // Only the set given changes.
     EXPECT_FLOAT_EQ(info->params[0].value[1], 12.0f);
-    EXPECT_TRUE(std::filesystem::exists(home.path() / "formulas" / "params.txt"));
 }
 
 TEST_F(IndicatorDialogsTest, TheUsageText) {
-    CIndicatorUsageDlg dlg(0);
+    CIndicatorUsageDlg dlg;
     dlg.SetIndicator(0, "MACD");
     const calc::tag_INDEXINFO* info = g_pFormulaCalc->GetIndexInfo(0, "MACD");
     ASSERT_NE(info, nullptr);
     ASSERT_FALSE(g_pFormulaCalc->GetUsageText(info).empty());
-    EXPECT_EQ(dlg.Text(), g_pFormulaCalc->GetUsageText(info));
-    std::string shown;
-    plat::modal::Handle([&](plat::ModalContext& ctx) {
-        shown = ctx.ItemText(CIndicatorUsageDlg::kTextId);
-        ctx.Press(IDOK);
-    });
-    dlg.DoModal();
-    EXPECT_EQ(shown, dlg.Text());
-    CIndicatorUsageDlg unknown(0);
+    EXPECT_EQ(dlg.caption, "[MACD]指标用法");
+    EXPECT_EQ(dlg.text, g_pFormulaCalc->GetUsageText(info));
+    // A name nothing knows leaves both texts.
+    CIndicatorUsageDlg unknown;
     unknown.SetIndicator(0, "XYZ9");
-    EXPECT_EQ(unknown.Text(), "没有该指标");
+    EXPECT_EQ(unknown.caption, "");
+    EXPECT_EQ(unknown.text, "");
 }
 
 }  // namespace

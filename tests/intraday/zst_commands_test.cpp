@@ -19,7 +19,8 @@
 #include "core/message_box.h"
 #include "core/user_options.h"
 #include "formula/formula_engine.h"
-#include "formula/indicator_dialogs.h"
+#include "formula/indicator_select_dlg.h"
+#include "formula/indicator_usage_dlg.h"
 #include "intraday/intraday_hooks.h"
 #include "intraday/zst_line_tools.h"
 #include "intraday/zst_messages.h"
@@ -335,19 +336,28 @@ TEST_F(ZstCommandsTest, TheLowerPanesIndicatorMenu) {
 TEST_F(ZstCommandsTest, ChoosingIndicatorsOfBothPanes) {
     auto u = Chart(1, share);
     const std::string before = u->lowerPane.GetAcronym();
-    auto choose = [](const char* name) {
-        plat::modal::Handle([name](plat::ModalContext& ctx) {
-            ctx.SetItemText(CIndicatorSelectDlg::kNameId, name);
-            ctx.Press(IDOK);
+    // The chooser's leaf of a formula (kind 3) or of a special drawing (kind 4), then OK.
+    auto pick = [](unsigned code) {
+        plat::modal::Handle([code](plat::ModalContext& ctx) {
+            auto* dlg = dynamic_cast<CIndicatorSelectDlg*>(ctx.GetWindow());
+            if (dlg && dlg->SelectCode(code)) ctx.Press(IDOK);
+            if (!ctx.Done()) ctx.End(IDCANCEL);
         });
     };
-    // A formula with a drawing of its own is refused and nothing changes.
-    choose("SAR");
+    auto choose = [&](const char* name) {
+        pick(static_cast<unsigned>(CIndicatorSelectDlg::kKindIndicator << 16 | g_pFormulaCalc->GetIndexNo(0, name)));
+    };
+    int tower = -1;
+    for (int i = 0; i < kSpecialDrawingCount; ++i)
+        if (std::string(SpecialDrawingIndicators()[i].acronym) == "TOW") tower = SpecialDrawingIndicators()[i].number;
+    ASSERT_GE(tower, 0);
+    // A special drawing (宝塔线) is refused and nothing changes.
+    pick(static_cast<unsigned>(CIndicatorSelectDlg::kKindSpecial << 16 | tower));
     EXPECT_EQ(u->ProcessMsg(zstmsg::kChooseLowerIndicator, 0, 0), 0);
     EXPECT_TRUE(plat::modal::WasShown("分时图不支持特殊画线!"));
     EXPECT_EQ(u->lowerPane.GetAcronym(), before);
-    // An unknown one: nothing either.
-    choose("NOSUCHZB");
+    // Cancelled: nothing either.
+    plat::modal::Answer(IDCANCEL);
     EXPECT_EQ(u->ProcessMsg(zstmsg::kChooseLowerIndicator, 0, 0), 0);
     EXPECT_EQ(u->lowerIndicator, before);
     // A known one goes to the pane and the options.
@@ -392,8 +402,8 @@ TEST_F(ZstCommandsTest, TheFormulaEditorRunsWithoutAutomaticRestart) {
     EXPECT_EQ(u->ProcessMsg(zstmsg::kIndicatorUsage, 0, 0), 1);
     const auto shown = plat::modal::Records();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].caption.find(u->lowerIndicator), 0u);
-    EXPECT_NE(shown[1].caption.find("用法注释"), std::string::npos);
+    EXPECT_EQ(shown[0].caption, "[" + u->lowerIndicator + "]指标参数调整");
+    EXPECT_EQ(shown[1].caption, "[" + u->lowerIndicator + "]指标用法");
 }
 
 // ---- Overlays ---------------------------------------------------------------------------------

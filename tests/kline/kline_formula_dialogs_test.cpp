@@ -12,9 +12,9 @@
 #include "core/user_options.h"
 #include "formula/formula_calc.h"
 #include "formula/indicator_templates.h"
-#include "kline/dialogs/indicator_param_dlg.h"
-#include "kline/dialogs/indicator_select_dlg.h"
-#include "kline/dialogs/indicator_usage_dlg.h"
+#include "formula/indicator_param_dlg.h"
+#include "formula/indicator_select_dlg.h"
+#include "formula/indicator_usage_dlg.h"
 #include "kline/dialogs/install_dialogs.h"
 #include "kline/dialogs/template_save_dlg.h"
 #include "kline/unit/kline_formula_dialogs.h"
@@ -28,10 +28,7 @@
 namespace klinetest {
 namespace {
 
-using Choose = kline_dialogs::CIndicatorSelectDlg;
-using kline_dialogs::CIndicatorParamDlg;
-using kline_dialogs::CIndicatorUsageDlg;
-using kline_dialogs::SpecialDrawingIndicators;
+using Choose = CIndicatorSelectDlg;
 
 int Number(const char* acronym, int type = 0) {
     const calc::tag_INDEXINFO* info = g_pFormulaCalc->GetIndexInfo(type, acronym);

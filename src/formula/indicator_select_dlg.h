@@ -11,10 +11,6 @@ namespace plat {
 class TreeView;
 }
 
-// The chart dialogs' own forms of the formula dialogs (the formula folder has
-// smaller ones of the same names for the intraday chart).
-namespace kline_dialogs {
-
 class CIndicatorSelectDlg : public plat::Dialog {
 public:
     static constexpr UINT kResourceId = 488;
@@ -69,4 +65,3 @@ private:
 bool RunIndicatorSelectDlg(plat::Window* owner, int type, int paramSet, const std::string& current, int mainChart,
                            int* number, int* special, float values[16]);
 
-}  // namespace kline_dialogs

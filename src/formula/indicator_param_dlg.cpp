@@ -1,4 +1,4 @@
-#include "kline/dialogs/indicator_param_dlg.h"
+#include "formula/indicator_param_dlg.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +11,6 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 
-namespace kline_dialogs {
 
 namespace {
 
@@ -115,4 +114,3 @@ bool RunIndicatorParamDlg(plat::Window* owner, int type, int number, int paramSe
     return true;
 }
 
-}  // namespace kline_dialogs

@@ -6,10 +6,6 @@
 
 #include "platform/dialog.h"
 
-// The chart dialogs' own forms of the formula dialogs (the formula folder has
-// smaller ones of the same names for the intraday chart).
-namespace kline_dialogs {
-
 class CIndicatorParamDlg : public plat::Dialog {
 public:
     static constexpr UINT kResourceId = 501;
@@ -35,4 +31,3 @@ private:
 // Runs the dialog; answers whether the formula was found (and the dialog shown).
 bool RunIndicatorParamDlg(plat::Window* owner, int type, int number, int paramSet);
 
-}  // namespace kline_dialogs

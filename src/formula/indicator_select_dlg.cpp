@@ -1,16 +1,15 @@
-#include "kline/dialogs/indicator_select_dlg.h"
+#include "formula/indicator_select_dlg.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "core/user_options.h"
 #include "formula/formula_engine.h"
-#include "kline/dialogs/indicator_usage_dlg.h"
+#include "formula/indicator_usage_dlg.h"
 #include "libs/calc/calc_interface.h"
 #include "platform/ctl_treeview.h"
 #include "platform/text.h"
 
-namespace kline_dialogs {
 
 namespace {
 
@@ -217,4 +216,3 @@ bool RunIndicatorSelectDlg(plat::Window* owner, int type, int paramSet, const st
     return true;
 }
 
-}  // namespace kline_dialogs
