@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/globals.h"
+#include "formula/desc_form_dlg.h"
 #include "formula/formula_engine.h"
 #include "formula/indicator_param_dlg.h"
 #include "formula/indicator_select_dlg.h"
@@ -15,6 +16,7 @@
 #include "platform/eventloop.h"
 #include "platform/modal.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "support/testutil.h"
 
 namespace {
@@ -80,9 +82,11 @@ TEST_F(IndicatorDialogsTest, ParameterValuesGoIntoTheirSetWithinTheirRanges) {
     std::string first, caption;
     plat::modal::Handle([&](plat::ModalContext& ctx) {
         caption = ctx.GetWindow()->GetWindowText();
-        first = ctx.ItemText(CIndicatorParamDlg::kFirstValueId);
-        ctx.SetItemText(CIndicatorParamDlg::kFirstValueId, "20");
-        ctx.SetItemText(CIndicatorParamDlg::kFirstValueId + 1, "5000");  // above its range: the maximum
+        CDescFormDlg* panel = dlg.Panel();
+        ASSERT_NE(panel, nullptr);
+        first = panel->EditOf(0)->GetWindowText();
+        panel->EditOf(0)->SetWindowText("20");
+        panel->EditOf(1)->SetWindowText("5000");  // above its range: the maximum
         ctx.Press(IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -108,6 +112,106 @@ TEST_F(IndicatorDialogsTest, TheUsageText) {
     unknown.SetIndicator(0, "XYZ9");
     EXPECT_EQ(unknown.caption, "");
     EXPECT_EQ(unknown.text, "");
+}
+
+// ---- The parameter panel ----------------------------------------------------------------------
+
+struct LayoutCase {
+    const char* name;
+    std::string text;  // UTF-8, laid out as GBK
+    int L, C;
+    std::vector<std::string> rows;  // UTF-8
+    std::vector<std::pair<int, int>> markers;
+};
+
+TEST(DescLayout, RowsAndMarkersOfTheDescriptionText) {
+    std::string ten;
+    for (int i = 1; i <= 9; ++i) ten += "Param#" + std::to_string(i) + "a";
+    ten += "Param#10b";
+    const LayoutCase cases[] = {
+        // Each marker (7 bytes) gives way to C blanks where its box goes.
+        {"two markers", "短期Param#1长期Param#2", 20, 5, {"短期     长期     "}, {{0, 4}, {0, 13}}},
+        // Within C cells of the row end: the box starts the next row.
+        {"near the end", "ABCDEFGHParam#1X", 10, 4, {"ABCDEFGH  ", "    X"}, {{1, 0}}},
+        // From the tenth marker on, 8 bytes go: nothing of "10" is left.
+        {"tenth marker", ten, 200, 1, {" a a a a a a a a a b"}, {{0, 0}, {0, 2}, {0, 4}, {0, 6}, {0, 8}, {0, 10}, {0, 12}, {0, 14}, {0, 16}, {0, 18}}},
+        // A row end inside a double-byte character: a blank before it.
+        {"whole characters", "AB中文", 5, 1, {"AB中 ", "文"}, {}},
+        // Empty lines vanish; the rows of earlier lines count.
+        {"lines", "第一行\r\n\r\nParam#1", 20, 3, {"第一行", "   "}, {{1, 0}}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DescLayout got = LayoutDescText(plat::Utf8ToGbk(c.text), c.L, c.C);
+        std::vector<std::string> rows;
+        for (const std::string& r : got.rows) rows.push_back(plat::GbkToUtf8(r));
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(got.markers, c.markers);
+    }
+}
+
+// A window that counts the panel's notices.
+class Owner : public plat::Window {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_INDICATOR_PARAMS_CHANGED) ++changes;
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    int changes = 0;
+};
+
+TEST_F(IndicatorDialogsTest, ThePanelWritesIntoItsSetAndTellsItsOwner) {
+    const int number = g_pFormulaCalc->GetIndexNo(0, "MACD");
+    calc::tag_INDEXINFO* info = g_pFormulaCalc->GetIndexInfo(0, number);
+    ASSERT_TRUE(info && info->paramCount == 3);
+    const calc::tag_INDEXPARAM p0 = info->params[0];
+    plat::Window parent;
+    ASSERT_TRUE(parent.CreateEx(0, "QOVA_PanelHost", "", WS_POPUP | WS_VISIBLE, plat::Rect{0, 0, 400, 300}, nullptr));
+    Owner owner;
+    ASSERT_TRUE(owner.CreateEx(0, "QOVA_PanelOwner", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr));
+    CDescFormDlg panel;
+    ASSERT_TRUE(panel.Create(&parent, plat::Rect{10, 10, 390, 200}));
+    panel.SetPlacement(10, 10, 390, 200, &owner);
+    panel.HideParamControls();
+    info->params[0].value[2] = 12.0f;
+    panel.ShowIndicator(0, number, 2, false, false, nullptr);
+    EXPECT_EQ(panel.EditOf(0)->GetWindowText(), "12");
+    EXPECT_TRUE(panel.EditOf(0)->IsWindowVisible());
+    EXPECT_FALSE(panel.EditOf(3)->IsWindowVisible()) << "MACD has three";
+    EXPECT_EQ(owner.changes, 0) << "the shown values equal the set's";
+    // Typing within 0.0001 of the stored value tells nobody; a new one is stored at once.
+    panel.EditOf(0)->SetWindowText("12.00001");
+    EXPECT_EQ(owner.changes, 0);
+    panel.EditOf(0)->SetWindowText("15");
+    EXPECT_EQ(owner.changes, 1);
+    EXPECT_FLOAT_EQ(info->params[0].value[2], 15.0f);
+    EXPECT_FLOAT_EQ(info->params[0].value[1], p0.value[1]) << "only the set shown";
+    // Typing clamps; the spin wraps.
+    panel.EditOf(0)->SetWindowText("100000");
+    EXPECT_FLOAT_EQ(info->params[0].value[2], p0.maxValue);
+    panel.SpinOf(0)->Step(+1);  // one up past the top: the bottom
+    EXPECT_FLOAT_EQ(info->params[0].value[2], p0.minValue);
+    panel.SpinOf(0)->Step(-1);  // one down past the bottom: the top
+    EXPECT_FLOAT_EQ(info->params[0].value[2], p0.maxValue);
+    // Given values: one out of its range starts at the default, not the nearer end.
+    float given[16] = {};
+    given[0] = p0.maxValue + 50;
+    given[1] = info->params[1].minValue;
+    panel.HideParamControls();
+    panel.ShowIndicator(0, number, 2, false, true, given);
+    EXPECT_FLOAT_EQ(panel.values[0], p0.defValue);
+    EXPECT_FLOAT_EQ(panel.values[1], info->params[1].minValue);
+    EXPECT_FLOAT_EQ(info->params[1].value[2], info->params[1].minValue) << "shown values are stored as typed ones";
+    // A blank panel shows nothing and applies nothing.
+    panel.HideParamControls();
+    panel.ShowIndicator(0, number, 2, true, false, nullptr);
+    EXPECT_FALSE(panel.Shown());
+    float out[16] = {-1};
+    panel.ApplyValues(out);
+    EXPECT_EQ(out[0], -1.0f);
+    for (int i = 0; i < 3; ++i) info->params[i] = i == 0 ? p0 : info->params[i];
+    parent.DestroyWindow();
+    owner.DestroyWindow();
 }
 
 }  // namespace
