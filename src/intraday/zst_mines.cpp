@@ -230,6 +230,10 @@ void ZST_UNIT::BrowseMine() {
     if (tip.IsWindow()) tip.UpdateText(ownerView, browseTip);
 }
 
+void ZST_UNIT::RereadDiary() {
+    if (g_msgReReadGGBW) ProcessMsg(g_msgReReadGGBW, 0, 0);
+}
+
 void ZST_UNIT::OnDiaryTitles(UINT wParam, int) {
     if (!stockRecord || !InfoLibraryConnected()) return;
     if (wParam == 0 && !SidePaneShown()) return;

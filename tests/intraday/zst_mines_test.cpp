@@ -303,3 +303,27 @@ TEST_F(ZstMinesTest, APaintDrawsEachGroupsIconAtItsMinute) {
 
 }  // namespace
 }  // namespace zsttest
+
+namespace zsttest {
+namespace {
+
+TEST_F(ZstMinesTest, AnOfflineLoadReadsTheDiaryAgainThroughItsMessage) {
+    ext_ggbw_title d{};
+    d.date = kToday;
+    plat::CopyToGbkField(d.text, sizeof d.text, "记一笔");
+    SetInfoTestDiary(0, "000001", {d});
+    auto u = Make(0, share);
+    SingleDay(*u);
+    const int saved = g_MainHostOnline;
+    g_MainHostOnline = 0;
+    u->received.clear();
+    u->LoadData(false, false);  // nothing else sends the unit this notice here
+    g_MainHostOnline = saved;
+    const auto sent = u->Received(g_msgReReadGGBW);
+    ASSERT_EQ(sent.size(), 1u) << "the unit sends itself the diary notice";
+    EXPECT_EQ(sent[0], (Got{g_msgReReadGGBW, 0, 0}));
+    EXPECT_EQ(u->marks.noticeTitleCount, 1) << "and its handler read the entry";
+}
+
+}  // namespace
+}  // namespace zsttest
