@@ -686,34 +686,39 @@ TEST_F(ZstCommandsTest, ClicksOfTheOtherButtons) {
 TEST_F(ZstCommandsTest, AMineMarksTipShowsEightTitlesAtMost) {
     auto u = Chart(0, share);
     g_TokenShow[1] = 1;
-    // Nine titles at 10:00, one at 10:30; titles are GBK from byte 18.
+    // Nine titles at 10:00 and one at 10:30 between them (title 4); titles are GBK
+    // from byte 18, their hhmmss at byte 14.
     constexpr int kTitles = 10;
     u->marks.mineTitles = std::make_unique<std::uint8_t[]>(kTitles * ZstMarks::kMineTitleSize);
     for (int t = 0; t < kTitles; ++t) {
         const std::string title = "title" + std::to_string(t);
-        std::memcpy(u->marks.mineTitles.get() + t * ZstMarks::kMineTitleSize + 18, title.data(), title.size());
+        std::uint8_t* record = u->marks.mineTitles.get() + t * ZstMarks::kMineTitleSize;
+        std::memcpy(record + 18, title.data(), title.size());
+        const std::uint32_t hhmmss = t == 4 ? 103000 : 100000;
+        std::memcpy(record + 14, &hhmmss, sizeof hhmmss);
     }
     u->marks.mineTitleCount = kTitles;
     u->marks.marks[0] = MineMark{600, 9, 0, {0, 0}};
-    u->marks.marks[1] = MineMark{630, 1, 9, {0, 0}};
+    u->marks.marks[1] = MineMark{630, 1, 4, {0, 0}};
     u->marks.markCount = 2;
     const int x = u->MinuteToX(600, -1) + 5, y = u->layout.priceTop + 10;
     Arm(*u);
     Mouse(*u, WM_MOUSEMOVE, x, y);
+    // The 10:00 group's own titles: 0..3 and 5..8 of its nine, then the dots.
     std::string want = "实时信息地雷(双击标记进入查看)\n";
-    for (int t = 0; t < 8; ++t) want += (t ? "\n" : "") + std::string("title") + std::to_string(t);
+    for (int t : {0, 1, 2, 3, 5, 6, 7, 8}) want += (t ? "\n" : "") + std::string("title") + std::to_string(t);
     want += "\n........";
     EXPECT_EQ(u->lastTip, want);
     // The other mark: its one title; below the box none.
     u->lastTip.clear();
     Mouse(*u, WM_MOUSEMOVE, u->MinuteToX(630, -1) + 3, y);
-    EXPECT_EQ(u->lastTip, "实时信息地雷(双击标记进入查看)\ntitle9");
+    EXPECT_EQ(u->lastTip, "实时信息地雷(双击标记进入查看)\ntitle4");
     EXPECT_EQ(u->MineMarkAt(x, u->layout.priceTop + 21), -1);
     // A double click on a mark opens its titles from its first.
     u->selfSent.clear();
     Mouse(*u, WM_LBUTTONDBLCLK, u->MinuteToX(630, -1) + 3, y);
     ASSERT_EQ(u->ToSelf(zstmsg::kMines).size(), 1u);
-    EXPECT_EQ(u->ToSelf(zstmsg::kMines)[0].wParam, 9u);
+    EXPECT_EQ(u->ToSelf(zstmsg::kMines)[0].wParam, 4u);
     EXPECT_EQ(u->cursor.shown, 0);
     // With the marks switched off, no tip.
     g_TokenShow[1] = 0;
