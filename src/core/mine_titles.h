@@ -26,6 +26,18 @@ struct ext_info_title {
 #pragma pack(pop)
 static_assert(sizeof(ext_info_title) == 156);
 
+// One diary entry (104 bytes), the information library's: the charts read the
+// date and the text.
+#pragma pack(push, 1)
+struct ext_ggbw_title {
+    std::uint8_t head[12];  // 0
+    std::uint32_t date;     // 12: YYYYMMDD
+    std::uint8_t mid[8];    // 16
+    char text[80];          // 24: zero-terminated, GBK
+};
+#pragma pack(pop)
+static_assert(sizeof(ext_ggbw_title) == 104);
+
 // One cache entry: when it was filled, how many titles, the titles (one record
 // more than the count is allocated).
 #pragma pack(push, 1)

@@ -15,7 +15,9 @@
 #include "core/ui_utils.h"
 #include "core/user_options.h"
 #include "formula/formula_engine.h"
-#include "formula/indicator_dialogs.h"
+#include "formula/indicator_param_dlg.h"
+#include "formula/indicator_select_dlg.h"
+#include "formula/indicator_usage_dlg.h"
 #include "intraday/intraday_hooks.h"
 #include "intraday/zst_messages.h"
 #include "intraday/zst_unit.h"
@@ -76,16 +78,18 @@ void SetLowerName(ZST_UNIT& u, const std::string& acronym) {
 // The indicator chosen in the selection dialog: its acronym, or empty after a
 // cancel, a refusal or an unknown formula.
 std::string ChooseIndicator(ZST_UNIT& u, const std::string& current, int mainPane) {
-    CIndicatorSelectDlg dlg(0, u.ownerView);
-    dlg.SetOptions(0, 0, current, mainPane);
+    // Technical indicators at parameter set 0.
+    CIndicatorSelectDlg dlg(u.ownerView);
+    dlg.SetOptions(0, 0, mainPane);
+    dlg.SetCurrent(current);  // an acronym as the engine holds it
     if (dlg.DoModal() != IDOK)
         return {};
-    if (dlg.specialDrawing) {
+    if (dlg.special) {
         ShowMessage(nullptr, kSpecialRefused, MB_ICONEXCLAMATION);
         return {};
     }
     const calc::tag_INDEXINFO* info =
-        g_pFormulaCalc && dlg.chosen >= 0 ? g_pFormulaCalc->GetIndexInfo(0, dlg.chosen) : nullptr;
+        g_pFormulaCalc && dlg.number >= 0 ? g_pFormulaCalc->GetIndexInfo(0, dlg.number) : nullptr;
     return info ? Cut(info->acronym, sizeof info->acronym) : std::string();
 }
 
@@ -160,7 +164,7 @@ int ZST_UNIT::OnCommand(UINT message, UINT wParam, int lParam) {
         const int number = g_pFormulaCalc ? g_pFormulaCalc->GetIndexNo(0, name->c_str()) : -1;
         if (number < 0)
             return 1;
-        CIndicatorParamDlg dlg(0, ownerView);
+        CIndicatorParamDlg dlg(ownerView);
         dlg.SetIndicator(0, number, 0, ownerView);
         if (dlg.DoModal() == IDOK) {
             pane->SetIndicator(*name);
@@ -185,7 +189,7 @@ int ZST_UNIT::OnCommand(UINT message, UINT wParam, int lParam) {
         return 1;
     }
     case zstmsg::kIndicatorUsage: {
-        CIndicatorUsageDlg dlg(0, ownerView);
+        CIndicatorUsageDlg dlg(ownerView);
         dlg.SetIndicator(0, *name);
         dlg.DoModal();
         return 1;

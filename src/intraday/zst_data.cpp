@@ -276,7 +276,7 @@ void ZST_UNIT::LoadData(bool decode, bool fullRequest) {
                 RequestOverlays();
                 RequestDays(dayDate);
                 RequestMines();
-                OnDiaryTitles(0, 0);
+                RereadDiary();
                 LoadTradeMarks();
             }
         } else if (!decode) {
@@ -287,7 +287,7 @@ void ZST_UNIT::LoadData(bool decode, bool fullRequest) {
                 LoadOverlaysFromCache();
                 LoadDaysFromCache(dayDate);
             }
-            OnDiaryTitles(0, 0);
+            RereadDiary();
             LoadTradeMarks();
         } else {
             if (isExtended)

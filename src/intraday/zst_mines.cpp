@@ -16,11 +16,14 @@
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/mine_titles.h"
+#include "core/user_options.h"
 #include "core/view_services.h"
 #include "intraday/zst_messages.h"
 #include "intraday/zst_unit.h"
 #include "platform/window.h"
+#include "platform/dc.h"
 #include "platform/text.h"
+#include "res/event_mark_art.h"
 
 namespace {
 
@@ -227,6 +230,10 @@ void ZST_UNIT::BrowseMine() {
     if (tip.IsWindow()) tip.UpdateText(ownerView, browseTip);
 }
 
+void ZST_UNIT::RereadDiary() {
+    if (g_msgReReadGGBW) ProcessMsg(g_msgReReadGGBW, 0, 0);
+}
+
 void ZST_UNIT::OnDiaryTitles(UINT wParam, int) {
     if (!stockRecord || !InfoLibraryConnected()) return;
     if (wParam == 0 && !SidePaneShown()) return;
@@ -247,4 +254,18 @@ void ZST_UNIT::OnDiaryTitles(UINT wParam, int) {
                        marks.noticeTitles.get(), -1, 0);
 }
 
-void ZST_UNIT::DrawMineIcons(plat::Dc*) {}
+void ZST_UNIT::DrawMineIcons(plat::Dc* dc) {
+    if (!dc || !g_TokenShow[1] || !marks.mineTitles || marks.mineTitleCount <= 0) return;
+    const ZstLayout& L = layout;
+    for (int i = 0; i < std::min(marks.markCount, kMaxMinuteRecords); ++i) {
+        const MineMark& m = marks.marks[i];
+        if (m.minute < L.axisSessions[0][0]) continue;
+        int x = MinuteToX(m.minute, -1);
+        if (x == L.chartRight) x -= 8;
+        // A title of a known kind takes that kind's icon (an unknown kind counts
+        // as 0); one without a kind shows whether the minute has several.
+        int icon = m.titleCount > 1 ? kIconMines : kIconMine;
+        if (m.extra[0] == 1) icon = kIconMineKindFirst + (m.extra[1] >= 0 && m.extra[1] < kMineKinds ? m.extra[1] : 0);
+        if (const plat::Icon* art = EventMarkIcon(icon)) dc->DrawIcon(x - 15, L.priceTop - 20, *art);
+    }
+}

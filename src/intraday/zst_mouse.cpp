@@ -83,13 +83,15 @@ int ZST_UNIT::MineMarkAt(int x, int y) const {
 std::string ZST_UNIT::MineTip(int mark) const {
     std::string text = "实时信息地雷(双击标记进入查看)\n";
     const MineMark& m = marks.marks[mark];
-    const int shown = std::min<int>(m.titleCount, kMineTipTitles);
-    for (int k = 0; k < shown; ++k) {
-        const int t = m.firstTitle + k;
-        if (t < 0 || t >= marks.mineTitleCount)
-            break;
+    // The group's titles are those of its minute, wherever they stand in the list.
+    int shown = 0;
+    for (int t = std::max<int>(m.firstTitle, 0); t < marks.mineTitleCount && shown < kMineTipTitles; ++t) {
         const std::uint8_t* record = marks.mineTitles.get() + static_cast<std::size_t>(t) * ZstMarks::kMineTitleSize;
-        if (k > 0)
+        std::uint32_t hhmmss = 0;
+        std::memcpy(&hhmmss, record + 14, sizeof hhmmss);
+        if (MineMinute(hhmmss) != m.minute)
+            continue;
+        if (shown++ > 0)
             text += "\n";
         text += plat::GbkFieldToUtf8(reinterpret_cast<const char*>(record + kMineTitleText), kMineTitleTextBytes);
     }

@@ -471,6 +471,8 @@ public:
     int IsInfoLibraryConnected() const;
     // The registered "ReReadGGBWMessage": reloads the diary titles into the side pane.
     void OnDiaryTitles(UINT wParam, int lParam);
+    // The unit sends itself "ReReadGGBWMessage" (0, 0): the diary is read again.
+    void RereadDiary();
 
     // ---- Trading marks and orders ----
     void LoadTradeMarks();

@@ -4,6 +4,7 @@
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "res/frame_icons.h"
+#include "res/event_mark_art.h"
 #include "res/spirit_art.h"
 #include "res/toolbar_art.h"
 #include "res/window_buttons.h"
@@ -35,4 +36,5 @@ void RegisterProgramResources() {
     }
     plat::RegisterBitmap(plat::ResId("BITMAP_LOGO10"), logo);
     RegisterSpiritArt();
+    RegisterEventMarkArt();
 }

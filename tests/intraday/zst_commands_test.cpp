@@ -19,7 +19,8 @@
 #include "core/message_box.h"
 #include "core/user_options.h"
 #include "formula/formula_engine.h"
-#include "formula/indicator_dialogs.h"
+#include "formula/indicator_select_dlg.h"
+#include "formula/indicator_usage_dlg.h"
 #include "intraday/intraday_hooks.h"
 #include "intraday/zst_line_tools.h"
 #include "intraday/zst_messages.h"
@@ -335,19 +336,28 @@ TEST_F(ZstCommandsTest, TheLowerPanesIndicatorMenu) {
 TEST_F(ZstCommandsTest, ChoosingIndicatorsOfBothPanes) {
     auto u = Chart(1, share);
     const std::string before = u->lowerPane.GetAcronym();
-    auto choose = [](const char* name) {
-        plat::modal::Handle([name](plat::ModalContext& ctx) {
-            ctx.SetItemText(CIndicatorSelectDlg::kNameId, name);
-            ctx.Press(IDOK);
+    // The chooser's leaf of a formula (kind 3) or of a special drawing (kind 4), then OK.
+    auto pick = [](unsigned code) {
+        plat::modal::Handle([code](plat::ModalContext& ctx) {
+            auto* dlg = dynamic_cast<CIndicatorSelectDlg*>(ctx.GetWindow());
+            if (dlg && dlg->SelectCode(code)) ctx.Press(IDOK);
+            if (!ctx.Done()) ctx.End(IDCANCEL);
         });
     };
-    // A formula with a drawing of its own is refused and nothing changes.
-    choose("SAR");
+    auto choose = [&](const char* name) {
+        pick(static_cast<unsigned>(CIndicatorSelectDlg::kKindIndicator << 16 | g_pFormulaCalc->GetIndexNo(0, name)));
+    };
+    int tower = -1;
+    for (int i = 0; i < kSpecialDrawingCount; ++i)
+        if (std::string(SpecialDrawingIndicators()[i].acronym) == "TOW") tower = SpecialDrawingIndicators()[i].number;
+    ASSERT_GE(tower, 0);
+    // A special drawing (宝塔线) is refused and nothing changes.
+    pick(static_cast<unsigned>(CIndicatorSelectDlg::kKindSpecial << 16 | tower));
     EXPECT_EQ(u->ProcessMsg(zstmsg::kChooseLowerIndicator, 0, 0), 0);
     EXPECT_TRUE(plat::modal::WasShown("分时图不支持特殊画线!"));
     EXPECT_EQ(u->lowerPane.GetAcronym(), before);
-    // An unknown one: nothing either.
-    choose("NOSUCHZB");
+    // Cancelled: nothing either.
+    plat::modal::Answer(IDCANCEL);
     EXPECT_EQ(u->ProcessMsg(zstmsg::kChooseLowerIndicator, 0, 0), 0);
     EXPECT_EQ(u->lowerIndicator, before);
     // A known one goes to the pane and the options.
@@ -392,8 +402,8 @@ TEST_F(ZstCommandsTest, TheFormulaEditorRunsWithoutAutomaticRestart) {
     EXPECT_EQ(u->ProcessMsg(zstmsg::kIndicatorUsage, 0, 0), 1);
     const auto shown = plat::modal::Records();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].caption.find(u->lowerIndicator), 0u);
-    EXPECT_NE(shown[1].caption.find("用法注释"), std::string::npos);
+    EXPECT_EQ(shown[0].caption, "[" + u->lowerIndicator + "]指标参数调整");
+    EXPECT_EQ(shown[1].caption, "[" + u->lowerIndicator + "]指标用法");
 }
 
 // ---- Overlays ---------------------------------------------------------------------------------
@@ -676,34 +686,39 @@ TEST_F(ZstCommandsTest, ClicksOfTheOtherButtons) {
 TEST_F(ZstCommandsTest, AMineMarksTipShowsEightTitlesAtMost) {
     auto u = Chart(0, share);
     g_TokenShow[1] = 1;
-    // Nine titles at 10:00, one at 10:30; titles are GBK from byte 18.
+    // Nine titles at 10:00 and one at 10:30 between them (title 4); titles are GBK
+    // from byte 18, their hhmmss at byte 14.
     constexpr int kTitles = 10;
     u->marks.mineTitles = std::make_unique<std::uint8_t[]>(kTitles * ZstMarks::kMineTitleSize);
     for (int t = 0; t < kTitles; ++t) {
         const std::string title = "title" + std::to_string(t);
-        std::memcpy(u->marks.mineTitles.get() + t * ZstMarks::kMineTitleSize + 18, title.data(), title.size());
+        std::uint8_t* record = u->marks.mineTitles.get() + t * ZstMarks::kMineTitleSize;
+        std::memcpy(record + 18, title.data(), title.size());
+        const std::uint32_t hhmmss = t == 4 ? 103000 : 100000;
+        std::memcpy(record + 14, &hhmmss, sizeof hhmmss);
     }
     u->marks.mineTitleCount = kTitles;
     u->marks.marks[0] = MineMark{600, 9, 0, {0, 0}};
-    u->marks.marks[1] = MineMark{630, 1, 9, {0, 0}};
+    u->marks.marks[1] = MineMark{630, 1, 4, {0, 0}};
     u->marks.markCount = 2;
     const int x = u->MinuteToX(600, -1) + 5, y = u->layout.priceTop + 10;
     Arm(*u);
     Mouse(*u, WM_MOUSEMOVE, x, y);
+    // The 10:00 group's own titles: 0..3 and 5..8 of its nine, then the dots.
     std::string want = "实时信息地雷(双击标记进入查看)\n";
-    for (int t = 0; t < 8; ++t) want += (t ? "\n" : "") + std::string("title") + std::to_string(t);
+    for (int t : {0, 1, 2, 3, 5, 6, 7, 8}) want += (t ? "\n" : "") + std::string("title") + std::to_string(t);
     want += "\n........";
     EXPECT_EQ(u->lastTip, want);
     // The other mark: its one title; below the box none.
     u->lastTip.clear();
     Mouse(*u, WM_MOUSEMOVE, u->MinuteToX(630, -1) + 3, y);
-    EXPECT_EQ(u->lastTip, "实时信息地雷(双击标记进入查看)\ntitle9");
+    EXPECT_EQ(u->lastTip, "实时信息地雷(双击标记进入查看)\ntitle4");
     EXPECT_EQ(u->MineMarkAt(x, u->layout.priceTop + 21), -1);
     // A double click on a mark opens its titles from its first.
     u->selfSent.clear();
     Mouse(*u, WM_LBUTTONDBLCLK, u->MinuteToX(630, -1) + 3, y);
     ASSERT_EQ(u->ToSelf(zstmsg::kMines).size(), 1u);
-    EXPECT_EQ(u->ToSelf(zstmsg::kMines)[0].wParam, 9u);
+    EXPECT_EQ(u->ToSelf(zstmsg::kMines)[0].wParam, 4u);
     EXPECT_EQ(u->cursor.shown, 0);
     // With the marks switched off, no tip.
     g_TokenShow[1] = 0;

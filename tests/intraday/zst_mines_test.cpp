@@ -14,6 +14,10 @@
 #include "intraday_fixture.h"
 #include "libs/info/info_mines.h"
 #include "platform/text.h"
+#include "res/event_mark_art.h"
+#include "core/user_options.h"
+#include "units/base/unit_messages.h"
+#include "support/testutil.h"
 
 namespace zsttest {
 namespace {
@@ -251,6 +255,74 @@ TEST_F(ZstMinesTest, MineCommandShowsTheListOnlyInTheActiveView) {
     const std::vector<std::string> want = {"1", "0", "0", "0", "000001", "6", rest[6], "null", "3", "0"};
     EXPECT_EQ(rest, want);
     EXPECT_NE(rest[6], "null");
+}
+
+}  // namespace
+}  // namespace zsttest
+
+namespace zsttest {
+namespace {
+
+TEST_F(ZstMinesTest, APaintDrawsEachGroupsIconAtItsMinute) {
+    auto u = Loaded();
+    FillToday(*u, 60);
+    u->data.quote.prevClose = 10.0f;
+    u->data.quote.last = u->data.minutes[59].price;
+    u->UpdateAxisCentre();
+    u->ComputeScales();
+    u->data.dataReady = 1;
+    const std::uint8_t saved = g_TokenShow[1];
+    g_TokenShow[1] = 1;
+    ASSERT_EQ(u->ProcessMsg(UNIT_PAINT, 0, 0), 1);
+    const plat::Bitmap shot = Screen(*u);
+    shot.SavePng((qtest::ArtifactDir() / "zst_mine_icons.png").string());
+    const ZstLayout& L = u->layout;
+    // By kind for a title of a known kind (flag 1), else one or several.
+    const struct {
+        int minute, icon;
+    } want[] = {{570, kIconMineKindFirst}, {600, kIconMines}, {780, kIconMineKindFirst + 3}, {900, kIconMineKindFirst}};
+    for (const auto& w : want) {
+        SCOPED_TRACE(w.minute);
+        int x = u->MinuteToX(w.minute, -1);
+        if (x == L.chartRight) x -= 8;
+        const plat::Icon* icon = EventMarkIcon(w.icon);
+        ASSERT_NE(icon, nullptr);
+        ASSERT_EQ(icon->image.GetAlpha(16, 27), 255);
+        // Drawn at (x - 15, title - 20): its pixel (16, 27) lands at (x + 1, title + 7).
+        EXPECT_EQ(shot.GetPixel(u->unitRect.left + x + 1, u->unitRect.top + L.priceTop + 7), icon->image.GetPixel(16, 27));
+    }
+    // The switch off: no icons.
+    g_TokenShow[1] = 0;
+    ASSERT_EQ(u->ProcessMsg(UNIT_PAINT, 0, 0), 1);
+    const plat::Bitmap off = Screen(*u);
+    const int x = u->MinuteToX(600, -1);
+    EXPECT_NE(off.GetPixel(u->unitRect.left + x + 1, u->unitRect.top + L.priceTop + 7),
+              EventMarkIcon(kIconMines)->image.GetPixel(16, 27));
+    g_TokenShow[1] = saved;
+}
+
+}  // namespace
+}  // namespace zsttest
+
+namespace zsttest {
+namespace {
+
+TEST_F(ZstMinesTest, AnOfflineLoadReadsTheDiaryAgainThroughItsMessage) {
+    ext_ggbw_title d{};
+    d.date = kToday;
+    plat::CopyToGbkField(d.text, sizeof d.text, "记一笔");
+    SetInfoTestDiary(0, "000001", {d});
+    auto u = Make(0, share);
+    SingleDay(*u);
+    const int saved = g_MainHostOnline;
+    g_MainHostOnline = 0;
+    u->received.clear();
+    u->LoadData(false, false);  // nothing else sends the unit this notice here
+    g_MainHostOnline = saved;
+    const auto sent = u->Received(g_msgReReadGGBW);
+    ASSERT_EQ(sent.size(), 1u) << "the unit sends itself the diary notice";
+    EXPECT_EQ(sent[0], (Got{g_msgReReadGGBW, 0, 0}));
+    EXPECT_EQ(u->marks.noticeTitleCount, 1) << "and its handler read the entry";
 }
 
 }  // namespace

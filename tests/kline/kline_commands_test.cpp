@@ -21,6 +21,7 @@
 #include "modules/rz_record.h"
 #include "core/frame_messages.h"
 #include "platform/eventloop.h"
+#include "app/startup/overlay_settings.h"
 #include "platform/modal.h"
 #include "platform/text.h"
 #include "units/base/chart_dialog_hooks.h"
@@ -696,6 +697,64 @@ TEST_F(KLineCommandsTest, AMissingValueIsExportedAsElevenBlanks) {
     char dif[16];
     std::snprintf(dif, sizeof dif, "%11.3f", static_cast<double>(macd->lines[0][bar]));
     EXPECT_EQ(cells[column], dif);
+}
+
+}  // namespace
+}  // namespace klinetest
+
+namespace klinetest {
+namespace {
+
+TEST_F(KLineCommandsTest, AnExtendedOverlayIsShownButNotRestoredAfterASaveAndARead) {
+    auto u = Chart(3);
+    std::memset(&g_OverlaySet, 0, sizeof g_OverlaySet);
+    const int other = IndexOf("399001", 0);
+    ASSERT_GE(other, 0);
+    const InstrumentRecord* exchange = g_pStockDataManager->GetStockByIndex(other);
+    InstrumentRecord ext{};
+    std::strncpy(ext.code, "HSI", sizeof ext.code - 1);
+    ext.market = 31;
+    ext.kind = 3;
+    ext.regionCode = ext.industryCode = -1;
+    const InstrumentRecord* hk = g_pStockDataManager->AddExtInstrument(ext);
+    ASSERT_TRUE(exchange && hk);
+    struct ExtMarkets {
+        int saved = g_HasDS;
+        ExtMarkets() { g_HasDS = 1; }
+        ~ExtMarkets() { g_HasDS = saved; }
+    } extMarkets;
+    // 叠加指定品种 of each, answering No to percentage coordinates.
+    SetMessageBoxSink([](HWND, const std::string&, UINT flags, const std::string&) {
+        return (flags & MB_YESNO) ? IDNO : DefaultMessageAnswer(flags);
+    });
+    for (const InstrumentRecord* r : {hk, exchange}) {
+        const std::string typed = r->market <= 1 ? std::string(r->code) : std::to_string(r->market) + "#" + r->code;
+        plat::modal::Handle([typed](plat::ModalContext& c) {
+            c.SetItemText(1001, typed);
+            c.Press(IDOK);
+        });
+        u->ProcessMsg(1127, 0, 0);
+    }
+    ASSERT_EQ(u->overlayCount, 2) << "both shown";
+    u->RememberOverlays();
+    const std::uint16_t remembered = g_OverlaySet.count;
+    ASSERT_EQ(remembered, 2);
+    // The frame writes the file at close; the next start reads it.
+    ASSERT_TRUE(SaveOverlaySettings());
+    std::memset(&g_OverlaySet, 0, sizeof g_OverlaySet);
+    ASSERT_EQ(LoadOverlaySettings(), 1);
+    auto v = MakeChart();
+    Show(*v, share);
+    ASSERT_TRUE(LoadFirst(*v));
+    ASSERT_EQ(v->overlayCount, 1);
+    const IndicatorInstance* restored = nullptr;
+    for (int k = 1; k < v->panes[0].instanceCount; ++k)
+        if (v->panes[0].instances[k] && v->panes[0].instances[k]->type == kInstKLine) restored = v->panes[0].instances[k];
+    ASSERT_NE(restored, nullptr);
+    const InstrumentRecord* r = g_pStockDataManager->GetRecordByIndex(restored->instrument);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->code, exchange->code) << "the Shenzhen one only";
+    EXPECT_EQ(int{r->market}, 0);
 }
 
 }  // namespace

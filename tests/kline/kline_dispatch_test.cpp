@@ -344,14 +344,13 @@ TEST_F(KLineDispatchTest, MarksAndTradeDataHandTheBarsToTheMineObjects) {
     InfoMineTip* gbbq = u->mineTips[MineTipSlot(kInstGbbq)];
     ASSERT_NE(thunder, nullptr);
     ASSERT_NE(gbbq, nullptr);
-    const int t0 = thunder->setBarsCalls, g0 = gbbq->setBarsCalls;
+    // Both forget their instrument: the notice builds every mark object but THUNDER's.
+    thunder->Build(nullptr, 0, nullptr);
+    gbbq->Build(nullptr, 0, nullptr);
     u->ProcessMsg(fxtmsg::kMarksChanged, 0, 0);
-    EXPECT_EQ(thunder->setBarsCalls, t0);
-    EXPECT_EQ(gbbq->setBarsCalls, g0 + 1);
-    EXPECT_EQ(gbbq->lastBarCount, 280);
-    EXPECT_EQ(gbbq->lastBars, u->MainBars());
-    // The paint let every mine object draw its icons.
-    EXPECT_GT(thunder->drawCalls, 0);
+    EXPECT_EQ(thunder->Instrument(), nullptr);
+    EXPECT_EQ(gbbq->Instrument(), u->stockRecord);
+    EXPECT_EQ(gbbq->BarCount(), 280);
 }
 
 TEST_F(KLineDispatchTest, TheGgbwMarksShowInTheActiveViewsSidePane) {
@@ -365,18 +364,27 @@ TEST_F(KLineDispatchTest, TheGgbwMarksShowInTheActiveViewsSidePane) {
     GetViewServices().sidePaneWindow = [&](int k) -> plat::Window* { return k == 3 || k == 1 ? &pane : nullptr; };
     plat::Window* active = nullptr;
     GetSideBarHooks().activeComView = [&] { return active; };
+    struct Shown {
+        HWND__* pane;
+        int listKind, selected;
+    };
+    std::vector<Shown> shows;
+    GetInfoMineCalls().showFunc = [&](HWND__* p, int listKind, int, int, int, const char*, int, const void*,
+                                      const void*, int selected, int) { shows.push_back({p, listKind, selected}); };
     // Another view is active: nothing.
     EXPECT_EQ(u->ProcessMsg(g_msgReReadGGBW, 1, 0), 1);
-    EXPECT_EQ(ggbw->showCalls, 0);
+    EXPECT_TRUE(shows.empty());
     active = host.get();
     // wParam 0 and the side bar hidden: nothing.
     EXPECT_EQ(u->ProcessMsg(g_msgReReadGGBW, 0, 0), 1);
-    EXPECT_EQ(ggbw->showCalls, 0);
+    EXPECT_TRUE(shows.empty());
     EXPECT_EQ(u->ProcessMsg(g_msgReReadGGBW, 1, 0), 1);
     EXPECT_EQ(tabs, (std::vector<int>{6}));
-    EXPECT_EQ(ggbw->showCalls, 1);
-    EXPECT_EQ(ggbw->lastPane, pane.hwnd());
-    EXPECT_EQ(ggbw->lastPaneIndex, -1);
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0].pane, pane.hwnd());
+    EXPECT_EQ(shows[0].listKind, 3) << "the diary list";
+    EXPECT_EQ(shows[0].selected, -1);
+    GetInfoMineCalls().showFunc = {};
     ResetViewServices();
     GetSideBarHooks().activeComView = {};
     pane.DestroyWindow();

@@ -12,9 +12,10 @@
 #include "core/user_options.h"
 #include "formula/formula_calc.h"
 #include "formula/indicator_templates.h"
-#include "kline/dialogs/indicator_param_dlg.h"
-#include "kline/dialogs/indicator_select_dlg.h"
-#include "kline/dialogs/indicator_usage_dlg.h"
+#include "formula/desc_form_dlg.h"
+#include "formula/indicator_param_dlg.h"
+#include "formula/indicator_select_dlg.h"
+#include "formula/indicator_usage_dlg.h"
 #include "kline/dialogs/install_dialogs.h"
 #include "kline/dialogs/template_save_dlg.h"
 #include "kline/unit/kline_formula_dialogs.h"
@@ -28,10 +29,7 @@
 namespace klinetest {
 namespace {
 
-using Choose = kline_dialogs::CIndicatorSelectDlg;
-using kline_dialogs::CIndicatorParamDlg;
-using kline_dialogs::CIndicatorUsageDlg;
-using kline_dialogs::SpecialDrawingIndicators;
+using Choose = CIndicatorSelectDlg;
 
 int Number(const char* acronym, int type = 0) {
     const calc::tag_INDEXINFO* info = g_pFormulaCalc->GetIndexInfo(type, acronym);
@@ -160,7 +158,10 @@ TEST_F(KLineFormulaDialogsTest, APaneChooserSetsTheChosenValuesForEveryPeriod) {
     OnChooser([&](Choose& dlg, plat::ModalContext& ctx) {
         tree = dlg.Tree();
         ASSERT_TRUE(dlg.SelectCode(Code(Choose::kKindIndicator, kdj)));
-        EXPECT_NE(ctx.ItemText(Choose::kPanelId).find("KDJ"), std::string::npos);
+        // The panel shows KDJ's values at the chart's parameter set.
+        ASSERT_NE(dlg.Panel(), nullptr);
+        EXPECT_TRUE(dlg.Panel()->Shown());
+        EXPECT_EQ(dlg.Panel()->EditOf(0)->GetWindowText(), "7");
         Picture(ctx, "kline_indicator_chooser.png");
         ctx.Press(IDOK);
     });
@@ -308,26 +309,29 @@ TEST_F(KLineFormulaDialogsTest, TheParameterDialogKeepsTypedValuesInRangeAndTheC
     const float hi0 = info->params[0].maxValue, old2 = info->params[2].value[set];
     std::string caption;
     bool deleteShown = true;
-    std::vector<std::string> names;
+    std::size_t markers = 0;
     plat::modal::Handle([&](plat::ModalContext& ctx) {
         caption = ctx.GetWindow()->GetWindowText();
         deleteShown = ctx.Item(CIndicatorParamDlg::kDeleteId)->IsWindowVisible();
-        for (int i = 0; i < info->paramCount; ++i) names.push_back(ctx.ItemText(CIndicatorParamDlg::kFirstValueId + 100 + i));
-        ctx.SetItemText(CIndicatorParamDlg::kFirstValueId + 0, "100000");  // past the top: the top
-        ctx.SetItemText(CIndicatorParamDlg::kFirstValueId + 1, "8");
-        ctx.SetItemText(CIndicatorParamDlg::kFirstValueId + 2, "x");       // not a number: kept
+        auto* dlg = dynamic_cast<CIndicatorParamDlg*>(ctx.GetWindow());
+        ASSERT_TRUE(dlg && dlg->Panel());
+        markers = dlg->Panel()->Layout().markers.size();
+        dlg->Panel()->EditOf(0)->SetWindowText("100000");  // past the top: the top
+        dlg->Panel()->EditOf(1)->SetWindowText("8");
+        dlg->Panel()->EditOf(2)->SetWindowText("x");       // not a number: 0, then the bottom
         Picture(ctx, "kline_indicator_params.png");
         ctx.Press(IDOK);
     });
     u->ProcessMsg(1128, 0, 0);  // Alt+T on the clicked pane's last indicator
     EXPECT_EQ(caption, "[MACD]指标参数调整");
     EXPECT_FALSE(deleteShown);
-    ASSERT_EQ(names.size(), static_cast<std::size_t>(info->paramCount));
-    EXPECT_EQ(names[0], plat::GbkToUtf8(std::string(info->params[0].name, strnlen(info->params[0].name, sizeof info->params[0].name))));
+    EXPECT_EQ(markers, static_cast<std::size_t>(info->paramCount)) << "one box per parameter";
     const float v0 = info->params[0].value[set], v1 = info->params[1].value[set], v2 = info->params[2].value[set];
     EXPECT_EQ(v0, hi0);
     EXPECT_EQ(v1, 8.0f);
-    EXPECT_EQ(v2, old2);
+    const float lo2 = info->params[2].minValue;
+    EXPECT_EQ(v2, lo2);
+    (void)old2;
     // The chart's MACD is the engine's MACD over the same bars with the new values.
     const auto lines = EngineLines("MACD", u->stockRecord, u->period, u->MainBars(), u->barCount);
     ASSERT_FALSE(lines.empty());

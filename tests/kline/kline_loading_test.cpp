@@ -113,16 +113,15 @@ TEST_F(KLineLoadingTest, FirstBatchThenOlderBarsInFront) {
     EXPECT_EQ(u->MainBars()[279].date, all[399].date);
     EXPECT_EQ(u->MainBars()[0].date, all[120].date);
     EXPECT_FLOAT_EQ(u->MainBars()[279].close, static_cast<float>(all[399].close) / 1000.0f);
-    // The mine objects follow the new bars, all but THUNDER's (refreshed on its own).
+    // The mark objects follow the new bars, all but THUNDER's (built on its own
+    // from the mine cache while the information library is connected).
     for (int slot : {0, 1, 2, 5}) {
         SCOPED_TRACE(slot);
         ASSERT_NE(u->mineTips[slot], nullptr);
-        EXPECT_GE(u->mineTips[slot]->setBarsCalls, 1);
-        EXPECT_EQ(u->mineTips[slot]->lastBarCount, 280);
-        EXPECT_EQ(u->mineTips[slot]->lastBars, u->MainBars());
-        EXPECT_EQ(u->mineTips[slot]->lastInstrument, record);
+        EXPECT_EQ(u->mineTips[slot]->BarCount(), 280);
+        EXPECT_EQ(u->mineTips[slot]->Instrument(), record);
     }
-    EXPECT_EQ(u->mineTips[3]->setBarsCalls, 0);
+    EXPECT_EQ(u->mineTips[3]->Instrument(), nullptr);
     const std::vector<std::uint32_t> before = Dates(*u);
     const int visibleBefore = u->visibleCount;
     ASSERT_GT(visibleBefore, 0);

@@ -1,7 +1,7 @@
 // The chart's information mines: asking the library, the program-wide title
 // cache, the notices that hand titles to the chart's mine marks, and showing
-// them in the frame's side panes. The information library is not part of the
-// program yet: the test plays it through its call table.
+// them in the frame's side panes. The test plays the information library
+// through the call table its installer fills.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,9 +12,11 @@
 #include "kline/unit/info_mine_tip.h"
 #include "kline/unit/kline_messages.h"
 #include "kline_chart_fixture.h"
+#include "res/event_mark_art.h"
 #include "res/program_resources.h"
 #include "units/base/unit_messages.h"
 #include "platform/messages.h"
+#include "platform/text.h"
 
 namespace klinetest {
 namespace {
@@ -23,9 +25,10 @@ ext_info_title Title(std::uint16_t kind, std::uint32_t date, const char* text) {
     ext_info_title t{};
     t.kind = kind;
     t.date = date;
-    std::strncpy(t.title, text, sizeof t.title - 1);
+    plat::CopyToGbkField(t.title, sizeof t.title, text);
     return t;
 }
+std::string Gbk(const char* utf8) { return plat::Utf8ToGbk(utf8); }
 
 class KLineMinesTest : public KLineChartTest {
 protected:
@@ -45,6 +48,11 @@ protected:
             const int k = std::min<int>(n, static_cast<int>(answer.size()));
             std::memcpy(out, answer.data(), sizeof(ext_info_title) * static_cast<std::size_t>(k));
             return k;
+        };
+        calls.showFunc = [this](HWND__* pane, int listKind, int flag1, int flag2, int market, const char* code,
+                                int count, const void* titles, const void* diary, int selected, int extra) {
+            shows.push_back({pane, listKind, flag1, flag2, market, code, count, titles != nullptr, diary != nullptr,
+                             selected, extra});
         };
     }
     void TearDown() override {
@@ -70,7 +78,22 @@ protected:
         return u;
     }
     static InfoMineTip* Thunder(FXT_UNIT& u) { return u.mineTips[MineTipSlot(kInstThunder)]; }
-    static std::vector<std::pair<int, int>> Marks(FXT_UNIT& u) { return Thunder(u) ? Thunder(u)->marks : decltype(Thunder(u)->marks){}; }
+    // (bar, mark) of every marked bar.
+    static std::vector<std::pair<int, int>> Marks(FXT_UNIT& u) {
+        std::vector<std::pair<int, int>> out;
+        for (int b = 0; Thunder(u) && b < u.barCount; ++b)
+            if (Thunder(u)->MarkOf(b) >= 0) out.emplace_back(b, Thunder(u)->MarkOf(b));
+        return out;
+    }
+    struct Shown {
+        HWND__* pane;
+        int listKind, flag1, flag2, market;
+        std::string code;
+        int count;
+        bool titles, diary;
+        int selected, extra;
+    };
+    std::vector<Shown> shows;
 
     struct Ask {
         int market;
@@ -89,16 +112,17 @@ TEST_F(KLineMinesTest, ANoticeForEveryUnitPutsTheLibrarysTitlesOnTheirBars) {
     auto b = Chart(IndexOf("399001", 0) >= 0 ? IndexOf("399001", 0) : share + 1);
     ASSERT_NE(Thunder(*a), nullptr);
     ASSERT_NE(Thunder(*b), nullptr);
-    // The first title falls on a day without a bar of its own: it marks the next bar.
+    // Each bar takes the titles dated on or after it: one after the last bar
+    // belongs to the last bar.
     answer = {Title(2, 20100109, "业绩预增"), Title(2, 20100120, "分红方案"), Title(2, 20300101, "after the last bar")};
     for (auto* u : {a.get(), b.get()}) u->ProcessMsg(g_msgSendMine, 0, 0);
     using Marks_ = std::vector<std::pair<int, int>>;
-    EXPECT_EQ(Marks(*a), (Marks_{{5, 0}, {16, 1}}));
-    EXPECT_EQ(Marks(*b), (Marks_{{5, 0}, {16, 1}}));
+    EXPECT_EQ(Marks(*a), (Marks_{{5, 0}, {16, 1}, {39, 2}}));
+    EXPECT_EQ(Marks(*b), (Marks_{{5, 0}, {16, 1}, {39, 2}}));
     ASSERT_TRUE(HasCachedMineTitles(a->stockIndex));
     const MineTitleEntry* e = MineTitleEntryOf(a->stockIndex);
     EXPECT_EQ(e->titleCount, 3);
-    EXPECT_STREQ(e->titles[1].title, "分红方案");
+    EXPECT_EQ(std::string(e->titles[1].title), Gbk("分红方案"));
     EXPECT_EQ(std::uint32_t{e->titles[3].date}, 0u) << "one record more than the count, zeroed";
     EXPECT_TRUE(HasCachedMineTitles(b->stockIndex));
 }
@@ -116,10 +140,10 @@ TEST_F(KLineMinesTest, NoticesForOtherInstrumentsAreIgnoredAndTheMillionReapplie
                           Case{static_cast<UINT>(number), 1, true}}) {
         SCOPED_TRACE(testing::Message() << c.wParam << "/" << c.lParam);
         EmptyMineTitleCache();
-        Thunder(*u)->marks.clear();
+        u->ApplyMineTitles(FALSE);  // nothing cached: no marks
         u->ProcessMsg(g_msgSendMine, c.wParam, c.lParam);
         EXPECT_EQ(HasCachedMineTitles(u->stockIndex), c.taken);
-        EXPECT_EQ(Thunder(*u)->marks.size(), c.taken ? 1u : 0u);
+        EXPECT_EQ(Marks(*u).size(), c.taken ? 1u : 0u);
     }
     // 1,000,000: what the cache holds, without reading the library's answer.
     const ext_info_title cached[] = {Title(2, 20100111, "x"), Title(2, 20100112, "y")};
@@ -137,11 +161,10 @@ TEST_F(KLineMinesTest, TitlesOfAnotherKindAndAnEmptyAnswerLeaveTheCache) {
     answer = {Title(3, 20100105, "a notice"), Title(2, 20100106, "second")};
     u->ProcessMsg(g_msgSendMine, 0, 0);
     EXPECT_EQ(MineTitleEntryOf(u->stockIndex)->titleCount, 1);
-    EXPECT_STREQ(MineTitleEntryOf(u->stockIndex)->titles[0].title, "kept");
+    EXPECT_EQ(std::string(MineTitleEntryOf(u->stockIndex)->titles[0].title), "kept");
     EXPECT_EQ(MineTitleEntryOf(u->stockIndex)->updateTime, 7u);
     // No titles in the answer: the cached ones are shown.
     answer.clear();
-    Thunder(*u)->marks.clear();
     u->ProcessMsg(g_msgSendMine, 0, 0);
     EXPECT_EQ(Marks(*u), (std::vector<std::pair<int, int>>{{7, 0}}));
 }
@@ -154,20 +177,24 @@ TEST_F(KLineMinesTest, AnIndexOutsideTheCacheGetsNoEntry) {
     EXPECT_EQ(numCalls, 0);
     EXPECT_EQ(MineTitleEntryOf(kMineTitleCacheSize), nullptr);
     EXPECT_EQ(MineTitleEntryOf(kMineTitleCacheSize - 1)->titleCount, 0);
-    EXPECT_EQ(Thunder(*u)->setTitlesCalls > 0, true) << "the marks it holds are applied again";
+    EXPECT_TRUE(Marks(*u).empty()) << "no entry, no marks";
 }
 
 TEST_F(KLineMinesTest, WithoutTheLibraryNothingIsAskedOrShown) {
     auto u = Chart(share);
     connected = false;
+    asks.clear();
     answer = {Title(2, 20100105, "one")};
-    const int before = Thunder(*u)->setTitlesCalls;
     u->RequestMineTitles();
     u->ProcessMsg(g_msgSendMine, 0, 0);
     EXPECT_TRUE(asks.empty());
     EXPECT_EQ(numCalls, 0);
-    EXPECT_EQ(Thunder(*u)->setTitlesCalls, before);
     EXPECT_FALSE(HasCachedMineTitles(u->stockIndex));
+    // Titles cached meanwhile are not put on the bars either.
+    const ext_info_title cached[] = {Title(2, 20100111, "x")};
+    StoreMineTitles(u->stockIndex, cached, 1, 0);
+    u->ProcessMsg(g_msgSendMine, 1000000, 0);
+    EXPECT_TRUE(Marks(*u).empty());
 }
 
 TEST_F(KLineMinesTest, ARequestAsksOnlyWithoutCachedTitles) {
@@ -199,28 +226,41 @@ TEST_F(KLineMinesTest, TheMinesCommandShowsTheSidePaneOfTheActiveViewOnly) {
     services.sidePaneWindow = [&](int kind) -> plat::Window* { return kind == 1 || kind == 3 ? host.get() : nullptr; };
     plat::Window* active = nullptr;
     GetSideBarHooks().activeComView = [&] { return active; };
-    InfoMineTip* thunder = Thunder(*u);
-    InfoMineTip* ggbw = u->mineTips[MineTipSlot(kInstGgbw)];
-    ASSERT_NE(ggbw, nullptr);
+    ASSERT_NE(u->mineTips[MineTipSlot(kInstGgbw)], nullptr);
+    const ext_info_title cached[] = {Title(2, 20100111, "x"), Title(2, 20100112, "y")};
+    StoreMineTitles(u->stockIndex, cached, 2, 0);
+    u->ProcessMsg(fxtmsg::kMarksChanged, 0, 0);  // the diary marks take the instrument
+    u->ApplyMineTitles(FALSE);
+    shows.clear();
     // Another view is active: nothing.
     u->ProcessMsg(fxtmsg::kMines, 3, 0);
     EXPECT_TRUE(tabs.empty());
-    EXPECT_EQ(thunder->showCalls, 0);
+    EXPECT_TRUE(shows.empty());
     active = host.get();
     u->ProcessMsg(fxtmsg::kMines, 3, 0);
     EXPECT_EQ(tabs, std::vector<int>{4});
-    EXPECT_EQ(thunder->showCalls, 1);
-    EXPECT_EQ(thunder->lastPane, host->hwnd());
-    EXPECT_EQ(thunder->lastPaneIndex, 3);
-    EXPECT_EQ(ggbw->showCalls, 1);
+    ASSERT_EQ(shows.size(), 2u);
+    // The mines: list 1 with the two titles, the third selected; then the diary: list 3.
+    EXPECT_EQ(shows[0].pane, host->hwnd());
+    EXPECT_EQ(shows[0].listKind, 1);
+    EXPECT_EQ(shows[0].flag1, 1);
+    EXPECT_EQ(shows[0].count, 2);
+    EXPECT_TRUE(shows[0].titles);
+    EXPECT_FALSE(shows[0].diary);
+    EXPECT_EQ(shows[0].selected, 3);
+    EXPECT_EQ(shows[0].code, std::string(u->stockRecord->code));
+    EXPECT_EQ(shows[0].market, u->stockRecord->market);
+    EXPECT_EQ(shows[1].listKind, 3);
+    EXPECT_EQ(shows[1].flag1, 0);
+    EXPECT_FALSE(shows[1].titles);
     // A refresh with the side bar hidden shows nothing.
     host->ShowWindow(SW_HIDE);
     u->ShowMinesInPanes(0, 0, static_cast<UINT>(-1));
-    EXPECT_EQ(thunder->showCalls, 1);
+    EXPECT_EQ(shows.size(), 2u);
     host->ShowWindow(SW_SHOW);
     u->ShowMinesInPanes(0, 0, static_cast<UINT>(-1));
-    EXPECT_EQ(thunder->showCalls, 2);
-    EXPECT_EQ(thunder->lastPaneIndex, -1);
+    ASSERT_EQ(shows.size(), 4u);
+    EXPECT_EQ(shows[2].selected, -1);
     EXPECT_EQ(tabs, std::vector<int>{4});
 }
 
@@ -256,6 +296,12 @@ TEST_F(KLineMinesTest, AMineAboveTheMainPlotIsSelectedAndHasNoMenu) {
     }
     EXPECT_FALSE(u->HitTest(x, top - 14) && u->selection.kind == kInstThunder);
     EXPECT_FALSE(u->HitTest(u->visibleX[k - 1], top - 5) && u->selection.kind == kInstThunder) << "the bar before has none";
+    // The painted chart shows the mine's icon over the bar, 28 above the plot.
+    u->ProcessMsg(UNIT_PAINT, 0, 0);
+    const plat::Icon* icon = EventMarkIcon(kIconMine);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(Screen().GetPixel(x, top - 28 + 24), icon->image.GetPixel(16, 24));
+    SaveScreen("kline_mine_mark");
     u->lastContextMenu.clear();
     u->ProcessMsg(WM_RBUTTONDOWN, 0, ((top - 5) << 16) | x);
     u->ProcessMsg(WM_RBUTTONUP, 0, ((top - 5) << 16) | x);

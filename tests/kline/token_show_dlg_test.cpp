@@ -7,7 +7,10 @@
 #include <string>
 
 #include "core/user_options.h"
+#include "core/globals.h"
 #include "kline/marks/token_show_dlg.h"
+#include "res/event_mark_art.h"
+#include "support/fake_trade_module.h"
 #include "platform/ctl_listview.h"
 #include "platform/eventloop.h"
 #include "platform/profile.h"
@@ -85,6 +88,36 @@ TEST_F(TokenShowDlgTest, WithTheServiceElevenRowsAndSelectAllTicksThem) {
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(g_TokenShow[9], 0) << "Cancel changes nothing";
     EXPECT_EQ(Key(1), "-") << "and writes nothing";
+}
+
+// The frame's command runs the dialog: the rows follow the trading bridge's
+// decision-signal service; the images are icons 9165 and 9166.
+TEST_F(TokenShowDlgTest, TheCommandListsTheSignalRowsOnlyWithTheService) {
+    const std::string home = g_HomePath;
+    g_HomePath = dir.string() + "/";
+    for (const bool service : {false, true}) {
+        SCOPED_TRACE(service);
+        FakeTradeModule module;
+        module.SetSignalService(service);
+        int rows = -1;
+        COLORREF ticked = CLR_INVALID;
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            auto* dlg = dynamic_cast<CTokenShowDlg*>(ctx.GetWindow());
+            ASSERT_NE(dlg, nullptr);
+            auto* list = dlg->ItemAs<plat::ListView>(CTokenShowDlg::kListId);
+            rows = list->GetItemCount();
+            if (const plat::ImageList* images = list->GetImageList(LVSIL_SMALL))
+                if (const plat::Bitmap* b = images->Image(1)) ticked = b->GetPixel(7, 11);
+            ctx.Press(IDOK);
+        });
+        RunTokenShowDlg(nullptr);
+        EXPECT_EQ(rows, service ? 11 : 8);
+        const plat::Icon* icon = EventMarkIcon(kIconTicked);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(ticked, icon->image.GetPixel(7, 11)) << "the ticked image is icon 9166";
+        EXPECT_EQ(plat::GetProfileString(g_HomePath + "user.ini", "TokenShow", "TokenShow11", "-"), "1");
+    }
+    g_HomePath = home;
 }
 
 }  // namespace

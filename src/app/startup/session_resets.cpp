@@ -11,6 +11,7 @@
 #include "core/instrument_events.h"
 #include "core/instrument_store.h"
 #include "core/local_cache.h"
+#include "core/mine_titles.h"
 #include "core/ui_utils.h"
 #include "core/view_services.h"
 #include "platform/paths.h"
@@ -21,6 +22,8 @@ void ResetSessionStores() {
     delete g_pCategoryManager;
     g_pCategoryManager = new CategoryManager();
     ResetStockEventTable();
+    // The mine titles were the old login's; running indexes may change with the store.
+    FreeInfoMineCaches();
 }
 
 void LoadSessionLists() {

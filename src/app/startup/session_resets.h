@@ -4,7 +4,7 @@
 
 // The local caches are cleared, the day package is closed (it opens again on
 // its next use), the classification manager and the instrument-event table are
-// made anew.
+// made anew, and both information-mine caches are emptied.
 void ResetSessionStores();
 // The product lists when the edition asks for them, then the recently viewed
 // instruments ("recentgp.dat" of the user folder).

@@ -2,9 +2,9 @@
 
 #include "kline/dialogs/bar_data_window.h"
 #include "kline/dialogs/fixed_adjust_dlg.h"
-#include "kline/dialogs/indicator_param_dlg.h"
-#include "kline/dialogs/indicator_select_dlg.h"
-#include "kline/dialogs/indicator_usage_dlg.h"
+#include "formula/indicator_param_dlg.h"
+#include "formula/indicator_select_dlg.h"
+#include "formula/indicator_usage_dlg.h"
 #include "kline/dialogs/interval_stat_dlg.h"
 #include "kline/dialogs/template_save_dlg.h"
 #include "kline/unit/fxt_unit.h"
@@ -25,9 +25,9 @@ void InstallKLineDialogs() {
     KLineFormulaDialogs& formula = GetKLineFormulaDialogs();
     formula.chooseIndicator = [](plat::Window* owner, int type, int paramSet, const std::string& current, int mainChart,
                                  IndicatorChoice* out) {
-        return kline_dialogs::RunIndicatorSelectDlg(owner, type, paramSet, current, mainChart, &out->number, &out->special, out->values);
+        return RunIndicatorSelectDlg(owner, type, paramSet, current, mainChart, &out->number, &out->special, out->values);
     };
-    formula.adjustParams = kline_dialogs::RunIndicatorParamDlg;
-    formula.showUsage = kline_dialogs::RunIndicatorUsageDlg;
+    formula.adjustParams = RunIndicatorParamDlg;
+    formula.showUsage = RunIndicatorUsageDlg;
     formula.saveTemplate = RunTemplateSaveDlg;
 }

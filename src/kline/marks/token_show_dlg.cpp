@@ -5,7 +5,9 @@
 #include "core/globals.h"
 #include "core/user_options.h"
 #include "platform/ctl_listview.h"
+#include "modules/trade_bridge.h"
 #include "platform/profile.h"
+#include "res/event_mark_art.h"
 
 namespace {
 
@@ -25,21 +27,6 @@ plat::DialogTemplate TokenTemplate() {
     t.AddDefButton(IDOK, "确定", plat::Rect{80, 260, 145, 286});
     t.Add(plat::kind::Button, IDCANCEL, "取消", 0, plat::Rect{155, 260, 220, 286});
     return t;
-}
-
-// The row images: an empty box (unticked) and a ticked box, 16 x 16.
-plat::Bitmap BoxImage(bool ticked) {
-    plat::Bitmap b(16, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const bool edge = x == 2 || x == 13 || y == 2 || y == 13;
-            const bool inside = x > 2 && x < 13 && y > 2 && y < 13;
-            COLORREF c = RGB(255, 255, 255);
-            if (edge && x >= 2 && x <= 13 && y >= 2 && y <= 13) c = RGB(64, 64, 64);
-            if (ticked && inside && x >= 5 && x <= 10 && y >= 5 && y <= 10) c = RGB(0, 128, 0);
-            b.SetPixel(x, y, c);
-        }
-    return b;
 }
 
 }  // namespace
@@ -77,9 +64,9 @@ BOOL CTokenShowDlg::OnInitDialog() {
     auto* list = ItemAs<plat::ListView>(kListId);
     if (!list) return TRUE;
     images_ = std::make_unique<plat::ImageList>();
-    images_->Create(16, 16, plat::ILC_COLOR32);
-    images_->Add(BoxImage(false), static_cast<const plat::Bitmap*>(nullptr));
-    images_->Add(BoxImage(true), static_cast<const plat::Bitmap*>(nullptr));
+    images_->Create(16, 16, plat::ILC_COLOR32 | plat::ILC_MASK);
+    for (int icon : {kIconUnticked, kIconTicked})
+        if (const plat::Icon* i = EventMarkIcon(icon)) images_->Add(*i);
     list->SetImageList(images_.get(), LVSIL_SMALL);
     list->SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     list->InsertColumn(0, "", LVCFMT_LEFT, 180);
@@ -104,6 +91,6 @@ void CTokenShowDlg::OnOK() {
 }
 
 void RunTokenShowDlg(plat::Window* owner) {
-    CTokenShowDlg dlg(owner, false, g_HomePath + "user.ini");
+    CTokenShowDlg dlg(owner, HasDecisionSignalService(), g_HomePath + "user.ini");
     dlg.DoModal();
 }

@@ -40,6 +40,6 @@ private:
     std::unique_ptr<plat::ImageList> images_;
 };
 
-// Shows the dialog for the frame's command (1928); the signal rows only with the
-// decision-signal service (none is reported until the trading bridge says so).
+// Shows the dialog for the frame's command (1928); the signal rows only when the
+// trading bridge reports the decision-signal service.
 void RunTokenShowDlg(plat::Window* owner);

@@ -272,7 +272,7 @@ BOOL FXT_UNIT::LoadBars(BOOL isReply) {
     ConvertBars();
     if (IsMinutePeriod(period)) todayBarCount = TodayBarsByClock();
     for (int type : {kInstGbbq, kInstFc, kInstGgbw, kInstCjmx, kInstDsdiv, kInstSign})
-        if (InfoMineTip* tip = mineTips[MineTipSlot(type)]) tip->SetBars(stockRecord, barCount, MainBars());
+        if (InfoMineTip* tip = mineTips[MineTipSlot(type)]) tip->Build(stockRecord, barCount, MainBars());
     FillCursorData(lastVisible);
     UpdateDataWindow();
     if (cursorBarIndex > barCount - 1 || cursorBarIndex < lastVisible - visibleCount)

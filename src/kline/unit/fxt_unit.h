@@ -40,6 +40,7 @@
 #include "core/bar_records.h"
 #include "core/records.h"
 #include "kline/drawing/draw_line_record.h"
+#include "kline/marks/info_mine_tip.h"
 #include "kline/unit/kline_context.h"
 #include "libs/calc/calc_records.h"
 #include "platform/types.h"
@@ -50,7 +51,6 @@ class Dc;
 }
 class QOVA_SwitchEx;
 class SkinToolTip;
-class InfoMineTip;
 struct IndicatorTemplateRecord;
 
 // ---- "No instrument": −1 as a running index, 65535 (0xFFFF) as its 16 bits ------------
@@ -244,7 +244,7 @@ constexpr int MaxHeldBars(int batch) { return 32767 - 600 - batch; }
 // The K-line styles of the layout files; 101 is the small two-pane variant.
 inline constexpr int kStyleSmallKLine = 101;
 
-class FXT_UNIT : public UnitBase {
+class FXT_UNIT : public UnitBase, public MineTipHost {
 public:
     explicit FXT_UNIT(const UnitCreateInfo* info);
     ~FXT_UNIT() override;
@@ -426,6 +426,13 @@ public:
     void RequestMineTitles();
     void ApplyMineTitles(BOOL repaint);
     void RefreshThunderMarks();  // the "THUNDER" marks after a load
+    // What the mark objects read of the chart (kline_mines.cpp; GetMineIconY and
+    // GetMineTipBand above).
+    int MarkPeriodKind() const override;
+    int MarkFirstVisible() const override;
+    int MarkVisibleCount() const override;
+    int MarkBarX(int visibleOffset) const override;
+    int MarkRunningIndex() const override;
     void RefreshFromEngine();
 
 

@@ -82,7 +82,7 @@ int FXT_UNIT::ProcessMsg(UINT message, UINT wParam, int lParam) {
         if ((wParam != 0 || sideShown) && active && ownerView && active() == ownerView) {
             if (wParam != 0 && services.showSidePaneTab) services.showSidePaneTab(6);
             plat::Window* pane = services.sidePaneWindow ? services.sidePaneWindow(3) : nullptr;
-            if (InfoMineTip* tip = mineTips[MineTipSlot(kInstGgbw)]; pane && tip) tip->ShowInPane(pane->hwnd(), -1);
+            if (InfoMineTip* tip = mineTips[MineTipSlot(kInstGgbw)]; pane && tip) tip->Open(pane->hwnd(), -1);
         }
         return 1;
     }
@@ -185,12 +185,12 @@ int FXT_UNIT::ProcessMsg(UINT message, UINT wParam, int lParam) {
             return 1;
         case fxtmsg::kMarksChanged:
             for (InfoMineTip* tip : mineTips)
-                if (tip && tip->Kind() != kInstThunder) tip->SetBars(stockRecord, barCount, MainBars());
+                if (tip && tip->Kind() != kInstThunder) tip->Build(stockRecord, barCount, MainBars());
             Repaint();
             return UnitBase::ProcessMsg(message, wParam, lParam);
         case fxtmsg::kTradeDataChanged:
             if (wParam == 4 || wParam == 7) {
-                if (InfoMineTip* tip = mineTips[MineTipSlot(kInstCjmx)]) tip->SetBars(stockRecord, barCount, MainBars());
+                if (InfoMineTip* tip = mineTips[MineTipSlot(kInstCjmx)]) tip->Build(stockRecord, barCount, MainBars());
                 Repaint();
             }
             return UnitBase::ProcessMsg(message, wParam, lParam);

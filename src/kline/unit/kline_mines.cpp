@@ -18,8 +18,6 @@ namespace {
 constexpr UINT kReapplyCache = 1000000;
 constexpr std::uint16_t kInstrumentTitles = 2;
 
-bool IsMinuteKind(int period) { return period <= 3 || period == 7 || period == 8; }
-
 }  // namespace
 
 void FXT_UNIT::RequestMineTitles() {
@@ -68,12 +66,7 @@ void FXT_UNIT::OnMineTitles(UINT wParam, int lParam) {
 
 void FXT_UNIT::ApplyMineTitles(BOOL repaint) {
     if (!InfoLibraryConnected()) return;
-    if (InfoMineTip* tip = mineTips[MineTipSlot(kInstThunder)]) {
-        const MineTitleEntry* e = MineTitleEntryOf(stockIndex);
-        const bool held = e && e->titles && e->titleCount > 0;
-        tip->SetMineTitles(stockRecord, held ? e->titles : nullptr, held ? e->titleCount : 0, barCount, MainBars(),
-                           IsMinuteKind(period));
-    }
+    if (InfoMineTip* tip = mineTips[MineTipSlot(kInstThunder)]) tip->Build(stockRecord, barCount, MainBars());
     ShowMinesInPanes(0, 0, static_cast<UINT>(-1));
     if (repaint) Repaint();
 }
@@ -97,7 +90,17 @@ void FXT_UNIT::ShowMinesInPanes(int showTab4, int showTab6, UINT index) {
     if (!stockRecord) return;
     const int selected = static_cast<int>(index);
     if (plat::Window* pane = services.sidePaneWindow ? services.sidePaneWindow(1) : nullptr)
-        if (InfoMineTip* tip = mineTips[MineTipSlot(kInstThunder)]) tip->ShowInPane(pane->hwnd(), selected);
+        if (InfoMineTip* tip = mineTips[MineTipSlot(kInstThunder)]) tip->Open(pane->hwnd(), selected);
     if (plat::Window* pane = services.sidePaneWindow ? services.sidePaneWindow(3) : nullptr)
-        if (InfoMineTip* tip = mineTips[MineTipSlot(kInstGgbw)]) tip->ShowInPane(pane->hwnd(), selected);
+        if (InfoMineTip* tip = mineTips[MineTipSlot(kInstGgbw)]) tip->Open(pane->hwnd(), selected);
 }
+
+// ---- What the mark objects read -----------------------------------------------------------------
+
+int FXT_UNIT::MarkPeriodKind() const { return period; }
+int FXT_UNIT::MarkFirstVisible() const { return firstVisible; }
+int FXT_UNIT::MarkVisibleCount() const { return visibleX ? visibleCount : 0; }
+int FXT_UNIT::MarkBarX(int visibleOffset) const {
+    return visibleX && visibleOffset >= 0 && visibleOffset < visibleCount ? visibleX[visibleOffset] : 0;
+}
+int FXT_UNIT::MarkRunningIndex() const { return stockRecord ? stockIndex : -1; }

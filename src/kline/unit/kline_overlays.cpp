@@ -65,7 +65,8 @@ void FXT_UNIT::AddOverlay() {
             return;
         }
     }
-    InstrumentRecord* r = g_pStockDataManager ? g_pStockDataManager->GetStockByIndex(chosen) : nullptr;
+    // Either table: an extended-market instrument may be overlaid too.
+    InstrumentRecord* r = g_pStockDataManager ? g_pStockDataManager->GetRecordByIndex(chosen) : nullptr;
     if (!r) return;
     std::uint32_t extDate = 0;
     std::memcpy(&extDate, extQuote.bytes + kExtQuoteDateOffset, sizeof extDate);

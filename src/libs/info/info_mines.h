@@ -11,17 +11,6 @@
 #include "core/mine_titles.h"
 #include "libs/info/info_lib.h"
 
-// One diary entry (104 bytes): the library's; the charts read the date and the text.
-#pragma pack(push, 1)
-struct ext_ggbw_title {
-    std::uint8_t head[12];  // 0
-    std::uint32_t date;     // 12: YYYYMMDD
-    std::uint8_t mid[8];    // 16
-    char text[80];          // 24: zero-terminated, GBK
-};
-#pragma pack(pop)
-static_assert(sizeof(ext_ggbw_title) == 104);
-
 inline constexpr int kMaxGgbwTitles = 1000;
 
 // Asks for the mine titles of one instrument (kind 0 today's, 1 history) over

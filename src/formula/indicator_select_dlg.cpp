@@ -1,16 +1,16 @@
-#include "kline/dialogs/indicator_select_dlg.h"
+#include "formula/indicator_select_dlg.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "core/user_options.h"
+#include "formula/desc_form_dlg.h"
 #include "formula/formula_engine.h"
-#include "kline/dialogs/indicator_usage_dlg.h"
+#include "formula/indicator_usage_dlg.h"
 #include "libs/calc/calc_interface.h"
 #include "platform/ctl_treeview.h"
 #include "platform/text.h"
 
-namespace kline_dialogs {
 
 namespace {
 
@@ -23,7 +23,7 @@ plat::DialogTemplate SelectTemplate() {
     t.Add(plat::kind::TreeView, D::kTreeId, "", WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
                                                     TVS_SHOWSELALWAYS,
           plat::Rect{10, 10, 230, 320});
-    t.Add(plat::kind::Edit, D::kPanelId, "", ES_MULTILINE | ES_READONLY | WS_BORDER, plat::Rect{240, 10, 450, 250});
+    t.AddStatic(D::kPanelId, "", plat::Rect{240, 10, 450, 250});  // the parameter panel's place
     t.AddButton(D::kUsageId, "用法注释", plat::Rect{240, 260, 330, 284});
     t.AddDefButton(IDOK, "确定", plat::Rect{240, 296, 330, 320});
     t.AddButton(IDCANCEL, "取消", plat::Rect{360, 296, 450, 320});
@@ -44,6 +44,23 @@ int EngineTypeOfKind(int kind) {
 
 CIndicatorSelectDlg::CIndicatorSelectDlg(plat::Window* parent) : plat::Dialog(SelectTemplate(), parent) {}
 
+CIndicatorSelectDlg::~CIndicatorSelectDlg() = default;
+
+// The panel in the placeholder's rectangle shrunk by 2 on every side.
+std::unique_ptr<CDescFormDlg> MakeParamPanel(plat::Dialog& dlg, UINT placeholder, plat::Window* owner) {
+    plat::Window* place = dlg.GetDlgItem(placeholder);
+    if (!place) return nullptr;
+    plat::Rect r = place->GetWindowRect();
+    dlg.ScreenToClient(r);
+    r.Inflate(-2, -2);
+    auto panel = std::make_unique<CDescFormDlg>();
+    if (!panel->Create(&dlg, r)) return nullptr;
+    panel->SetPlacement(r.left, r.top, r.right, r.bottom, owner);
+    panel->HideParamControls();
+    place->ShowWindow(SW_HIDE);  // the panel stands in its place
+    return panel;
+}
+
 void CIndicatorSelectDlg::SetOptions(int type, int paramSet, int mainChart) {
     type_ = type;
     paramSet_ = paramSet;
@@ -57,6 +74,7 @@ BOOL CIndicatorSelectDlg::OnInitDialog() {
     if (type_ == 2) SetWindowText("交易系统指示");
     else if (type_ == 3) SetWindowText("五彩K线指示");
     else if (type_ == 0) SetWindowText(mainChart_ ? "请选择主图的指标" : "请选择指标");
+    panel_ = MakeParamPanel(*this, kPanelId, nullptr);
     Fill();
     EnableItem(kUsageId, false);
     // The formula shown now is highlighted when the tree lists it.
@@ -136,22 +154,14 @@ unsigned CIndicatorSelectDlg::SelectedCode() const {
 void CIndicatorSelectDlg::ShowSelection() {
     const unsigned code = SelectedCode();
     EnableItem(kUsageId, code != 0);
-    std::string panel;
+    if (!panel_) return;
     const int kind = static_cast<int>(code >> 16);
-    if (code != 0 && kind != kKindSpecial && g_pFormulaCalc) {
-        if (const calc::tag_INDEXINFO* info =
-                g_pFormulaCalc->GetIndexInfo(EngineTypeOfKind(kind), static_cast<int>(code & 0xFFFF))) {
-            panel = LeafText(*info);
-            const int set = paramSet_ >= 0 && paramSet_ < calc::kParamSets ? paramSet_ : 5;
-            for (int i = 0; i < info->paramCount && i < calc::kMaxParams; ++i) {
-                char line[96];
-                std::snprintf(line, sizeof line, "\r\n%s = %g", Field(info->params[i].name, sizeof info->params[i].name).c_str(),
-                              static_cast<double>(info->params[i].value[set]));
-                panel += line;
-            }
-        }
-    }
-    SetItemText(kPanelId, panel);
+    panel_->HideParamControls();
+    if (code != 0)
+        panel_->ShowIndicator(EngineTypeOfKind(kind), static_cast<int>(code & 0xFFFF), paramSet_, kind == kKindSpecial,
+                              false, nullptr);
+    else
+        panel_->ShowIndicator(0, -1, paramSet_, true, false, nullptr);
 }
 
 void CIndicatorSelectDlg::OnOK() {
@@ -161,11 +171,7 @@ void CIndicatorSelectDlg::OnOK() {
     special = kind == kKindSpecial ? 1 : 0;
     number = static_cast<int>(code & 0xFFFF);
     std::memset(values, 0, sizeof values);
-    if (!special && g_pFormulaCalc)
-        if (const calc::tag_INDEXINFO* info = g_pFormulaCalc->GetIndexInfo(EngineTypeOfKind(kind), number)) {
-            const int set = paramSet_ >= 0 && paramSet_ < calc::kParamSets ? paramSet_ : 5;
-            for (int i = 0; i < calc::kMaxParams; ++i) values[i] = info->params[i].value[set];
-        }
+    if (panel_) panel_->ApplyValues(values);
     plat::Dialog::OnOK();
 }
 
@@ -217,4 +223,3 @@ bool RunIndicatorSelectDlg(plat::Window* owner, int type, int paramSet, const st
     return true;
 }
 
-}  // namespace kline_dialogs

@@ -6,10 +6,6 @@
 
 #include "platform/dialog.h"
 
-// The chart dialogs' own forms of the formula dialogs (the formula folder has
-// smaller ones of the same names for the intraday chart).
-namespace kline_dialogs {
-
 // One of the special drawings the chart draws itself (type 6).
 struct SpecialDrawingIndicator {
     int number;
@@ -42,4 +38,3 @@ protected:
 // Runs the usage dialog of a formula modally.
 void RunIndicatorUsageDlg(plat::Window* owner, int type, const std::string& name);
 
-}  // namespace kline_dialogs

@@ -1,19 +1,18 @@
 #pragma once
 // The indicator chooser (dialog 488): a tree of the formulas of a type, the
-// parameters of the highlighted one, and its usage text. OK on a formula ends
+// parameter panel of the highlighted one, and its usage text. OK on a formula ends
 // with its number, whether it is a special drawing, and its sixteen parameter
 // values at the caller's parameter set.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dialog.h"
 
 namespace plat {
 class TreeView;
 }
-
-// The chart dialogs' own forms of the formula dialogs (the formula folder has
-// smaller ones of the same names for the intraday chart).
-namespace kline_dialogs {
+class CDescFormDlg;
 
 class CIndicatorSelectDlg : public plat::Dialog {
 public:
@@ -23,6 +22,7 @@ public:
     static constexpr int kKindTrading = 1, kKindColorK = 2, kKindIndicator = 3, kKindSpecial = 4;
 
     explicit CIndicatorSelectDlg(plat::Window* parent = nullptr);
+    ~CIndicatorSelectDlg() override;
 
     // Before DoModal: engine type (0, 2, 3), parameter set, main chart only; the
     // formula shown now (GBK acronym), which the tree opens on.
@@ -48,6 +48,8 @@ public:
     std::vector<Group> Tree() const;
     // Selects the leaf of a code (as a click would).
     bool SelectCode(unsigned code);
+    // The parameter panel of the highlighted formula (while the dialog is open).
+    CDescFormDlg* Panel() const { return panel_.get(); }
 
 protected:
     BOOL OnInitDialog() override;
@@ -63,10 +65,13 @@ private:
     int paramSet_ = 5;
     int mainChart_ = 0;
     std::string current_;
+    std::unique_ptr<CDescFormDlg> panel_;
 };
+
+// The parameter panel in a dialog's placeholder (shrunk by 2), telling owner.
+std::unique_ptr<CDescFormDlg> MakeParamPanel(plat::Dialog& dlg, UINT placeholder, plat::Window* owner);
 
 // The chooser run modally; true on OK with the results copied out.
 bool RunIndicatorSelectDlg(plat::Window* owner, int type, int paramSet, const std::string& current, int mainChart,
                            int* number, int* special, float values[16]);
 
-}  // namespace kline_dialogs

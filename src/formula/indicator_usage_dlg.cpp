@@ -1,4 +1,4 @@
-#include "kline/dialogs/indicator_usage_dlg.h"
+#include "formula/indicator_usage_dlg.h"
 
 #include <cstring>
 
@@ -7,7 +7,6 @@
 #include "platform/ctl_basic.h"
 #include "platform/text.h"
 
-namespace kline_dialogs {
 
 namespace {
 
@@ -92,4 +91,3 @@ void RunIndicatorUsageDlg(plat::Window* owner, int type, const std::string& name
     dlg.DoModal();
 }
 
-}  // namespace kline_dialogs

@@ -1,26 +1,28 @@
 #pragma once
-// 指标参数调整 (dialog 501): the parameters of one formula at one parameter set,
-// each with its range. 关闭 keeps what was typed (inside the range) in the
-// formula's record; 删除指示 (signal sets only) hands the owner a Delete key.
+// 指标参数调整 (dialog 501): the parameter panel of one formula at one
+// parameter set; what is typed goes into the formula's record at once (within
+// each range), 关闭 takes over the boxes; 删除指示 (signal sets only) hands the
+// owner a Delete key.
+#include <memory>
 #include <string>
 
-#include "platform/dialog.h"
+#include "formula/desc_form_dlg.h"
 
-// The chart dialogs' own forms of the formula dialogs (the formula folder has
-// smaller ones of the same names for the intraday chart).
-namespace kline_dialogs {
+#include "platform/dialog.h"
 
 class CIndicatorParamDlg : public plat::Dialog {
 public:
     static constexpr UINT kResourceId = 501;
     static constexpr UINT kDeleteId = 1624;
-    static constexpr UINT kFirstValueId = 1410;  // one edit per parameter, in order
-    static constexpr int kMaxRows = 16;
+    static constexpr UINT kPanelId = 1409;  // the panel's placeholder
 
     explicit CIndicatorParamDlg(plat::Window* parent = nullptr);
+    ~CIndicatorParamDlg() override;
 
     // Before DoModal: the formula (engine type and number), the set, the owner.
     void SetIndicator(int type, int number, int paramSet, plat::Window* owner);
+    // The parameter panel (while the dialog is open).
+    CDescFormDlg* Panel() const { return panel_.get(); }
 
 protected:
     BOOL OnInitDialog() override;
@@ -30,9 +32,9 @@ protected:
 private:
     int type_ = 0, number_ = -1, paramSet_ = 5;
     plat::Window* owner_ = nullptr;
+    std::unique_ptr<CDescFormDlg> panel_;
 };
 
 // Runs the dialog; answers whether the formula was found (and the dialog shown).
 bool RunIndicatorParamDlg(plat::Window* owner, int type, int number, int paramSet);
 
-}  // namespace kline_dialogs
