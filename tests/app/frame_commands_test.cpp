@@ -165,7 +165,13 @@ protected:
     }
     // What the desktop opener was handed, once it ran (or after a short wait when nothing is expected).
     std::string Opened(bool expect = true) {
-        if (expect) commtest::PumpUntil([&] { return std::filesystem::exists(opened); }, 5000);
+        // The opener appends a whole line; a file seen before its write finishes is not done yet.
+        if (expect)
+            commtest::PumpUntil([&] {
+                if (!std::filesystem::exists(opened)) return false;
+                const std::string t = qtest::ReadFile(opened);
+                return !t.empty() && t.back() == '\n';
+            }, 20000);
         else commtest::PumpFor(300);
         return std::filesystem::exists(opened) ? qtest::ReadFile(opened) : std::string();
     }
