@@ -13,6 +13,7 @@
 #include "app/frame/alert_engine.h"
 #include "app/login/login_config.h"
 #include "app/frame/frame_commands.h"
+#include "blocks/system_blocks.h"
 #include "app/frame/grid_market_tabs.h"
 #include "app/main_app.h"
 #include "app/main_frame.h"
@@ -448,7 +449,7 @@ TEST_F(FrameCommandTest, FundListsUpdateTheDataFirstThenShowTheirCaption) {
         g_DebugMode = c.debug;
         std::string caption;
         plat::modal::Handle([&](plat::ModalContext& ctx) {
-            caption = ctx.ItemText(FundHoldingDlg::kCaptionId);
+            caption = ctx.GetWindow() ? ctx.GetWindow()->GetWindowText() : std::string();
             ctx.End(IDCANCEL);
         });
         Run(c.cmd);
@@ -456,7 +457,7 @@ TEST_F(FrameCommandTest, FundListsUpdateTheDataFirstThenShowTheirCaption) {
         if (c.updates) EXPECT_EQ(modeSeen, 2);
         EXPECT_EQ(caption, c.caption);
     }
-    EXPECT_EQ(Dialogs("基金持股"), 4);
+    EXPECT_EQ(Dialogs(), 4);
 }
 
 TEST_F(FrameCommandTest, AnOpenEndFundHasNoHoldingsButIsInTheFundList) {
@@ -469,7 +470,7 @@ TEST_F(FrameCommandTest, AnOpenEndFundHasNoHoldingsButIsInTheFundList) {
     EXPECT_EQ(Dialogs(), 0);
     plat::modal::Answer(IDCANCEL);
     Run(kCmdHoldingFunds);
-    EXPECT_EQ(Dialogs("基金持股"), 1) << "the funds holding it are still listed";
+    EXPECT_EQ(Dialogs("000011在以下基金的最新十大持股中出现"), 1) << "the funds holding it are still listed";
     // No current instrument: nothing at all.
     Current("", 0);
     Run(kCmdFundHoldings);
@@ -664,9 +665,7 @@ TEST_F(FrameCommandTest, TheBarMessageOnlyHides) {
     EXPECT_FALSE(assist.IsWindowVisible());
 }
 
-// Off until the frame has one Ctrl+Tab: the window procedure's view-switcher menu
-// now takes the key before this command path sees it.
-TEST_F(FrameCommandTest, DISABLED_CtrlTabSwitchesAroundTheActiveView) {
+TEST_F(FrameCommandTest, CtrlTabSwitchesAroundTheActiveView) {
     Recorder a{"CComView"}, b{"CGridView"}, c{"CTxtView"};
     Register(a, "a");
     Register(b, "b");
@@ -1081,6 +1080,52 @@ TEST_F(SpecialTabsTest, PlacesAndParametersOutsideTheHongKongEdition) {
     EXPECT_EQ(int(sig.command), 32877);
     EXPECT_EQ(int(sig.number), 32);
     EXPECT_EQ(int(sig.dropDown), 0);
+}
+
+TEST_F(SpecialTabsTest, BlockTabsFindTheirBlocksAgainByName) {
+    g_HasDS = 0;
+    auto table = [](std::initializer_list<const char*> names) {
+        std::vector<SystemBlockEntry> t;
+        for (const char* n : names) {
+            SystemBlockEntry e;
+            std::memset(&e, 0, sizeof e);
+            const std::string gbk = plat::Utf8ToGbk(n);
+            std::memcpy(e.name, gbk.data(), std::min(gbk.size(), sizeof e.name - 1));
+            t.push_back(e);
+        }
+        return t;
+    };
+    // "xx" was concept block 5 when the tab was saved; the new download has it at 9.
+    g_ConceptBlocks = table({"a0", "a1", "a2", "人工智能概念板块", "a4", "a5", "a6", "a7", "a8", "xx"});
+    g_StyleBlocks = table({"s0", "s1", "风格甲"});
+    g_IndexBlocks = table({"i0"});
+    struct Case {
+        const char* name;
+        int saved, resolved;
+    };
+    const Case cases[] = {
+        {"xx", 37301 + 5, 37301 + 9},
+        {"风格甲", 37701, 37701 + 2},
+        {"人工智能概念板块", 37301, 37301 + 3},  // the tab holds 12 bytes of the name
+        {"已删除", 38101 + 4, 38100},            // gone: base - 1, no block
+        {"i0", 38101 + 7, 38101},
+        {"Ａ股", 32851, 32851},                  // not a block tab
+    };
+    std::string bytes;
+    for (const Case& c : cases) {
+        const GridTabRecord r = MakeGridTab(0, c.name, c.saved, 0, 0, -1);
+        bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    home.write("gridtab.dat", bytes);
+    ASSERT_EQ(LoadGridTabs(1), static_cast<int>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(int(g_GridTabs[i].command), cases[i].resolved);
+    }
+    // The tab editor's load keeps what the file says.
+    ASSERT_EQ(LoadGridTabs(0), static_cast<int>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(int(g_GridTabs[i].command), cases[i].saved);
+    ClearSystemBlockTables();
 }
 
 TEST_F(SpecialTabsTest, ALongGroupNameIsCutToTwelveBytesOnACharacter) {

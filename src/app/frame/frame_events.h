@@ -31,6 +31,9 @@ inline constexpr int kMaxInfoReconnects = 10;
 inline constexpr int kInfoMineMarked = 8000;
 // The information-login state the frame shows (100 after the user disconnected).
 extern int g_InfoLoginState;
+// Date and time the information trees were last told of a connect (UM_TREE_REFRESH 0).
+struct HostConnectTime;
+extern HostConnectTime g_InfoConnectTime;
 // Titles the information library handed over, by slot, and their counts.
 inline constexpr int kRollSlots = 5, kRollSlotBytes = 4680;
 inline constexpr int kTopSlots = 9, kTopSlotBytes = 7800;
@@ -41,6 +44,8 @@ extern int g_TopTitleCounts[kTopSlots];
 
 // F1..F4 run the trading functions instead of showing pages.
 extern int g_F1F2Trading;
+// F6 opens the system layout page of 自选股 (1) instead of its grid category.
+extern int g_F6OpensLayout;
 // An edit or the keyboard spirit takes the keys: Ctrl+1..5 are not the frame's.
 extern int g_InputModeActive;
 
@@ -115,6 +120,10 @@ struct TradeLinkState {
     std::uint8_t cleared[116] = {};
 };
 extern TradeLinkState g_TradeLinkState;
+// The quote decoders' offer of a stored quote: when it is the linked instrument's,
+// it goes to the trading client's window (when one asked) and the link is served.
+struct QuoteRecord;
+void OfferTradeLinkQuote(int market, const char* code, const QuoteRecord& quote);
 
 // Services the events use of subsystems built elsewhere. Defaults do the least
 // their callers need; each says what it leaves out.
