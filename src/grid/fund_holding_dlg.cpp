@@ -26,11 +26,12 @@ constexpr std::size_t kShareBaseOffset = 92;  // f32 of the instrument record, i
 plat::DialogTemplate HoldingTemplate() {
     plat::DialogTemplate t;
     t.caption = "基金持股";
-    t.size = plat::Size{640, 320};
+    // The pie's legend takes the right part of its control: room for both.
+    t.size = plat::Size{980, 340};
     t.Add(plat::kind::ListView, FundHoldingDlg::kListId, "", LVS_REPORT | LVS_SHOWSELALWAYS,
-          plat::Rect{8, 8, 420, 280});
-    t.AddStatic(FundHoldingDlg::kPieId, "", plat::Rect{428, 8, 632, 280});
-    t.AddDefButton(IDCANCEL, "关闭", plat::Rect{552, 288, 632, 312});
+          plat::Rect{8, 8, 524, 300});
+    t.AddStatic(FundHoldingDlg::kPieId, "", plat::Rect{532, 8, 972, 300});
+    t.AddDefButton(IDCANCEL, "关闭", plat::Rect{892, 308, 972, 332});
     return t;
 }
 

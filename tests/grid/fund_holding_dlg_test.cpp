@@ -14,10 +14,12 @@
 #include "core/globals.h"
 #include "core/hq_cache_store.h"
 #include "core/store_fixture.h"
+#include "platform/bitmap.h"
 #include "platform/ctl_listview.h"
 #include "platform/eventloop.h"
 #include "platform/modal.h"
 #include "platform/text.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -142,6 +144,40 @@ TEST_F(FundHoldingDlgTest, TenHoldingsOfSixtyPercentLeaveFortyForTheRest) {
         EXPECT_EQ(pie.Piece(10).fillColor, RGB(0, 0, 255));
         EXPECT_EQ(pie.Piece(0).fillColor, RGB(230, 20, 20));
         EXPECT_EQ(dlg.PieceKeys()[9], "300999");
+
+        // On screen: the first slice from 12 o'clock (0..22 degrees) in its red,
+        // the rest (220..360) in blue.
+        dlg.Invalidate();
+        dlg.UpdateWindow();
+        for (int i = 0; i < 5; ++i) plat::EventLoop::Get().PumpMessages();
+        dlg.RefreshScreen();
+        const plat::Bitmap& screen = dlg.ScreenImage();
+        EXPECT_TRUE(screen.SavePng((qtest::ArtifactDir() / "fund_holdings_mode0.png").string()));
+        const plat::Rect wr = dlg.GetWindowRect();
+        const double r = pie.PieRect().Height() / 2.0;
+        auto at = [&](int degrees, double part) {
+            plat::Point p = CPieChartCtrl::AnglePoint(pie.PieRect(), degrees, r * part);
+            dlg.Pie()->ClientToScreen(p);
+            return screen.GetPixel(p.x - wr.left, p.y - wr.top);
+        };
+        EXPECT_EQ(at(11, 0.6), RGB(230, 20, 20));
+        EXPECT_EQ(at(33, 0.6), RGB(232, 175, 20)) << "the second slice, 22..44";
+        EXPECT_EQ(at(300, 0.9), RGB(0, 0, 255));
+    });
+    // The funds holding one instrument, for the eye.
+    std::string holders;
+    for (int i = 0; i < 4; ++i)
+        holders += FundHoldings(("50000" + std::to_string(i + 2)).c_str(), {{"000001", 100.0f * (i + 1), 10.0f, 50.0f}});
+    env.WriteRaw("hq_cache/jjhold.dat", Enciphered(holders));
+    g_FundHoldings = {};
+    g_FundBase = {};
+    Show(1, "000001", [&](FundHoldingDlg& dlg, plat::ListView& list) {
+        EXPECT_EQ(list.GetItemCount(), 4);
+        dlg.Invalidate();
+        dlg.UpdateWindow();
+        for (int i = 0; i < 5; ++i) plat::EventLoop::Get().PumpMessages();
+        dlg.RefreshScreen();
+        EXPECT_TRUE(dlg.ScreenImage().SavePng((qtest::ArtifactDir() / "fund_holdings_mode1.png").string()));
     });
     // No net assets (a fund without base record): nothing.
     Show(0, "500002", [&](FundHoldingDlg& dlg, plat::ListView& list) {
