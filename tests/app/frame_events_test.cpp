@@ -60,6 +60,7 @@
 #include "login_fixture.h"
 #include "modules/trade_client_quote.h"
 #include "platform/clipboard.h"
+#include "platform/ctl_basic.h"
 #include "platform/clock.h"
 #include "platform/eventloop.h"
 #include "platform/frame.h"
@@ -1180,6 +1181,30 @@ TEST_F(FrameEventsTest, FunctionKeysFiveSixAndNine) {
     EXPECT_EQ(tradeEntries, 1);
     (void)grid;
     SetInternalLinkHandler({});
+}
+
+TEST_F(FrameEventsTest, CtrlDigitsPostTheBarCommandsUnlessAnInputHasTheKeys) {
+    std::vector<UINT> commands;
+    for (UINT id : {245u, 246u, 59392u, 59393u, 33335u}) frame->OnCommandId(id, [&commands, id] { commands.push_back(id); });
+    auto ctrlDigits = [&] {
+        commands.clear();
+        plat::input::KeyDown(VK_CONTROL);
+        for (UINT vk = '1'; vk <= '5'; ++vk) plat::input::KeyPress(vk);
+        plat::input::KeyUp(VK_CONTROL);
+        loop->PumpMessages();
+        return commands;
+    };
+    frame->SetFocus();
+    EXPECT_EQ(ctrlDigits(), (std::vector<UINT>{245, 246, 59392, 59393, 33335}));
+    plat::Edit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, plat::Rect{0, 0, 80, 20}, frame.get(), 4321));
+    edit.SetFocus();
+    EXPECT_TRUE(ctrlDigits().empty()) << "an edit has the keys";
+    frame->SetFocus();
+    g_InputModeActive = 1;
+    EXPECT_TRUE(ctrlDigits().empty());
+    g_InputModeActive = 0;
+    edit.DestroyWindow();
 }
 
 TEST_F(FrameEventsTest, PluginNotificationsReachTheirModules) {

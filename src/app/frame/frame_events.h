@@ -46,7 +46,8 @@ extern int g_TopTitleCounts[kTopSlots];
 extern int g_F1F2Trading;
 // F6 opens the system layout page of 自选股 (1) instead of its grid category.
 extern int g_F6OpensLayout;
-// An edit or the keyboard spirit takes the keys: Ctrl+1..5 are not the frame's.
+// An input takes the keys: Ctrl+1..5 are not the frame's. An edit with the
+// focus and the keyboard spirit count without it.
 extern int g_InputModeActive;
 
 // Command numbers of the host events.

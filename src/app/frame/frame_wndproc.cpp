@@ -14,6 +14,7 @@
 #include "app/frame/frame_programs.h"
 #include "app/login/login_config.h"
 #include "app/main_frame.h"
+#include "app/navigation/keyboard_spirit.h"
 #include "app/navigation/view_switch.h"
 #include "app/open_views.h"
 #include "app/frame/side_bar.h"
@@ -45,6 +46,7 @@
 #include "modules/te_modules.h"
 #include "modules/trade_client_quote.h"
 #include "platform/clipboard.h"
+#include "platform/ctl_basic.h"
 #include "platform/clock.h"
 #include "platform/eventloop.h"
 #include "platform/frame.h"
@@ -115,6 +117,17 @@ bool ChartBackgroundLight() {
     const COLORREF c = g_ColorTable[4];
     const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
     return r * 299 + g * 587 + b * 114 >= 128 * 1000;
+}
+
+// Ctrl+1..5 belong to a text input: an edit with the focus or the keyboard
+// spirit, besides what sets the flag.
+bool TextInputActive() {
+    if (g_InputModeActive) return true;
+    plat::Window* focus = plat::GetFocus();
+    if (dynamic_cast<plat::Edit*>(focus) != nullptr) return true;
+    for (plat::Window* w = focus; w != nullptr; w = w->GetParent())
+        if (dynamic_cast<KeyboardSpiritDlg*>(w) != nullptr) return true;
+    return false;
 }
 
 void DefaultGotoStock(const InstrumentRecord* r, int market) {
@@ -522,7 +535,7 @@ bool CMainFrame::PreTranslateMessage(plat::Msg& msg) {
             if (!switcherShown_) RunViewSwitcher();
             return true;
         }
-        if (ctrl && vk >= '1' && vk <= '5' && !g_InputModeActive) {
+        if (ctrl && vk >= '1' && vk <= '5' && !TextInputActive()) {
             static constexpr UINT kCommands[5] = {245, 246, 59392, 59393, kCmdRollInfoBar};
             PostMessage(WM_COMMAND, kCommands[vk - '1']);
             return true;
