@@ -13,6 +13,7 @@
 #include "app/frame/alert_engine.h"
 #include "app/login/login_config.h"
 #include "app/frame/frame_commands.h"
+#include "modules/trade_caches.h"
 #include "blocks/system_blocks.h"
 #include "app/frame/grid_market_tabs.h"
 #include "app/main_app.h"
@@ -1285,6 +1286,29 @@ TEST_F(FrameCommandTest, TheSearchedReportsBecomeAnEscapedPageThatOpens) {
     frame->SendMessage(UM_REPORT_SEARCH, 2);
     ASSERT_EQ(server.Requests().size(), 2u);
     EXPECT_EQ(server.Requests()[1], "GET /YCPJ/GSGGByCodes.aspx?codes=&topcount=5 HTTP/1.1");
+    // The trading client's caches: seven positions (and a cut record), a head of 0, 3, 2, 9, 1, 4.
+    std::string positions;
+    for (const char* code : {"600000", "000001", "300001", "600036", "000002", "600519", "002001"}) {
+        std::string r(kTradePositionSize, '\x7f');
+        std::memcpy(r.data(), code, 7);
+        positions += r;
+    }
+    env->dir.write("trade/positions.dat", positions + std::string(50, 'z'));
+    std::string head(kTradeCodeCacheHead, '\0');
+    const std::int32_t values[6] = {0, 3, 2, 9, 1, 4};
+    std::memcpy(head.data(), values, sizeof values);
+    env->dir.write("trade/codes.dat", head);
+    frame->SendMessage(UM_REPORT_SEARCH, 1);
+    frame->SendMessage(UM_REPORT_SEARCH, 2);
+    ASSERT_EQ(server.Requests().size(), 4u);
+    EXPECT_EQ(server.Requests()[2], "GET /YCPJ/YJBGByCodes.aspx?codes=600000,000001&topcount=9 HTTP/1.1");
+    EXPECT_EQ(server.Requests()[3], "GET /YCPJ/GSGGByCodes.aspx?codes=600000&topcount=4 HTTP/1.1");
+    // A head cut short counts as none: the defaults, five of the seven codes.
+    env->dir.write("trade/codes.dat", head.substr(0, 100));
+    frame->SendMessage(UM_REPORT_SEARCH, 1);
+    ASSERT_EQ(server.Requests().size(), 5u);
+    EXPECT_EQ(server.Requests()[4],
+              "GET /YCPJ/YJBGByCodes.aspx?codes=600000,000001,300001,600036,000002&topcount=5 HTTP/1.1");
 }
 
 TEST_F(FrameCommandTest, AFailedDownloadOrPageSaysSoAndShowsNoOlderPage) {
