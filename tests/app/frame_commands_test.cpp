@@ -564,6 +564,40 @@ TEST_F(FrameCommandTest, NoticesAreRefusedOfflineOrWhilePublishing) {
     g_HasNote = 0;
 }
 
+TEST_F(FrameCommandTest, ServerNoticesShowTheHostsNoteThenItsUrgentNotice) {
+    // The urgent notice as the login's decoder writes it: title at 95, text at 126.
+    std::string rec(kUrgentNoticeSize, '\0');
+    const std::string title = plat::Utf8ToGbk("停牌通知"), text = plat::Utf8ToGbk("明日休市.\n请留意.");
+    std::memcpy(rec.data() + 95, title.data(), title.size());
+    std::memcpy(rec.data() + 126, text.data(), text.size());
+    std::vector<std::pair<std::string, std::string>> shown;
+    auto run = [&](int hasNote) {
+        plat::modal::Reset();
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            shown.emplace_back(ctx.ItemText(NoticeDlg::kTitleId), ctx.ItemText(NoticeDlg::kTextId));
+            ctx.End(IDOK);
+        });
+        shown.clear();
+        env->messages.clear();
+        g_HasNote = hasNote;
+        Run(kCmdServerNotices);
+        return shown;
+    };
+    env->dir.write("tmp/urgent.dat", rec);
+    EXPECT_EQ(run(0), (std::vector<std::pair<std::string, std::string>>{{"停牌通知", "明日休市.\r\n请留意."}}));
+    EXPECT_TRUE(Texts().empty()) << "a notice was shown";
+    // With the note switch the host's note comes first; the urgent one waits.
+    const std::string note = plat::Utf8ToGbk("系统升级");
+    std::memcpy(g_PushNoticeText, note.data(), note.size() + 1);
+    EXPECT_EQ(run(1), (std::vector<std::pair<std::string, std::string>>{{"系统升级", ""}}));
+    g_PushNoticeText[0] = '\0';
+    // A record cut short is no notice.
+    env->dir.write("tmp/urgent.dat", rec.substr(0, 200));
+    EXPECT_TRUE(run(1).empty());
+    EXPECT_EQ(Texts(), std::vector<std::string>{"无服务器通告信息!"});
+    g_HasNote = 0;
+}
+
 TEST_F(FrameCommandTest, TheCustomInstrumentSheetOpensOnItsPageAndAlwaysReloads) {
     struct Case {
         UINT cmd;
