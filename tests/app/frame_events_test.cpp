@@ -16,6 +16,7 @@
 #include "../comm/comm_fixture.h"
 #include "../core/store_fixture.h"
 #include "app/frame/frame_events.h"
+#include "app/frame/alert_engine.h"
 #include "core/records.h"
 #include "modules/te_modules.h"
 #include "modules/run_modules.h"
@@ -696,6 +697,7 @@ TEST_F(ReloginTest, WhileOnlineNothingAndCancelLeavesEverything) {
 
 TEST_F(ReloginTest, OkClosesTheSecondaryViewsReplacesTheStoreAndResetsInOrder) {
     StockDataManager* old = g_pStockDataManager;
+    GetAlertEngine().SetStockList({3, 5});  // running indexes of the old store
     const std::uint32_t generation = StoreGeneration();
     // A host of another size wrote the tables the new store reads.
     WriteTables(Insts({"000001", "000002", "000003", "000004"}), Insts({"600000"}));
@@ -723,10 +725,11 @@ TEST_F(ReloginTest, OkClosesTheSecondaryViewsReplacesTheStoreAndResetsInOrder) {
     EXPECT_EQ(GetFrameEventLog().reloadsSent, 1);
     EXPECT_EQ(GetFrameEventLog().reloginSteps,
               (std::vector<std::string>{"CloseSecondaryViews", "ResetSessionStores", "SaveQuoteCaches", "LoadCodeTables",
-                                        "ResetQuoteState", "timer13", "INFO_SetOpenRqinfo", "UM_VIEW_RELOAD", "33305",
-                                        "UM_CONNECT_EXT_HOST", "ready0", "ready1", "session"}))
+                                        "ResetQuoteState", "alertList", "timer13", "INFO_SetOpenRqinfo", "UM_VIEW_RELOAD",
+                                        "33305", "UM_CONNECT_EXT_HOST", "ready0", "ready1", "session"}))
         << "the dialog ended in its account tab: the account session starts again last";
     EXPECT_TRUE(UserSessionThreadRunning());
+    EXPECT_EQ(GetAlertEngine().Count(), 0) << "the alert list is cleared";
     EXPECT_EQ(infolib::Calls(), (std::vector<std::string>{"INFO_SetOpenRqinfo(" + std::to_string(g_DataDate) + ",0,0)"}));
     EXPECT_EQ(g_MainFrameReady.load(), 1);
     EXPECT_EQ(infoConnects, 1);

@@ -3,6 +3,7 @@
 // speed test and the host and information-host commands.
 #include "app/frame/frame_events.h"
 #include "app/frame/frame_commands.h"
+#include "app/frame/alert_engine.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -320,7 +321,9 @@ void CMainFrame::Relogin(int mode) {
         Step("LoadCodeTables");
         ResetQuoteState();
         Step("ResetQuoteState");
-        // The alert engine's lists: none is kept yet.
+        // The alert list holds running indexes of the old store.
+        GetAlertEngine().SetStockList({});
+        Step("alertList");
         std::memset(g_InfoMineFlags, 0, sizeof g_InfoMineFlags);
         SetTimer(kFrameTimerInfoCounts, 3000);
         Step("timer13");

@@ -141,7 +141,7 @@ struct FrameEventHooks {
     // Runs a function number (F-keys with the trading option). Default: nothing.
     std::function<void(int function)> runFunction;
     // The composite view's own Esc handling: true when it used the key.
-    // Default: the view's HandleEscape stand-in (records, uses nothing).
+    // Default: CComView::HandleEscape, CComView2::SendEscapeToActiveUnit.
     std::function<bool(plat::Window* view)> viewHandlesEscape;
     // The custom-layout view has an earlier layout page to go back to (6657 follows).
     // Default: none.

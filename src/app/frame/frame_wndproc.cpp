@@ -19,6 +19,7 @@
 #include "app/open_views.h"
 #include "app/frame/side_bar.h"
 #include "app/login/login_state.h"
+#include "units/layout/com_view2.h"
 #include "units/views/com_view.h"
 #include "app/startup/instance_guard.h"
 #include "blocks/batch_block_dlg.h"
@@ -127,6 +128,14 @@ bool TextInputActive() {
     if (dynamic_cast<plat::Edit*>(focus) != nullptr) return true;
     for (plat::Window* w = focus; w != nullptr; w = w->GetParent())
         if (dynamic_cast<KeyboardSpiritDlg*>(w) != nullptr) return true;
+    return false;
+}
+
+// The composite views' own Esc: the fixed screens' chain, or the custom
+// layout's active unit.
+bool ViewTakesEscape(plat::Window* view) {
+    if (auto* com = dynamic_cast<CComView*>(view)) return com->HandleEscape() != FALSE;
+    if (auto* pad = dynamic_cast<CComView2*>(view)) return pad->SendEscapeToActiveUnit() != 0;
     return false;
 }
 
@@ -632,7 +641,7 @@ bool CMainFrame::HandleEscape() {
     if (viewFrame == nullptr || viewFrame->hwnd() == g_hStartupChild) return false;
     if (cls == 4 || cls == 5) {
         log.escapeSteps.emplace_back("HandleEscape");
-        if (hooks.viewHandlesEscape && hooks.viewHandlesEscape(view)) return true;
+        if (hooks.viewHandlesEscape ? hooks.viewHandlesEscape(view) : ViewTakesEscape(view)) return true;
     }
     log.escapeSteps.emplace_back("GoBack");
     if (g_OpenViews.GoBack()) return true;
