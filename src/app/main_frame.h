@@ -210,6 +210,8 @@ private:
     void RunViewSwitcher();
     bool HandleEscape();
     bool HandleFunctionKey(UINT vk);
+    std::vector<plat::Window*> InfoTrees();
+    void RebuildToolbarForView();
     ConnectBurstGuard burst_;
     HWND nextViewer_ = nullptr;
     bool clipboardWatch_ = false;

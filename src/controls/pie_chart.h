@@ -33,6 +33,8 @@ public:
     void SetTitle(const std::string& title);
     void SetHighlight(int index);
     void SetBackgroundColor(COLORREF c) { background_ = c; }
+    void SetDiscColor(COLORREF c) { discColor_ = c; }
+    int Highlighted() const { return highlighted_; }  // -1 before the first
 
     int Rotation() const { return rotation_; }
     const plat::Rect& PieRect() const { return pieRect_; }

@@ -55,6 +55,7 @@ inline constexpr UINT kCmdRollInfoBar = 33335;      // 滚动资讯栏
 
 // ---- Auxiliary commands of the frame ----
 inline constexpr UINT UM_TREE_REFRESH = 0x1913;         // wParam 1: the information trees refresh
+inline constexpr UINT UM_TREE_RELOAD = 0x1914;          // the information tree reloads its nodes
 // Numbers of our own.
 inline constexpr UINT UM_ALERT_ENGINE_NOTIFY = 0x1C11;  // posted by the alert thread; both words go back to it
 inline constexpr UINT UM_REPORT_SEARCH = 0x1C12;        // wParam 0 the search dialog, 1 reports, 2 notices of the positions

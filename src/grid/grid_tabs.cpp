@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "blocks/system_blocks.h"
 #include "core/core_hooks.h"
 #include "core/globals.h"
 #include "core/user_options.h"
@@ -44,7 +45,46 @@ GridTabHooks& Hooks() {
     return h;
 }
 
-void ReadFileTabs(std::vector<GridTabRecord>& list) {
+// Block tabs name their block by its position in a system table, which a new
+// download may change: the name finds the block again (base - 1, no block, when
+// it is gone).
+// A tab holds at most 12 bytes of the name, so a longer block name is matched
+// by its first 12 bytes (cut on a character boundary, as the tab was named).
+struct BlockRange {
+    int base, last;
+    const std::vector<SystemBlockEntry>* table;
+};
+const BlockRange kBlockRanges[] = {
+    {37301, 37699, &g_ConceptBlocks},
+    {37701, 38099, &g_StyleBlocks},
+    {38101, 38499, &g_IndexBlocks},
+};
+
+int FindBlockOfTab(const std::vector<SystemBlockEntry>& table, const GridTabRecord& r) {
+    const std::string tabName(r.name, strnlen(r.name, sizeof r.name));
+    if (tabName.empty()) return -1;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const SystemBlockEntry& e = table[i];
+        const std::string name(e.name, strnlen(e.name, sizeof e.name));
+        if (name == tabName) return static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::string shown = plat::Utf8ToGbkCut(SystemBlockName(table, static_cast<int>(i)), sizeof r.name - 1);
+        if (!shown.empty() && shown == tabName) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void ResolveBlockTab(GridTabRecord& r) {
+    for (const BlockRange& b : kBlockRanges)
+        if (r.command >= b.base && r.command <= b.last) {
+            const int i = FindBlockOfTab(*b.table, r);
+            r.command = i >= 0 && b.base + i <= b.last ? b.base + i : b.base - 1;
+            return;
+        }
+}
+
+void ReadFileTabs(std::vector<GridTabRecord>& list, bool resolve) {
     std::string bytes;
     const std::string path = plat::ResolveExisting(plat::JoinPath(g_HomePath, kGridTabFile));
     if (path.empty() || !plat::ReadWholeFile(path, bytes) || bytes.empty() || bytes.size() % sizeof(GridTabRecord) != 0) {
@@ -55,6 +95,7 @@ void ReadFileTabs(std::vector<GridTabRecord>& list) {
         GridTabRecord r;
         std::memcpy(&r, bytes.data() + at, sizeof r);
         r.name[sizeof r.name - 1] = '\0';
+        if (resolve) ResolveBlockTab(r);
         list.push_back(r);
     }
 }
@@ -104,7 +145,7 @@ int LoadGridTabs(int resolve) {
         const bool signal = h.signalFlag ? h.signalFlag() : g_SignalSwitch != 0;
         if (signal && h.addSignalTab) h.addSignalTab();
     }
-    ReadFileTabs(g_GridTabs);
+    ReadFileTabs(g_GridTabs, resolve != 0);
     if (resolve && !g_DSTabFirst && market && h.addExtMarketTabs) h.addExtMarketTabs();
     return static_cast<int>(g_GridTabs.size());
 }

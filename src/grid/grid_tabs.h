@@ -47,7 +47,8 @@ GridTabHooks& GetGridTabHooks();
 
 // Empties the list; with resolve (the list for display) the market tabs come
 // first when DSTabFirst, HasDS and DSInTabSet are all set, then the signal tab
-// when the flag is set; then the file's records, or the short default table
+// when the flag is set; then the file's records (with resolve, a block tab finds
+// its concept, style or index block again by name), or the short default table
 // when the file is missing, empty or not a whole number of records; last the
 // market tabs when they did not come first. Returns the number of tabs.
 int LoadGridTabs(int resolve);

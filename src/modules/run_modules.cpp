@@ -14,6 +14,11 @@ void QS_MainFrameCreated(HWND, int flags) {
 
 void VYN_MainFrameCreated(HWND, int flags) { g_calls.push_back("VYN_MainFrameCreated(" + std::to_string(flags) + ")"); }
 
+void VYN_MakeWebPage(int table, int count, int lightBackground) {
+    g_calls.push_back("VYN_MakeWebPage(" + std::to_string(table) + "," + std::to_string(count) + "," +
+                      std::to_string(lightBackground) + ")");
+}
+
 namespace runmodules {
 void LoadFakeBrokerModule(bool loaded) { g_brokerLoaded = loaded; }
 std::vector<std::string> Calls() { return g_calls; }

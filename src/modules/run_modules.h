@@ -13,10 +13,13 @@ using HWND = HWND__*;
 bool BrokerModuleLoaded();
 void QS_MainFrameCreated(HWND frame, int flags);
 void VYN_MainFrameCreated(HWND frame, int flags);
+// The web module's page maker: a data table of the plug-ins (3 or 5) with its
+// count, and whether the charts' background is light. Recorded only.
+void VYN_MakeWebPage(int table, int count, int lightBackground);
 
 namespace runmodules {
 void LoadFakeBrokerModule(bool loaded);
-// "QS_MainFrameCreated(0)", "VYN_MainFrameCreated(0)" in call order.
+// "QS_MainFrameCreated(0)", "VYN_MainFrameCreated(0)", "VYN_MakeWebPage(3,0,1)" in call order.
 std::vector<std::string> Calls();
 void Reset();
 }  // namespace runmodules

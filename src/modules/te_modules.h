@@ -52,6 +52,8 @@ public:
     // The n-th module of a kind in registry order, null when none.
     TEModuleEntry* NthModule(int kind, int n);
     int Count() const { return static_cast<int>(entries_.size()); }
+    // The i-th module in registry order, null outside 0 .. Count() - 1.
+    TEModuleEntry* At(int i) { return i >= 0 && i < Count() ? &entries_[static_cast<std::size_t>(i)] : nullptr; }
     void Clear() { entries_.clear(); }
 
 private:

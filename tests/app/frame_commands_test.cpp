@@ -13,6 +13,8 @@
 #include "app/frame/alert_engine.h"
 #include "app/login/login_config.h"
 #include "app/frame/frame_commands.h"
+#include "modules/trade_caches.h"
+#include "blocks/system_blocks.h"
 #include "app/frame/grid_market_tabs.h"
 #include "app/main_app.h"
 #include "app/main_frame.h"
@@ -454,7 +456,7 @@ TEST_F(FrameCommandTest, FundListsUpdateTheDataFirstThenShowTheirCaption) {
         g_DebugMode = c.debug;
         std::string caption;
         plat::modal::Handle([&](plat::ModalContext& ctx) {
-            caption = ctx.ItemText(FundHoldingDlg::kCaptionId);
+            caption = ctx.GetWindow() ? ctx.GetWindow()->GetWindowText() : std::string();
             ctx.End(IDCANCEL);
         });
         Run(c.cmd);
@@ -462,7 +464,7 @@ TEST_F(FrameCommandTest, FundListsUpdateTheDataFirstThenShowTheirCaption) {
         if (c.updates) EXPECT_EQ(modeSeen, 2);
         EXPECT_EQ(caption, c.caption);
     }
-    EXPECT_EQ(Dialogs("基金持股"), 4);
+    EXPECT_EQ(Dialogs(), 4);
 }
 
 TEST_F(FrameCommandTest, AnOpenEndFundHasNoHoldingsButIsInTheFundList) {
@@ -475,7 +477,7 @@ TEST_F(FrameCommandTest, AnOpenEndFundHasNoHoldingsButIsInTheFundList) {
     EXPECT_EQ(Dialogs(), 0);
     plat::modal::Answer(IDCANCEL);
     Run(kCmdHoldingFunds);
-    EXPECT_EQ(Dialogs("基金持股"), 1) << "the funds holding it are still listed";
+    EXPECT_EQ(Dialogs("000011在以下基金的最新十大持股中出现"), 1) << "the funds holding it are still listed";
     // No current instrument: nothing at all.
     Current("", 0);
     Run(kCmdFundHoldings);
@@ -565,6 +567,40 @@ TEST_F(FrameCommandTest, NoticesAreRefusedOfflineOrWhilePublishing) {
     EXPECT_EQ(UrgentNoticeCalls()[0].kind, 2);
     EXPECT_EQ(UrgentNoticeCalls()[1].explicitly, 0);
     EXPECT_EQ(UrgentNoticeCalls()[1].kind, 1);
+    g_HasNote = 0;
+}
+
+TEST_F(FrameCommandTest, ServerNoticesShowTheHostsNoteThenItsUrgentNotice) {
+    // The urgent notice as the login's decoder writes it: title at 95, text at 126.
+    std::string rec(kUrgentNoticeSize, '\0');
+    const std::string title = plat::Utf8ToGbk("停牌通知"), text = plat::Utf8ToGbk("明日休市.\n请留意.");
+    std::memcpy(rec.data() + 95, title.data(), title.size());
+    std::memcpy(rec.data() + 126, text.data(), text.size());
+    std::vector<std::pair<std::string, std::string>> shown;
+    auto run = [&](int hasNote) {
+        plat::modal::Reset();
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            shown.emplace_back(ctx.ItemText(NoticeDlg::kTitleId), ctx.ItemText(NoticeDlg::kTextId));
+            ctx.End(IDOK);
+        });
+        shown.clear();
+        env->messages.clear();
+        g_HasNote = hasNote;
+        Run(kCmdServerNotices);
+        return shown;
+    };
+    env->dir.write("tmp/urgent.dat", rec);
+    EXPECT_EQ(run(0), (std::vector<std::pair<std::string, std::string>>{{"停牌通知", "明日休市.\r\n请留意."}}));
+    EXPECT_TRUE(Texts().empty()) << "a notice was shown";
+    // With the note switch the host's note comes first; the urgent one waits.
+    const std::string note = plat::Utf8ToGbk("系统升级");
+    std::memcpy(g_PushNoticeText, note.data(), note.size() + 1);
+    EXPECT_EQ(run(1), (std::vector<std::pair<std::string, std::string>>{{"系统升级", ""}}));
+    g_PushNoticeText[0] = '\0';
+    // A record cut short is no notice.
+    env->dir.write("tmp/urgent.dat", rec.substr(0, 200));
+    EXPECT_TRUE(run(1).empty());
+    EXPECT_EQ(Texts(), std::vector<std::string>{"无服务器通告信息!"});
     g_HasNote = 0;
 }
 
@@ -670,9 +706,7 @@ TEST_F(FrameCommandTest, TheBarMessageOnlyHides) {
     EXPECT_FALSE(assist.IsWindowVisible());
 }
 
-// Off until the frame has one Ctrl+Tab: the window procedure's view-switcher menu
-// now takes the key before this command path sees it.
-TEST_F(FrameCommandTest, DISABLED_CtrlTabSwitchesAroundTheActiveView) {
+TEST_F(FrameCommandTest, CtrlTabSwitchesAroundTheActiveView) {
     Recorder a{"CComView"}, b{"CGridView"}, c{"CTxtView"};
     Register(a, "a");
     Register(b, "b");
@@ -1089,6 +1123,52 @@ TEST_F(SpecialTabsTest, PlacesAndParametersOutsideTheHongKongEdition) {
     EXPECT_EQ(int(sig.dropDown), 0);
 }
 
+TEST_F(SpecialTabsTest, BlockTabsFindTheirBlocksAgainByName) {
+    g_HasDS = 0;
+    auto table = [](std::initializer_list<const char*> names) {
+        std::vector<SystemBlockEntry> t;
+        for (const char* n : names) {
+            SystemBlockEntry e;
+            std::memset(&e, 0, sizeof e);
+            const std::string gbk = plat::Utf8ToGbk(n);
+            std::memcpy(e.name, gbk.data(), std::min(gbk.size(), sizeof e.name - 1));
+            t.push_back(e);
+        }
+        return t;
+    };
+    // "xx" was concept block 5 when the tab was saved; the new download has it at 9.
+    g_ConceptBlocks = table({"a0", "a1", "a2", "人工智能概念板块", "a4", "a5", "a6", "a7", "a8", "xx"});
+    g_StyleBlocks = table({"s0", "s1", "风格甲"});
+    g_IndexBlocks = table({"i0"});
+    struct Case {
+        const char* name;
+        int saved, resolved;
+    };
+    const Case cases[] = {
+        {"xx", 37301 + 5, 37301 + 9},
+        {"风格甲", 37701, 37701 + 2},
+        {"人工智能概念板块", 37301, 37301 + 3},  // the tab holds 12 bytes of the name
+        {"已删除", 38101 + 4, 38100},            // gone: base - 1, no block
+        {"i0", 38101 + 7, 38101},
+        {"Ａ股", 32851, 32851},                  // not a block tab
+    };
+    std::string bytes;
+    for (const Case& c : cases) {
+        const GridTabRecord r = MakeGridTab(0, c.name, c.saved, 0, 0, -1);
+        bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    home.write("gridtab.dat", bytes);
+    ASSERT_EQ(LoadGridTabs(1), static_cast<int>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(int(g_GridTabs[i].command), cases[i].resolved);
+    }
+    // The tab editor's load keeps what the file says.
+    ASSERT_EQ(LoadGridTabs(0), static_cast<int>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(int(g_GridTabs[i].command), cases[i].saved);
+    ClearSystemBlockTables();
+}
+
 TEST_F(SpecialTabsTest, ALongGroupNameIsCutToTwelveBytesOnACharacter) {
     g_DSTabFirst = 1;
     Group("ABCDEFGHIJKLMNOPQRST", {31});  // 20 characters
@@ -1246,6 +1326,29 @@ TEST_F(FrameCommandTest, TheSearchedReportsBecomeAnEscapedPageThatOpens) {
     frame->SendMessage(UM_REPORT_SEARCH, 2);
     ASSERT_EQ(server.Requests().size(), 2u);
     EXPECT_EQ(server.Requests()[1], "GET /YCPJ/GSGGByCodes.aspx?codes=&topcount=5 HTTP/1.1");
+    // The trading client's caches: seven positions (and a cut record), a head of 0, 3, 2, 9, 1, 4.
+    std::string positions;
+    for (const char* code : {"600000", "000001", "300001", "600036", "000002", "600519", "002001"}) {
+        std::string r(kTradePositionSize, '\x7f');
+        std::memcpy(r.data(), code, 7);
+        positions += r;
+    }
+    env->dir.write("trade/positions.dat", positions + std::string(50, 'z'));
+    std::string head(kTradeCodeCacheHead, '\0');
+    const std::int32_t values[6] = {0, 3, 2, 9, 1, 4};
+    std::memcpy(head.data(), values, sizeof values);
+    env->dir.write("trade/codes.dat", head);
+    frame->SendMessage(UM_REPORT_SEARCH, 1);
+    frame->SendMessage(UM_REPORT_SEARCH, 2);
+    ASSERT_EQ(server.Requests().size(), 4u);
+    EXPECT_EQ(server.Requests()[2], "GET /YCPJ/YJBGByCodes.aspx?codes=600000,000001&topcount=9 HTTP/1.1");
+    EXPECT_EQ(server.Requests()[3], "GET /YCPJ/GSGGByCodes.aspx?codes=600000&topcount=4 HTTP/1.1");
+    // A head cut short counts as none: the defaults, five of the seven codes.
+    env->dir.write("trade/codes.dat", head.substr(0, 100));
+    frame->SendMessage(UM_REPORT_SEARCH, 1);
+    ASSERT_EQ(server.Requests().size(), 5u);
+    EXPECT_EQ(server.Requests()[4],
+              "GET /YCPJ/YJBGByCodes.aspx?codes=600000,000001,300001,600036,000002&topcount=5 HTTP/1.1");
 }
 
 TEST_F(FrameCommandTest, AFailedDownloadOrPageSaysSoAndShowsNoOlderPage) {

@@ -16,6 +16,16 @@
 #include "../comm/comm_fixture.h"
 #include "../core/store_fixture.h"
 #include "app/frame/frame_events.h"
+#include "app/frame/alert_engine.h"
+#include "core/records.h"
+#include "modules/te_modules.h"
+#include "modules/run_modules.h"
+#include "info/internal_url.h"
+#include "core/mine_titles.h"
+#include "comm/reply_decoders.h"
+#include "app/navigation/view_finder.h"
+#include "app/frame/side_bar.h"
+#include "app/frame/frame_programs.h"
 #include "app/frame/frame_commands.h"
 #include "app/login/login_config.h"
 #include "app/login/login_dlg.h"
@@ -51,6 +61,7 @@
 #include "login_fixture.h"
 #include "modules/trade_client_quote.h"
 #include "platform/clipboard.h"
+#include "platform/ctl_basic.h"
 #include "platform/clock.h"
 #include "platform/eventloop.h"
 #include "platform/frame.h"
@@ -167,7 +178,15 @@ TEST(CloseClientName, TheFolderWithBlanksThenTheName) {
 
 struct ViewLog {
     std::vector<UINT> messages;
+    std::vector<WPARAM> wparams;
     int Count(UINT m) const { return static_cast<int>(std::count(messages.begin(), messages.end(), m)); }
+    // The wParams of every message m, in order.
+    std::vector<WPARAM> Params(UINT m) const {
+        std::vector<WPARAM> out;
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            if (messages[i] == m) out.push_back(wparams[i]);
+        return out;
+    }
 };
 ViewLog* g_viewLog = nullptr;
 
@@ -176,7 +195,7 @@ ViewLog* g_viewLog = nullptr;
         PLAT_DECLARE_DYNCREATE(cls)                                      \
     public:                                                              \
         LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {    \
-            if (g_viewLog && msg >= WM_USER) g_viewLog->messages.push_back(msg); \
+            if (g_viewLog && msg >= WM_USER) g_viewLog->messages.push_back(msg), g_viewLog->wparams.push_back(wp); \
             return plat::View::WindowProc(msg, wp, lp);                  \
         }                                                                \
     };                                                                   \
@@ -678,6 +697,7 @@ TEST_F(ReloginTest, WhileOnlineNothingAndCancelLeavesEverything) {
 
 TEST_F(ReloginTest, OkClosesTheSecondaryViewsReplacesTheStoreAndResetsInOrder) {
     StockDataManager* old = g_pStockDataManager;
+    GetAlertEngine().SetStockList({3, 5});  // running indexes of the old store
     const std::uint32_t generation = StoreGeneration();
     // A host of another size wrote the tables the new store reads.
     WriteTables(Insts({"000001", "000002", "000003", "000004"}), Insts({"600000"}));
@@ -705,10 +725,11 @@ TEST_F(ReloginTest, OkClosesTheSecondaryViewsReplacesTheStoreAndResetsInOrder) {
     EXPECT_EQ(GetFrameEventLog().reloadsSent, 1);
     EXPECT_EQ(GetFrameEventLog().reloginSteps,
               (std::vector<std::string>{"CloseSecondaryViews", "ResetSessionStores", "SaveQuoteCaches", "LoadCodeTables",
-                                        "ResetQuoteState", "timer13", "INFO_SetOpenRqinfo", "UM_VIEW_RELOAD", "33305",
-                                        "UM_CONNECT_EXT_HOST", "ready0", "ready1", "session"}))
+                                        "ResetQuoteState", "alertList", "timer13", "INFO_SetOpenRqinfo", "UM_VIEW_RELOAD",
+                                        "33305", "UM_CONNECT_EXT_HOST", "ready0", "ready1", "session"}))
         << "the dialog ended in its account tab: the account session starts again last";
     EXPECT_TRUE(UserSessionThreadRunning());
+    EXPECT_EQ(GetAlertEngine().Count(), 0) << "the alert list is cleared";
     EXPECT_EQ(infolib::Calls(), (std::vector<std::string>{"INFO_SetOpenRqinfo(" + std::to_string(g_DataDate) + ",0,0)"}));
     EXPECT_EQ(g_MainFrameReady.load(), 1);
     EXPECT_EQ(infoConnects, 1);
@@ -943,9 +964,10 @@ TEST_F(FrameEventsTest, TheBossKeyHidesAndShowsThePrograms) {
 }
 
 TEST_F(FrameEventsTest, CtrlTabListsTheViewsActiveFirstAndSelectsTheSecond) {
+    InstallFrameViewServices();
     g_MainFrameReady = 1;
-    OpenView<CGridView>("行情报价");
-    auto* com = OpenView<CComView>("分析图");
+    auto* grid = OpenView<CGridView>("行情报价");
+    OpenView<CComView>("分析图");
     OpenView<CComView2>("定制版面");
     frame->SetFocus();
     std::string items;
@@ -966,9 +988,10 @@ TEST_F(FrameEventsTest, CtrlTabListsTheViewsActiveFirstAndSelectsTheSecond) {
     ASSERT_EQ(menus, 1);
     EXPECT_TRUE(shownMeanwhile);
     EXPECT_FALSE(IsViewSwitcherShown());
-    EXPECT_EQ(items.substr(0, items.find('\n')), "定制版面") << items;
+    // The active view, then the others in registry order (not the one active before).
+    EXPECT_EQ(items, "定制版面\n行情报价\n分析图");
     ASSERT_NE(frame->MDIGetActive(), nullptr);
-    EXPECT_EQ(frame->MDIGetActive()->GetActiveView(), com) << "the second entry: the view active before";
+    EXPECT_EQ(frame->MDIGetActive()->GetActiveView(), grid) << "the second entry: the first registered";
 }
 
 TEST_F(FrameEventsTest, FunctionKeysShowTheCompositePages) {
@@ -1119,6 +1142,274 @@ TEST_F(FrameEventsTest, ASecondProgramNamesInstrumentsAndGetsTheQuotesAtOnceOffl
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(jumps, (std::vector<std::string>{"0:600000", "1:H00"}));
     EXPECT_EQ(qtest::ReadFile(out), "0:600000\n1:H00\n") << "each quote went to the asking window";
+}
+
+// ---- More of the keys, the plug-ins, the trees and the toolbar ------------------------------
+
+TEST_F(FrameEventsTest, FunctionKeysFiveSixAndNine) {
+    InstallFrameViewServices();
+    g_MainFrameReady = 1;
+    auto* grid = OpenView<CGridView>("行情报价");
+    OpenView<CComView2>("定制版面");
+    int tradeEntries = 0;
+    frame->OnCommandId(kCmdTradeF9, [&] { ++tradeEntries; });
+    std::vector<std::string> links;
+    SetInternalLinkHandler([&](plat::Window*, const std::string& path, int) {
+        links.push_back(path);
+        return 1;
+    });
+    frame->SetFocus();
+    auto press = [&](UINT vk, UINT modifier = 0) {
+        if (modifier) plat::input::KeyDown(modifier);
+        plat::input::KeyPress(vk);
+        if (modifier) plat::input::KeyUp(modifier);
+        loop->PumpMessages();
+    };
+    // F5 in a custom-layout view switches its chart page.
+    press(VK_F5);
+    EXPECT_EQ(views.Params(UM_VIEW_QUERY), (std::vector<WPARAM>{view_query::kSwitchChartPage}));
+    // F6: the 自选股 category in the grid view; not with Ctrl or Shift.
+    press(VK_F6);
+    press(VK_F6, VK_CONTROL);
+    press(VK_F6, VK_SHIFT);
+    EXPECT_EQ(views.Params(UM_CONTAINER_SHOW_STOCK), (std::vector<WPARAM>{16}));
+    EXPECT_TRUE(links.empty());
+    // With its option, F6 opens the system layout page of 自选股 instead.
+    g_F6OpensLayout = 1;
+    press(VK_F6);
+    EXPECT_EQ(links, (std::vector<std::string>{"syspadcode_MYZXG"}));
+    EXPECT_EQ(views.Params(UM_CONTAINER_SHOW_STOCK).size(), 1u);
+    // F9: the trading entry.
+    press(VK_F9);
+    EXPECT_EQ(tradeEntries, 1);
+    (void)grid;
+    SetInternalLinkHandler({});
+}
+
+TEST_F(FrameEventsTest, CtrlDigitsPostTheBarCommandsUnlessAnInputHasTheKeys) {
+    std::vector<UINT> commands;
+    for (UINT id : {245u, 246u, 59392u, 59393u, 33335u}) frame->OnCommandId(id, [&commands, id] { commands.push_back(id); });
+    auto ctrlDigits = [&] {
+        commands.clear();
+        plat::input::KeyDown(VK_CONTROL);
+        for (UINT vk = '1'; vk <= '5'; ++vk) plat::input::KeyPress(vk);
+        plat::input::KeyUp(VK_CONTROL);
+        loop->PumpMessages();
+        return commands;
+    };
+    frame->SetFocus();
+    EXPECT_EQ(ctrlDigits(), (std::vector<UINT>{245, 246, 59392, 59393, 33335}));
+    plat::Edit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, plat::Rect{0, 0, 80, 20}, frame.get(), 4321));
+    edit.SetFocus();
+    EXPECT_TRUE(ctrlDigits().empty()) << "an edit has the keys";
+    frame->SetFocus();
+    g_InputModeActive = 1;
+    EXPECT_TRUE(ctrlDigits().empty());
+    g_InputModeActive = 0;
+    edit.DestroyWindow();
+}
+
+TEST_F(FrameEventsTest, PluginNotificationsReachTheirModules) {
+    struct Call {
+        std::string module;
+        UINT msg;
+        UINT wp;
+        int lp, instance;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    auto add = [&](const char* name, int kind, int id) {
+        TEModuleEntry e;
+        e.name = name;
+        e.kind = kind;
+        e.id = id;
+        const std::string n = name;
+        e.TE_ProcMsg = [&calls, n](UINT m, UINT w, int l, int inst) {
+            calls.push_back(Call{n, m, w, l, inst});
+            return 0;
+        };
+        ASSERT_NE(g_TEModuleRegistry.Register(std::move(e)), nullptr) << name;
+    };
+    g_TEModuleRegistry.Clear();
+    add("UnitModule", 0, 3);
+    add("MenuOne", 1, 0);
+    add("Arbitrage", 2, 1);
+    add("VynTA_ZJLX", 0, 4);
+    add("VynTA_FZZQ", 0, 5);
+    runmodules::Reset();
+    auto post = [&](UINT m, WPARAM w, LPARAM l) {
+        calls.clear();
+        frame->PostMessage(m, w, l);
+        loop->PumpMessages();
+        return calls;
+    };
+    // 0xFF0 with 3, 4, 5: every menu plug-in (kinds 1 and 2), in registry order.
+    for (WPARAM w : {3, 4, 5})
+        EXPECT_EQ(post(0xFF0, w, 77), (std::vector<Call>{{"MenuOne", 3033, static_cast<UINT>(w), 77, 0},
+                                                        {"Arbitrage", 3033, static_cast<UINT>(w), 77, 0}}))
+            << w;
+    EXPECT_TRUE(post(0xFF0, 6, 77).empty());
+    EXPECT_EQ(post(0xFE2, 9, 8), (std::vector<Call>{{"Arbitrage", 3033, 9, 8, 0}}));
+    EXPECT_EQ(post(0xFE3, 1, 2),
+              (std::vector<Call>{{"VynTA_ZJLX", 3033, 1, 2, 0}, {"VynTA_FZZQ", 3033, 1, 2, 0}}));
+    // 0xFF2: table 3 or 5 to the web module's page maker, with the background's lightness.
+    const COLORREF saved = g_ColorTable[4];
+    g_ColorTable[4] = RGB(0, 0, 0);
+    post(0xFF2, 1, 0);
+    g_ColorTable[4] = RGB(250, 250, 240);
+    post(0xFF2, 2, 0);
+    post(0xFF2, 3, 0);
+    g_ColorTable[4] = saved;
+    std::vector<std::string> pages;
+    for (const std::string& c : runmodules::Calls())
+        if (c.rfind("VYN_MakeWebPage", 0) == 0) pages.push_back(c);
+    EXPECT_EQ(pages, (std::vector<std::string>{"VYN_MakeWebPage(3,0,0)", "VYN_MakeWebPage(5,0,1)"}));
+    g_TEModuleRegistry.Clear();
+    runmodules::Reset();
+}
+
+TEST_F(FrameEventsTest, TreeRefreshesAndReloadsReachTheInformationPages) {
+    const int zx = frame->SideBarPage(kSideZx);
+    ASSERT_GE(zx, 0) << "the side bar has its 资讯 page";
+    plat::Window* zxPage = frame->SideBar().GetPage(zx);
+    ASSERT_NE(zxPage, nullptr);
+    std::vector<HWND> infoPages;
+    for (int kind : {kSideZx, kSideWeb, kSideZx2})
+        if (int p = frame->SideBarPage(kind); p >= 0) infoPages.push_back(frame->SideBar().GetPage(p)->hwnd());
+    struct Posted {
+        HWND to;
+        UINT msg;
+        WPARAM wp;
+    };
+    std::vector<Posted> posted;
+    const int hook = loop->AddPreTranslateHook([&](plat::Msg& m) {
+        if (m.message == UM_TREE_REFRESH || m.message == UM_TREE_RELOAD) posted.push_back({m.hwnd, m.message, m.wParam});
+        return false;
+    });
+    auto refreshedPages = [&] {
+        std::vector<HWND> out;
+        for (const Posted& p : posted)
+            if (p.msg == UM_TREE_REFRESH && p.to != frame->hwnd()) out.push_back(p.to);
+        return out;
+    };
+    // 1: every information page; 0: also the connect time and the login state.
+    frame->SendMessage(UM_TREE_REFRESH, 1);
+    loop->PumpMessages();
+    EXPECT_EQ(refreshedPages(), infoPages);
+    posted.clear();
+    SetInfoHostReachable(true);
+    INFO_Connect(0);
+    ASSERT_TRUE(INFO_IsConnect());
+    g_InfoLoginState = 7;
+    frame->SendMessage(UM_TREE_REFRESH, 0);
+    loop->PumpMessages();
+    EXPECT_EQ(refreshedPages(), infoPages);
+    EXPECT_EQ(g_InfoLoginState, 1);
+    EXPECT_EQ(g_InfoConnectTime.date, 20240312);
+    EXPECT_EQ(g_InfoConnectTime.time, 103000);
+    // 2..4 set the state only.
+    posted.clear();
+    frame->SendMessage(UM_TREE_REFRESH, 4);
+    loop->PumpMessages();
+    EXPECT_TRUE(refreshedPages().empty());
+    EXPECT_EQ(g_InfoLoginState, 2);
+    // "SendCjzxMessage": the 资讯 tree reloads.
+    posted.clear();
+    EXPECT_EQ(frame->SendMessage(g_msgSendCjzx), 0);
+    loop->PumpMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].to, zxPage->hwnd());
+    EXPECT_EQ(posted[0].msg, UM_TREE_RELOAD);
+    loop->RemovePreTranslateHook(hook);
+}
+
+TEST_F(FrameEventsTest, TheToolbarMessageRebuildsOrGoesToTheCompositeViews) {
+    g_MainFrameReady = 1;
+    auto* com = OpenView<CComView>("分析图");
+    OpenView<CGridView>("行情报价");
+    ASSERT_NE(com, nullptr);
+    views.messages.clear(), views.wparams.clear();
+    // Another wParam: to every composite view.
+    frame->SendMessage(0x1A60, 3, 0);
+    EXPECT_EQ(views.Params(0x1A60), (std::vector<WPARAM>{3}));
+    // 5: the frame's toolbar for the current view (the grid: the plain kind 0).
+    frame->Modes().OnUpdateToolbar(2, true);
+    ASSERT_EQ(frame->Modes().ToolbarKind(), 2);
+    frame->SendMessage(0x1A60, 5, 0);
+    EXPECT_EQ(views.Params(0x1A60).size(), 1u) << "5 is the frame's own";
+    EXPECT_EQ(frame->Modes().ToolbarKind(), 0);
+}
+
+TEST_F(FrameEventsTest, CleanCacheMineTitleEmptiesBothMineCaches) {
+    ext_info_title t{};
+    std::strcpy(t.title, "公告");
+    StoreMineTitles(12, &t, 1, 100);
+    StoreIntradayMineTitles(12, &t, 1, 100);
+    ASSERT_TRUE(HasCachedMineTitles(12));
+    ASSERT_EQ(IntradayMineEntryOf(12)->titleCount, 1);
+    frame->SendMessage(g_msgCleanCacheMineTitle);
+    EXPECT_FALSE(HasCachedMineTitles(12));
+    EXPECT_EQ(IntradayMineEntryOf(12)->titleCount, 0);
+}
+
+TEST_F(FrameEventsTest, OnlineTheLinkedQuoteGoesToTheTradingClientWhenItArrives) {
+    loop->UseRealTime();
+    LoadStore(Insts({"000001", "600000"}), Insts({"600000"}));
+    GetFrameEventHooks().gotoStock = [](const InstrumentRecord*, int) {};
+    std::mutex lock;
+    std::vector<std::string> quotes;
+    qtest::TempDir mine;
+    plat::IpcEndpoint client;
+    ASSERT_TRUE(client.Open(mine.str(), [&](const plat::IpcMessage& m) -> LRESULT {
+        if (m.kind != plat::IpcKind::CopyData || m.dwData != kTradeQuoteData || m.data.size() != kTradeQuoteBytes) return 0;
+        float last = 0;
+        std::memcpy(&last, m.data.data() + 8 + offsetof(QuoteRecord, last), 4);
+        std::lock_guard<std::mutex> g(lock);
+        quotes.push_back(std::to_string(static_cast<int>(m.data[0])) + ":" + std::string(m.data.c_str() + 1) + ":" +
+                         std::to_string(static_cast<int>(last * 100 + 0.5f)));
+        return 1;
+    }));
+    ResetTradeClientQuote();
+    ResetLoginSession();  // rows in the form before the version reply
+    g_MainHostOnline = 1;
+    frame->SendMessage(g_msgStock, 6600000, 55);
+    EXPECT_EQ(g_TradeLinkState.pending, 0) << "online the quote waits for its arrival";
+    g_TradeLinkState.replyTo = client.Window(0);  // the asking program's window, as the channel gives it
+    auto arrive = [&](std::initializer_list<std::pair<int, const char*>> rows, float amount) {
+        std::vector<std::uint8_t> b = {static_cast<std::uint8_t>(rows.size()), 0};
+        for (const auto& r : rows) {
+            const auto row = commtest::FullQuoteRowBytes(static_cast<std::uint8_t>(r.first), r.second, amount);
+            b.insert(b.end(), row.begin(), row.end());
+        }
+        g_SessionXorTable[3] = 0;
+        commtest::SetMainReply(b, 0);
+        FullQuoteRow out[4];
+        DecodeQuoteList(out, 4);
+    };
+    auto received = [&](std::size_t n) {
+        for (int i = 0; i < 300; ++i) {
+            {
+                std::lock_guard<std::mutex> g(lock);
+                if (quotes.size() >= n) break;
+            }
+            plat::Sleep(10);
+        }
+        std::lock_guard<std::mutex> g(lock);
+        return quotes;
+    };
+    arrive({{0, "000001"}}, 1.0f);
+    EXPECT_TRUE(received(1).empty()) << "another instrument's quote is not the client's";
+    arrive({{0, "000001"}, {0, "600000"}}, 2.0f);
+    EXPECT_EQ(received(1), (std::vector<std::string>{"0:600000:1000"}));
+    arrive({{0, "600000"}}, 2.0f);  // the same quote again
+    arrive({{1, "600000"}}, 3.0f);  // the same code of the other market
+    EXPECT_EQ(received(2).size(), 1u);
+    arrive({{0, "600000"}}, 4.0f);
+    EXPECT_EQ(received(2).size(), 2u) << "a changed quote goes again";
+    client.Close();
+    ResetLoginSession();
+    g_MainHostOnline = 0;
 }
 
 }  // namespace

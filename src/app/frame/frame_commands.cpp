@@ -39,6 +39,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "units/layout/com_view2.h"
 #include "units/views/com_view.h"
 
@@ -426,7 +427,28 @@ int FrameBorderWidth(plat::Window* frame) {
 }
 void ResetFrameBorderWidth() { g_FrameBorder = 0; }
 
+namespace {
+
+std::string GbkField(const char* p, std::size_t n) { return plat::GbkToUtf8(std::string(p, strnlen(p, n))); }
+
+// The host's urgent notice as the login's decoder left it in the user folder.
+PendingNotice HostUrgentNotice() {
+    std::string rec;
+    if (!plat::ReadWholeFile(UrgentNoticePath(), rec) || rec.size() < kUrgentNoticeSize) return {};
+    return PendingNotice{GbkField(rec.data() + 95, 26), GbkField(rec.data() + 126, 2048)};
+}
+
+// The host's note: its push text and the text that comes with it.
+PendingNotice HostNote() {
+    return PendingNotice{GbkField(g_PushNoticeText, sizeof g_PushNoticeText),
+                         GbkField(g_HostExtraText, sizeof g_HostExtraText)};
+}
+
+}  // namespace
+
 void InstallFrameCommands(plat::FrameWnd* frame) {
+    SetNoticeSource(0, HostUrgentNotice);
+    SetNoticeSource(3, HostNote);
     frame->OnCommandId(kCmdSystemStatus, [frame] {
         if (GetFrameHooks().showSystemState) GetFrameHooks().showSystemState(frame);
     });

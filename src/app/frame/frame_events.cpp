@@ -3,6 +3,7 @@
 // speed test and the host and information-host commands.
 #include "app/frame/frame_events.h"
 #include "app/frame/frame_commands.h"
+#include "app/frame/alert_engine.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "app/login/login_dlg.h"
 #include "app/login/login_state.h"
 #include "app/main_frame.h"
+#include "app/navigation/view_switch.h"
 #include "app/open_views.h"
 #include "app/startup/session_resets.h"
 #include "comm/comm_globals.h"
@@ -23,6 +25,7 @@
 #include "comm/host_connection.h"
 #include "comm/host_list.h"
 #include "comm/refresh_jobs.h"
+#include "comm/reply_decoders.h"
 #include "comm/request_ids.h"
 #include "comm/speed_test.h"
 #include "comm/supervision.h"
@@ -47,9 +50,11 @@ int g_ReconnectAttempts = 0;
 int g_InfoReconnects = 0;
 int g_InfoLoginState = 0;
 int g_F1F2Trading = 0;
+int g_F6OpensLayout = 0;
 int g_InputModeActive = 0;
 TradeLinkState g_TradeLinkState;
 HostConnectTime g_ExtConnectTime;
+HostConnectTime g_InfoConnectTime;
 
 // ---- Rules without a window ---------------------------------------------------------------
 
@@ -130,6 +135,7 @@ void ResetFrameEvents() {
     g_InfoLoginState = 0;
     g_TradeLinkState = TradeLinkState{};
     g_ExtConnectTime = HostConnectTime{};
+    g_InfoConnectTime = HostConnectTime{};
     GetFrameEventLog() = FrameEventLog{};
 }
 
@@ -315,7 +321,9 @@ void CMainFrame::Relogin(int mode) {
         Step("LoadCodeTables");
         ResetQuoteState();
         Step("ResetQuoteState");
-        // The alert engine's lists: none is kept yet.
+        // The alert list holds running indexes of the old store.
+        GetAlertEngine().SetStockList({});
+        Step("alertList");
         std::memset(g_InfoMineFlags, 0, sizeof g_InfoMineFlags);
         SetTimer(kFrameTimerInfoCounts, 3000);
         Step("timer13");
@@ -379,7 +387,7 @@ void CMainFrame::InstallHostEvents() {
     INFO_SetNotifyWindow(hwnd());
     closeClientPlain_ = plat::RegisterWindowMessage("_CLOSECLIENT");
     closeClientFolder_ = plat::RegisterWindowMessage(FolderCloseClientName(g_AppPath));
-    GetViewServices().isViewSwitcherShown = [this] { return switcherShown_; };
+    GetViewServices().isViewSwitcherShown = [] { return g_ViewSwitcherShown != 0; };
 
     OnCommandId(kCmdConnectQuoteHost, [this] { Relogin(0); });
     OnUpdate(kCmdConnectQuoteHost, [](plat::CmdUI& ui) { ui.Enable(!g_MainHostOnline && g_MainHostState != 1); });
@@ -414,5 +422,6 @@ void CMainFrame::InstallHostEvents() {
         ShowMessage(hwnd(), kTextInfoHostDropped, MB_OK | MB_ICONINFORMATION);
     });
     OnUpdate(kCmdDisconnectInfoHost, [](plat::CmdUI& ui) { ui.Enable(INFO_IsConnect() != 0); });
+    DecoderHooks().tradeLinkQuote = OfferTradeLinkQuote;
     InstallProgramMessages();
 }

@@ -31,6 +31,9 @@ inline constexpr int kMaxInfoReconnects = 10;
 inline constexpr int kInfoMineMarked = 8000;
 // The information-login state the frame shows (100 after the user disconnected).
 extern int g_InfoLoginState;
+// Date and time the information trees were last told of a connect (UM_TREE_REFRESH 0).
+struct HostConnectTime;
+extern HostConnectTime g_InfoConnectTime;
 // Titles the information library handed over, by slot, and their counts.
 inline constexpr int kRollSlots = 5, kRollSlotBytes = 4680;
 inline constexpr int kTopSlots = 9, kTopSlotBytes = 7800;
@@ -41,7 +44,10 @@ extern int g_TopTitleCounts[kTopSlots];
 
 // F1..F4 run the trading functions instead of showing pages.
 extern int g_F1F2Trading;
-// An edit or the keyboard spirit takes the keys: Ctrl+1..5 are not the frame's.
+// F6 opens the system layout page of 自选股 (1) instead of its grid category.
+extern int g_F6OpensLayout;
+// An input takes the keys: Ctrl+1..5 are not the frame's. An edit with the
+// focus and the keyboard spirit count without it.
 extern int g_InputModeActive;
 
 // Command numbers of the host events.
@@ -115,6 +121,10 @@ struct TradeLinkState {
     std::uint8_t cleared[116] = {};
 };
 extern TradeLinkState g_TradeLinkState;
+// The quote decoders' offer of a stored quote: when it is the linked instrument's,
+// it goes to the trading client's window (when one asked) and the link is served.
+struct QuoteRecord;
+void OfferTradeLinkQuote(int market, const char* code, const QuoteRecord& quote);
 
 // Services the events use of subsystems built elsewhere. Defaults do the least
 // their callers need; each says what it leaves out.
@@ -131,7 +141,7 @@ struct FrameEventHooks {
     // Runs a function number (F-keys with the trading option). Default: nothing.
     std::function<void(int function)> runFunction;
     // The composite view's own Esc handling: true when it used the key.
-    // Default: the view's HandleEscape stand-in (records, uses nothing).
+    // Default: CComView::HandleEscape, CComView2::SendEscapeToActiveUnit.
     std::function<bool(plat::Window* view)> viewHandlesEscape;
     // The custom-layout view has an earlier layout page to go back to (6657 follows).
     // Default: none.

@@ -11,35 +11,49 @@
 #include <vector>
 
 #include "app/frame/frame_events.h"
+#include "app/frame/frame_programs.h"
+#include "app/frame/side_bar.h"
 #include "app/login/login_config.h"
+#include "app/login/login_state.h"
 #include "app/main_frame.h"
+#include "app/navigation/keyboard_spirit.h"
+#include "app/navigation/view_switch.h"
 #include "app/open_views.h"
 #include "app/startup/instance_guard.h"
 #include "blocks/batch_block_dlg.h"
 #include "comm/comm_globals.h"
+#include "comm/main_frame_replies.h"
 #include "comm/refresh_jobs.h"
+#include "comm/reply_decoders.h"
 #include "controls/frame_hooks.h"
 #include "controls/status_bar.h"
 #include "core/code_finder.h"
 #include "core/core_hooks.h"
 #include "core/data_hooks.h"
+#include "core/dates.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
-#include "core/mine_titles.h"
 #include "core/instrument_store.h"
 #include "core/message_box.h"
+#include "core/mine_titles.h"
 #include "core/records.h"
 #include "core/user_options.h"
 #include "core/view_services.h"
+#include "info/internal_url.h"
 #include "libs/info/info_lib.h"
+#include "modules/run_modules.h"
+#include "modules/te_modules.h"
 #include "modules/trade_client_quote.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/ctl_basic.h"
 #include "platform/eventloop.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
 #include "platform/text.h"
 #include "platform/thread.h"
+#include "units/layout/com_view2.h"
+#include "units/views/com_view.h"
 
 char g_RollTitles[kRollSlots][kRollSlotBytes] = {};
 int g_RollTitleCounts[kRollSlots] = {};
@@ -50,22 +64,15 @@ namespace {
 
 constexpr UINT kDialogBarRedraw = 0x4C8;
 constexpr UINT kToolbarMessage = 0x1A60;
+constexpr WPARAM kLayoutViewToolbar = 12;  // the custom-layout view's toolbar kind
 constexpr UINT kSysScreenSave = 0xF140;
 constexpr int kMaxHiddenWindows = 1000;
+constexpr int kZxgCategory = 16;                        // the 自选股 grid category
+constexpr const char* kMyZxgLayoutLink = "syspadcode_MYZXG";  // the system layout page of 自选股
 
-// The views of the Ctrl+Tab menu, by entry.
-std::vector<HWND> g_switcherViews;
-constexpr UINT kSwitcherEntries = 100;
-
-void ActivateViewFrame(HWND view) {
-    plat::Window* v = plat::Window::FromHandle(view);
-    if (v == nullptr || !g_OpenViews.IsLive(v)) return;
-    for (plat::Window* w = v->GetParent(); w != nullptr; w = w->GetParent())
-        if (auto* child = dynamic_cast<plat::MdiChildWnd*>(w)) {
-            if (auto* main = dynamic_cast<plat::MdiFrameWnd*>(child->GetParentFrame())) main->MDIActivate(child);
-            return;
-        }
-}
+// Entries of the Ctrl+Tab menu: its commands run 6101..6120, which the frame's
+// command for them turns back into registry positions.
+constexpr UINT kSwitcherEntries = 20;
 
 // The program that sent the message being handled (the channel waits meanwhile).
 std::mutex g_senderLock;
@@ -88,6 +95,50 @@ plat::Window* ActiveComView() {
     return cls == 4 || cls == 5 ? v : nullptr;
 }
 
+// Plug-in notifications the UI thread receives, and the code their entry takes.
+constexpr UINT kMakeWebPage = 0xFF2;
+constexpr UINT kArbitrageNotice = 0xFE2;
+constexpr UINT kPluginNoticeCode = 3033;
+
+void NotifyPlugin(TEModuleEntry* e, WPARAM wp, LPARAM lp) {
+    if (e != nullptr && e->TE_ProcMsg)
+        e->TE_ProcMsg(kPluginNoticeCode, static_cast<UINT>(wp), static_cast<int>(lp), 0);
+}
+
+void NotifyPlugin(const char* name, WPARAM wp, LPARAM lp) { NotifyPlugin(g_TEModuleRegistry.FindModule(name), wp, lp); }
+
+// Every menu plug-in (kinds 1 and 2), in registry order.
+void NotifyMenuPlugins(WPARAM wp, LPARAM lp) {
+    for (int i = 0; i < g_TEModuleRegistry.Count(); ++i)
+        if (TEModuleEntry* e = g_TEModuleRegistry.At(i); e && (e->kind == 1 || e->kind == 2)) NotifyPlugin(e, wp, lp);
+}
+
+// The charts' background (word 0 of the scheme, after the four information words).
+bool ChartBackgroundLight() {
+    const COLORREF c = g_ColorTable[4];
+    const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return r * 299 + g * 587 + b * 114 >= 128 * 1000;
+}
+
+// Ctrl+1..5 belong to a text input: an edit with the focus or the keyboard
+// spirit, besides what sets the flag.
+bool TextInputActive() {
+    if (g_InputModeActive) return true;
+    plat::Window* focus = plat::GetFocus();
+    if (dynamic_cast<plat::Edit*>(focus) != nullptr) return true;
+    for (plat::Window* w = focus; w != nullptr; w = w->GetParent())
+        if (dynamic_cast<KeyboardSpiritDlg*>(w) != nullptr) return true;
+    return false;
+}
+
+// The composite views' own Esc: the fixed screens' chain, or the custom
+// layout's active unit.
+bool ViewTakesEscape(plat::Window* view) {
+    if (auto* com = dynamic_cast<CComView*>(view)) return com->HandleEscape() != FALSE;
+    if (auto* pad = dynamic_cast<CComView2*>(view)) return pad->SendEscapeToActiveUnit() != 0;
+    return false;
+}
+
 void DefaultGotoStock(const InstrumentRecord* r, int market) {
     if (r == nullptr) return;
     if (auto& fn = GetViewServices().gotoStockEx) {
@@ -108,10 +159,6 @@ void GotoStock(const InstrumentRecord* r, int market) {
 // ---- The channel between programs -----------------------------------------------------------
 
 void CMainFrame::InstallProgramMessages() {
-    OnCommandRange(kCmdSwitcherFirst, kCmdSwitcherFirst + kSwitcherEntries - 1, [](UINT id) {
-        const std::size_t i = id - kCmdSwitcherFirst;
-        if (i < g_switcherViews.size()) ActivateViewFrame(g_switcherViews[i]);
-    });
     const HWND self = hwnd();
     ScreenCopyChannel& channel = TheScreenCopyChannel();
     if (channel.IsOpen()) return;
@@ -148,11 +195,24 @@ void CMainFrame::InstallProgramMessages() {
     if (!channel.Open(g_AppPath, std::move(h))) DataLog("messages between programs: the channel did not open");
 }
 
+// A stored quote of the instrument linked to the trading client goes to the
+// client's window as it arrives.
+void OfferTradeLinkQuote(int market, const char* code, const QuoteRecord& quote) {
+    TradeLinkState& link = g_TradeLinkState;
+    if (code == nullptr || link.code[0] == 0 || market != link.market) return;
+    if (std::strncmp(code, link.code, 6) != 0) return;
+    if (link.replyTo.IsValid() && g_pStockDataManager != nullptr)
+        if (const InstrumentRecord* r = g_pStockDataManager->GetStockByCode(link.code, market))
+            SendQuoteToTradeClient(link.replyTo, *r, quote);
+    link.pending = 0;
+}
+
 void CMainFrame::ReleaseHostEvents() {
+    DecoderHooks().tradeLinkQuote = nullptr;
     TheScreenCopyChannel().Close();
     INFO_SetNotifyWindow(nullptr);
     if (clipboardWatch_) SetClipboardWatch(false);
-    GetViewServices().isViewSwitcherShown = nullptr;
+    GetViewServices().isViewSwitcherShown = [] { return g_ViewSwitcherShown != 0; };
 }
 
 // ---- The window procedure's part ---------------------------------------------------------
@@ -181,6 +241,12 @@ bool CMainFrame::HandleEventMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* res
             g_InfoLoginState = wp == 2 ? 1 : wp == 3 ? 0 : 2;
             return true;
         }
+        if (wp == 0) {
+            g_InfoConnectTime = HostConnectTime{GetTodayDate(), GetNowHHMMSS()};
+            g_InfoLoginState = INFO_IsConnect() ? 1 : 0;
+        }
+        if (wp == 0 || wp == 1)
+            for (plat::Window* tree : InfoTrees()) tree->PostMessage(UM_TREE_REFRESH, wp, lp);
         return false;
     case UM_BLOCKS_CHANGED:
         if (g_BlockChanged[0]) {
@@ -203,8 +269,8 @@ bool CMainFrame::HandleEventMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* res
         OnDrawClipboard();
         return true;
     case kToolbarMessage:
-        // wParam 5 (the frame's own toolbar) belongs to the toolbar switching.
-        if (wp != 5)
+        if (wp == 5) RebuildToolbarForView();
+        else
             for (int i = 0; i < g_OpenViews.GetCount(); ++i)
                 if (plat::Window* v = g_OpenViews.GetAt(i); v && ViewClassIndex(v) == 4) v->SendMessage(msg, wp, lp);
         return false;
@@ -276,11 +342,39 @@ bool CMainFrame::HandleEventMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* res
         }
         return false;
     }
+    if (msg == g_msgSendCjzx) {
+        const int page = SideBarPage(kSideZx);
+        plat::Window* tree = page >= 0 && SideBar().IsWindow() ? SideBar().GetPage(page) : nullptr;
+        if (tree == nullptr) return false;
+        tree->PostMessage(UM_TREE_RELOAD);
+        return true;
+    }
     if (msg == g_msgSendMine || msg == g_msgReReadGGBW || msg == g_msgGGCjzxTitleOK) {
         if (plat::Window* v = ActiveComView()) v->SendMessage(msg, wp, lp);
         return false;
     }
     return false;
+}
+
+// The side bar's information pages (资讯, 服务, 网站服务), those it has.
+std::vector<plat::Window*> CMainFrame::InfoTrees() {
+    std::vector<plat::Window*> out;
+    if (!SideBar().IsWindow()) return out;
+    for (int kind : {kSideZx, kSideWeb, kSideZx2})
+        if (const int page = SideBarPage(kind); page >= 0)
+            if (plat::Window* w = SideBar().GetPage(page)) out.push_back(w);
+    return out;
+}
+
+// The toolbar of the active view's kind: a composite view names its screen's
+// kind itself, a custom-layout view has its own, every other view the plain one.
+void CMainFrame::RebuildToolbarForView() {
+    plat::Window* v = IsCurrentViewValid() ? g_OpenViews.CurrentView() : nullptr;
+    if (auto* com = dynamic_cast<CComView*>(v)) {
+        com->NotifyToolbar();
+        return;
+    }
+    SendMessage(UM_UPDATE_TOOLBAR, ViewClassIndex(v) == 5 ? kLayoutViewToolbar : 0);
 }
 
 // ---- Instruments named by other programs --------------------------------------------------
@@ -450,12 +544,12 @@ bool CMainFrame::PreTranslateMessage(plat::Msg& msg) {
             if (!switcherShown_) RunViewSwitcher();
             return true;
         }
-        if (ctrl && vk >= '1' && vk <= '5' && !g_InputModeActive) {
+        if (ctrl && vk >= '1' && vk <= '5' && !TextInputActive()) {
             static constexpr UINT kCommands[5] = {245, 246, 59392, 59393, kCmdRollInfoBar};
             PostMessage(WM_COMMAND, kCommands[vk - '1']);
             return true;
         }
-        if (vk >= VK_F1 && vk <= VK_F6 && HandleFunctionKey(vk)) return true;
+        if (((vk >= VK_F1 && vk <= VK_F6) || vk == VK_F9) && HandleFunctionKey(vk)) return true;
     }
     if (msg.message == 0xFF3 && msg.hwnd == hwnd()) {
         DataLog("UM_GN_BKDATAOK_MSG");
@@ -463,7 +557,16 @@ bool CMainFrame::PreTranslateMessage(plat::Msg& msg) {
     }
     if (msg.message == 0xFF0 && msg.hwnd == hwnd()) {
         if (msg.wParam == 2) INFO_AfterDataOK(msg.lParam);
+        else if (msg.wParam >= 3 && msg.wParam <= 5) NotifyMenuPlugins(msg.wParam, msg.lParam);
         return true;
+    }
+    if (msg.hwnd == hwnd()) {
+        if (msg.message == kMakeWebPage && (msg.wParam == 1 || msg.wParam == 2))
+            VYN_MakeWebPage(msg.wParam == 1 ? 3 : 5, 0, ChartBackgroundLight() ? 1 : 0);
+        else if (msg.message == kArbitrageNotice)
+            NotifyPlugin("Arbitrage", msg.wParam, msg.lParam);
+        else if (msg.message == UM_LIST_DATA_ARRIVED)
+            NotifyPlugin("VynTA_ZJLX", msg.wParam, msg.lParam), NotifyPlugin("VynTA_FZZQ", msg.wParam, msg.lParam);
     }
     return plat::MdiFrameWnd::PreTranslateMessage(msg);
 }
@@ -482,6 +585,7 @@ bool CMainFrame::HandleFunctionKey(UINT vk) {
     };
     auto function = [&](int f) {
         if (hooks.runFunction) hooks.runFunction(f);
+        else ExecFunctionNumber(f);
     };
     const bool trading = g_F1F2Trading != 0;
     switch (vk) {
@@ -495,9 +599,18 @@ bool CMainFrame::HandleFunctionKey(UINT vk) {
         if (ctrl) return false;
         trading ? function(1007) : page(108);
         return true;
+    case VK_F5:
+        ToggleIntradayAnalysis();
+        return true;
+    case VK_F6:
+        if (ctrl || shift) return false;
+        if (g_F6OpensLayout == 1) DispatchInternalUrl(this, InternalLink(kMyZxgLayoutLink));
+        else SwitchView(1, kZxgCategory);
+        return true;
+    case VK_F9:
+        PostMessage(WM_COMMAND, kCmdTradeF9);
+        return true;
     default:
-        // F5, F6 and F9 belong to the view switching.
-        (void)shift;
         return false;
     }
 }
@@ -528,7 +641,7 @@ bool CMainFrame::HandleEscape() {
     if (viewFrame == nullptr || viewFrame->hwnd() == g_hStartupChild) return false;
     if (cls == 4 || cls == 5) {
         log.escapeSteps.emplace_back("HandleEscape");
-        if (hooks.viewHandlesEscape && hooks.viewHandlesEscape(view)) return true;
+        if (hooks.viewHandlesEscape ? hooks.viewHandlesEscape(view) : ViewTakesEscape(view)) return true;
     }
     log.escapeSteps.emplace_back("GoBack");
     if (g_OpenViews.GoBack()) return true;
@@ -538,34 +651,32 @@ bool CMainFrame::HandleEscape() {
 }
 
 void CMainFrame::RunViewSwitcher() {
+    // The active view first, then the others in registry order: the command of
+    // an entry names its view by that order alone.
     std::vector<plat::Window*> views;
     plat::Window* active = g_OpenViews.CurrentView();
     if (active) views.push_back(active);
-    // The view active before comes second, so one Ctrl+Tab goes back to it.
-    plat::Window* previous = g_OpenViews.PreviousView();
-    if (previous && previous != active && g_OpenViews.IsLive(previous)) views.push_back(previous);
     for (int i = 0; i < g_OpenViews.GetCount(); ++i)
-        if (plat::Window* v = g_OpenViews.GetAt(i); v && std::find(views.begin(), views.end(), v) == views.end())
-            views.push_back(v);
+        if (plat::Window* v = g_OpenViews.GetAt(i); v && v != active) views.push_back(v);
     if (views.empty()) return;
     if (views.size() > kSwitcherEntries) views.resize(kSwitcherEntries);
     plat::Menu menu;
     menu.CreatePopupMenu();
-    g_switcherViews.clear();
     for (std::size_t i = 0; i < views.size(); ++i) {
         plat::Window* f = views[i]->GetParent();
         while (f && dynamic_cast<plat::MdiChildWnd*>(f) == nullptr) f = f->GetParent();
         const std::string title = f ? f->GetWindowText() : views[i]->GetWindowText();
         menu.AppendMenu(MF_STRING, kCmdSwitcherFirst + static_cast<UINT>(i), title);
-        g_switcherViews.push_back(views[i]->hwnd());
     }
     switcherShown_ = true;
+    g_ViewSwitcherShown = 1;
     plat::input::KeyPress(VK_DOWN);
     plat::input::KeyPress(VK_DOWN);
     const bool hotKey = RegisterHotKey(1002, MOD_CONTROL, VK_TAB);
     const plat::Rect r = GetWindowRect();
-    // The chosen entry comes back as its command, which activates that view.
+    // The chosen entry comes back as its command (frame_commands.cpp).
     menu.TrackPopupMenu(0, (r.left + r.right) / 2 - 62, (r.top + r.bottom) / 2 - 62, this);
     if (hotKey) UnregisterHotKey(1002);
     switcherShown_ = false;
+    g_ViewSwitcherShown = 0;
 }
