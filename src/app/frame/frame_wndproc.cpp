@@ -31,6 +31,7 @@
 #include "core/records.h"
 #include "core/user_options.h"
 #include "core/view_services.h"
+#include "info/roll_info_dlg.h"
 #include "libs/info/info_lib.h"
 #include "modules/trade_client_quote.h"
 #include "platform/clipboard.h"
@@ -251,6 +252,7 @@ bool CMainFrame::HandleEventMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* res
                 else PostMessage(WM_COMMAND, kCmdRollInfoBar);
             }
             if (status_.IsWindow()) status_.PostMessage(UM_ROLLINFO_UPDATE, 0, 0);
+            if (g_pRollInfoDlg && g_pRollInfoDlg->IsWindow()) g_pRollInfoDlg->PostMessage(UM_ROLLINFO_UPDATE, 0, 0);
         }
         return false;
     }
