@@ -75,13 +75,18 @@ BOOL RollInfoDlg::OnInitDialog() {
     row_->SetBackColor(RGB(250, 250, 250));
     row_->SetSecondColor(RGB(0, 80, 200));
     row_->SetQuoteColors(0, 0, RGB(255, 0, 0), RGB(0, 128, 0), RGB(220, 120, 60), RGB(0, 128, 128));
-    const plat::Rect c = GetClientRect();
-    row_->SetBounds(0, 0, std::max(0, c.Width() - rollinfo::kCloseWidth), c.Height());
+    PlaceRow();
     // As the status bar's rows: settings first, then the texts and the quotes.
     PostMessage(UM_ROLLINFO_START, 1, 0);
     PostMessage(UM_ROLLINFO_UPDATE, 0, 0);
     PostMessage(UM_ROLLINFO_UPDATE, 1, 0);
     return TRUE;
+}
+
+void RollInfoDlg::PlaceRow() {
+    if (!row_) return;
+    const plat::Rect c = GetClientRect();
+    row_->SetBounds(0, 0, std::max(0, c.Width() - rollinfo::kCloseWidth), c.Height());
 }
 
 plat::Rect RollInfoDlg::CloseBox() const {
@@ -210,6 +215,11 @@ LRESULT RollInfoDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         if (CloseBox().Contains(c)) PostMessage(WM_COMMAND, rollinfo::kCloseCommand, 0);
         return 0;
     }
+    case WM_SIZE:
+        // The row leaves the close box free at any width.
+        PlaceRow();
+        Invalidate(FALSE);
+        break;
     case WM_EXITSIZEMOVE:
         SavePlace();
         break;

@@ -48,6 +48,7 @@ private:
     void UpdateTexts();
     void UpdateStocks();
     plat::Rect CloseBox() const;
+    void PlaceRow();
     void Close();
 
     plat::Window* frame_;
