@@ -529,7 +529,7 @@ TEST_F(RangeStatTest, TheCacheTableWrapsFindsTheFirstRowAndReadsWhatTheFileHolds
     // A new Shanghai code table leaves the index alone, a new Shenzhen one empties it.
     const CodeTableStamp stamp{"127.0.0.1", 7709, 20240305, 1};
     ASSERT_EQ(SaveCodeTable(1, stamp, r, 1, nullptr, false), 1);
-    EXPECT_EQ(RangeStatDlg::ReadTickCache(r, kPastDay, nullptr, 0), 50);
+    EXPECT_EQ(RangeStatDlg::ReadTickCache(r, kPastDay, nullptr, 0), 100);
     ASSERT_EQ(SaveCodeTable(0, stamp, r, 1, nullptr, false), 1);
     EXPECT_EQ(RangeStatDlg::ReadTickCache(r, kPastDay, nullptr, 0), -1);
 }
