@@ -494,6 +494,17 @@ TEST_F(ModesTest, TheRollingWindowShowsTheTitlesAndReportsClicks) {
     WatchPosts();
     for (int i = 0; i < 2000 && roll->Row()->Offset() < 0; ++i) roll->Row()->Step();
     ASSERT_EQ(roll->Row()->Offset(), 0);
+    // The close box at the right end: its light ground and the cross through its middle.
+    roll->Invalidate(TRUE);
+    plat::EventLoop::Get().PumpMessages();
+    roll->RefreshScreen();
+    const plat::Bitmap& shot = roll->ScreenImage();
+    ASSERT_TRUE(shot.SavePng((qtest::ArtifactDir() / "rolling_window.png").string()));
+    const plat::Point co = roll->ClientOffset();
+    const plat::Rect cr = roll->GetClientRect();
+    const int bx = co.x + cr.right - rollinfo::kCloseWidth, by = co.y + cr.top;
+    EXPECT_EQ(shot.GetPixel(bx + 1, by + 1), RGB(250, 250, 250));
+    EXPECT_EQ(shot.GetPixel(bx + rollinfo::kCloseWidth / 2, by + cr.Height() / 2), RGB(90, 90, 90));
     plat::Point at{5, 10};
     roll->Row()->RowWindow()->ClientToScreen(at);
     plat::input::Click(VK_LBUTTON, at);
