@@ -163,7 +163,8 @@ void RollInfoDlg::Close() {
 }
 
 void RollInfoDlg::OnOK() {}  // Enter does not close it
-void RollInfoDlg::OnCancel() { Close(); }
+// Closed from its own message, after the dialog's handler has returned.
+void RollInfoDlg::OnCancel() { PostMessage(WM_COMMAND, rollinfo::kCloseCommand, 0); }
 
 void RollInfoDlg::OnPaint() {
     plat::PaintInfo ps;
@@ -203,13 +204,6 @@ LRESULT RollInfoDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         // A click on an item: the main frame opens it.
         if (frame_ && frame_->IsWindow()) frame_->PostMessage(UM_ROLLINFO_CLICK, wp, lp);
         return 0;
-    case WM_NCHITTEST: {
-        // Dragged by anything but the close box.
-        const plat::Point p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-        plat::Point c = p;
-        ScreenToClient(c);
-        return CloseBox().Contains(c) ? HTCLIENT : HTCAPTION;
-    }
     case WM_LBUTTONUP: {
         const plat::Point c{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
         if (CloseBox().Contains(c)) PostMessage(WM_COMMAND, rollinfo::kCloseCommand, 0);
@@ -219,9 +213,6 @@ LRESULT RollInfoDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         // The row leaves the close box free at any width.
         PlaceRow();
         Invalidate(FALSE);
-        break;
-    case WM_EXITSIZEMOVE:
-        SavePlace();
         break;
     default: break;
     }

@@ -465,6 +465,12 @@ TEST_F(ModesTest, TheRollingWindowStaysAboveTheFrameWithTopMost) {
     frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_FALSE(roll->IsWindowVisible());
     frame->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    // Cancel closes it; a new one opens in its place.
+    roll->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    plat::EventLoop::Get().PumpMessages();
+    ASSERT_EQ(g_pRollInfoDlg, nullptr);
+    roll = OpenFrameRollInfoWindow(frame.get());
+    ASSERT_NE(roll, nullptr);
     // Closing the frame takes the window with it.
     g_QuietClose = 1;
     frame->SendMessage(WM_CLOSE);
@@ -512,6 +518,7 @@ TEST_F(ModesTest, TheRollingWindowShowsTheTitlesAndReportsClicks) {
     EXPECT_NE(std::find(posted.begin(), posted.end(), (Post{UM_ROLLINFO_CLICK, 2})), posted.end());
     // Enter keeps it, the close box closes it and keeps its place.
     roll->SendMessage(WM_COMMAND, IDOK, 0);
+    plat::EventLoop::Get().PumpMessages();
     ASSERT_EQ(g_pRollInfoDlg, roll);
     roll->SetWindowPos(nullptr, 320, 210, 480, rollinfo::kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     plat::Point box{480 - 2 - rollinfo::kCloseWidth / 2, 8};
