@@ -2,6 +2,9 @@
 // tray and minimising, always on top, and the frame's class and first size.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "app/frame/frame_events.h"
 #include "app/frame/frame_modes.h"
 #include "app/frame/roll_info_window.h"
 #include "app/navigation/gn_tree.h"
@@ -46,6 +49,8 @@ protected:
         g_AutoHideToolBar = 0;
         g_QuietClose = 0;
         infolib::Reset();
+        std::memset(g_RollTitles, 0, sizeof g_RollTitles);
+        std::memset(g_RollTitleCounts, 0, sizeof g_RollTitleCounts);
         GetFrameHooks().rollTitles = [](int) { return std::vector<RollText>(); };
         GetChromeSettings().terminalMode = 0;
         ChromeTest::TearDown();
@@ -59,7 +64,8 @@ protected:
     // The messages posted to the frame from now on.
     void WatchPosts() {
         hook_ = plat::EventLoop::Get().AddPreTranslateHook([this](plat::Msg& m) {
-            if (frame && m.hwnd == frame->hwnd()) posted.push_back({m.message, m.wParam});
+            // The frame's own timers tick on the wall clock; they are not the modes' posts.
+            if (frame && m.hwnd == frame->hwnd() && m.message != WM_TIMER) posted.push_back({m.message, m.wParam});
             return false;
         });
     }
@@ -479,6 +485,9 @@ TEST_F(ModesTest, TheRollingWindowStaysAboveTheFrameWithTopMost) {
 }
 
 TEST_F(ModesTest, TheRollingWindowShowsTheTitlesAndReportsClicks) {
+    // The frame's title slots start empty.
+    std::memset(g_RollTitles, 0, sizeof g_RollTitles);
+    std::memset(g_RollTitleCounts, 0, sizeof g_RollTitleCounts);
     InstallRollInfoServices();
     Open();
     const std::string ini = g_HomePath + "user.ini";
