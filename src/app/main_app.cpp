@@ -11,6 +11,7 @@
 #include "app/config/column_files.h"
 #include "app/config/program_switches.h"
 #include "app/frame/grid_market_tabs.h"
+#include "app/frame/roll_info_window.h"
 #include "libs/info/info_mines.h"
 #include "app/config/shell_links.h"
 #include "app/config/startup_settings.h"
@@ -303,6 +304,7 @@ void CMainApp::InstallStartupHooks() {
     // Chrome: the caption bar's and child frames' menus are built by the frame's menu builders.
     InstallFrameMenuHooks();
     InstallFunctionTreeServices();
+    InstallRollInfoServices();  // the rolling rows' titles, from the information library's slots
     InstallGridSpecialTabs();  // auxiliary commands: the grid's market and signal tabs
     InstallInfoLibCalls();     // the charts' mine calls, from the information library
     InstallViewSwitch();

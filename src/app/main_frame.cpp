@@ -165,7 +165,7 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
     const plat::Rect wa = plat::WorkArea();
     const plat::Rect place{wa.left, wa.top, wa.left + 795, wa.top + 526};
     // Chrome: the frame's own window class.
-    if (!plat::FindWindowClass(kMainFrameClass)) plat::RegisterWindowClass(plat::WindowClass{kMainFrameClass});
+    RegisterMainFrameClass();
     SetFrameClassName(kMainFrameClass);
     if (!CreateFrame(title, WS_OVERLAPPEDWINDOW, place)) return false;
     modes_.InstallCommands();

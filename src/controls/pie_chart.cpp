@@ -107,7 +107,7 @@ void CPieChartCtrl::Layout() {
 }
 
 void CPieChartCtrl::OnSize(UINT type, int cx, int cy) {
-    plat::Window::OnSize(type, cx, cy);
+    plat::Control::OnSize(type, cx, cy);
     Layout();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // A pie of coloured slices with their percentages, a legend at the right edge
 // and an optional title; one slice can be pulled out, and dragging turns the pie.
-// The window class "PIE_CHART_CTRL" creates one by name.
+// The window class "PIE_CHART_CTRL" creates one by name; a dialog can also make
+// one of its static controls a pie (SubclassDlgItem).
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/control.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
 
@@ -19,7 +21,7 @@ struct PieChartPiece {
     std::string label;
 };
 
-class CPieChartCtrl : public plat::Window {
+class CPieChartCtrl : public plat::Control {
 public:
     CPieChartCtrl();
     ~CPieChartCtrl() override;

@@ -220,8 +220,6 @@ int SaveCodeTable(int market, const CodeTableStamp& host, const InstrumentRecord
     plat::DeleteFile(QuoteCachePath(market, "tcu"));
     plat::DeleteFile(QuoteCachePath(market, "th2"));
     if (market == 0) {
-        std::memset(g_RangeStatCache, 0, sizeof(g_RangeStatCache));
-        g_RangeStatCacheNext = 0;
         if (GetDataHooks().codeTableWritten)
             GetDataHooks().codeTableWritten(market);
         plat::DeleteTree(plat::JoinPath(g_HomePath, "ext_cache"));

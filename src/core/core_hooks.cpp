@@ -14,8 +14,6 @@ int g_NeedRecalc = 1;
 int g_HasSpecialMarket880 = 0;
 int g_HasSpecialMarket887 = 0;
 int g_BlockChanged[4] = {};
-std::uint32_t g_RangeStatCache[kRangeStatCacheSize][4] = {};
-int g_RangeStatCacheNext = 0;
 
 namespace {
 
@@ -58,6 +56,4 @@ void ResetCoreHooks() {
     g_HasSpecialMarket880 = 0;
     g_HasSpecialMarket887 = 0;
     std::memset(g_BlockChanged, 0, sizeof(g_BlockChanged));
-    std::memset(g_RangeStatCache, 0, sizeof(g_RangeStatCache));
-    g_RangeStatCacheNext = 0;
 }

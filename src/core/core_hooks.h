@@ -30,11 +30,8 @@ extern int g_HasSpecialMarket880;
 extern int g_HasSpecialMarket887;
 extern int g_BlockChanged[4];    // set when a block table changes (blocks subsystem clears)
 
-// Index of the intraday range-statistics cache, dropped when a new Shenzhen table
-// arrives. Filled by the range-statistics dialog (intraday chart).
-inline constexpr int kRangeStatCacheSize = 1000;
-extern std::uint32_t g_RangeStatCache[kRangeStatCacheSize][4];
-extern int g_RangeStatCacheNext;
+// The intraday range statistics keep the index of their tick cache themselves;
+// a new Shenzhen table empties it through DataHooks::codeTableWritten.
 
 // ---- Reference data (split/dividend, shares, relations, profiles, funds) ------
 

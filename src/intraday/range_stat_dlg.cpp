@@ -204,12 +204,7 @@ BOOL RangeStatDlg::OnInitDialog() {
     isIndex = r && IsIndexStock(r) ? 1 : 0;
     if (isIndex)
         SetItemText(kVolumeLabel, "成交额");
-    if (plat::Window* placeholder = GetDlgItem(kPie)) {
-        plat::Rect at = placeholder->GetWindowRect();
-        ScreenToClient(at);
-        placeholder->DestroyWindow();
-        pie_->Create(WS_CHILD, at, this, kPie);
-    }
+    pie_->SubclassDlgItem(kPie, this);
     pie_->SetTitle("龙虎统计:");
     pie_->RemoveAllPieces();
     pie_->ShowWindow(SW_HIDE);

@@ -137,8 +137,12 @@ void ListView::UpdateScroll() {
     sb_.h.Clamp();
     updatingScroll_ = false;
     if (!(GetClientRect() == old)) Invalidate();
-    SendMessage(WM_NCPAINT);
+    FrameChanged();
 }
+
+// The bars are repainted with the next paint, once however many rows came in
+// meanwhile: a list filled row by row would otherwise repaint them per row.
+void ListView::FrameChanged() { RedrawWindow(nullptr, RDW_FRAME); }
 
 void ListView::ScrollRowsTo(int top) {
     int old = sb_.v.pos;
@@ -146,7 +150,7 @@ void ListView::ScrollRowsTo(int top) {
     sb_.v.Clamp();
     if (sb_.v.pos != old) {
         Invalidate(FALSE);
-        SendMessage(WM_NCPAINT);
+        FrameChanged();
     }
 }
 
@@ -159,7 +163,7 @@ bool ListView::Scroll(int dx, int dy) {
     sb_.h.Clamp();
     if (oldV != sb_.v.pos || oldH != sb_.h.pos) {
         Invalidate(FALSE);
-        SendMessage(WM_NCPAINT);
+        FrameChanged();
     }
     return true;
 }
@@ -1037,13 +1041,13 @@ LRESULT ListView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_VSCROLL:
             if (internal::NcScrollBars::Apply(sb_.v, LOWORD(wp), HIWORD(wp), 1)) {
                 Invalidate(FALSE);
-                SendMessage(WM_NCPAINT);
+                FrameChanged();
             }
             return 0;
         case WM_HSCROLL:
             if (internal::NcScrollBars::Apply(sb_.h, LOWORD(wp), HIWORD(wp), 16)) {
                 Invalidate(FALSE);
-                SendMessage(WM_NCPAINT);
+                FrameChanged();
             }
             return 0;
         case LVM_GETBKCOLOR: return GetBkColor();

@@ -310,6 +310,7 @@ private:
     void MoveFocusBy(int index, bool shift, bool ctrl);
     void ClearSelectionExcept(int keep);
     void UpdateScroll();
+    void FrameChanged();
     void ScrollRowsTo(int top);
     void InvalidateRow(int index);
     int TotalWidth() const;

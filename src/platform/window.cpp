@@ -6,6 +6,8 @@
 #include "platform/window_internal.h"
 
 #include <QCursor>
+#include <QIcon>
+#include <QPixmap>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -262,6 +264,8 @@ bool Window::CreateEx(DWORD exStyle, std::string_view className, std::string_vie
         native_->widget->setGeometry(rect_.left, rect_.top, std::max(1, rect_.Width()), std::max(1, rect_.Height()));
         native_->widget->syncing = false;
         native_->widget->setWindowTitle(QString::fromStdString(text_));
+        if (const Icon* icon = GetClassIcon())
+            native_->widget->setWindowIcon(QIcon(QPixmap::fromImage(internal::ImageOf(icon->image))));
     }
     backing_ = std::make_unique<Bitmap>(std::max(1, rect_.Width()), std::max(1, rect_.Height()));
     HWND self = hwnd_;
@@ -397,6 +401,11 @@ Window* Window::GetWindow(UINT cmd) const {
         case GW_HWNDPREV: return (it == sib.end() || it == sib.begin()) ? nullptr : *(it - 1);
         default: return nullptr;
     }
+}
+
+const Icon* Window::GetClassIcon() const {
+    const WindowClass* cls = FindWindowClass(className_);
+    return cls && cls->icon && !cls->icon->IsNull() ? cls->icon.get() : nullptr;
 }
 
 bool Window::IsChild(const Window* w) const {

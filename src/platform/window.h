@@ -48,6 +48,7 @@ inline const HWND HWND_BROADCAST = reinterpret_cast<HWND>(0xFFFF);
 namespace plat {
 
 class Bitmap;
+struct Icon;
 class Dc;
 class Region;
 class Window;
@@ -160,6 +161,8 @@ struct WindowClass {
     // WM_NCDESTROY). Without a factory the object is a plain Window running `proc`.
     std::function<Window*()> factory;
     ClassProc proc;  // without it, the default procedure
+    // The icon of the class's top-level windows (their task-bar and title icon); none: the default.
+    std::shared_ptr<const Icon> icon;
 };
 // False when a class of that name exists already.
 bool RegisterWindowClass(const WindowClass& cls);
@@ -212,6 +215,8 @@ public:
 
     // Class, text, styles, user data.
     const std::string& ClassName() const { return className_; }
+    // The icon of the window's class, null when the class has none.
+    const Icon* GetClassIcon() const;
     const std::string& GetWindowText() const { return text_; }
     void SetWindowText(std::string_view text);
     DWORD GetStyle() const { return style_; }

@@ -50,7 +50,16 @@ const Tile kTiles[] = {
     {33078, "外", RGB(140, 70, 170)}, {33077, "汇", RGB(140, 70, 170)}, {33072, "全", RGB(60, 110, 190)},
     {34393, "管", RGB(230, 120, 20)}, {33654, "设", RGB(230, 120, 20)}, {582, "自", RGB(210, 40, 40)},
     {33292, "K", RGB(0, 140, 150)},   {9061, "用", RGB(20, 150, 80)},   {5091, "买", RGB(210, 40, 40)},
+    {5102, "卖", RGB(20, 150, 80)},
 };
+
+// The images of the 32-pixel strips, in the big toolbar's order without its
+// separators: image i belongs to the i-th button.
+const std::vector<UINT> kBigImageCommands = {645,  6001, 6002,  33039, 33068, 582,  33292, 9061, 31702, 4104,
+                                             33031, 33235, 4869, 33293, 5091,  5102, 33040, 33041, 622};
+// The big toolbar's button table (0 = separator).
+const std::vector<UINT> kBigButtons = {645,  6001, 6002, 0,     33039, 33068, 0,     582,  33292, 9061, 31702, 4104,
+                                       33031, 0,   33235, 4869, 33293, 0,     5091,  5102, 0,     33040, 33041, 622};
 
 void Put(plat::Bitmap& b, int x, int y, COLORREF c) {
     if (x >= 0 && y >= 0 && x < b.Width() && y < b.Height()) b.SetPixel(x, y, c);
@@ -169,6 +178,32 @@ void DrawTile(plat::Bitmap& b, int ox, const Tile& t) {
             if (GetRValue(glyph.GetPixel(x, y)) > 110) Put(b, ox + x, y, kWhite);
 }
 
+// A tile at twice the size, its glyph drawn at the larger size rather than enlarged.
+void DrawTile32(plat::Bitmap& b, int ox, const Tile& t) {
+    Box(b, ox + 3, 2, ox + 28, 29, t.colour);
+    Box(b, ox + 2, 3, ox + 29, 28, t.colour);
+    // A lighter top edge gives the larger tile some depth.
+    const COLORREF light = RGB((GetRValue(t.colour) + 255) / 2, (GetGValue(t.colour) + 255) / 2,
+                               (GetBValue(t.colour) + 255) / 2);
+    HLine(b, ox + 4, ox + 27, 3, light);
+    plat::Bitmap glyph(32, 32);
+    glyph.Fill(RGB(0, 0, 0));
+    {
+        plat::Dc dc(glyph);
+        plat::Font f;
+        f.CreateFont(22, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
+        plat::Font* old = dc.SelectObject(&f);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(RGB(255, 255, 255));
+        plat::Rect r{0, 0, 32, 32};
+        dc.DrawText(t.glyph, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (old) dc.SelectObject(old);
+    }
+    for (int y = 4; y <= 27; ++y)
+        for (int x = 4; x <= 27; ++x)
+            if (GetRValue(glyph.GetPixel(x, y)) > 110) Put(b, ox + x, y, kWhite);
+}
+
 // The image of command id at x offset ox.
 void DrawCommandImage(plat::Bitmap& b, int ox, UINT id) {
     switch (id) {
@@ -264,6 +299,56 @@ std::vector<std::uint8_t> EncodeBmp24(const plat::Bitmap& bmp) {
     return v;
 }
 
+namespace {
+
+// The 32-pixel image of a command: a tile drawn at that size, else the 16-pixel
+// picture with every pixel doubled.
+void DrawBigCommandImage(plat::Bitmap& b, int ox, UINT id) {
+    for (const Tile& t : kTiles)
+        if (t.id == id) {
+            DrawTile32(b, ox, t);
+            return;
+        }
+    plat::Bitmap small(kMainToolbarImage, kMainToolbarImage);
+    small.Fill(kToolbarArtBackground);
+    DrawCommandImage(small, 0, id);
+    for (int y = 0; y < kBigToolbarImage; ++y)
+        for (int x = 0; x < kBigToolbarImage; ++x) Put(b, ox + x, y, small.GetPixel(x / 2, y / 2));
+}
+
+// The hot look: every colour a third of the way to white.
+COLORREF Lighter(COLORREF c) {
+    return RGB(GetRValue(c) + (255 - GetRValue(c)) / 3, GetGValue(c) + (255 - GetGValue(c)) / 3,
+               GetBValue(c) + (255 - GetBValue(c)) / 3);
+}
+// The disabled look: the brightness as a light grey.
+COLORREF Greyed(COLORREF c) {
+    const int lum = (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100;
+    const int g = 128 + lum / 2;
+    return RGB(g, g, g);
+}
+
+}  // namespace
+
+const std::vector<UINT>& BigToolbarImageCommands() { return kBigImageCommands; }
+const std::vector<UINT>& BigToolbarButtons() { return kBigButtons; }
+
+plat::Bitmap DrawBigToolbarStrip(int look) {
+    const int images = static_cast<int>(kBigImageCommands.size());
+    plat::Bitmap b(images * kBigToolbarImage, kBigToolbarImage);
+    b.Fill(kToolbarArtBackground);
+    for (int i = 0; i < images; ++i)
+        DrawBigCommandImage(b, i * kBigToolbarImage, kBigImageCommands[static_cast<std::size_t>(i)]);
+    if (look == 0) return b;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+            const COLORREF c = b.GetPixel(x, y);
+            if (c == kToolbarArtBackground) continue;
+            b.SetPixel(x, y, look == 1 ? Lighter(c) : Greyed(c));
+        }
+    return b;
+}
+
 plat::Bitmap DrawMainToolbarStrip() {
     const int images = static_cast<int>(kImageCommands.size());
     plat::Bitmap b(images * kMainToolbarImage, kMainToolbarImage);
@@ -276,4 +361,9 @@ void RegisterToolbarResources() {
     plat::RegisterResource(kRtToolbar, plat::ResId(kMainToolbarId),
                            EncodeToolbarResource(kMainToolbarImage, kMainToolbarImage, kButtons));
     plat::RegisterResource(plat::RT_BITMAP, plat::ResId(kMainToolbarId), EncodeBmp24(DrawMainToolbarStrip()));
+    plat::RegisterResource(kRtToolbar, plat::ResId(kBigToolbarId),
+                           EncodeToolbarResource(kBigToolbarImage, kBigToolbarImage, kBigButtons));
+    for (int look = 0; look < 3; ++look)
+        plat::RegisterResource(plat::RT_BITMAP, plat::ResId(static_cast<unsigned>(kBigToolbarId + look)),
+                               EncodeBmp24(DrawBigToolbarStrip(look)));
 }

@@ -16,6 +16,17 @@ inline constexpr int kMainToolbarImage = 16;
 // The background of bitmap 128 (drawn transparent).
 inline constexpr COLORREF kToolbarArtBackground = RGB(255, 0, 255);
 
+// The big toolbar: toolbar 980 (its button table) and bitmaps 980, 981, 982
+// (normal, hot and disabled looks), 32 x 32 images in the same strip form.
+inline constexpr unsigned kBigToolbarId = 980;
+inline constexpr int kBigToolbarImage = 32;
+// Toolbar 980's buttons (0 = separator) and the commands of the strips' images,
+// image i for the i-th button that is not a separator.
+const std::vector<UINT>& BigToolbarButtons();
+const std::vector<UINT>& BigToolbarImageCommands();
+// Bitmap 980 + look as drawn (0 normal, 1 hot: lighter, 2 disabled: grey).
+plat::Bitmap DrawBigToolbarStrip(int look);
+
 // Button ids of toolbar 128 in order (0 = separator): the twelve common buttons;
 // every other id has the next image of bitmap 128.
 const std::vector<UINT>& MainToolbarButtons();
@@ -35,5 +46,5 @@ std::vector<std::uint8_t> EncodeBmp24(const plat::Bitmap& bmp);
 // Bitmap 128 as drawn.
 plat::Bitmap DrawMainToolbarStrip();
 
-// Registers toolbar 128 and bitmap 128 as the program's resources.
+// Registers toolbar 128, bitmap 128, toolbar 980 and bitmaps 980-982 as the program's resources.
 void RegisterToolbarResources();

@@ -2,14 +2,25 @@
 // tray and minimising, always on top, and the frame's class and first size.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "app/frame/frame_events.h"
 #include "app/frame/frame_modes.h"
+#include "app/frame/roll_info_window.h"
+#include "app/navigation/gn_tree.h"
 #include "blocks/client_notify.h"
 #include "chrome_fixture.h"
 #include "core/frame_messages.h"
 #include "core/user_options.h"
+#include "core/globals.h"
+#include "libs/info/info_lib.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
 #include "platform/sysmetrics.h"
+#include "platform/text.h"
 #include "platform/tray.h"
 #include "res/toolbar_art.h"
+#include "support/testutil.h"
 
 using namespace chrometest;
 
@@ -32,7 +43,15 @@ protected:
         plat::tray::Reset();
         g_Min2Tray = 0;
         g_RunType = 0;
+        g_TopMost = 0;
+        g_bTreeShow = 0;
+        g_bRestShow = 0;
+        g_AutoHideToolBar = 0;
         g_QuietClose = 0;
+        infolib::Reset();
+        std::memset(g_RollTitles, 0, sizeof g_RollTitles);
+        std::memset(g_RollTitleCounts, 0, sizeof g_RollTitleCounts);
+        GetFrameHooks().rollTitles = [](int) { return std::vector<RollText>(); };
         GetChromeSettings().terminalMode = 0;
         ChromeTest::TearDown();
     }
@@ -45,7 +64,8 @@ protected:
     // The messages posted to the frame from now on.
     void WatchPosts() {
         hook_ = plat::EventLoop::Get().AddPreTranslateHook([this](plat::Msg& m) {
-            if (frame && m.hwnd == frame->hwnd()) posted.push_back({m.message, m.wParam});
+            // The frame's own timers tick on the wall clock; they are not the modes' posts.
+            if (frame && m.hwnd == frame->hwnd() && m.message != WM_TIMER) posted.push_back({m.message, m.wParam});
             return false;
         });
     }
@@ -240,7 +260,14 @@ TEST_F(ModesTest, SizeLimits) {
 }
 
 TEST_F(ModesTest, FullScreenAndBack) {
+    // The side bar shown, the assistant area hidden: each gets its own state back.
+    g_bTreeShow = 1;
+    g_bRestShow = 0;
     Open();
+    ASSERT_TRUE(frame->SideBar().IsWindow());
+    ASSERT_TRUE(frame->AssistArea().IsWindow());
+    EXPECT_TRUE(frame->SideBar().GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(frame->AssistArea().GetStyle() & WS_VISIBLE);
     int closed = 0;
     GetFrameModeHooks().closeSecondaryViews = [&] { ++closed; };
     DocTemplateList templates;
@@ -260,6 +287,8 @@ TEST_F(ModesTest, FullScreenAndBack) {
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(frame->ToolBar().GetStyle() & WS_VISIBLE);
     EXPECT_FALSE(frame->Status().GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(frame->SideBar().GetStyle() & WS_VISIBLE) << "the side bar goes with the other bars";
+    EXPECT_FALSE(frame->AssistArea().GetStyle() & WS_VISIBLE);
     // The work area grown by the borders, the menu row and a caption: (0, 0, 1920, 1040)
     // less 4 each side, 19 + 19 for the caption and menu rows, and 19 more above.
     const plat::Rect full{-4, -61, 1924, 1044};
@@ -277,6 +306,8 @@ TEST_F(ModesTest, FullScreenAndBack) {
     EXPECT_EQ(frame->GetWindowRect(), before);
     EXPECT_TRUE(frame->ToolBar().GetStyle() & WS_VISIBLE) << "the bars come back";
     EXPECT_TRUE(frame->Status().GetStyle() & WS_VISIBLE);
+    EXPECT_TRUE(frame->SideBar().GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(frame->AssistArea().GetStyle() & WS_VISIBLE) << "a bar hidden before stays hidden";
     // Ctrl+P leaves it as well.
     frame->SendMessage(WM_COMMAND, kCmdFullScreen, 0);
     ASSERT_TRUE(frame->Modes().IsFullScreen());
@@ -374,6 +405,180 @@ TEST_F(ModesTest, ClassAndFirstSize) {
     EXPECT_EQ(frame->ClassName(), "VurO_MainFrame_Class");
     EXPECT_EQ(frame->GetWindowRect().Width(), 795);
     EXPECT_EQ(frame->GetWindowRect().Height(), 526);
+}
+
+TEST_F(ModesTest, TheFramesClassCarriesIconOneTwentyEight) {
+    MakeFrame();
+    const plat::Icon* icon = frame->GetClassIcon();
+    ASSERT_NE(icon, nullptr);
+    const plat::Icon want = plat::LoadIconResource(plat::kProgramModule, plat::ResId(128));
+    ASSERT_FALSE(want.IsNull());
+    ASSERT_EQ(icon->GetSize(), want.GetSize());
+    const plat::Size sz = want.GetSize();
+    for (const plat::Point p : {plat::Point{0, 0}, plat::Point{sz.cx / 2, sz.cy / 2}, plat::Point{sz.cx - 1, sz.cy / 3}})
+        EXPECT_EQ(icon->image.GetPixel(p.x, p.y), want.image.GetPixel(p.x, p.y)) << p.x << "," << p.y;
+    // A window of another class shows no class icon.
+    plat::Window other;
+    ASSERT_TRUE(other.CreateEx(0, "QOVA_ModesTestPlain", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr));
+    EXPECT_EQ(other.GetClassIcon(), nullptr);
+    other.DestroyWindow();
+}
+
+// The top-level windows from the top of the z-order down.
+int ZPlace(const plat::Window& w) {
+    int i = 0;
+    for (plat::Window* t = w.GetWindow(GW_HWNDFIRST); t; t = t->GetWindow(GW_HWNDNEXT), ++i)
+        if (t == &w) return i;
+    return -1;
+}
+
+TEST_F(ModesTest, TheRollingWindowStaysAboveTheFrameWithTopMost) {
+    g_TopMost = 1;
+    Open();
+    RollInfoDlg* roll = OpenFrameRollInfoWindow(frame.get());
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(g_pRollInfoDlg, roll);
+    EXPECT_EQ(OpenFrameRollInfoWindow(frame.get()), roll) << "one window at most";
+    EXPECT_TRUE(roll->GetExStyle() & WS_EX_TOPMOST);
+    EXPECT_TRUE(roll->IsWindowVisible());
+    // No [movinginfo] yet: at (0, 0), 465 wide.
+    EXPECT_EQ(roll->GetWindowRect(), (plat::Rect{0, 0, 465, rollinfo::kHeight}));
+    // Activation: the frame comes forward, the rolling window is shown above it.
+    roll->ShowWindow(SW_HIDE);
+    frame->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_LT(ZPlace(*frame), ZPlace(*roll));
+    frame->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_TRUE(roll->IsWindowVisible());
+    EXPECT_LT(ZPlace(*roll), ZPlace(*frame));
+    EXPECT_EQ(ZPlace(*frame), ZPlace(*roll) + 1) << "the frame right below it";
+    // Deactivation puts the frame back below the rolling window.
+    frame->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    frame->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_LT(ZPlace(*roll), ZPlace(*frame));
+    // Minimising leaves it in sight.
+    roll->ShowWindow(SW_HIDE);
+    frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(frame->IsIconic());
+    EXPECT_TRUE(roll->IsWindowVisible());
+    frame->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    // Without TopMost activation and minimising leave it alone.
+    g_TopMost = 0;
+    roll->ShowWindow(SW_HIDE);
+    frame->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    frame->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_FALSE(roll->IsWindowVisible());
+    EXPECT_LT(ZPlace(*frame), ZPlace(*roll));
+    frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(roll->IsWindowVisible());
+    frame->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    // Cancel closes it; a new one opens in its place.
+    roll->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    plat::EventLoop::Get().PumpMessages();
+    ASSERT_EQ(g_pRollInfoDlg, nullptr);
+    roll = OpenFrameRollInfoWindow(frame.get());
+    ASSERT_NE(roll, nullptr);
+    // Closing the frame takes the window with it.
+    g_QuietClose = 1;
+    frame->SendMessage(WM_CLOSE);
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(g_pRollInfoDlg, nullptr);
+}
+
+TEST_F(ModesTest, TheRollingWindowShowsTheTitlesAndReportsClicks) {
+    // The frame's title slots start empty.
+    std::memset(g_RollTitles, 0, sizeof g_RollTitles);
+    std::memset(g_RollTitleCounts, 0, sizeof g_RollTitleCounts);
+    InstallRollInfoServices();
+    Open();
+    const std::string ini = g_HomePath + "user.ini";
+    ASSERT_TRUE(plat::WriteProfileString(ini, "movinginfo", "left", "300"));
+    ASSERT_TRUE(plat::WriteProfileString(ini, "movinginfo", "top", "200"));
+    ASSERT_TRUE(plat::WriteProfileString(ini, "movinginfo", "width", "500"));
+    RollInfoDlg* roll = OpenFrameRollInfoWindow(frame.get());
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(roll->GetWindowRect(), (plat::Rect{300, 200, 800, 200 + rollinfo::kHeight}));
+    EXPECT_FALSE(roll->GetExStyle() & WS_EX_TOPMOST) << "TopMost is off";
+    ASSERT_NE(roll->Row(), nullptr);
+    // Titles the information library hands the frame reach the window.
+    infolib::SetRollTitles(0, {plat::Utf8ToGbk("沪指收涨百分之一"), plat::Utf8ToGbk("两市成交放量")});
+    frame->SendMessage(g_msgRollInfoTitleOK, 0);
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(roll->Row()->ShownTexts(), (std::vector<std::string>{"沪指收涨百分之一", "两市成交放量"}));
+    // Scrolled in until the first title starts at the row's left edge, a click on
+    // it goes to the frame as the first title.
+    WatchPosts();
+    for (int i = 0; i < 2000 && roll->Row()->Offset() < 0; ++i) roll->Row()->Step();
+    ASSERT_EQ(roll->Row()->Offset(), 0);
+    // The close box at the right end: its light ground and the cross through its middle.
+    roll->Invalidate(TRUE);
+    plat::EventLoop::Get().PumpMessages();
+    roll->RefreshScreen();
+    const plat::Bitmap& shot = roll->ScreenImage();
+    ASSERT_TRUE(shot.SavePng((qtest::ArtifactDir() / "rolling_window.png").string()));
+    const plat::Point co = roll->ClientOffset();
+    const plat::Rect cr = roll->GetClientRect();
+    const int bx = co.x + cr.right - rollinfo::kCloseWidth, by = co.y + cr.top;
+    EXPECT_EQ(shot.GetPixel(bx + 1, by + 1), RGB(250, 250, 250));
+    EXPECT_EQ(shot.GetPixel(bx + rollinfo::kCloseWidth / 2, by + cr.Height() / 2), RGB(90, 90, 90));
+    plat::Point at{5, 10};
+    roll->Row()->RowWindow()->ClientToScreen(at);
+    plat::input::Click(VK_LBUTTON, at);
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_NE(std::find(posted.begin(), posted.end(), (Post{UM_ROLLINFO_CLICK, 2})), posted.end());
+    // Enter keeps it, the close box closes it and keeps its place.
+    roll->SendMessage(WM_COMMAND, IDOK, 0);
+    plat::EventLoop::Get().PumpMessages();
+    ASSERT_EQ(g_pRollInfoDlg, roll);
+    roll->SetWindowPos(nullptr, 320, 210, 480, rollinfo::kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    plat::Point box{480 - 2 - rollinfo::kCloseWidth / 2, 8};
+    roll->ClientToScreen(box);
+    plat::input::Click(VK_LBUTTON, box);
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(g_pRollInfoDlg, nullptr);
+    EXPECT_EQ(plat::GetProfileInt(ini, "movinginfo", "left", -1), 320);
+    EXPECT_EQ(plat::GetProfileInt(ini, "movinginfo", "top", -1), 210);
+    EXPECT_EQ(plat::GetProfileInt(ini, "movinginfo", "width", -1), 480);
+}
+
+TEST_F(ModesTest, TheBigToolbarShowsItsThirtyTwoPixelArt) {
+    g_AutoHideToolBar = 2;
+    Open();
+    plat::ToolBar& tb = frame->ToolBar();
+    ASSERT_EQ(tb.GetCount(), 24);
+    // Bitmaps 980-982 hold one image per button that is not a separator.
+    for (const plat::ImageList* list : {&tb.GetImageList(), &tb.GetHotImageList(), &tb.GetDisabledImageList()}) {
+        EXPECT_EQ(list->GetImageCount(), 19);
+        EXPECT_EQ(list->GetImageSize(), (plat::Size{32, 32}));
+    }
+    // Each button's image is drawn for its own command.
+    int images = 0;
+    for (int i = 0; i < tb.GetCount(); ++i) {
+        const plat::ToolButton& b = tb.GetButton(i);
+        if (b.id == 0) continue;
+        EXPECT_EQ(BigToolbarImageCommands()[static_cast<std::size_t>(b.image)], b.id);
+        ++images;
+    }
+    EXPECT_EQ(images, 19);
+    // 排行 (33068, the sixth button) is an orange tile; its left column at x 3 is
+    // the tile's colour in all three looks: as drawn, a third of the way to white,
+    // and its brightness (30/59/11) as a light grey, 128 + 142 / 2.
+    const int rank = tb.GetButton(5).image;
+    ASSERT_EQ(tb.GetButton(5).id, 33068u);
+    EXPECT_EQ(tb.GetImageList().Image(rank)->GetPixel(3, 15) & 0xFFFFFF, RGB(230, 120, 20));
+    EXPECT_EQ(tb.GetHotImageList().Image(rank)->GetPixel(3, 15) & 0xFFFFFF, RGB(238, 165, 98));
+    EXPECT_EQ(tb.GetDisabledImageList().Image(rank)->GetPixel(3, 15) & 0xFFFFFF, RGB(199, 199, 199));
+    // Shown, the button draws the tile centred in it; the corner stays the bar's ground.
+    frame->ShowControlBar(&tb, true, false);
+    frame->RecalcLayout();
+    plat::EventLoop::Get().PumpMessages();
+    plat::Rect r;
+    ASSERT_TRUE(tb.GetItemRect(5, &r));
+    const int ix = r.left + (r.Width() - 32) / 2, iy = r.top + (r.Height() - 32) / 2;
+    const plat::Point off = tb.ClientOffset();
+    EXPECT_EQ(tb.BackingPixel(off.x + ix + 3, off.y + iy + 15), RGB(230, 120, 20));
+    EXPECT_NE(tb.BackingPixel(off.x + ix, off.y + iy), RGB(230, 120, 20));
+    frame->RefreshScreen();
+    ASSERT_TRUE(frame->ScreenImage().SavePng((qtest::ArtifactDir() / "big_toolbar_frame.png").string()));
 }
 
 }  // namespace

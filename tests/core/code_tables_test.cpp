@@ -256,8 +256,6 @@ TEST(CodeTableFile, CheckSaveAndReset) {
     env.WriteRaw("hq_cache/sz.tcu", "old");
     env.WriteRaw("hq_cache/SZ.TH2", "old");
     env.WriteRaw("hq_cache/sh.tfz", "old");
-    g_RangeStatCacheNext = 17;
-    g_RangeStatCache[3][2] = 5;
     std::vector<InstrumentRecord> recs(3);
     std::strcpy(recs[0].code, "000001");
     host.stamp = 777;
@@ -266,8 +264,6 @@ TEST(CodeTableFile, CheckSaveAndReset) {
     EXPECT_FALSE(fs::exists(env.dir / "hq_cache/SZ.TH2"));
     EXPECT_FALSE(fs::exists(env.dir / "hq_cache/sh.tfz"));
     EXPECT_EQ(fs::file_size(env.dir / "hq_cache/sz.tfz"), 15u);
-    EXPECT_EQ(g_RangeStatCacheNext, 0);
-    EXPECT_EQ(g_RangeStatCache[3][2], 0u);
     const std::string file = qtest::ReadFile(env.dir / "hq_cache/szex.tnf");
     ASSERT_EQ(file.size(), 50u + 3 * 250);
     EXPECT_EQ(std::string(file.data(), 8), "10.0.0.1");

@@ -432,6 +432,7 @@ TEST_F(RangeStatTest, AnIndexShowsItsAmountAndNoBigOrdersOrPie) {
         EXPECT_EQ(d.GetItemText(rs::kBig), std::string(FormatAmount(0)) + "[0个]");
         EXPECT_EQ(d.GetItemText(rs::kAverage), "");
         EXPECT_TRUE(d.bigOrders.empty());
+        EXPECT_EQ(d.GetDlgItem(rs::kPie), d.Pie()) << "static 572 is the pie";
         EXPECT_FALSE(d.Pie()->IsWindowVisible());
     });
 }
@@ -525,8 +526,11 @@ TEST_F(RangeStatTest, TheCacheTableWrapsFindsTheFirstRowAndReadsWhatTheFileHolds
     std::filesystem::resize_file(plat::ResolveForCreate(TickCachePath()), 50 * 16 + 7);
     EXPECT_EQ(RangeStatDlg::ReadTickCache(r, kPastDay, buf, 200), 50);
     EXPECT_EQ(+buf[49].price, 5049);
-    // A new Shenzhen code table empties the index.
-    GetDataHooks().codeTableWritten(0);
+    // A new Shanghai code table leaves the index alone, a new Shenzhen one empties it.
+    const CodeTableStamp stamp{"127.0.0.1", 7709, 20240305, 1};
+    ASSERT_EQ(SaveCodeTable(1, stamp, r, 1, nullptr, false), 1);
+    EXPECT_EQ(RangeStatDlg::ReadTickCache(r, kPastDay, nullptr, 0), 100);
+    ASSERT_EQ(SaveCodeTable(0, stamp, r, 1, nullptr, false), 1);
     EXPECT_EQ(RangeStatDlg::ReadTickCache(r, kPastDay, nullptr, 0), -1);
 }
 

@@ -188,4 +188,56 @@ TEST_F(ListViewTest, RendersGridLinesAndCheckBoxes) {
     EXPECT_EQ(lv.BackingPixel(250, r.top + 3), plat::GetSysColor(COLOR_HIGHLIGHT));
 }
 
+// Counts the non-client paints that reach the list.
+class CountingListView : public ListView {
+public:
+    int ncPaints = 0;
+
+protected:
+    void OnNcPaint() override {
+        ++ncPaints;
+        ListView::OnNcPaint();
+    }
+};
+
+TEST_F(ListViewTest, RowsAddedTogetherRepaintTheBarsOnceAtTheNextPaint) {
+    CountingListView list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, Rect{10, 220, 330, 420}, &host, 1756));
+    list.InsertColumn(0, "时间", LVCFMT_LEFT, 120);
+    ctltest::Pump();
+    // Enough rows for a bar; then what one paint costs with one new row, and with sixty: the same.
+    for (int i = 0; i < 20; ++i) list.InsertItem(i, "行" + std::to_string(i), static_cast<LPARAM>(i));
+    ctltest::Pump();
+    ASSERT_TRUE(list.GetStyle() & WS_VSCROLL);
+    list.ncPaints = 0;
+    list.InsertItem(20, "行20", static_cast<LPARAM>(20));
+    EXPECT_EQ(list.ncPaints, 0);
+    ctltest::Pump();
+    const int perPaint = list.ncPaints;
+    ASSERT_GT(perPaint, 0);
+    list.ncPaints = 0;
+    for (int i = 21; i < 80; ++i) list.InsertItem(i, "行" + std::to_string(i), static_cast<LPARAM>(i));
+    EXPECT_EQ(list.ncPaints, 0) << "no bar repaint per row";
+    ctltest::Pump();
+    EXPECT_EQ(list.ncPaints, perPaint) << "the bars are repainted with the paint, not per row";
+    // The bar is drawn as before: at the top the thumb sits below the upper arrow,
+    // at the bottom above the lower one; the other end of the track shows the track.
+    const int cxv = plat::GetSystemMetrics(SM_CXVSCROLL);
+    const Point off = list.ClientOffset();
+    const Rect c = list.GetClientRect();
+    const int x = off.x + c.right + cxv / 2;
+    const int nearTop = off.y + c.top + cxv + 4, nearBottom = off.y + c.bottom - cxv - 4;
+    const COLORREF face = plat::GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(list.BackingPixel(x, nearTop), face);
+    EXPECT_NE(list.BackingPixel(x, nearBottom), face);
+    list.ncPaints = 0;
+    list.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(list.ncPaints, 0);
+    ctltest::Pump();
+    EXPECT_EQ(list.ncPaints, perPaint);
+    EXPECT_NE(list.BackingPixel(x, nearTop), face);
+    EXPECT_EQ(list.BackingPixel(x, nearBottom), face);
+    list.DestroyWindow();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "app/frame/frame_caption.h"
 #include "app/frame/frame_menus.h"
@@ -12,6 +13,7 @@
 #include "core/globals.h"
 #include "core/message_box.h"
 #include "core/user_options.h"
+#include "info/roll_info_dlg.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/resources.h"
@@ -48,12 +50,24 @@ std::vector<UINT> Periods() {
     return v;
 }
 
-const std::vector<UINT> kBig = {645,  6001, 6002, 0,     33039, 33068, 0,     582,  33292, 9061, 31702, 4104,
-                                33031, 0,   33235, 4869, 33293, 0,     5091,  5102, 0,     33040, 33041, 622};
+// The big toolbar's list is toolbar 980's, whose strips follow it.
+const std::vector<UINT>& kBig = BigToolbarButtons();
 
 constexpr const char* kFullScreenHint = "切换成全屏模式后,按Ctrl+P键恢复到正常模式";
 
 }  // namespace
+
+void RegisterMainFrameClass() {
+    const plat::WindowClass* have = plat::FindWindowClass(kMainFrameClass);
+    if (have && have->icon) return;
+    plat::Icon icon = plat::LoadIconResource(plat::kProgramModule, plat::ResId(128));
+    if (have && icon.IsNull()) return;
+    // A class made before the resources were registered gets its icon now.
+    if (have) plat::UnregisterWindowClass(kMainFrameClass);
+    plat::WindowClass cls{kMainFrameClass};
+    if (!icon.IsNull()) cls.icon = std::make_shared<const plat::Icon>(std::move(icon));
+    plat::RegisterWindowClass(cls);
+}
 
 FrameModeSettings& GetFrameModeSettings() { return g_settings; }
 FrameModeHooks& GetFrameModeHooks() { return g_hooks; }
@@ -155,6 +169,9 @@ bool FrameModes::Handle(UINT msg, WPARAM wp, LPARAM lp, const std::function<LRES
     case UM_TRAY_NOTIFY:
         OnTrayNotify(lp);
         return true;
+    case WM_ACTIVATEAPP:
+        OnActivateApp(wp != 0);
+        return false;
     case UM_UPDATE_TOOLBAR:
         OnUpdateToolbar(static_cast<int>(static_cast<std::intptr_t>(wp)), lp == 1);
         return true;
@@ -281,6 +298,21 @@ void FrameModes::OnTopMost() {
     frame_.SetWindowPos(topMost_ ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void FrameModes::OnActivateApp(bool active) {
+    RollInfoDlg* roll = g_pRollInfoDlg;
+    if (!g_TopMost || !roll || !roll->IsWindow()) return;
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    if (active) {
+        // The frame comes forward, the rolling window above it.
+        frame_.SetWindowPos(HWND_TOP, 0, 0, 0, 0, kKeep);
+        roll->SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
+    } else {
+        // The frame goes back to its place just below the rolling window.
+        frame_.SetWindowPos(topMost_ ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
+        roll->SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, kKeep);
+    }
+}
+
 void FrameModes::ShowGN(int show) {
     if (g_hooks.showGN) g_hooks.showGN(show);
 }
@@ -289,7 +321,9 @@ void FrameModes::OnMinimize() { MinimizeSteps(frame_.IsWindowVisible()); }
 
 void FrameModes::MinimizeSteps(bool fromVisible) {
     BaseSysCommand(SC_MINIMIZE);
-    // The rolling-information window (TopMost) does not exist in this system.
+    // A rolling window that stays on top stays in sight of the minimised frame.
+    if (g_TopMost && g_pRollInfoDlg && g_pRollInfoDlg->IsWindow())
+        g_pRollInfoDlg->SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     // Without a notification area a hidden frame could not be brought back: it
     // stays minimised on the task bar.
     if (g_Min2Tray && fromVisible && plat::HasTrayArea()) {

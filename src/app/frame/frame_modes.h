@@ -16,6 +16,8 @@
 
 inline constexpr UINT kTrayIconId = 1;
 inline constexpr const char* kMainFrameClass = "VurO_MainFrame_Class";
+// Registers the frame's window class on first use, with icon resource 128.
+void RegisterMainFrameClass();
 
 // What the frame's modes read of the configuration. Nothing reads the screen
 // layout and the two edition layouts yet: they start at zero.
@@ -79,6 +81,9 @@ public:
     void OnMinimize();
     void OnRestoreFromTray();
     void OnTrayNotify(LPARAM mouseMessage);
+    // WM_ACTIVATEAPP: with the rolling-information window and TopMost, the frame
+    // comes forward on activation and the rolling window stays above it.
+    void OnActivateApp(bool active);
     bool TrayIconShown() const { return tray_.IsAdded(); }
     // The rectangle stored on maximising and on restoring from the tray.
     const plat::Rect& MainRect() const { return mainRect_; }

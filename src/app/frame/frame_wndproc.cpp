@@ -40,6 +40,7 @@
 #include "core/user_options.h"
 #include "core/view_services.h"
 #include "info/internal_url.h"
+#include "info/roll_info_dlg.h"
 #include "libs/info/info_lib.h"
 #include "modules/run_modules.h"
 #include "modules/te_modules.h"
@@ -317,6 +318,7 @@ bool CMainFrame::HandleEventMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* res
                 else PostMessage(WM_COMMAND, kCmdRollInfoBar);
             }
             if (status_.IsWindow()) status_.PostMessage(UM_ROLLINFO_UPDATE, 0, 0);
+            if (g_pRollInfoDlg && g_pRollInfoDlg->IsWindow()) g_pRollInfoDlg->PostMessage(UM_ROLLINFO_UPDATE, 0, 0);
         }
         return false;
     }
