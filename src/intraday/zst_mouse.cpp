@@ -16,6 +16,7 @@
 #include "intraday/zst_line_tools.h"
 #include "intraday/zst_messages.h"
 #include "intraday/zst_unit.h"
+#include "kline/drawing/draw_line_record.h"
 #include "modules/trade_bridge.h"
 #include "options/intraday_help.h"
 #include "platform/eventloop.h"
@@ -372,8 +373,9 @@ int ZST_UNIT::OnMouse(UINT message, UINT wParam, int lParam) {
                     CancelDrawing();
                     return 1;
                 }
-                if (text.size() > 200)
-                    text.resize(200);
+                // What the record's field holds, cut between GBK characters: the
+                // width is measured on the text as stored.
+                text = plat::Utf8CutToGbkBytes(text, kLineTextBytes);
                 lines.SetLineText(drawing.record, text);
                 drawing.record.fontSize = g_TxtFontSize;
                 drawing.record.textColour = colour;

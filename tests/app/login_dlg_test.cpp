@@ -245,6 +245,38 @@ TEST_F(LoginDlgTest, TheFirstLoginFetchesEverythingAndTheSecondStopsAfterTheHost
               (std::vector<std::uint16_t>{30, 13, 4059, 709, 2, 5, 4062}));
 }
 
+// The host renames an instrument: once the table is fetched again and the store
+// built again from the files, the instrument answers to its new code only, at
+// the running index it had.
+TEST_F(LoginDlgTest, ARenamedInstrumentAnswersToItsNewCodeAfterTheTableIsFetchedAgain) {
+    ConfigDemo();
+    g_LoginTab = 1;
+    ASSERT_EQ(Run(), IDOK);
+    StockDataManager store;
+    ASSERT_EQ(store.LoadCodeTables(0), 1);
+    const std::string old(market->Exchange(0)[3].code, 6);
+    const std::string renamed = "009999";
+    const int index = store.GetIndexByCode(old.c_str(), 0);
+    ASSERT_EQ(index, 3);
+    ASSERT_EQ(store.GetStockByCode(renamed.c_str(), 0), nullptr);  // the lookups have been built
+
+    Patch({{1104, [old, renamed](std::vector<std::uint8_t>& body) {
+                const std::size_t rows = body.size() >= 2 ? U16(body.data()) : 0;
+                for (std::size_t i = 0; i < rows && 2 + 29 * (i + 1) <= body.size(); ++i)
+                    if (std::memcmp(body.data() + 2 + 29 * i, old.data(), 6) == 0)
+                        std::memcpy(body.data() + 2 + 29 * i, renamed.data(), 6);
+            }}});
+    ASSERT_EQ(ResetCodeTableHeader(0), 1);  // the next login fetches the table again
+    ASSERT_EQ(Run(), IDOK);
+    ASSERT_NE(Table(0).find(renamed), std::string::npos);
+
+    ASSERT_EQ(store.LoadCodeTables(0), 1);
+    EXPECT_EQ(store.GetIndexByCode(renamed.c_str(), 0), index);
+    EXPECT_EQ(store.GetStockByCode(renamed.c_str(), 0), store.GetStockByIndex(index));
+    EXPECT_EQ(store.GetIndexByCode(old.c_str(), 0), -1);
+    EXPECT_EQ(store.GetStockByCode(old.c_str(), 0), nullptr);
+}
+
 TEST_F(LoginDlgTest, SystemDataStepsFollowTheSwitchesAndTheLoginData) {
     market = std::make_shared<hostsim::SyntheticMarket>(7, 150);  // one page a market
     host.SetMarket(market);

@@ -22,7 +22,12 @@
 #include "intraday/zst_user_lines.h"
 #include "intraday_fixture.h"
 #include "kline/drawing/draw_line_store.h"
+#include "kline/drawing/text_tool_dlg.h"
+#include "kline/line_text_cases.h"
+#include "platform/ctl_basic.h"
 #include "platform/dc.h"
+#include "platform/modal.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "support/testutil.h"
 #include "units/base/unit_factory.h"
@@ -467,6 +472,51 @@ TEST_F(ZstUserLinesTest, HideAllTogglesAndAToolCommandArmsTheTool) {
     EXPECT_EQ(image.GetPixel(x, y), RGB(1, 2, 3));
     Command(*u, 4105);
     EXPECT_EQ(u->GetActiveLineTool(), 0);
+}
+
+// The fixed text tool through its dialog: a text pasted into the edit is cut at the
+// edit's limit between characters, and what the edit took is stored whole, saved
+// and read back from line.dat unchanged.
+TEST_F(ZstUserLinesTest, TheTextToolsLimitAndTheStoredTextAgree) {
+    auto u = Chart(share);
+    const ZstLayout& L = u->layout;
+    const std::string path = g_HomePath + "line.dat";
+    for (const linetext::PasteCase& c : linetext::PasteCases()) {
+        SCOPED_TRACE(c.name);
+        g_DrawLineStore.ReplaceAll(nullptr, 0);
+        std::string shown;
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            auto* edit = dynamic_cast<plat::Edit*>(ctx.Item(CTextToolDlg::kTextId));
+            if (edit == nullptr) {
+                ADD_FAILURE() << "no text edit";
+                ctx.End(IDCANCEL);
+                return;
+            }
+            edit->ReplaceSel(c.pasted);
+            shown = ctx.ItemText(CTextToolDlg::kTextId);
+            ctx.Press(IDOK);
+        });
+        Arm(*u);
+        Command(*u, 4133);
+        Mouse(*u, WM_LBUTTONDOWN, L.chartLeft + 60, L.priceTop + 40);
+        Mouse(*u, WM_LBUTTONUP, L.chartLeft + 60, L.priceTop + 40);
+        EXPECT_EQ(shown, c.kept);
+        ASSERT_EQ(g_DrawLineStore.GetCount(), 1);
+        g_DrawLineStore.Save();
+
+        const std::string file = linetext::FileBytes(path);
+        ASSERT_EQ(file.size(), 298u);
+        const std::string gbk = plat::Utf8ToGbk(c.kept);
+        EXPECT_EQ(file.substr(37, gbk.size()), gbk);
+        EXPECT_EQ(file[37 + gbk.size()], '\0');
+        EXPECT_EQ(file[237], '\0');
+
+        g_DrawLineStore.Load();
+        const auto rows = Rows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(+rows[0].toolId, 4133);
+        EXPECT_EQ(GetLineText(rows[0]), c.kept);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "formula/indicator_templates.h"
 #include "kline/drawing/draw_line_store.h"
 #include "kline/drawing/text_tool_dlg.h"
+#include "kline/line_text_cases.h"
+#include "platform/ctl_basic.h"
 #include "core/bar_files.h"
 #include "kline/unit/kline_context.h"
 #include "platform/paths.h"
@@ -686,6 +688,52 @@ TEST_F(KLineMouseKeysTest, AnIndexCandleTipHasNoTurnover) {
     ASSERT_TRUE(u->BuildHoverTip(u->visibleX[k], mid));
     EXPECT_EQ(Lines(u->tipText), 9);
     EXPECT_EQ(u->tipText.find("换手"), std::string::npos);
+}
+
+// Pasted into the text tool's edit, a text is cut at the edit's limit between
+// characters; what the edit took is what line.dat holds and gives back.
+TEST_F(KLineMouseKeysTest, TheTextToolsLimitAndTheStoredTextAgree) {
+    auto u = Chart(200);
+    const plat::Rect plot = u->panes[0].innerRect;
+    const int y = (plot.top + plot.bottom) / 2;
+    g_DrawLineStore.Load();  // the test's home: no file yet
+    const std::string path = g_HomePath + "line.dat";
+    for (const linetext::PasteCase& c : linetext::PasteCases()) {
+        SCOPED_TRACE(c.name);
+        g_DrawLineStore.ReplaceAll(nullptr, 0);
+        std::string shown;
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            auto* edit = dynamic_cast<plat::Edit*>(ctx.Item(CTextToolDlg::kTextId));
+            if (edit == nullptr) {
+                ADD_FAILURE() << "no text edit";
+                ctx.End(IDCANCEL);
+                return;
+            }
+            edit->ReplaceSel(c.pasted);
+            shown = ctx.ItemText(CTextToolDlg::kTextId);
+            ctx.Press(IDOK);
+        });
+        ResetLineState(u->lineState);
+        u->lineState.activeTool = kToolText;
+        u->lineState.placing = 1;
+        u->ProcessMsg(WM_LBUTTONDOWN, 0, Lp(200, y));
+        u->ProcessMsg(WM_LBUTTONUP, 0, Lp(200, y));
+        EXPECT_EQ(shown, c.kept);
+        ASSERT_EQ(g_DrawLineStore.GetCount(), 1);
+        g_DrawLineStore.Save();
+
+        const std::string file = linetext::FileBytes(path);
+        ASSERT_EQ(file.size(), 298u);
+        const std::string gbk = plat::Utf8ToGbk(c.kept);
+        EXPECT_EQ(file.substr(37, gbk.size()), gbk);
+        EXPECT_EQ(file[37 + gbk.size()], '\0');
+        EXPECT_EQ(file[237], '\0');
+
+        g_DrawLineStore.Load();
+        DrawLineRecord* rows = nullptr;
+        ASSERT_EQ(g_DrawLineStore.GetLines(&rows), 1);
+        EXPECT_EQ(GetLineText(rows[0]), c.kept);
+    }
 }
 
 TEST_F(KLineMouseKeysTest, ALongTextKeepsAllItsBytesWhateverTheLineDefault) {

@@ -11,6 +11,9 @@
 #include "kline/drawing/text_tool_dlg.h"
 #include "platform/msgbox.h"
 
+// The edit takes no more than a record's text field holds.
+static_assert(CLinePropertiesDlg::kTextLimit <= kLineTextBytes);
+
 namespace {
 
 constexpr UINT kLabelId = 0xFFFF;

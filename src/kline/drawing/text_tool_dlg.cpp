@@ -5,11 +5,16 @@
 
 #include "core/formatting.h"
 #include "core/user_options.h"
+#include "kline/drawing/draw_line_record.h"
 #include "platform/filedlg.h"
 
 namespace {
 
 constexpr UINT kLabelId = 0xFFFF;
+
+// Whatever the edits take must fit a record's text field whole, so that nothing
+// typed is cut on storing.
+static_assert(CTextToolDlg::kTextLimit <= kLineTextBytes);
 
 plat::DialogTemplate TextToolTemplate(ColorSwatchButton* swatch) {
     plat::DialogTemplate t;
