@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,6 +151,23 @@ InstrumentRecord* StockDataManager::GetStockByCode(const char* code, int market)
     if (IsExtMarket(market) && g_HasDS)
         return FindExtStock(market, code);
     return FindStockByCode(code);
+}
+
+InstrumentRecord* StockDataManager::GetStockByCodeForQuote(const char* code, int market) {
+    InstrumentRecord* r = GetStockByCode(code, market);
+    if (r && (market == 0 || market == 1)) {
+        const auto* b = reinterpret_cast<const char*>(r);
+        __builtin_prefetch(b);
+        __builtin_prefetch(b + offsetof(InstrumentRecord, prevClose));
+        const std::size_t i = static_cast<std::size_t>(r - ex_[market].records.data());
+        if (i < ex_[market].quotes.size()) {
+            const auto* q = reinterpret_cast<const char*>(&ex_[market].quotes[i]);
+            __builtin_prefetch(q);
+            __builtin_prefetch(q + 64);
+            __builtin_prefetch(q + sizeof(QuoteRecord) - 1);
+        }
+    }
+    return r;
 }
 
 InstrumentRecord* StockDataManager::FindStockByCode(const char* code) {
