@@ -113,6 +113,17 @@ struct Finder {
         ends &= ~_bzhi_u64(~std::uint64_t{0}, s);
         return at;
     }
+    // Where the last k bytes of a row start: no number follows them, so they need
+    // no window, only room in the body.
+    [[gnu::always_inline]] const std::uint8_t* Last(unsigned k) {
+        const std::uint8_t* at = base + s;
+        if (!ok || end - at < static_cast<std::ptrdiff_t>(k)) {
+            Fail();
+            return base;
+        }
+        s += k;
+        return at;
+    }
     const std::uint8_t* Here() const { return base + s; }
 };
 
@@ -245,7 +256,8 @@ bool FullRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
     // next three, w[8..11] the volumes and average, then the five levels of the
     // quote and the five of the second record, w[52..55] its last four.
     alignas(32) std::uint64_t w[56];
-    const std::uint8_t* key = f.Raw(7);
+    const std::uint8_t* key = f.Raw(7 + 2);
+    const std::uint8_t* raw0 = key + 7;
     char code[7];
     std::memcpy(code, key + 1, 6);
     code[6] = '\0';
@@ -253,7 +265,6 @@ bool FullRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
     if (IsIndexCode(code, market)) return false;
     // Looked up first, so that the record and quote slot arrive while the numbers are read.
     InstrumentRecord* r = sdm->GetStockByCodeForQuote(code, market);
-    const std::uint8_t* raw0 = f.Raw(2);
     f.Expect(5);
     w[4] = f.Number();
     for (int i = 0; i < 4; ++i) w[i] = f.Number();
@@ -326,14 +337,14 @@ template <int Levels, class TailRead, class TailWrite>
     // w[0..3] the steps, w[4..7] the last price, one not kept, the step of byte
     // 28, a count; w[8] a count; w[12..15] the volumes and average; the levels.
     alignas(32) std::uint64_t w[36];
-    const std::uint8_t* key = f.Raw(7);
+    const std::uint8_t* key = f.Raw(7 + 2);
+    const std::uint8_t* raw0 = key + 7;
     char code[7];
     std::memcpy(code, key + 1, 6);
     code[6] = '\0';
     const std::uint8_t market = key[0];
     // Looked up first, so that the record and quote slot arrive while the numbers are read.
     InstrumentRecord* r = sdm->GetStockByCodeForQuote(code, market);
-    const std::uint8_t* raw0 = f.Raw(2);
     f.Expect(9);
     w[4] = f.Number();
     for (int i = 0; i < 4; ++i) w[i] = f.Number();
@@ -427,10 +438,10 @@ bool ListRowNew(const ReplySource& src, ListQuoteRow* out, int* pos) {
         src, out, pos,
         [](Finder& f) {
             NewTail t;
-            t.raw158 = f.Raw(36);
-            t.i198 = f.Raw(2);
-            t.i194 = f.Raw(2);
-            t.raw202 = f.Raw(2);
+            t.raw158 = f.Last(36 + 2 + 2 + 2);
+            t.i198 = t.raw158 + 36;
+            t.i194 = t.raw158 + 38;
+            t.raw202 = t.raw158 + 40;
             return t;
         },
         [](std::uint8_t* row, const NewTail& t) {
@@ -452,8 +463,8 @@ bool ListRowOld(const ReplySource& src, ListQuoteRow* out, int* pos) {
                 std::int64_t skipped;
                 t.ok = Value1(f.Number(), &skipped) && t.ok;
             }
-            t.i198 = f.Raw(2);
-            t.raw202 = f.Raw(2);
+            t.i198 = f.Last(2 + 2);
+            t.raw202 = t.i198 + 2;
             return t;
         },
         [](std::uint8_t* row, const OldTail& t) {
