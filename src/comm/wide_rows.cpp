@@ -308,7 +308,8 @@ bool FullRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
     PutFloat(q + 20, last);
     std::memcpy(q + 24, raw24, 4);
     PutFloat(q + 28, _mm_cvtsd_f64(_mm_unpackhi_pd(d4, d4)) * 0.001);
-    _mm_storeh_pd(reinterpret_cast<double*>(q + 32), _mm_castsi128_pd(Low32(v4)));
+    const std::uint64_t counts = static_cast<std::uint64_t>(_mm_extract_epi64(Low32(v4), 1));
+    std::memcpy(q + 32, &counts, 8);
     std::memcpy(q + 40, raw40, 4);
     VolumesAndAverage(q + 44, head, D, 0.001);
     levels.Write(q + 60, D, P);
