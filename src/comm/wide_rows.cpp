@@ -1,15 +1,19 @@
 // Quote rows on the wide path. A row is read in two passes. The first finds the
 // numbers: one 64-byte mask of the bytes that end a number gives every end, so
 // that the start of a number does not wait on the value of the one before; each
-// number is kept as its masked bytes, put straight where the second pass wants
-// it. The second pass turns four numbers at a time into values and fields: the
-// 7-bit groups closed up, zig-zag undone, the conversion to double exact (every
-// number of up to 7 bytes is below 2^49), the divisions by the instrument's
-// divisor IEEE divisions like the plain path's, so that every float is the same.
-// Nothing is written until the first pass has found the whole row in the body.
+// number is kept as the 8 bytes from its start, put straight where the second
+// pass wants it. The second pass turns four numbers at a time into values and
+// fields: the bytes past each number's end cleared, the 7-bit groups closed up,
+// zig-zag undone, the conversion to double exact (every number of up to 7 bytes
+// is below 2^49), the divisions by the instrument's divisor IEEE divisions like
+// the plain path's, so that every float is the same. Nothing is written until
+// both passes have found the whole row in the body and every number short enough;
+// the instrument is looked up (which changes nothing) before the first pass.
 #include "comm/wide_rows.h"
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +31,12 @@ namespace {
 bool g_switchedOn = true;
 
 bool ProcessorHasIt() {
+#if defined(__x86_64__)
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+#else
+    return false;
+#endif
 }
 const bool kProcessorHasIt = ProcessorHasIt();
 
@@ -40,6 +48,14 @@ bool Active() { return g_switchedOn && kProcessorHasIt; }
 
 bool WideRowDecodingAvailable() { return widerows::kProcessorHasIt; }
 void SetWideRowDecoding(bool on) { widerows::g_switchedOn = on; }
+
+#if !defined(__x86_64__)
+namespace widerows {
+bool FullRow(const ReplySource&, FullQuoteRow*, int*) { return false; }
+bool ListRowNew(const ReplySource&, ListQuoteRow*, int*) { return false; }
+bool ListRowOld(const ReplySource&, ListQuoteRow*, int*) { return false; }
+}  // namespace widerows
+#else
 
 #pragma GCC push_options
 #pragma GCC target("avx2,bmi,bmi2")
@@ -477,3 +493,5 @@ bool ListRowOld(const ReplySource& src, ListQuoteRow* out, int* pos) {
 }  // namespace widerows
 
 #pragma GCC pop_options
+
+#endif  // __x86_64__
