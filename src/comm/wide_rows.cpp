@@ -33,7 +33,8 @@ bool g_switchedOn = true;
 bool ProcessorHasIt() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+           __builtin_cpu_supports("popcnt");
 #else
     return false;
 #endif
@@ -58,7 +59,7 @@ bool ListRowOld(const ReplySource&, ListQuoteRow*, int*) { return false; }
 #else
 
 #pragma GCC push_options
-#pragma GCC target("avx2,bmi,bmi2")
+#pragma GCC target("avx2,bmi,bmi2,popcnt")
 // Vectors pass between the functions of this part only, all compiled alike.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
