@@ -9,6 +9,7 @@
 #include "comm/comm_globals.h"
 #include "comm/login_session.h"
 #include "comm/wire.h"
+#include "comm/wide_rows.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "core/stock_kinds.h"
@@ -210,6 +211,7 @@ bool DecodeQuoteBlock(const ReplySource& src, QuoteRecord* out, int* pos, int le
 }
 
 bool DecodeFullQuoteRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
+    if (widerows::Active() && widerows::FullRow(src, out, pos)) return true;
     Cursor c{src.body, src.length, *pos};
     std::uint8_t market = 0;
     char code[7];
@@ -302,6 +304,7 @@ void PutScaledI16(Cursor& c, void* dst) {
 }  // namespace
 
 bool DecodeListRowOld(const ReplySource& src, ListQuoteRow* out, int* pos) {
+    if (widerows::Active() && widerows::ListRowOld(src, out, pos)) return true;
     if (!g_pStockDataManager) return false;
     if (!ListRowHead(src, out, pos, 5)) return false;
     Cursor c{src.body, src.length, *pos};
@@ -317,6 +320,7 @@ bool DecodeListRowOld(const ReplySource& src, ListQuoteRow* out, int* pos) {
 }
 
 bool DecodeListRowNew(const ReplySource& src, ListQuoteRow* out, int* pos) {
+    if (widerows::Active() && widerows::ListRowNew(src, out, pos)) return true;
     if (!g_pStockDataManager) return false;
     if (!ListRowHead(src, out, pos, 1)) return false;
     Cursor c{src.body, src.length, *pos};

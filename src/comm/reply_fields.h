@@ -187,6 +187,11 @@ bool DecodeQuoteBlock(const ReplySource& src, QuoteRecord* out, int* pos, int le
 bool DecodeFullQuoteRow(const ReplySource& src, FullQuoteRow* out, int* pos);
 bool DecodeListRowOld(const ReplySource& src, ListQuoteRow* out, int* pos);
 bool DecodeListRowNew(const ReplySource& src, ListQuoteRow* out, int* pos);
+// The full and list rows take a wide (AVX2) path where the processor has one,
+// with the same bytes, results and positions as the plain path; switched off,
+// every row takes the plain path (tests run the two side by side).
+bool WideRowDecodingAvailable();
+void SetWideRowDecoding(bool on);
 bool DecodeOrderQueueRow(const ReplySource& src, OrderQueueRow* out, int* pos);
 // code/market: the instrument (index codes carry volumes in hundreds).
 bool DecodeMinutesChained(const ReplySource& src, MinuteRecord* out, double divisor, const char* code, int market,

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,12 +84,14 @@ namespace {
 // that a lookup hashes an integer and builds no string.
 std::uint64_t UpperCodeKey(const char* code) {
     std::uint64_t k = 0;
-    for (int i = 0; i < 7 && code[i]; ++i) {
-        char c = code[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        k |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * i);
-    }
-    return k;
+    for (int i = 0; i < 7 && code[i]; ++i) k |= static_cast<std::uint64_t>(static_cast<unsigned char>(code[i])) << (8 * i);
+    // a-z to A-Z in every byte at once; bytes with the high bit set (GBK) stay.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const std::uint64_t low7 = k & ~kHigh;
+    const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');      // high bit: byte >= 'a'
+    const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);  // high bit: byte > 'z'
+    const std::uint64_t lower = fromA & ~pastZ & ~k & kHigh;
+    return k ^ (lower >> 2);
 }
 }  // namespace
 
@@ -150,6 +153,23 @@ InstrumentRecord* StockDataManager::GetStockByCode(const char* code, int market)
     if (IsExtMarket(market) && g_HasDS)
         return FindExtStock(market, code);
     return FindStockByCode(code);
+}
+
+InstrumentRecord* StockDataManager::GetStockByCodeForQuote(const char* code, int market) {
+    InstrumentRecord* r = GetStockByCode(code, market);
+    if (r && (market == 0 || market == 1)) {
+        const auto* b = reinterpret_cast<const char*>(r);
+        __builtin_prefetch(b);
+        __builtin_prefetch(b + offsetof(InstrumentRecord, prevClose));
+        const std::size_t i = static_cast<std::size_t>(r - ex_[market].records.data());
+        if (i < ex_[market].quotes.size()) {
+            const auto* q = reinterpret_cast<const char*>(&ex_[market].quotes[i]);
+            __builtin_prefetch(q);
+            __builtin_prefetch(q + 64);
+            __builtin_prefetch(q + sizeof(QuoteRecord) - 1);
+        }
+    }
+    return r;
 }
 
 InstrumentRecord* StockDataManager::FindStockByCode(const char* code) {

@@ -57,6 +57,10 @@ public:
     // Either table by running index: below kExtBase the exchanges, else the extended markets.
     InstrumentRecord* GetRecordByIndex(int index);
     InstrumentRecord* GetStockByCode(const char* code, int market);
+    // As GetStockByCode, and starts loading what a quote row reads of the instrument
+    // (its record and current-quote slot), so that decoding the row's numbers
+    // overlaps the cache misses.
+    InstrumentRecord* GetStockByCodeForQuote(const char* code, int market);
     InstrumentRecord* FindStockByCode(const char* code);
     InstrumentRecord* FindExtStock(int market, const char* code);
     int GetIndexByCode(const char* code, int market);

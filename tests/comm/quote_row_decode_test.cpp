@@ -13,6 +13,7 @@
 
 #include "comm/login_session.h"
 #include "comm/reply_fields.h"
+#include "comm/wide_rows.h"
 #include "core/globals.h"
 #include "core/stock_kinds.h"
 #include "core/store_fixture.h"
@@ -180,6 +181,44 @@ bool ModelFullRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
     return c.Finish(pos);
 }
 
+// The list rows: the key, the quote block, then what each form carries after it.
+bool ModelListHead(const ReplySource& src, ListQuoteRow* out, int* pos, int levels) {
+    if (*pos < 0 || *pos + 7 > src.length) {
+        *pos = src.length;
+        return false;
+    }
+    out->market = src.body[*pos];
+    std::memcpy(out->code, src.body + *pos + 1, 6);
+    out->zero = 0;
+    return ModelQuoteBlock(src, &out->quote, pos, levels, false);
+}
+void ModelHundredths(ModelReader& c, void* dst) {
+    std::int16_t n = 0;
+    c.Raw(&n, 2);
+    Put(dst, 0, n * 0.01);
+}
+bool ModelListRowNew(const ReplySource& src, ListQuoteRow* out, int* pos) {
+    if (!ModelListHead(src, out, pos, 1)) return false;
+    ModelReader c{src.body, src.length, *pos};
+    auto* row = reinterpret_cast<std::uint8_t*>(out);
+    c.Raw(row + 158, 36);
+    ModelHundredths(c, row + 198);
+    ModelHundredths(c, row + 194);
+    c.Raw(row + 202, 2);
+    return c.Finish(pos);
+}
+bool ModelListRowOld(const ReplySource& src, ListQuoteRow* out, int* pos) {
+    if (!ModelListHead(src, out, pos, 5)) return false;
+    ModelReader c{src.body, src.length, *pos};
+    auto* row = reinterpret_cast<std::uint8_t*>(out);
+    std::uint8_t skip;
+    c.Raw(&skip, 1);
+    for (int i = 0; i < 3; ++i) c.Num();
+    ModelHundredths(c, row + 198);
+    c.Raw(row + 202, 2);
+    return c.Finish(pos);
+}
+
 // ---- Bodies -----------------------------------------------------------------
 
 // A row as a list of fields: a run of numbers (n > 0) or -k raw bytes.
@@ -190,6 +229,15 @@ Layout BlockLayout(int levels, bool extra) {
     return l;
 }
 Layout FullRowLayout(bool volumes) { return {-2, 5, -4, 3, -4, 4 + 5 * (volumes ? 4 : 2), -10, 24}; }
+Layout ListRowLayout(bool newer) {
+    Layout l = BlockLayout(newer ? 1 : 5, false);
+    if (newer) {
+        l.push_back(-42);
+    } else {
+        l.insert(l.end(), {-1, 3, -4});
+    }
+    return l;
+}
 
 struct BodyMaker {
     std::mt19937_64 rng;
@@ -240,9 +288,14 @@ struct Key {
 // and a code the store does not know.
 const Key kKeys[] = {{0, "000001"}, {1, "600000"}, {0, "399001"}, {1, "000001"}, {1, "880001"}, {0, "123456"}};
 
-class QuoteRowDecodeTest : public ::testing::Test {
+struct Form;
+
+// Every case runs on the wide path (where the processor has it) and the plain one.
+class QuoteRowDecodeTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        if (GetParam() && !WideRowDecodingAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
+        SetWideRowDecoding(GetParam());
         env.WriteTable(0, {{"000001", "平安银行", 10.0f}, {"399001", "深证成指", 9000.0f}});
         env.WriteTable(1, {{"600000", "浦发银行", 8.0f}, {"000001", "上证指数", 3000.0f}, {"880001", "模拟板块", 1000.0f}});
         ASSERT_NE(env.Load(), nullptr);
@@ -261,14 +314,17 @@ protected:
                 env.store->SetCurrentQuote(k.market, s->position, &q, nullptr);
             }
     }
-    void TearDown() override { ResetLoginSession(); }
+    void TearDown() override {
+        SetWideRowDecoding(true);
+        ResetLoginSession();
+    }
 
     // Decodes the body row by row with both, from the same starting records.
     template <class Rec, class Real, class Model>
-    void Compare(const Bytes& body, int len, Real real, Model model, const char* what) {
+    void Compare(const Bytes& body, int len, Real real, Model model, const char* what, int rows) {
         const ReplySource src{body.data(), len};
         int posReal = 0, posModel = 0;
-        for (int row = 0; row < 8; ++row) {
+        for (int row = 0; row < rows; ++row) {
             Rec a, b;
             for (std::size_t i = 0; i < sizeof a; ++i) reinterpret_cast<std::uint8_t*>(&a)[i] = static_cast<std::uint8_t>(i ^ 0x5A);
             std::memcpy(&b, &a, sizeof a);
@@ -281,24 +337,56 @@ protected:
         }
     }
 
+    // Decodes body[0, len) as form f with the decoder and with the model.
+    void DecodeBoth(const Form& f, const Bytes& body, int len, int rows = 8);
+
     storetest::StoreEnv env;
 };
 
-// The quote block at every level count, with and without its extra fields; then
-// the full row before and after the version reply.
+// The quote block at every level count, with and without its extra fields; the
+// full row before and after the version reply; the two list rows.
+enum class Kind { kBlock, kFull, kListNew, kListOld };
 struct Form {
     const char* name;
-    int levels;  // -1: the full row
+    Kind kind;
+    int levels;  // the block's
     bool extra;  // the block's extra fields, or the full row's level volumes
 };
-const Form kForms[] = {{"block/0", 0, false}, {"block/1", 1, false}, {"block/3", 3, true},
-                       {"block/5", 5, false}, {"block/5+", 5, true},  {"full", -1, true},
-                       {"full/before version", -1, false}};
+const Form kForms[] = {{"block/0", Kind::kBlock, 0, false},     {"block/1", Kind::kBlock, 1, false},
+                       {"block/3", Kind::kBlock, 3, true},      {"block/5", Kind::kBlock, 5, false},
+                       {"block/5+", Kind::kBlock, 5, true},     {"full", Kind::kFull, 0, true},
+                       {"full/before version", Kind::kFull, 0, false}, {"list/new", Kind::kListNew, 0, false},
+                       {"list/old", Kind::kListOld, 0, false}};
 
-TEST_F(QuoteRowDecodeTest, RowsOfEveryKindDecodeAsTheModelReadsThem) {
+Layout LayoutOf(const Form& f) {
+    switch (f.kind) {
+    case Kind::kBlock: return BlockLayout(f.levels, f.extra);
+    case Kind::kFull: return FullRowLayout(f.extra);
+    case Kind::kListNew: return ListRowLayout(true);
+    case Kind::kListOld: break;
+    }
+    return ListRowLayout(false);
+}
+
+void QuoteRowDecodeTest::DecodeBoth(const Form& f, const Bytes& body, int len, int rows) {
+    switch (f.kind) {
+    case Kind::kFull: Compare<FullQuoteRow>(body, len, DecodeFullQuoteRow, ModelFullRow, f.name, rows); return;
+    case Kind::kListNew: Compare<ListQuoteRow>(body, len, DecodeListRowNew, ModelListRowNew, f.name, rows); return;
+    case Kind::kListOld: Compare<ListQuoteRow>(body, len, DecodeListRowOld, ModelListRowOld, f.name, rows); return;
+    case Kind::kBlock: break;
+    }
+    const int levels = f.levels;
+    const bool extra = f.extra;
+    Compare<QuoteRecord>(
+        body, len, [&](const ReplySource& s, QuoteRecord* q, int* p) { return DecodeQuoteBlock(s, q, p, levels, extra); },
+        [&](const ReplySource& s, QuoteRecord* q, int* p) { return ModelQuoteBlock(s, q, p, levels, extra); }, f.name,
+        rows);
+}
+
+TEST_P(QuoteRowDecodeTest, RowsOfEveryKindDecodeAsTheModelReadsThem) {
     for (const Form& f : kForms) {
-        g_HostVersionChecked = f.levels < 0 && f.extra ? 1 : 0;
-        const Layout layout = f.levels < 0 ? FullRowLayout(f.extra) : BlockLayout(f.levels, f.extra);
+        g_HostVersionChecked = f.kind != Kind::kFull || f.extra ? 1 : 0;
+        const Layout layout = LayoutOf(f);
         for (int damaged = 0; damaged < 2; ++damaged) {
             for (unsigned seed = 1; seed <= 40; ++seed) {
                 BodyMaker maker{std::mt19937_64(seed * 977 + static_cast<unsigned>(damaged)), damaged != 0};
@@ -307,45 +395,109 @@ TEST_F(QuoteRowDecodeTest, RowsOfEveryKindDecodeAsTheModelReadsThem) {
                     const Key& k = kKeys[maker.Next(std::size(kKeys))];
                     maker.Row(body, layout, k.market, k.code);
                 }
-                const int len = static_cast<int>(body.size());
-                if (f.levels < 0) {
-                    Compare<FullQuoteRow>(body, len, DecodeFullQuoteRow, ModelFullRow, f.name);
-                } else {
-                    const int levels = f.levels;
-                    const bool extra = f.extra;
-                    Compare<QuoteRecord>(
-                        body, len,
-                        [&](const ReplySource& s, QuoteRecord* q, int* p) { return DecodeQuoteBlock(s, q, p, levels, extra); },
-                        [&](const ReplySource& s, QuoteRecord* q, int* p) { return ModelQuoteBlock(s, q, p, levels, extra); },
-                        f.name);
-                }
+                DecodeBoth(f, body, static_cast<int>(body.size()));
                 if (HasFatalFailure()) return;
             }
         }
     }
 }
 
-TEST_F(QuoteRowDecodeTest, EveryCutOfABodyStopsWhereTheModelStops) {
-    for (const Form& f : {kForms[4], kForms[5]}) {
+TEST_P(QuoteRowDecodeTest, EveryCutOfABodyStopsWhereTheModelStops) {
+    for (const Form& f : {kForms[4], kForms[5], kForms[7], kForms[8]}) {
         g_HostVersionChecked = 1;
-        const Layout layout = f.levels < 0 ? FullRowLayout(true) : BlockLayout(f.levels, f.extra);
+        const Layout layout = LayoutOf(f);
         BodyMaker maker{std::mt19937_64(4242), false};
         Bytes body;
         for (const Key& k : {kKeys[0], kKeys[2], kKeys[1]}) maker.Row(body, layout, k.market, k.code);
         for (int len = 0; len <= static_cast<int>(body.size()); ++len) {
             // The body in a buffer of its own length, so that the sanitizer sees a read past it.
             const Bytes cut(body.begin(), body.begin() + len);
-            if (f.levels < 0) {
-                Compare<FullQuoteRow>(cut, len, DecodeFullQuoteRow, ModelFullRow, f.name);
-            } else {
-                Compare<QuoteRecord>(
-                    cut, len, [](const ReplySource& s, QuoteRecord* q, int* p) { return DecodeQuoteBlock(s, q, p, 5, true); },
-                    [](const ReplySource& s, QuoteRecord* q, int* p) { return ModelQuoteBlock(s, q, p, 5, true); },
-                    f.name);
-            }
+            DecodeBoth(f, cut, len);
             if (HasFatalFailure()) return;
         }
     }
+}
+
+// A long reply of plain shares with short numbers: the wide path decodes every
+// row but the last few (within 72 bytes of the end), and the records are the model's.
+TEST_P(QuoteRowDecodeTest, ALongReplyOfShortNumbersDecodesAsTheModelReadsIt) {
+    g_HostVersionChecked = 1;
+    for (const Form& f : {kForms[5], kForms[7], kForms[8]}) {
+        Bytes body;
+        std::mt19937_64 rng(77);
+        for (int row = 0; row < 40; ++row) {
+            const Key& k = kKeys[row % 2 ? 0 : 1];
+            body.push_back(k.market);
+            body.insert(body.end(), k.code, k.code + 6);
+            for (int field : LayoutOf(f)) {
+                for (int i = 0; i < -field; ++i) body.push_back(static_cast<std::uint8_t>(rng()));
+                for (int i = 0; i < field; ++i) gear::AppendVarnum(body, static_cast<std::int64_t>(rng() % 20001) - 10000);
+            }
+        }
+        DecodeBoth(f, body, static_cast<int>(body.size()), 40);
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, QuoteRowDecodeTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Wide" : "Plain"; });
+
+// The wide path itself: it takes a plain share's full row and gives the model's
+// record, and leaves what it does not take (an index, a row near the end of the
+// body, an eight-byte number) to the plain path without writing a byte.
+TEST(WideRowsTest, TakesTheCommonRowsAndLeavesTheRestUntouched) {
+    if (!WideRowDecodingAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
+    storetest::StoreEnv env;
+    env.WriteTable(0, {{"000001", "平安银行", 10.0f}, {"399001", "深证成指", 9000.0f}});
+    env.WriteTable(1, {{"600000", "浦发银行", 8.0f}});
+    ASSERT_NE(env.Load(), nullptr);
+    ResetLoginSession();
+    g_HostVersionChecked = 1;
+    auto row = [](std::uint8_t market, const char* code, std::int64_t big) {
+        Bytes b{market};
+        b.insert(b.end(), code, code + 6);
+        for (int field : FullRowLayout(true)) {
+            for (int i = 0; i < -field; ++i) b.push_back(static_cast<std::uint8_t>(0x11 * (i + 1)));
+            for (int i = 0; i < field; ++i) gear::AppendVarnum(b, i == 0 && field == 5 ? big : 1234 - 37 * i);
+        }
+        return b;
+    };
+    Bytes pad(80, 0);
+    struct Case {
+        const char* what;
+        Bytes body;
+        bool taken;
+    };
+    auto withPad = [&](Bytes b) {
+        b.insert(b.end(), pad.begin(), pad.end());
+        return b;
+    };
+    const Case cases[] = {
+        {"a share", withPad(row(0, "000001", 1050)), true},
+        {"a share of the other exchange", withPad(row(1, "600000", 1050)), true},
+        {"a code the store does not know", withPad(row(1, "600999", 1050)), true},
+        {"an index", withPad(row(0, "399001", 1050)), false},
+        {"the last price in 8 bytes", withPad(row(0, "000001", std::int64_t{1} << 50)), false},
+        {"the row at the end of the body", row(0, "000001", 1050), false},
+    };
+    for (const Case& c : cases) {
+        const ReplySource src{c.body.data(), static_cast<int>(c.body.size())};
+        FullQuoteRow wide, model;
+        std::memset(&wide, 0xA5, sizeof wide);
+        std::memset(&model, 0xA5, sizeof model);
+        int posWide = 0, posModel = 0;
+        ASSERT_EQ(widerows::FullRow(src, &wide, &posWide), c.taken) << c.what;
+        if (c.taken) {
+            ASSERT_TRUE(ModelFullRow(src, &model, &posModel)) << c.what;
+            EXPECT_EQ(posWide, posModel) << c.what;
+            EXPECT_EQ(std::memcmp(&wide, &model, sizeof wide), 0) << c.what;
+        } else {
+            EXPECT_EQ(posWide, 0) << c.what;
+            for (std::size_t i = 0; i < sizeof wide; ++i)
+                ASSERT_EQ(reinterpret_cast<const std::uint8_t*>(&wide)[i], 0xA5) << c.what << " byte " << i;
+        }
+    }
+    ResetLoginSession();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "libs/calc/eval.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 namespace calc {
@@ -500,6 +503,22 @@ void Evaluator::InitStream(const Program& prog, std::size_t k) {
 
 namespace {
 
+// Whether any of x[0, n) is missing: two at a time, no branch per value.
+bool AnyMissing(const double* x, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    __m128d any = _mm_setzero_pd();
+    for (; i + 2 <= n; i += 2) {
+        const __m128d v = _mm_loadu_pd(x + i);
+        any = _mm_or_pd(any, _mm_cmpunord_pd(v, v));
+    }
+    if (_mm_movemask_pd(any) != 0) return true;
+#endif
+    for (; i < n; ++i)
+        if (IsNaN(x[i])) return true;
+    return false;
+}
+
 template <class F>
 void Map(const double* x, double xs, double* o, std::size_t len, F f) {
     if (x)
@@ -554,23 +573,30 @@ void Evaluator::ExtremeBlock(StreamState& st, const double* x, std::size_t start
         const double* t = x + from;
         double* nextBuf = st.t0.data();
         double* other = st.t1.data();
-        for (std::size_t s = 1; s < span; s *= 2) {
-            for (std::size_t j = 0; j + s < len; ++j) {
-                const double a = t[j], b = t[j + s];
-                nextBuf[j] = High ? (b > a ? b : a) : (b < a ? b : a);
-            }
+        auto pick = [](double older, double newer) {
+            return High ? (newer > older ? newer : older) : (newer < older ? newer : older);
+        };
+        // The last doubling is done in the window loop itself: a span of P is the
+        // extreme of two of P/2, so that one pass over the block is saved.
+        const std::size_t half = span / 2;
+        for (std::size_t s = 1; s < half; s *= 2) {
+            for (std::size_t j = 0; j + s < len; ++j) nextBuf[j] = pick(t[j], t[j + s]);
             t = nextBuf;
             std::swap(nextBuf, other);
         }
         const std::size_t i0 = std::max(start, w - 1);
         std::fill(o, o + (std::min(i0, end) - start), kNaN);
-        for (std::size_t i = i0; i < end; ++i) {
-            const double a = t[i + 1 - w - from], b = t[i + 1 - span - from];
-            o[i - start] = High ? (b > a ? b : a) : (b < a ? b : a);
+        if (half == 0) {
+            for (std::size_t i = i0; i < end; ++i) o[i - start] = t[i + 1 - w - from];
+        } else if (i0 < end) {
+            const std::size_t back = w - span;
+            const double* ta = t + (i0 + 1 - w - from);
+            double* out = o + (i0 - start);
+            for (std::size_t j = 0; j < end - i0; ++j)
+                out[j] = pick(pick(ta[j], ta[j + half]), pick(ta[j + back], ta[j + back + half]));
         }
         // Windows holding a missing value are missing.
-        bool bad = lastBad != SIZE_MAX && lastBad + w > start;
-        for (std::size_t i = start; i < end; ++i) bad |= IsNaN(x[i]);
+        bool bad = (lastBad != SIZE_MAX && lastBad + w > start) || AnyMissing(x + start, end - start);
         if (bad)
             for (std::size_t i = start; i < end; ++i) {
                 if (IsNaN(x[i])) lastBad = i;
