@@ -376,6 +376,15 @@ void CMainFrame::InstallNavigation() {
     FrameNavHooks& nav = GetFrameNavHooks();
     nav.cancelPopups = [this] { CancelPopups(); };
     nav.sidePanePage = [this](int kind) { return SideBarPage(kind); };
+    nav.activateMainChild = [this] {
+        if (auto* child = dynamic_cast<plat::MdiChildWnd*>(plat::Window::FromHandle(g_hStartupChild))) MDIActivate(child);
+    };
+    nav.showBar = [this](int which, bool show) { ShowTabBar(this, which, show); };
+    nav.sideBarFullSize = [this] { return AssistantFullSize(); };
+    nav.setSideBarFullSize = [this](bool on) { SetAssistantFullSize(on); };
+    nav.repaintCaption = [this] { SendMessage(WM_NCPAINT, 1, 0); };
+    nav.refreshInfoTrees = [this] { RefreshInfoTrees(this); };
+    nav.rebuildAlertList = [] { GetAlertEngine().BuildStockList(); };
     InstallViewSwitch();
     InstallViewSwitchCommands(*this);
     InstallFrameRequestCommands(*this);

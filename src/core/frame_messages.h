@@ -47,6 +47,12 @@ inline constexpr UINT UM_TRAY_NOTIFY = 0x1C03;         // the tray icon's callba
 // A tool window closes (wParam the window object): the frame destroys it. A
 // number of our own: 0xA7 is a system mouse message.
 inline constexpr UINT UM_TOOL_WINDOW_CLOSED = 0x1C10;
+// To the information views: show an information function (971, 973, 974 ...)
+// of lParam.
+inline constexpr UINT UM_SHOW_INFO_CONTENT = 0x1902;
+// To a basic-data view (or the active view when no list goes with it): show the
+// instrument of its slot. A number of our own.
+inline constexpr UINT UM_F10_SHOW_STOCK = 0x1C21;
 
 // Command numbers the frame posts to itself.
 inline constexpr UINT kCmdViewHistoryMenu = 33045;

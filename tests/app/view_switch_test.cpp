@@ -13,9 +13,17 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <thread>
 
 #include "app/doc_templates.h"
+#include "app/frame/alert_engine.h"
+#include "app/frame/frame_commands.h"
 #include "app/main_frame.h"
+#include "app/login/login_config.h"
+#include "core/ui_utils.h"
+#include "info/internal_url.h"
+#include "platform/process.h"
 #include "app/navigation/frame_requests.h"
 #include "app/navigation/layout_pages.h"
 #include "app/navigation/settings_sheets.h"
@@ -32,8 +40,12 @@
 #include "core/frame_messages.h"
 #include "core/market_category_hooks.h"
 #include "core/message_box.h"
+#include "core/core_hooks.h"
+#include "core/user_options.h"
 #include "formula/formula_engine.h"
 #include "libs/calc/calc_interface.h"
+#include "modules/trade_bridge.h"
+#include "modules/trade_kinds.h"
 #include "core/view_services.h"
 #include "platform/ctl_basic.h"
 #include "platform/eventloop.h"
@@ -640,6 +652,63 @@ TEST_F(ViewSwitchTest, FunctionNumbersPostTheirCommands) {
     EXPECT_TRUE(ran.empty());
 }
 
+TEST_F(ViewSwitchTest, TradingNumbersPostTheirOrderCommands) {
+    struct Case {
+        int number;
+        UINT command;
+    };
+    const Case cases[] = {{1000, 33029}, {1001, 5091}, {1002, 5322}, {1003, 5102}, {1004, 5324}, {1005, 5323},
+                          {1006, 5291}, {1007, 5302}, {1008, 5191}, {1009, 5202}, {1011, 5091}, {1015, 5095},
+                          {1016, 5081}, {1020, 5085}, {1021, 5102}, {1025, 5106}, {1026, 5112}, {1030, 5116},
+                          {1102, 624}};
+    std::vector<UINT> ran;
+    for (const Case& c : cases) frame->OnCommandId(c.command, [&ran, id = c.command] { ran.push_back(id); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        ran.clear();
+        SwitchView(0, c.number);
+        Pump();
+        EXPECT_EQ(ran, std::vector<UINT>{c.command});
+    }
+    ran.clear();
+    SwitchView(0, 1010);
+    SwitchView(0, 1031);
+    Pump();
+    EXPECT_TRUE(ran.empty()) << "1010 and 1031 are no order numbers";
+}
+
+TEST_F(ViewSwitchTest, GridTradingOnTheActiveCompositeView) {
+    TradeModuleSlots module;
+    module.present = 1;
+    int loggedIn = 0;
+    module.loggedInState = [&](int, int, int) { return loggedIn; };
+    g_pTradeModule = &module;
+    g_GridTradeMode = g_GridTradeLines = 0;
+    Open("Com");
+    g_Answers["Com"].stock = 10;  // 浦发银行
+    SwitchView(0, 1045);
+    EXPECT_EQ(g_GridTradeMode, 0) << "not logged in";
+    loggedIn = 1;
+    SwitchView(0, 1045);
+    EXPECT_EQ(g_GridTradeMode, 1);
+    EXPECT_EQ(g_GridTradeLines, 5);
+    SwitchView(0, 1043);
+    EXPECT_EQ(g_GridTradeMode, 0) << "on already: off, the line count not changed to 3";
+    EXPECT_EQ(g_GridTradeLines, 0);
+    g_Answers["Com"].stock = 3;  // 深证成指
+    SwitchView(0, 1042);
+    EXPECT_EQ(g_GridTradeMode, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "该品种不能进行此操作!");
+    EXPECT_EQ(shown[0].flags & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+    // A grid view is not a composite view.
+    Open("Grid");
+    g_Answers["Grid"].stock = 10;
+    SwitchView(0, 1041);
+    EXPECT_EQ(g_GridTradeMode, 0);
+    g_pTradeModule = nullptr;
+}
+
 TEST_F(ViewSwitchTest, ExportGoesToTheActiveViewAndRankingsToTheirBoards) {
     Open("Com");
     g_Log.clear();
@@ -896,6 +965,68 @@ TEST_F(ViewSwitchTest, HostCallKinds) {
     EXPECT_FALSE(frame->IsWindow());
     g_QuietClose = 0;
     g_HasPopTip = 0;
+}
+
+TEST_F(ViewSwitchTest, HostCallsOnTheBars) {
+    ShowTabBar(frame.get(), 0, true);
+    ShowTabBar(frame.get(), 1, true);
+    ASSERT_TRUE(frame->SideBar().IsWindowVisible());
+    ASSERT_TRUE(frame->AssistArea().IsWindowVisible());
+    auto run = [](int kind) {
+        FormulaHostCall c;
+        c.kind = kind;
+        RunFormulaHostCall(c);
+    };
+    // 25: the main child frame, and the assistant area (first bar) goes.
+    run(25);
+    EXPECT_TRUE(frame->SideBar().IsWindowVisible());
+    EXPECT_FALSE(frame->AssistArea().IsWindowVisible());
+    // 26: the side bar goes.
+    run(26);
+    EXPECT_FALSE(frame->SideBar().IsWindowVisible());
+    // 30 toggles full size, but not in the independent-trading start offline.
+    g_MainHostOnline = 1;
+    run(30);
+    EXPECT_TRUE(frame->AssistantFullSize());
+    g_EmbedTabSel = 2;
+    g_MainHostOnline = 0;
+    run(30);
+    EXPECT_TRUE(frame->AssistantFullSize()) << "independent trading offline: kept";
+    // 26 leaves the bars alone there, with the bar at full size.
+    ShowTabBar(frame.get(), 0, true);
+    run(26);
+    EXPECT_TRUE(frame->SideBar().IsWindowVisible());
+    // 52 reads the trading run mode again.
+    qtest::WriteFile(home / "user.ini", "[Trans]\r\nRunType=2\r\n");
+    g_RunType = 0;
+    run(52);
+    EXPECT_EQ(g_RunType, 2);
+    // 29 there closes the program without asking.
+    g_HasPopTip = 1;
+    run(29);
+    Pump();
+    Pump();
+    EXPECT_EQ(g_QuietClose, 1);
+    EXPECT_FALSE(frame->IsWindow());
+    g_QuietClose = 0;
+    g_HasPopTip = 0;
+    g_EmbedTabSel = 0;
+    g_RunType = 0;
+}
+
+TEST_F(ViewSwitchTest, HostCallTwentyNineOutsideIndependentTradingHidesTheSideBar) {
+    ShowTabBar(frame.get(), 0, true);
+    g_EmbedTabSel = 2;
+    g_MainHostOnline = 1;  // online: not the independent start's case
+    FormulaHostCall c;
+    c.kind = 29;
+    RunFormulaHostCall(c);
+    Pump();
+    EXPECT_TRUE(frame->IsWindow());
+    EXPECT_EQ(g_QuietClose, 0);
+    EXPECT_FALSE(frame->SideBar().IsWindowVisible());
+    g_EmbedTabSel = 0;
+    g_MainHostOnline = 0;
 }
 
 TEST_F(ViewSwitchTest, KindFourteenStoresItsListInTheChosenBlock) {
@@ -1162,6 +1293,36 @@ TEST_F(ViewSwitchTest, AlertSheetsOfferToSwitchTheAlertsOn) {
     g_MainHostOnline = 0;
 }
 
+TEST_F(ViewSwitchTest, AlertSheetsRebuildTheAlertListOkOrNot) {
+    // The table holds 浦发银行 (10) and an instrument the store does not know.
+    g_AlertStocks.assign(kMaxAlertStocks, AlertStockRecord{});
+    std::strcpy(g_AlertStocks[0].code, "600000");
+    g_AlertStocks[0].market = 1;
+    std::strcpy(g_AlertStocks[1].code, "688999");
+    g_AlertStocks[1].market = 1;
+    g_AlertStockCount = 2;
+    for (UINT command : {33093u, 33720u}) {
+        for (INT_PTR end : {IDOK, IDCANCEL}) {
+            GetAlertEngine().Reset();
+            ASSERT_TRUE(GetAlertEngine().UsedStocks().empty());
+            plat::modal::Handle([end](plat::ModalContext& ctx) { ctx.End(end); });
+            frame->ExecuteCommand(command);
+            EXPECT_EQ(GetAlertEngine().UsedStocks(), (std::vector<int>{10})) << command << " " << end;
+        }
+    }
+    // With a radar list open the radar sheet does not ask.
+    GetFrameNavHooks().radarListOpen = [] { return true; };
+    g_MainHostOnline = 1;
+    g_WarnSwitch = 0;
+    shown.clear();
+    plat::modal::Handle([](plat::ModalContext& ctx) { ctx.End(IDOK); });
+    frame->ExecuteCommand(33093);
+    EXPECT_TRUE(shown.empty());
+    g_MainHostOnline = 0;
+    g_AlertStockCount = 0;
+    GetAlertEngine().Reset();
+}
+
 TEST_F(ViewSwitchTest, WebLinkMenusGoToTheDispatcherUnchanged) {
     std::vector<std::string> urls;
     GetFrameHooks().dispatchInternalUrl = [&](plat::Window*, const std::string& url, int) { urls.push_back(url); };
@@ -1173,6 +1334,81 @@ TEST_F(ViewSwitchTest, WebLinkMenusGoToTheDispatcherUnchanged) {
     GetChromeSettings().webPages[0].clear();
     GetChromeSettings().webPages[1].clear();
     GetFrameHooks().dispatchInternalUrl = nullptr;
+}
+
+// The configured links and pages reach the real dispatcher, whose web addresses
+// go to the desktop opener (a script recording its argument).
+class LinkTest : public ViewSwitchTest {
+protected:
+    void SetUp() override {
+        ViewSwitchTest::SetUp();
+        InstallInternalUrlDispatch();
+        log = (home / "opened.txt").string();
+        home.write("opener.sh", "#!/bin/sh\necho \"$1\" >> " + log + "\n");
+        std::filesystem::permissions(home / "opener.sh", std::filesystem::perms::owner_all);
+        plat::SetDesktopOpener({(home / "opener.sh").string()});
+    }
+    void TearDown() override {
+        plat::SetDesktopOpener({"xdg-open"});
+        GetFrameHooks().dispatchInternalUrl = nullptr;
+        g_ExternWebPages.clear();
+        g_F11WebPageURL.clear();
+        g_WebInfoURL.clear();
+        g_HelpWebURL.clear();
+        g_UserGuideBtURL.clear();
+        g_CorpWeb = kDefaultCorpWeb;
+        g_ForumURL = kDefaultForumURL;
+        ViewSwitchTest::TearDown();
+    }
+    // The opener's arguments, once `n` arrived (or after five seconds).
+    std::vector<std::string> Opened(std::size_t n) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 500; ++i) {
+            lines.clear();
+            if (std::filesystem::exists(log)) {
+                std::string all = qtest::ReadFile(log), line;
+                for (char ch : all) {
+                    if (ch == '\n') lines.push_back(line), line.clear();
+                    else line += ch;
+                }
+            }
+            if (lines.size() >= n) break;
+            plat::ReapFinishedPrograms();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return lines;
+    }
+    std::string log;
+};
+
+TEST_F(LinkTest, LinksGoToTheDispatcherAsTheyStand) {
+    g_CorpWeb = "www.Example.com/Corp";
+    g_ForumURL = "bbs.example.com/f?id=3&x=Y";
+    g_ExternWebPages = {{"一", "https://a.example.com/1"}, {"二", "http://b.example.com/2?q=%E4"}};
+    g_F11WebPageURL = "http://f11.example.com/";
+    g_WebInfoURL = "";
+    // 2300 without a web-information address and 2303 past the list open nothing.
+    for (UINT id : {9280u, 9282u, 2300u, 2301u, 2302u, 2303u, 2321u}) frame->ExecuteCommand(id);
+    EXPECT_EQ(Opened(5), (std::vector<std::string>{"http://www.Example.com/Corp", "http://bbs.example.com/f?id=3&x=Y",
+                                                   "https://a.example.com/1", "http://b.example.com/2?q=%E4",
+                                                   "http://f11.example.com/"}));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(LinkTest, PagesOpenInTheBrowserOnlyAsWebAddresses) {
+    g_HelpWebURL = "https://help.example.com/a b";
+    g_UserGuideBtURL = "file:///etc/passwd";
+    g_WebInfoURL = "http://service.example.com/";
+    g_HasWebInfo = 0;
+    frame->ExecuteCommand(32970);
+    frame->ExecuteCommand(9299);
+    frame->ExecuteCommand(33308);
+    EXPECT_EQ(Opened(2), (std::vector<std::string>{"https://help.example.com/a b", "http://service.example.com/"}))
+        << "the address is one argument; another scheme is not opened";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("file:///etc/passwd"), std::string::npos);
+    EXPECT_EQ(shown[0].flags & MB_ICONEXCLAMATION, static_cast<UINT>(MB_ICONEXCLAMATION));
+    g_HasWebInfo = 1;
 }
 
 // ---- 用户板块设置 ----------------------------------------------------------------------------------
