@@ -10,6 +10,8 @@
 #include "app/frame/child_frame.h"
 #include "app/frame/frame_create.h"
 #include "app/frame/frame_commands.h"
+#include "app/navigation/frame_refresh.h"
+#include "controls/caption_bar.h"
 #include "app/frame/frame_programs.h"
 #include "app/open_views.h"
 #include "app/navigation/frame_requests.h"
@@ -385,6 +387,8 @@ void CMainFrame::InstallNavigation() {
     nav.repaintCaption = [this] { SendMessage(WM_NCPAINT, 1, 0); };
     nav.refreshInfoTrees = [this] { RefreshInfoTrees(this); };
     nav.rebuildAlertList = [] { GetAlertEngine().BuildStockList(); };
+    nav.dialogBar = [this]() -> plat::Window* { return caption_.Bar(); };
+    nav.setReplyReceiver = [](int kind, plat::Window* w) { SetReplyReceiver(kind, w); };
     InstallViewSwitch();
     InstallViewSwitchCommands(*this);
     InstallFrameRequestCommands(*this);
@@ -526,6 +530,12 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case UM_TOOL_WINDOW_CLOSED:
         OnToolWindowClosed(wp);
+        return 0;
+    case UM_MARKET_REFRESH_STEP:
+        OnMarketRefreshStep(wp);
+        return 0;
+    case UM_RUN_QUOTE_REFRESH:
+        OnRunQuoteRefresh(reinterpret_cast<const GridListState*>(wp));
         return 0;
     case WM_COMMAND: {
         const int filter = FilterFrameCommand(wp, assistFull_);

@@ -35,6 +35,8 @@
 #include "app/open_views.h"
 #include "comm/comm_globals.h"
 #include "comm/main_frame_replies.h"
+#include "comm/refresh_jobs.h"
+#include "options/refresh_quotes_dlg.h"
 #include "config_fixture.h"
 #include "controls/frame_hooks.h"
 #include "core/frame_messages.h"
@@ -1181,6 +1183,64 @@ TEST_F(ViewSwitchTest, TheCommandFilter) {
     }
     EXPECT_GE(ran, 1) << "the command itself still runs";
     g_MainHostOnline = 0;
+}
+
+TEST_F(ViewSwitchTest, QuoteRefreshesRunTheDialogOnce) {
+    struct Shown {
+        int mode;
+        std::vector<std::int16_t> list;
+        bool receiver;
+    };
+    std::vector<Shown> dialogs;
+    plat::modal::Reset();
+    auto script = [&] {
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            auto* dlg = dynamic_cast<RefreshQuotesDlg*>(ctx.GetWindow());
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(g_RefreshDialogBusy, 1);
+            dialogs.push_back({dlg->Mode(), dlg->Indexes(), ReplyReceiver(13) == dlg});
+            ctx.End(IDCANCEL);
+        });
+    };
+    g_RefreshIndexList = {3, 10, 11};
+    g_RefreshIndexCount = 3;
+    // Offline nothing runs.
+    frame->ExecuteCommand(kCmdRefreshQuotes);
+    frame->SendMessage(UM_MARKET_REFRESH_STEP, 4);
+    EXPECT_TRUE(dialogs.empty());
+    g_MainHostOnline = 1;
+    script();
+    frame->ExecuteCommand(kCmdRefreshQuotes);
+    script();
+    frame->SendMessage(UM_MARKET_REFRESH_STEP, 4);
+    // A composite view's state: rows 2..4 of its window.
+    auto state = std::make_unique<GridListState>();
+    state->valid = 1;
+    state->topRow = 2;
+    state->drawnRows = 3;
+    state->rowCount = 100;
+    for (int i = 0; i < 10; ++i) state->rows[i] = static_cast<std::uint16_t>(20 + i);
+    script();
+    frame->SendMessage(UM_RUN_QUOTE_REFRESH, reinterpret_cast<WPARAM>(state.get()));
+    ASSERT_EQ(dialogs.size(), 3u);
+    EXPECT_EQ(dialogs[0].mode, 0);
+    EXPECT_EQ(dialogs[0].list, (std::vector<std::int16_t>{3, 10, 11}));
+    EXPECT_EQ(dialogs[1].mode, 4);
+    EXPECT_EQ(dialogs[1].list, (std::vector<std::int16_t>{3, 10, 11}));
+    EXPECT_EQ(dialogs[2].mode, 1);
+    EXPECT_EQ(dialogs[2].list, (std::vector<std::int16_t>{22, 23, 24}));
+    for (const Shown& d : dialogs) EXPECT_TRUE(d.receiver) << "kind 13 goes to the dialog while it is open";
+    EXPECT_EQ(ReplyReceiver(13), nullptr);
+    EXPECT_EQ(g_RefreshDialogBusy, 0);
+    // An empty list, or a dialog already running, shows nothing.
+    state->rowCount = 2;
+    frame->SendMessage(UM_RUN_QUOTE_REFRESH, reinterpret_cast<WPARAM>(state.get()));
+    g_RefreshDialogBusy = 1;
+    frame->ExecuteCommand(kCmdRefreshQuotes);
+    EXPECT_EQ(dialogs.size(), 3u);
+    g_RefreshDialogBusy = 0;
+    g_MainHostOnline = 0;
+    ResetMarketRefreshState();
 }
 
 TEST_F(ViewSwitchTest, AfterHoursDownloadNeedsDownloadsAndTheHost) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/navigation/layout_manager_dlg.h"
+#include "app/navigation/frame_refresh.h"
 #include "app/navigation/layout_pages.h"
 #include "app/navigation/settings_sheets.h"
 #include "app/navigation/tool_windows.h"
@@ -29,6 +30,7 @@
 #include "libs/calc/calc_interface.h"
 #include "modules/trade_bridge.h"
 #include "modules/trade_kinds.h"
+#include "options/refresh_quotes_dlg.h"
 #include "platform/command.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -665,6 +667,7 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
     frame.OnUpdate(33718, [](plat::CmdUI& ui) { ui.SetCheck(g_TjWarnSwitch ? 1 : 0); });
     frame.OnCommandId(nav_cmd::kFormulaManager, [] { ExecFunctionNumber(901); });
     InstallToolWindowCommands(frame);
+    InstallFrameRefreshCommands(frame);
     // Grid commands of the category, ranking, block and extended-market menus.
     auto toGrid = [](UINT id) {
         if (plat::Window* grid = FindOrOpenForContent("Grid")) grid->SendMessage(WM_COMMAND, id, 0);
@@ -681,6 +684,9 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
 
 void InstallViewSwitch() {
     InstallViewFinder();
+    RefreshQuotesDlg::SetReceiverHook([](plat::Window* w) {
+        if (GetFrameNavHooks().setReplyReceiver) GetFrameNavHooks().setReplyReceiver(kRefreshQuotesSeqKind, w);
+    });
     ViewServices& s = GetViewServices();
     s.switchView = [](int kind, int param) { return SwitchView(kind, param); };
     s.showSidePaneTab = [](int kind) { ShowSidePaneTab(kind); };

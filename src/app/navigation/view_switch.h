@@ -67,6 +67,10 @@ struct FrameNavHooks {
     std::function<void()> refreshInfoTrees;
     // The alert engine rebuilds its instrument list. Default: nothing.
     std::function<void()> rebuildAlertList;
+    // The frame's dialog bar (the drawn caption's bar), null when none. Default: none.
+    std::function<plat::Window*()> dialogBar;
+    // A window takes the replies of a request-id kind (null: none). Default: nothing.
+    std::function<void(int kind, plat::Window* window)> setReplyReceiver;
     // A radar list window is open. Default: none.
     std::function<bool()> radarListOpen;
 };
