@@ -531,6 +531,15 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case UM_TOOL_WINDOW_CLOSED:
         OnToolWindowClosed(wp);
         return 0;
+    case UM_SHOW_STOCK_BLOCKS:
+        ShowStockBlocks(wp, lp);
+        return 0;
+    case UM_SHOW_INDEX_CONTRIB:
+        ShowIndexContribution(wp);
+        return 0;
+    case UM_SHOW_SEAT_TRACK:
+        ShowSeatTracking(wp);
+        return 0;
     case UM_MARKET_REFRESH_STEP:
         OnMarketRefreshStep(wp);
         return 0;

@@ -23,6 +23,8 @@ inline constexpr UINT UM_SELECT_UNIT = 0x1410;           // wParam a value, lPar
 inline constexpr UINT UM_UPDATE_TOOLBAR = 0x1411;        // wParam the toolbar kind of the active view
 inline constexpr UINT UM_SHOW_STOCK_BLOCKS = 0x1798;     // wParam running index: the 所属板块 window
 inline constexpr UINT UM_RELOAD_GRID_TABS = 0x1799;      // 6041: rebuild the grid tabs
+inline constexpr UINT UM_SHOW_INDEX_CONTRIB = 0x179B;    // 6043: the 个股对指数的贡献度 window, wParam passed on
+inline constexpr UINT UM_SHOW_SEAT_TRACK = 0x179C;       // 6044: the seat tracking window, wParam instrument or -1
 inline constexpr UINT UM_OPEN_GRID_VIEW = 0x1820;        // wParam running index: show it in the grid view
 inline constexpr UINT UM_SHOW_CONTROLBAR = 0x1821;      // wParam which bar the frame hides (a number of our own)
 // A composite view continues a grid's list past its loaded rows: wParam the

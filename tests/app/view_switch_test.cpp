@@ -36,6 +36,8 @@
 #include "comm/comm_globals.h"
 #include "comm/main_frame_replies.h"
 #include "comm/refresh_jobs.h"
+#include "comm/comm_dialogs.h"
+#include "core/data_hooks.h"
 #include "options/refresh_quotes_dlg.h"
 #include "config_fixture.h"
 #include "controls/frame_hooks.h"
@@ -1308,6 +1310,128 @@ TEST_F(ViewSwitchTest, ScreeningWindowsExcludeEachOther) {
     EXPECT_NE(ToolWindowOf(ToolWindow::PluginSelect), nullptr) << "插件选股 is not one of the four";
     DestroyToolWindows();
     EXPECT_TRUE(enabled(33154));
+}
+
+TEST_F(ViewSwitchTest, EveryCatalogueWindowHasItsSlot) {
+    struct Case {
+        UINT command;
+        ToolWindow slot;
+        const char* title;
+    };
+    g_MainHostOnline = 1;
+    const Case cases[] = {{1927, ToolWindow::MainForceMonitor, "主力监控精灵"},
+                          {32160, ToolWindow::OnlinePopularity, "在线人气"},
+                          {32161, ToolWindow::DividendQuery, "深沪权息查询"},
+                          {32162, ToolWindow::RecentStocks, "最近浏览品种"},
+                          {32979, ToolWindow::StockSetCalc, "股票组合计算"},
+                          {33034, ToolWindow::BestIndicator, "探索最佳指标"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        frame->ExecuteCommand(c.command);
+        plat::Window* w = ToolWindowOf(c.slot);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->GetWindowText(), c.title);
+        EXPECT_TRUE(w->IsWindowVisible());
+        frame->ExecuteCommand(c.command);
+        EXPECT_EQ(ToolWindowOf(c.slot), w) << "one window";
+        // Its close tells the frame, which forgets it.
+        w->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        Pump();
+        EXPECT_EQ(ToolWindowOf(c.slot), nullptr);
+    }
+    // Function numbers 913 and 917 reach their windows.
+    SwitchView(0, 913);
+    SwitchView(0, 917);
+    Pump();
+    EXPECT_NE(ToolWindowOf(ToolWindow::StockSetCalc), nullptr);
+    EXPECT_NE(ToolWindowOf(ToolWindow::DividendQuery), nullptr);
+    // 在线人气 needs the main host.
+    DestroyToolWindows();
+    g_MainHostOnline = 0;
+    frame->ExecuteCommand(32160);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::OnlinePopularity), nullptr);
+}
+
+TEST_F(ViewSwitchTest, TheTrafficWindowIsTheRealOneShownEveryTime) {
+    frame->ExecuteCommand(32921);
+    auto* w = dynamic_cast<CTrafficStatDlg*>(ToolWindowOf(ToolWindow::TrafficStats));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsWindowVisible());
+    w->SendMessage(WM_COMMAND, IDCANCEL, 0);  // its close only hides it
+    Pump();
+    EXPECT_FALSE(w->IsWindowVisible());
+    frame->ExecuteCommand(32921);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::TrafficStats), w);
+    EXPECT_TRUE(w->IsWindowVisible());
+}
+
+TEST_F(ViewSwitchTest, ViewMessagesOpenTheirToolWindows) {
+    auto messages = [](ToolWindow k) {
+        auto* w = dynamic_cast<ToolWindowPlaceholder*>(ToolWindowOf(k));
+        return w ? w->messages : std::vector<ToolWindowPlaceholder::Message>{};
+    };
+    // 所属板块: only for an instrument of the store.
+    frame->SendMessage(UM_SHOW_STOCK_BLOCKS, 3000, 0);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::StockBlocks), nullptr);
+    frame->SendMessage(UM_SHOW_STOCK_BLOCKS, 10, 7);
+    ASSERT_EQ(messages(ToolWindow::StockBlocks).size(), 1u);
+    EXPECT_EQ(messages(ToolWindow::StockBlocks)[0].msg, UM_SHOW_STOCK_BLOCKS);
+    EXPECT_EQ(messages(ToolWindow::StockBlocks)[0].wp, 10u);
+    EXPECT_EQ(messages(ToolWindow::StockBlocks)[0].lp, 7);
+    // The contribution window hears whether it was just made.
+    frame->SendMessage(UM_SHOW_INDEX_CONTRIB, 10, 0);
+    frame->SendMessage(UM_SHOW_INDEX_CONTRIB, 16, 0);
+    const auto contrib = messages(ToolWindow::IndexContribution);
+    ASSERT_EQ(contrib.size(), 2u);
+    EXPECT_EQ(contrib[0].lp, 1);
+    EXPECT_EQ(contrib[1].wp, 16u);
+    EXPECT_EQ(contrib[1].lp, 0);
+    // Seat tracking needs the extended host.
+    g_FundMarketName = "扩展行情";
+    frame->ExecuteCommand(34392);
+    Pump();
+    EXPECT_EQ(ToolWindowOf(ToolWindow::SeatTracking), nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "没有连接扩展行情，请先连接!");
+    g_ExtHostOnline = 1;
+    frame->ExecuteCommand(34392);
+    Pump();
+    ASSERT_EQ(messages(ToolWindow::SeatTracking).size(), 1u);
+    EXPECT_EQ(messages(ToolWindow::SeatTracking)[0].wp, static_cast<WPARAM>(-1));
+    g_ExtHostOnline = 0;
+}
+
+TEST_F(ViewSwitchTest, WarrantBooksNeedTheHostAndTheLevelTwoLogin) {
+    struct Case {
+        int online, level2, use10;
+        const char* told;
+        ToolWindow opens;
+    };
+    const Case cases[] = {{0, 1, 1, "请先连接行情主站!", ToolWindow::Count},
+                          {1, 0, 1, "高级行情版本才支持此功能!", ToolWindow::Count},
+                          {1, 1, 1, nullptr, ToolWindow::WarrantBookSmall},
+                          {1, 1, 0, nullptr, ToolWindow::WarrantBookLarge}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.use10);
+        DestroyToolWindows();
+        shown.clear();
+        g_MainHostOnline = c.online;
+        g_Level2Mode = c.level2;
+        g_KQS_Use10 = c.use10;
+        frame->ExecuteCommand(33661);
+        EXPECT_EQ(shown.empty() ? std::string() : shown[0].text, c.told ? c.told : "");
+        for (ToolWindow k : {ToolWindow::WarrantBookSmall, ToolWindow::WarrantBookLarge})
+            EXPECT_EQ(ToolWindowOf(k) != nullptr, k == c.opens);
+    }
+    plat::Window* large = ToolWindowOf(ToolWindow::WarrantBookLarge);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->GetParent(), nullptr) << "the large window belongs to the desktop";
+    frame->ExecuteCommand(33660);
+    Pump();
+    EXPECT_EQ(ToolWindowOf(ToolWindow::WarrantBookLarge), nullptr) << "the settings close both first";
+    g_MainHostOnline = 0;
+    g_Level2Mode = 0;
+    g_KQS_Use10 = 1;
 }
 
 TEST_F(ViewSwitchTest, AlertSheetsOfferToSwitchTheAlertsOn) {

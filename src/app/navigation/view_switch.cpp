@@ -418,6 +418,8 @@ void ExecFunctionNumber(int number) {
     case 918: PostFrameCommand(33720); return;
     case 919: PostFrameCommand(33719); return;
     case 912: ShowMessage(FrameHwnd(), "Numera.dll模块装载失败!", MB_OK | MB_ICONEXCLAMATION, 0); return;
+    case 913: PostFrameCommand(32979); return;
+    case 917: PostFrameCommand(32161); return;
     case 914: PostFrameCommand(nav_cmd::kMeasure); return;
     case 915:
         // The notebook lives in the optional run-time module, which this build lacks.
