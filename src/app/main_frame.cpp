@@ -11,6 +11,7 @@
 #include "app/frame/frame_create.h"
 #include "app/frame/frame_commands.h"
 #include "app/navigation/frame_refresh.h"
+#include "app/navigation/frame_rolling.h"
 #include "controls/caption_bar.h"
 #include "app/frame/frame_programs.h"
 #include "app/open_views.h"
@@ -389,6 +390,7 @@ void CMainFrame::InstallNavigation() {
     nav.rebuildAlertList = [] { GetAlertEngine().BuildStockList(); };
     nav.dialogBar = [this]() -> plat::Window* { return caption_.Bar(); };
     nav.setReplyReceiver = [](int kind, plat::Window* w) { SetReplyReceiver(kind, w); };
+    nav.statusBar = [this]() -> plat::Window* { return status_.IsWindow() ? &status_ : nullptr; };
     InstallViewSwitch();
     InstallViewSwitchCommands(*this);
     InstallFrameRequestCommands(*this);
@@ -539,6 +541,13 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case UM_SHOW_SEAT_TRACK:
         ShowSeatTracking(wp);
+        return 0;
+    case UM_ROLLINFO_TICKER_CLICK:
+        OnRollingClick(wp, lp);
+        return 0;
+    case UM_ROLLINFO_CLOSE_FAST:
+    case UM_ROLLINFO_CLOSE_SLOW:
+        CloseRollingRow(msg == UM_ROLLINFO_CLOSE_FAST ? 0 : 1);
         return 0;
     case UM_MARKET_REFRESH_STEP:
         OnMarketRefreshStep(wp);

@@ -60,6 +60,11 @@ inline constexpr UINT UM_F10_SHOW_STOCK = 0x1C21;
 inline constexpr UINT kCmdViewHistoryMenu = 33045;
 inline constexpr UINT kCmdConnectInfoHost = 33305;  // 连接资讯主站
 inline constexpr UINT kCmdRollInfoBar = 33335;      // 滚动资讯栏
+// The status bar's scrolling rows: a click on an item (wParam its kind, lParam
+// the item) and the close buttons of the fast and the slow row.
+inline constexpr UINT UM_ROLLINFO_TICKER_CLICK = 0x1D06;
+inline constexpr UINT UM_ROLLINFO_CLOSE_FAST = 0x1D07;
+inline constexpr UINT UM_ROLLINFO_CLOSE_SLOW = 0x1D08;
 
 // ---- Auxiliary commands of the frame ----
 inline constexpr UINT UM_TREE_REFRESH = 0x1913;         // wParam 1: the information trees refresh

@@ -23,6 +23,8 @@
 #include "app/login/login_config.h"
 #include "core/ui_utils.h"
 #include "info/internal_url.h"
+#include "info/roll_info_set_dlg.h"
+#include "libs/info/info_mines.h"
 #include "platform/process.h"
 #include "app/navigation/frame_requests.h"
 #include "app/navigation/layout_pages.h"
@@ -1243,6 +1245,106 @@ TEST_F(ViewSwitchTest, QuoteRefreshesRunTheDialogOnce) {
     g_RefreshDialogBusy = 0;
     g_MainHostOnline = 0;
     ResetMarketRefreshState();
+}
+
+// The rolling information in the status bar: rows shown, the bar's height and
+// the switch's check mark.
+class RollingTest : public ViewSwitchTest {
+protected:
+    void SetUp() override {
+        ViewSwitchTest::SetUp();
+        ChromeSettings& c = GetChromeSettings();
+        c.supportStatusRoll = 1;
+        c.supportSlowStatusRoll = 1;
+        c.rollOpen[0] = c.rollOpen[1] = 0;
+        c.newsToggle = 0;
+        c.bigStatusBar = 0;
+    }
+    void TearDown() override {
+        ChromeSettings& c = GetChromeSettings();
+        c.supportStatusRoll = c.supportSlowStatusRoll = 0;
+        c.rollOpen[0] = c.rollOpen[1] = 0;
+        c.newsToggle = 0;
+        c.bigStatusBar = 0;
+        GetFrameHooks().rollTitles = nullptr;
+        ResetInfoMines();
+        ViewSwitchTest::TearDown();
+    }
+    int Height() const { return frame->Status().GetMinHeight(); }
+    int Checked() {
+        plat::CmdUI ui(kCmdRollInfoBar);
+        frame->UpdateCommandUI(ui);
+        return ui.Check();
+    }
+};
+
+TEST_F(RollingTest, TheSwitchOpensTheRowsAndSizesTheBar) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int fast, slow, toggle, height;
+    };
+    const Step steps[] = {
+        {"33335 on: both rows", [this] { frame->ExecuteCommand(33335); }, 1, 1, 1, 19 + 48},
+        {"the fast row's close", [this] { frame->SendMessage(UM_ROLLINFO_CLOSE_FAST); }, 0, 1, 1, 19 + 24},
+        {"the slow row's close", [this] { frame->SendMessage(UM_ROLLINFO_CLOSE_SLOW); }, 0, 0, 0, 19},
+        {"1702 opens them", [this] { frame->ExecuteCommand(1702); }, 1, 1, 1, 19 + 48},
+        {"1701 turns them off", [this] { frame->ExecuteCommand(1701); }, 0, 0, 0, 19},
+        {"big status bar", [this] {
+             GetChromeSettings().bigStatusBar = 1;
+             frame->ExecuteCommand(33335);
+         }, 1, 1, 1, 22 + 48},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        const ChromeSettings& c = GetChromeSettings();
+        EXPECT_EQ(c.rollOpen[0], st.fast);
+        EXPECT_EQ(c.rollOpen[1], st.slow);
+        EXPECT_EQ(c.newsToggle, st.toggle);
+        EXPECT_EQ(Checked(), st.toggle);
+        EXPECT_EQ(Height(), st.height);
+    }
+}
+
+TEST_F(RollingTest, SettingsAfterOkRelayTheRows) {
+    frame->ExecuteCommand(33335);
+    ASSERT_EQ(Height(), 19 + 48);
+    // Cancel, or OK without a change, leaves everything.
+    plat::modal::Handle([](plat::ModalContext& ctx) { ctx.Press(IDCANCEL); });
+    frame->ExecuteCommand(1700);
+    plat::modal::Handle([](plat::ModalContext& ctx) { ctx.Press(IDOK); });
+    frame->ExecuteCommand(1700);
+    EXPECT_EQ(Height(), 19 + 48);
+    std::string caption;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        caption = ctx.Caption();
+        auto* slow = dynamic_cast<plat::Button*>(ctx.Item(RollInfoSetDlg::kSlowRowId));
+        ASSERT_NE(slow, nullptr);
+        slow->SetCheck(BST_UNCHECKED);
+        ctx.Press(IDOK);
+    });
+    frame->ExecuteCommand(1700);
+    EXPECT_EQ(caption, "滚动资讯设置");
+    EXPECT_EQ(GetChromeSettings().rollOpen[1], 0);
+    EXPECT_EQ(Height(), 19 + 24);
+}
+
+TEST_F(RollingTest, ClicksJumpOrShowTheTitle) {
+    Open("Grid");
+    frame->SendMessage(UM_ROLLINFO_TICKER_CLICK, 3, 10);
+    EXPECT_EQ(g_ComStockCode, "600000");
+    EXPECT_EQ(CountOf(nav_class::kCom), 1);
+    SetInfoTestMode(true);
+    GetFrameHooks().rollTitles = [](int) { return std::vector<RollText>{{"第一条"}, {"第二条"}}; };
+    frame->SendMessage(UM_ROLLINFO_TICKER_CLICK, 2, 3);  // past the list
+    frame->SendMessage(UM_ROLLINFO_TICKER_CLICK, 2, 0);
+    EXPECT_TRUE(InfoMineCallHistory().empty());
+    frame->SendMessage(UM_ROLLINFO_TICKER_CLICK, 2, 2);
+    const std::vector<InfoCall> calls = InfoMineCallHistory();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "INFO_ShowFunc");
+    EXPECT_EQ(calls[0].args[1], "976");
 }
 
 TEST_F(ViewSwitchTest, AfterHoursDownloadNeedsDownloadsAndTheHost) {

@@ -7,6 +7,7 @@
 
 #include "app/navigation/layout_manager_dlg.h"
 #include "app/navigation/frame_refresh.h"
+#include "app/navigation/frame_rolling.h"
 #include "app/navigation/layout_pages.h"
 #include "app/navigation/settings_sheets.h"
 #include "app/navigation/tool_windows.h"
@@ -670,6 +671,7 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
     frame.OnCommandId(nav_cmd::kFormulaManager, [] { ExecFunctionNumber(901); });
     InstallToolWindowCommands(frame);
     InstallFrameRefreshCommands(frame);
+    InstallRollingCommands(frame);
     // Grid commands of the category, ranking, block and extended-market menus.
     auto toGrid = [](UINT id) {
         if (plat::Window* grid = FindOrOpenForContent("Grid")) grid->SendMessage(WM_COMMAND, id, 0);

@@ -71,6 +71,14 @@ struct FrameNavHooks {
     std::function<plat::Window*()> dialogBar;
     // A window takes the replies of a request-id kind (null: none). Default: nothing.
     std::function<void(int kind, plat::Window* window)> setReplyReceiver;
+    // The frame's status bar, null when none. Default: none.
+    std::function<plat::Window*()> statusBar;
+    // The rolling information shows in a window of its own rather than in the
+    // status bar; the window (null while closed) and its toggle. Defaults: the
+    // status bar's form; no window; nothing.
+    std::function<bool()> rollWindowForm;
+    std::function<plat::Window*()> rollWindow;
+    std::function<void()> toggleRollWindow;
     // A radar list window is open. Default: none.
     std::function<bool()> radarListOpen;
 };
