@@ -41,6 +41,7 @@
 #include "comm/comm_dialogs.h"
 #include "core/data_hooks.h"
 #include "options/refresh_quotes_dlg.h"
+#include "options/update_data_dlg.h"
 #include "config_fixture.h"
 #include "controls/frame_hooks.h"
 #include "core/frame_messages.h"
@@ -1345,6 +1346,33 @@ TEST_F(RollingTest, ClicksJumpOrShowTheTitle) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].name, "INFO_ShowFunc");
     EXPECT_EQ(calls[0].args[1], "976");
+}
+
+TEST_F(ViewSwitchTest, AFileDownloadPostsTheUpdateWithItsTexts) {
+    std::vector<std::string> seen;
+    auto script = [&] {
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            seen.push_back(ctx.Caption() + " " + g_DownRemoteFile + " " + g_DownLocalFile + " " +
+                           std::to_string(g_DownTransferKind) + " " + std::to_string(ReplyReceiver(16) != nullptr));
+            ctx.End(IDCANCEL);
+        });
+    };
+    ASSERT_TRUE(GetDataHooks().startFileDownload) << "installed with the view switch";
+    GetDataHooks().startFileDownload("vipdoc/sh/lday/sh600000.day", "/x/sh600000.day", 3);
+    EXPECT_EQ(g_DownRemoteFile, "vipdoc/sh/lday/sh600000.day");
+    Pump();
+    EXPECT_TRUE(seen.empty()) << "offline: no dialog";
+    g_MainHostOnline = 1;
+    script();
+    GetDataHooks().startFileDownload("data/day/47#IFL0.day", "/x/47#IFL0.day", 5);
+    EXPECT_TRUE(seen.empty()) << "posted, not run at once";
+    Pump();
+    EXPECT_EQ(seen, (std::vector<std::string>{"更新数据 data/day/47#IFL0.day /x/47#IFL0.day 5 1"}));
+    EXPECT_EQ(ReplyReceiver(16), nullptr);
+    g_MainHostOnline = 0;
+    g_DownRemoteFile.clear();
+    g_DownLocalFile.clear();
+    g_DownTransferKind = 0;
 }
 
 TEST_F(ViewSwitchTest, AfterHoursDownloadNeedsDownloadsAndTheHost) {

@@ -8,7 +8,9 @@
 #include "controls/caption_bar.h"
 #include "core/globals.h"
 #include "core/grid_list_state.h"
+#include "core/data_hooks.h"
 #include "options/refresh_quotes_dlg.h"
+#include "options/update_data_dlg.h"
 #include "platform/command.h"
 
 bool RunQuoteRefresh(int mode, std::vector<std::int16_t> indexes) {
@@ -49,6 +51,39 @@ void OnRunQuoteRefresh(const GridListState* state) {
     RunQuoteRefresh(kRefreshModeList, std::move(list));
 }
 
+namespace {
+bool g_UpdateRunning = false;
+}  // namespace
+
+bool RunUpdateData() {
+    if (!g_MainHostOnline || g_UpdateRunning) return false;
+    g_UpdateRunning = true;
+    CUpdateDataDlg dlg(NavFrame());
+    dlg.DoModal();
+    g_UpdateRunning = false;
+    return true;
+}
+
+void StartFileDownload(const std::string& remote, const std::string& local, int kind) {
+    g_DownRemoteFile = remote;
+    g_DownLocalFile = local;
+    g_DownTransferKind = kind;
+    if (plat::Window* f = NavFrame()) f->PostMessage(WM_COMMAND, kCmdRunUpdateData, 0);
+}
+
 void InstallFrameRefreshCommands(plat::CommandTarget& frame) {
     frame.OnCommandId(kCmdRefreshQuotes, [] { RunMarketQuoteRefresh(); });
+    frame.OnCommandId(kCmdRunUpdateData, [] { RunUpdateData(); });
+}
+
+void InstallFrameRefreshServices() {
+    RefreshQuotesDlg::SetReceiverHook([](plat::Window* w) {
+        if (GetFrameNavHooks().setReplyReceiver) GetFrameNavHooks().setReplyReceiver(kRefreshQuotesSeqKind, w);
+    });
+    CUpdateDataDlg::SetReceiverHook([](plat::Window* w) {
+        if (GetFrameNavHooks().setReplyReceiver) GetFrameNavHooks().setReplyReceiver(kUpdateDataSeqKind, w);
+    });
+    GetDataHooks().startFileDownload = [](const std::string& remote, const std::string& local, int kind) {
+        StartFileDownload(remote, local, kind);
+    };
 }

@@ -5,6 +5,7 @@
 // (UM_RUN_QUOTE_REFRESH, wParam its GridListState). One dialog at a time, and
 // only while the main host is online. UI thread only.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/types.h"
@@ -23,4 +24,12 @@ void RunMarketQuoteRefresh();
 void OnMarketRefreshStep(WPARAM mode);
 // UM_RUN_QUOTE_REFRESH: mode 1 over the sender's rows.
 void OnRunQuoteRefresh(const GridListState* state);
+// 33659 (更新数据): the update dialog over the download texts; false (nothing
+// shown) offline or while one runs.
+bool RunUpdateData();
+inline constexpr UINT kCmdRunUpdateData = 33659;
+// The data hooks' startFileDownload: the three download texts, then 33659 posted.
+void StartFileDownload(const std::string& remote, const std::string& local, int kind);
 void InstallFrameRefreshCommands(plat::CommandTarget& frame);
+// The dialogs' reply windows and the data hooks' download.
+void InstallFrameRefreshServices();

@@ -688,9 +688,7 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
 
 void InstallViewSwitch() {
     InstallViewFinder();
-    RefreshQuotesDlg::SetReceiverHook([](plat::Window* w) {
-        if (GetFrameNavHooks().setReplyReceiver) GetFrameNavHooks().setReplyReceiver(kRefreshQuotesSeqKind, w);
-    });
+    InstallFrameRefreshServices();
     ViewServices& s = GetViewServices();
     s.switchView = [](int kind, int param) { return SwitchView(kind, param); };
     s.showSidePaneTab = [](int kind) { ShowSidePaneTab(kind); };

@@ -1,10 +1,13 @@
-// The 刷新行情 dialog against the simulated main host over loopback: it asks for
-// its list in batches of 80, takes only its own replies (kind 13), writes the
-// quotes into the store and ends itself after the last batch.
+// The frame's host dialogs against the simulated main host over loopback: the
+// 刷新行情 dialog asks for its list in batches of 80, takes only its own replies
+// (kind 13), writes the quotes into the store and ends itself after the last
+// batch; the 更新数据 dialog fetches one file in pieces (kind 16).
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -18,6 +21,11 @@
 #include "core/stock_kinds.h"
 #include "hostsim/synthetic_market.h"
 #include "options/refresh_quotes_dlg.h"
+#include "options/update_data_dlg.h"
+#include "options/local_instruments_dlg.h"
+#include "hostsim/file_answers.h"
+#include "platform/paths.h"
+#include "support/testutil.h"
 #include "platform/ctl_basic.h"
 #include "platform/modal.h"
 #include "comm/protocol_constants.h"
@@ -25,7 +33,7 @@
 
 namespace {
 
-class RefreshQuotesDlgTest : public commtest::CommTest {
+class HostDialogTest : public commtest::CommTest {
 protected:
     void SetUp() override {
         CommTest::SetUp();
@@ -43,19 +51,33 @@ protected:
         g_MainHostOnline = 1;
         g_HostNewProtocol = 1;
         // The frame's router: kind 13 to the window the dialog registered.
-        RefreshQuotesDlg::SetReceiverHook([this](plat::Window* w) {
+        auto hook = [this](plat::Window* w) {
             receiver = w;
             registrations.push_back(w != nullptr);
-        });
+        };
+        RefreshQuotesDlg::SetReceiverHook(hook);
+        CUpdateDataDlg::SetReceiverHook(hook);
+        files.emplace();
+        hostsim::SetFileFolder(files->str());
+        app.emplace();
+        g_AppPath = app->str();
         frame.onReply = [this](const commtest::ArrivedReply& a) {
-            ++kinds[GetSeqKind(a.header.seqId) == kRefreshQuotesSeqKind ? 1 : 0];
-            if (GetSeqKind(a.header.seqId) == kRefreshQuotesSeqKind && receiver)
+            const int kind = GetSeqKind(a.header.seqId);
+            ++kinds[kind == kRefreshQuotesSeqKind ? 1 : kind == kUpdateDataSeqKind ? 2 : 0];
+            if ((kind == kRefreshQuotesSeqKind || kind == kUpdateDataSeqKind) && receiver)
                 receiver->SendMessage(UM_REPLY_ARRIVED, static_cast<WPARAM>(a.connection), 0);
         };
     }
     void TearDown() override {
         frame.onReply = {};
         RefreshQuotesDlg::SetReceiverHook(nullptr);
+        CUpdateDataDlg::SetReceiverHook(nullptr);
+        hostsim::SetFileFolder("");
+        g_AppPath.clear();
+        g_DownRemoteFile.clear();
+        g_DownLocalFile.clear();
+        g_DownTransferKind = 0;
+        g_DataUpdateRan = 0;
         plat::modal::Reset();
         g_pRequestBuffer = nullptr;
         g_HostNewProtocol = 0;
@@ -67,7 +89,7 @@ protected:
         return env.store->GetIndexByCode(market->Exchange(m)[static_cast<std::size_t>(i)].code, m);
     }
     // Runs the dialog; the script waits for it to end itself.
-    INT_PTR Run(RefreshQuotesDlg& dlg) {
+    INT_PTR Run(plat::Dialog& dlg) {
         plat::modal::Handle([&](plat::ModalContext& ctx) {
             caption = ctx.Caption();
             for (int i = 0; i < 1000 && !ctx.Done(); ++i) {
@@ -84,12 +106,13 @@ protected:
     RequestBuffer rb;
     plat::Window* receiver = nullptr;
     std::vector<bool> registrations;
-    int kinds[2] = {};
+    int kinds[3] = {};
+    std::optional<qtest::TempDir> files, app;
     std::string caption;
     int lastPos = -1;
 };
 
-TEST_F(RefreshQuotesDlgTest, FetchesItsListInBatchesAndEndsItself) {
+TEST_F(HostDialogTest, FetchesItsListInBatchesAndEndsItself) {
     // 100 instruments of both exchanges: 80, then 20.
     std::vector<std::int16_t> list;
     for (int i = 0; i < 100; ++i) list.push_back(static_cast<std::int16_t>(NthIndex(i % 2, i / 2)));
@@ -110,7 +133,7 @@ TEST_F(RefreshQuotesDlgTest, FetchesItsListInBatchesAndEndsItself) {
     }
 }
 
-TEST_F(RefreshQuotesDlgTest, StatisticsStepsAskForTheOrderStatisticsOfStocks) {
+TEST_F(HostDialogTest, StatisticsStepsAskForTheOrderStatisticsOfStocks) {
     // Three stocks and the indexes: the indexes ask for no statistics.
     std::vector<std::int16_t> list, indexes;
     for (int m = 0; m < 2; ++m)
@@ -139,13 +162,56 @@ TEST_F(RefreshQuotesDlgTest, StatisticsStepsAskForTheOrderStatisticsOfStocks) {
         }
 }
 
-TEST_F(RefreshQuotesDlgTest, OfflineItEndsAtOnceAskingNothing) {
+TEST_F(HostDialogTest, OfflineItEndsAtOnceAskingNothing) {
     g_MainHostOnline = 0;
     const std::size_t before = host.CountCode(1397);
     RefreshQuotesDlg dlg(kRefreshModeMarket, {static_cast<std::int16_t>(NthIndex(0, 0))});
     EXPECT_EQ(Run(dlg), IDOK);
     EXPECT_EQ(dlg.Sent(), 0);
     EXPECT_EQ(host.CountCode(1397), before);
+}
+
+TEST_F(HostDialogTest, UpdateFetchesTheNamedFileInPieces) {
+    std::string bytes(65000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('A' + i % 26);
+    files->write("vipdoc/sz/lday/sz000001.day", bytes);
+    const std::string local = plat::JoinPath(g_AppPath, "vipdoc/sz/lday/sz000001.day");
+    g_DownRemoteFile = "vipdoc/sz/lday/sz000001.day";
+    g_DownLocalFile = local;
+    g_DownTransferKind = 3;
+    CUpdateDataDlg dlg;
+    EXPECT_EQ(Run(dlg), IDOK) << dlg.Error();
+    EXPECT_EQ(caption, "更新数据");
+    EXPECT_EQ(qtest::ReadFile(local), bytes);
+    std::vector<std::uint32_t> offsets;
+    for (const hostsim::ReceivedRequest& r : host.Requests())
+        if (r.code() == 1721) offsets.push_back(r.body[2] | (r.body[3] << 8) | (r.body[4] << 16) | (r.body[5] << 24));
+    EXPECT_EQ(offsets, (std::vector<std::uint32_t>{0, 30000, 60000}));
+    EXPECT_EQ(kinds[2], 4) << "the length and three pieces, all of kind 16";
+    EXPECT_EQ(g_DataUpdateRan, 1);
+    EXPECT_EQ(registrations, (std::vector<bool>{true, false}));
+}
+
+TEST_F(HostDialogTest, UpdateRefusesAPathOutsideItsFoldersAndAMissingFile) {
+    files->write("a.day", "x");
+    struct Case {
+        const char* what;
+        std::string remote, local;
+    };
+    const Case cases[] = {{"outside both folders", "a.day", "/tmp/elsewhere/a.day"},
+                          {"climbing out", "a.day", plat::JoinPath(g_AppPath, "vipdoc/../../a.day")},
+                          {"the host has no such file", "nothing.day", plat::JoinPath(g_AppPath, "b.day")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_DownRemoteFile = c.remote;
+        g_DownLocalFile = c.local;
+        g_DownTransferKind = 3;
+        CUpdateDataDlg dlg;
+        EXPECT_EQ(Run(dlg), IDCANCEL);
+        EXPECT_FALSE(dlg.Error().empty());
+        EXPECT_FALSE(std::filesystem::exists(c.local));
+    }
+    EXPECT_EQ(g_DataUpdateRan, 0);
 }
 
 }  // namespace
