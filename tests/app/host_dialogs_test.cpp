@@ -89,10 +89,17 @@ protected:
         return env.store->GetIndexByCode(market->Exchange(m)[static_cast<std::size_t>(i)].code, m);
     }
     // Runs the dialog; the script waits for it to end itself.
-    INT_PTR Run(plat::Dialog& dlg) {
-        plat::modal::Handle([&](plat::ModalContext& ctx) {
+    INT_PTR Run(plat::Dialog& dlg, const std::string& png = {}) {
+        plat::modal::Handle([&, png](plat::ModalContext& ctx) {
             caption = ctx.Caption();
             for (int i = 0; i < 1000 && !ctx.Done(); ++i) {
+                if (i == 0 && !png.empty()) {
+                    // What the user sees while the first batch is out.
+                    dlg.RedrawWindow(nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+                    dlg.RefreshScreen();
+                    dlg.ScreenImage().SavePng((qtest::ArtifactDir() / png).string());
+                    shownText = dlg.GetItemText(0xFFFF);
+                }
                 ctx.Pump();
                 if (auto* p = dynamic_cast<plat::Progress*>(ctx.Item(kRefreshQuotesProgressId))) lastPos = p->GetPos();
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -110,6 +117,7 @@ protected:
     std::optional<qtest::TempDir> files, app;
     std::string caption;
     int lastPos = -1;
+    std::string shownText;
 };
 
 TEST_F(HostDialogTest, FetchesItsListInBatchesAndEndsItself) {
@@ -118,8 +126,10 @@ TEST_F(HostDialogTest, FetchesItsListInBatchesAndEndsItself) {
     for (int i = 0; i < 100; ++i) list.push_back(static_cast<std::int16_t>(NthIndex(i % 2, i / 2)));
     const std::size_t before = host.CountCode(1397);
     RefreshQuotesDlg dlg(kRefreshModeList, list);
-    EXPECT_EQ(Run(dlg), IDOK);
+    EXPECT_EQ(Run(dlg, "refresh_quotes_dlg.png"), IDOK);
     EXPECT_EQ(caption, "刷新行情");
+    EXPECT_EQ(shownText, "正在刷新行情,请稍候...");
+    EXPECT_EQ(lastPos, 100) << "the bar full after the last batch";
     EXPECT_EQ(host.CountCode(1397) - before, 2u);
     EXPECT_EQ(dlg.Sent(), 2);
     EXPECT_EQ(dlg.Received(), 2);

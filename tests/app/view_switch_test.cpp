@@ -1323,6 +1323,13 @@ TEST_F(RollingTest, SettingsAfterOkRelayTheRows) {
         auto* slow = dynamic_cast<plat::Button*>(ctx.Item(RollInfoSetDlg::kSlowRowId));
         ASSERT_NE(slow, nullptr);
         slow->SetCheck(BST_UNCHECKED);
+        if (plat::Window* w = ctx.GetWindow()) {
+            w->RedrawWindow(nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            w->RefreshScreen();
+            // The slow row's box shows its new state: no tick inside it.
+            EXPECT_EQ(dynamic_cast<plat::Button*>(ctx.Item(RollInfoSetDlg::kSlowRowId))->GetCheck(), BST_UNCHECKED);
+            w->ScreenImage().SavePng((qtest::ArtifactDir() / "roll_info_settings.png").string());
+        }
         ctx.Press(IDOK);
     });
     frame->ExecuteCommand(1700);
