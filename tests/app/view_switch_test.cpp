@@ -42,6 +42,8 @@
 #include "core/data_hooks.h"
 #include "options/refresh_quotes_dlg.h"
 #include "options/update_data_dlg.h"
+#include "platform/profile.h"
+#include "quotes/kqs_set_dlg.h"
 #include "config_fixture.h"
 #include "controls/frame_hooks.h"
 #include "core/frame_messages.h"
@@ -1563,9 +1565,33 @@ TEST_F(ViewSwitchTest, WarrantBooksNeedTheHostAndTheLevelTwoLogin) {
     plat::Window* large = ToolWindowOf(ToolWindow::WarrantBookLarge);
     ASSERT_NE(large, nullptr);
     EXPECT_EQ(large->GetParent(), nullptr) << "the large window belongs to the desktop";
+    // The settings close both books first, then edit the two options.
+    g_KQS_Use10 = 0;
+    g_KQS_RelationGP = 0;
+    bool closedFirst = false, enabledFive = false, enabledTen = true;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        Pump();
+        closedFirst = ToolWindowOf(ToolWindow::WarrantBookLarge) == nullptr;
+        EXPECT_EQ(ctx.Caption(), "dudid设置");
+        enabledFive = ctx.Item(KQSSetDlg::kRelationId)->IsWindowEnabled();
+        auto* relation = dynamic_cast<plat::Button*>(ctx.Item(KQSSetDlg::kRelationId));
+        relation->SetCheck(BST_CHECKED);
+        dynamic_cast<plat::Button*>(ctx.Item(KQSSetDlg::kFiveLevelId))->SetCheck(BST_UNCHECKED);
+        dynamic_cast<plat::Button*>(ctx.Item(KQSSetDlg::kTenLevelId))->SetCheck(BST_CHECKED);
+        ctx.Press(KQSSetDlg::kTenLevelId);
+        enabledTen = ctx.Item(KQSSetDlg::kRelationId)->IsWindowEnabled();
+        ctx.Press(IDOK);
+    });
     frame->ExecuteCommand(33660);
     Pump();
-    EXPECT_EQ(ToolWindowOf(ToolWindow::WarrantBookLarge), nullptr) << "the settings close both first";
+    EXPECT_TRUE(closedFirst);
+    EXPECT_TRUE(enabledFive) << "the follow box belongs to the five-level mode";
+    EXPECT_FALSE(enabledTen);
+    EXPECT_EQ(g_KQS_Use10, 1);
+    EXPECT_EQ(g_KQS_RelationGP, 1);
+    const std::string ini = (home / "user.ini").string();
+    EXPECT_EQ(plat::GetProfileString(ini, "Other", "KQS_Use10", ""), "1");
+    EXPECT_EQ(plat::GetProfileString(ini, "Other", "KQS_RelationGP", ""), "1");
     g_MainHostOnline = 0;
     g_Level2Mode = 0;
     g_KQS_Use10 = 1;

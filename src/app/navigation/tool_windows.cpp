@@ -12,6 +12,7 @@
 #include "core/message_box.h"
 #include "core/user_options.h"
 #include "platform/command.h"
+#include "quotes/kqs_set_dlg.h"
 
 namespace {
 
@@ -226,5 +227,7 @@ void InstallToolWindowCommands(plat::CommandTarget& frame) {
     frame.OnCommandId(33660, [] {
         for (ToolWindow k : {ToolWindow::WarrantBookLarge, ToolWindow::WarrantBookSmall})
             if (plat::Window* w = ToolWindowOf(k)) w->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        KQSSetDlg dlg(NavFrame());
+        dlg.DoModal();
     });
 }
