@@ -533,6 +533,11 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case UM_TOOL_WINDOW_CLOSED:
         OnToolWindowClosed(wp);
         return 0;
+    case UM_POPUP_PAGE_A:
+    case UM_POPUP_PAGE_B:
+    case UM_POPUP_PAGE_C:
+        ShowPopupPage(msg, wp);
+        return 0;
     case UM_SHOW_STOCK_BLOCKS:
         ShowStockBlocks(wp, lp);
         return 0;

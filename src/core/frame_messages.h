@@ -46,6 +46,9 @@ inline constexpr UINT UM_CONNECT_EXT_HOST = 0x1813;    // the frame connects the
 inline constexpr UINT UM_OPEN_FUNCTION = 0x1900;       // wParam kind, lParam item code
 inline constexpr UINT UM_SHOW_URGENT_NOTICES = 0x1C04; // wParam 0
 inline constexpr UINT UM_TRAY_NOTIFY = 0x1C03;         // the tray icon's callback: lParam the mouse message
+// The four pop-up browser windows (wParam 1: caption and address anew).
+inline constexpr UINT UM_POPUP_PAGE_A = 0x884, UM_POPUP_PAGE_B = 0x885, UM_POPUP_PAGE_C = 0x886;
+inline constexpr UINT UM_POPUP_STOCK_PAGE = 0x887;
 // A tool window closes (wParam the window object): the frame destroys it. A
 // number of our own: 0xA7 is a system mouse message.
 inline constexpr UINT UM_TOOL_WINDOW_CLOSED = 0x1C10;

@@ -24,6 +24,7 @@
 #include "core/ui_utils.h"
 #include "info/internal_url.h"
 #include "info/roll_info_set_dlg.h"
+#include "info/pop_ie_dlg.h"
 #include "libs/info/info_mines.h"
 #include "platform/process.h"
 #include "app/navigation/frame_requests.h"
@@ -1538,6 +1539,42 @@ TEST_F(ViewSwitchTest, ViewMessagesOpenTheirToolWindows) {
     ASSERT_EQ(messages(ToolWindow::SeatTracking).size(), 1u);
     EXPECT_EQ(messages(ToolWindow::SeatTracking)[0].wp, static_cast<WPARAM>(-1));
     g_ExtHostOnline = 0;
+}
+
+TEST_F(ViewSwitchTest, PopupBrowsersTakeTheirSharedPagePair) {
+    g_PopPages[0] = {"资讯", "http://a.example.com/1"};
+    g_PopPages[1] = {"公告", "http://b.example.com/2"};
+    frame->SendMessage(UM_POPUP_PAGE_C, 0);
+    auto* c = dynamic_cast<CPopIEDlg*>(ToolWindowOf(ToolWindow::PopPageC));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetWindowText(), "资讯");
+    EXPECT_EQ(c->Page().Shown(), (std::vector<std::string>{"http://a.example.com/1"}));
+    EXPECT_EQ((std::vector<int>{c->Kind(), c->Flag(), c->Value()}), (std::vector<int>{0, 0, 0}));
+    // Open already: wParam 0 leaves the page, 1 loads the pair again.
+    g_PopPages[0] = {"资讯2", "http://a.example.com/3"};
+    c->ShowWindow(SW_MINIMIZE);
+    frame->SendMessage(UM_POPUP_PAGE_C, 0);
+    EXPECT_FALSE(c->IsIconic()) << "restored";
+    EXPECT_EQ(c->Page().Shown().size(), 1u);
+    frame->SendMessage(UM_POPUP_PAGE_C, 1);
+    EXPECT_EQ(c->GetWindowText(), "资讯2");
+    EXPECT_EQ(c->Page().GetLocationURL(), "http://a.example.com/3");
+    // 0x884 and 0x885 take the second pair, each its own window.
+    frame->SendMessage(UM_POPUP_PAGE_A, 0);
+    frame->SendMessage(UM_POPUP_PAGE_B, 0);
+    auto* a = dynamic_cast<CPopIEDlg*>(ToolWindowOf(ToolWindow::PopPageA));
+    auto* b = dynamic_cast<CPopIEDlg*>(ToolWindowOf(ToolWindow::PopPageB));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->Page().GetLocationURL(), "http://b.example.com/2");
+    EXPECT_EQ((std::vector<int>{a->Kind(), a->Flag(), a->Value()}), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ((std::vector<int>{b->Kind(), b->Flag(), b->Value()}), (std::vector<int>{0, 1, 1}));
+    // Its close tells the frame, which forgets it.
+    a->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    Pump();
+    EXPECT_EQ(ToolWindowOf(ToolWindow::PopPageA), nullptr);
+    g_PopPages[0] = g_PopPages[1] = {};
 }
 
 TEST_F(ViewSwitchTest, WarrantBooksNeedTheHostAndTheLevelTwoLogin) {

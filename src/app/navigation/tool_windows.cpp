@@ -11,6 +11,7 @@
 #include "core/instrument_store.h"
 #include "core/message_box.h"
 #include "core/user_options.h"
+#include "info/pop_ie_dlg.h"
 #include "platform/command.h"
 #include "quotes/kqs_set_dlg.h"
 
@@ -23,7 +24,7 @@ std::array<HWND, kSlots> g_SlotHandles{};
 const char* const kTitles[kSlots] = {"综合排名",     "条件选股",     "定制选股",   "智能选股",         "插件选股",
                                      "综合选股",     "探索最佳指标", "dudid",      "dudid",            "经纪席位追踪",
                                      "主力监控精灵", "在线人气",     "深沪权息查询", "最近浏览品种",     "所属板块",
-                                     "个股对指数的贡献度", "股票组合计算", "网络流量统计"};
+                                     "个股对指数的贡献度", "股票组合计算", "网络流量统计", "", "", ""};
 
 plat::DialogTemplate PlaceholderTemplate(const std::string& title) {
     plat::DialogTemplate t;
@@ -53,6 +54,10 @@ HWND FrameHwnd() {
 // The window of a slot, made anew: the built ones, else a stand-in.
 plat::Dialog* MakeWindow(ToolWindow kind) {
     if (kind == ToolWindow::TrafficStats) return new CTrafficStatDlg(NavFrame());
+    // (kind, flag, value) of the pop-up browsers of 0x884, 0x885 and 0x886.
+    if (kind == ToolWindow::PopPageA) return new CPopIEDlg(NavFrame(), 0, 1, 0);
+    if (kind == ToolWindow::PopPageB) return new CPopIEDlg(NavFrame(), 0, 1, 1);
+    if (kind == ToolWindow::PopPageC) return new CPopIEDlg(NavFrame(), 0, 0, 0);
     // The large warrant book belongs to the desktop, the others to the frame.
     plat::Window* owner = kind == ToolWindow::WarrantBookLarge ? nullptr : NavFrame();
     return new ToolWindowPlaceholder(kTitles[static_cast<int>(kind)], owner);
@@ -188,6 +193,21 @@ void ShowWarrantBook() {
         return;
     }
     OpenToolWindow(g_KQS_Use10 ? ToolWindow::WarrantBookSmall : ToolWindow::WarrantBookLarge);
+}
+
+void ShowPopupPage(UINT msg, WPARAM reload) {
+    const ToolWindow kind = msg == UM_POPUP_PAGE_A   ? ToolWindow::PopPageA
+                            : msg == UM_POPUP_PAGE_B ? ToolWindow::PopPageB
+                            : msg == UM_POPUP_PAGE_C ? ToolWindow::PopPageC
+                                                     : ToolWindow::Count;
+    if (kind == ToolWindow::Count) return;
+    const PopPage& pair = g_PopPages[kind == ToolWindow::PopPageC ? 0 : 1];
+    bool created = false;
+    auto* w = dynamic_cast<CPopIEDlg*>(OpenToolWindow(kind, &created));
+    if (w == nullptr || (!created && reload != 1)) return;
+    w->SetCaption(pair.caption);
+    w->SetUrl(pair.url, -1);
+    w->Navigate();
 }
 
 void InstallToolWindowCommands(plat::CommandTarget& frame) {

@@ -30,6 +30,9 @@ enum class ToolWindow {
     IndexContribution, // 个股对指数的贡献度 (6043)
     StockSetCalc,      // 股票组合计算 (32979)
     TrafficStats,      // 网络流量统计 (32921)
+    PopPageA,          // the pop-up browser windows of 0x884 .. 0x886
+    PopPageB,
+    PopPageC,
     Count
 };
 
@@ -81,6 +84,11 @@ void ShowSeatTracking(WPARAM stock);
 // 33661 (dudid): needs the main host and the Level-2 login; the small window
 // with KQS_Use10 on, else the large one. 33660 closes both first.
 void ShowWarrantBook();
+
+// UM_POPUP_PAGE_A .. _C: the pop-up browser window of the message; a new one
+// takes its shared page pair, an open one is restored and, with wParam 1, gets
+// the pair's caption and address again and loads the page.
+void ShowPopupPage(UINT msg, WPARAM reload);
 
 // The commands of the tool windows on a command target (the main frame).
 void InstallToolWindowCommands(plat::CommandTarget& frame);
