@@ -536,6 +536,7 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case UM_POPUP_PAGE_A:
     case UM_POPUP_PAGE_B:
     case UM_POPUP_PAGE_C:
+    case UM_POPUP_STOCK_PAGE:
         ShowPopupPage(msg, wp);
         return 0;
     case UM_SHOW_STOCK_BLOCKS:

@@ -1,8 +1,10 @@
 #include "info/pop_ie_dlg.h"
 
 #include "core/frame_messages.h"
+#include "platform/eventloop.h"
 
 PopPage g_PopPages[2];
+std::string g_DepthQueryURL;
 
 namespace {
 plat::DialogTemplate PopTemplate() {
@@ -14,7 +16,8 @@ plat::DialogTemplate PopTemplate() {
 }  // namespace
 
 CPopIEDlg::CPopIEDlg(plat::Window* parent, int kind, int flag, int value)
-    : plat::Dialog(PopTemplate(), parent), kind_(kind), flag_(flag), value_(value) {}
+    : plat::Dialog(PopTemplate(), parent), kind_(kind), flag_(flag), value_(value),
+      owner_(parent ? parent->GetSafeHwnd() : nullptr) {}
 
 BOOL CPopIEDlg::OnInitDialog() {
     plat::Dialog::OnInitDialog();
@@ -36,5 +39,6 @@ void CPopIEDlg::Navigate() {
 void CPopIEDlg::OnCancel() {
     // Modeless: the owner destroys the window once this handler has returned.
     ShowWindow(SW_HIDE);
-    if (plat::Window* owner = GetParent()) owner->PostMessage(UM_TOOL_WINDOW_CLOSED, reinterpret_cast<WPARAM>(this), 0);
+    // Held by handle: an owner gone by now gets nothing.
+    if (owner_) plat::PostMessage(owner_, UM_TOOL_WINDOW_CLOSED, reinterpret_cast<WPARAM>(this), 0);
 }

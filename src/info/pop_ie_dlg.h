@@ -14,6 +14,9 @@ struct PopPage {
 };
 // 0 the first pair (UM_POPUP_PAGE_C), 1 the second (UM_POPUP_PAGE_A and _B).
 extern PopPage g_PopPages[2];
+// The address of the depth-query page of an instrument (a setting of ours;
+// empty: the window opens without a page).
+extern std::string g_DepthQueryURL;
 
 class CPopIEDlg : public plat::Dialog {
 public:
@@ -38,6 +41,7 @@ protected:
 
 private:
     int kind_, flag_, value_;
+    HWND owner_ = nullptr;  // told when the window closes
     std::string url_;
     int stock_ = -1;
     plat::WebView page_;

@@ -1577,6 +1577,24 @@ TEST_F(ViewSwitchTest, PopupBrowsersTakeTheirSharedPagePair) {
     g_PopPages[0] = g_PopPages[1] = {};
 }
 
+TEST_F(ViewSwitchTest, TheDepthPageNeedsAnActiveInstrument) {
+    g_DepthQueryURL = "http://depth.example.com/q";
+    frame->SendMessage(UM_POPUP_STOCK_PAGE, 1);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::PopStockPage), nullptr) << "no active view";
+    Open("Grid");
+    g_Answers["Grid"].stock = 10;
+    frame->SendMessage(UM_POPUP_STOCK_PAGE, 1);
+    auto* w = dynamic_cast<CPopIEDlg*>(ToolWindowOf(ToolWindow::PopStockPage));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetWindowText(), "深度查询");
+    EXPECT_EQ(w->Page().GetLocationURL(), "http://depth.example.com/q");
+    EXPECT_EQ((std::vector<int>{w->Kind(), w->Flag(), w->Value()}), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(CountOf(nav_class::kCom), 1) << "wParam 1 from a grid view opens the composite view";
+    frame->SendMessage(UM_POPUP_STOCK_PAGE, 1);
+    EXPECT_EQ(CountOf(nav_class::kCom), 1) << "from the composite view it stays";
+    g_DepthQueryURL.clear();
+}
+
 TEST_F(ViewSwitchTest, WarrantBooksNeedTheHostAndTheLevelTwoLogin) {
     struct Case {
         int online, level2, use10;

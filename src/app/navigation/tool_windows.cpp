@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
 #include "comm/comm_dialogs.h"
 #include "comm/comm_globals.h"
@@ -24,7 +25,7 @@ std::array<HWND, kSlots> g_SlotHandles{};
 const char* const kTitles[kSlots] = {"综合排名",     "条件选股",     "定制选股",   "智能选股",         "插件选股",
                                      "综合选股",     "探索最佳指标", "dudid",      "dudid",            "经纪席位追踪",
                                      "主力监控精灵", "在线人气",     "深沪权息查询", "最近浏览品种",     "所属板块",
-                                     "个股对指数的贡献度", "股票组合计算", "网络流量统计", "", "", ""};
+                                     "个股对指数的贡献度", "股票组合计算", "网络流量统计", "", "", "", "深度查询"};
 
 plat::DialogTemplate PlaceholderTemplate(const std::string& title) {
     plat::DialogTemplate t;
@@ -58,6 +59,7 @@ plat::Dialog* MakeWindow(ToolWindow kind) {
     if (kind == ToolWindow::PopPageA) return new CPopIEDlg(NavFrame(), 0, 1, 0);
     if (kind == ToolWindow::PopPageB) return new CPopIEDlg(NavFrame(), 0, 1, 1);
     if (kind == ToolWindow::PopPageC) return new CPopIEDlg(NavFrame(), 0, 0, 0);
+    if (kind == ToolWindow::PopStockPage) return new CPopIEDlg(NavFrame(), 1, 0, 0);
     // The large warrant book belongs to the desktop, the others to the frame.
     plat::Window* owner = kind == ToolWindow::WarrantBookLarge ? nullptr : NavFrame();
     return new ToolWindowPlaceholder(kTitles[static_cast<int>(kind)], owner);
@@ -195,7 +197,29 @@ void ShowWarrantBook() {
     OpenToolWindow(g_KQS_Use10 ? ToolWindow::WarrantBookSmall : ToolWindow::WarrantBookLarge);
 }
 
+namespace {
+void ShowStockPage(WPARAM reload) {
+    const int stock = GetActiveViewStock();
+    if (stock < 0) return;
+    bool created = false;
+    auto* w = dynamic_cast<CPopIEDlg*>(OpenToolWindow(ToolWindow::PopStockPage, &created));
+    if (w == nullptr) return;
+    if (created) {
+        w->SetCaption("深度查询");
+        w->SetUrl(g_DepthQueryURL, stock);
+        w->Navigate();
+    }
+    const int cls = NavActiveClass();
+    if (reload == 1 && cls != nav_class::kCom && cls != nav_class::kCom2) FindOrOpenView("Com");
+    if (plat::Window* f = NavFrame()) f->SetActiveWindow();
+}
+}  // namespace
+
 void ShowPopupPage(UINT msg, WPARAM reload) {
+    if (msg == UM_POPUP_STOCK_PAGE) {
+        ShowStockPage(reload);
+        return;
+    }
     const ToolWindow kind = msg == UM_POPUP_PAGE_A   ? ToolWindow::PopPageA
                             : msg == UM_POPUP_PAGE_B ? ToolWindow::PopPageB
                             : msg == UM_POPUP_PAGE_C ? ToolWindow::PopPageC

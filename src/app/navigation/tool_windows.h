@@ -33,6 +33,7 @@ enum class ToolWindow {
     PopPageA,          // the pop-up browser windows of 0x884 .. 0x886
     PopPageB,
     PopPageC,
+    PopStockPage,      // 深度查询 of the active instrument (0x887)
     Count
 };
 
@@ -88,6 +89,9 @@ void ShowWarrantBook();
 // UM_POPUP_PAGE_A .. _C: the pop-up browser window of the message; a new one
 // takes its shared page pair, an open one is restored and, with wParam 1, gets
 // the pair's caption and address again and loads the page.
+// UM_POPUP_STOCK_PAGE: only for an active instrument: 深度查询 with its
+// address; then, with wParam 1 and an active view that is not a composite
+// view, "Com" is found or opened; the frame comes to the front.
 void ShowPopupPage(UINT msg, WPARAM reload);
 
 // The commands of the tool windows on a command target (the main frame).
