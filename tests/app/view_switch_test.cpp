@@ -1791,9 +1791,12 @@ TEST_F(LinkTest, LinksGoToTheDispatcherAsTheyStand) {
     g_WebInfoURL = "";
     // 2300 without a web-information address and 2303 past the list open nothing.
     for (UINT id : {9280u, 9282u, 2300u, 2301u, 2302u, 2303u, 2321u}) frame->ExecuteCommand(id);
-    EXPECT_EQ(Opened(5), (std::vector<std::string>{"http://www.Example.com/Corp", "http://bbs.example.com/f?id=3&x=Y",
-                                                   "https://a.example.com/1", "http://b.example.com/2?q=%E4",
-                                                   "http://f11.example.com/"}));
+    // The opener runs as its own program each time: they may finish in any order.
+    std::vector<std::string> opened = Opened(5);
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://b.example.com/2?q=%E4", "http://bbs.example.com/f?id=3&x=Y",
+                                                "http://f11.example.com/", "http://www.Example.com/Corp",
+                                                "https://a.example.com/1"}));
     EXPECT_TRUE(shown.empty());
 }
 
@@ -1805,7 +1808,9 @@ TEST_F(LinkTest, PagesOpenInTheBrowserOnlyAsWebAddresses) {
     frame->ExecuteCommand(32970);
     frame->ExecuteCommand(9299);
     frame->ExecuteCommand(33308);
-    EXPECT_EQ(Opened(2), (std::vector<std::string>{"https://help.example.com/a b", "http://service.example.com/"}))
+    std::vector<std::string> opened = Opened(2);
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://service.example.com/", "https://help.example.com/a b"}))
         << "the address is one argument; another scheme is not opened";
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].text.find("file:///etc/passwd"), std::string::npos);
