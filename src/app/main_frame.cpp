@@ -10,6 +10,9 @@
 #include "app/frame/child_frame.h"
 #include "app/frame/frame_create.h"
 #include "app/frame/frame_commands.h"
+#include "app/navigation/frame_refresh.h"
+#include "app/navigation/frame_rolling.h"
+#include "controls/caption_bar.h"
 #include "app/frame/frame_programs.h"
 #include "app/open_views.h"
 #include "app/navigation/frame_requests.h"
@@ -376,6 +379,18 @@ void CMainFrame::InstallNavigation() {
     FrameNavHooks& nav = GetFrameNavHooks();
     nav.cancelPopups = [this] { CancelPopups(); };
     nav.sidePanePage = [this](int kind) { return SideBarPage(kind); };
+    nav.activateMainChild = [this] {
+        if (auto* child = dynamic_cast<plat::MdiChildWnd*>(plat::Window::FromHandle(g_hStartupChild))) MDIActivate(child);
+    };
+    nav.showBar = [this](int which, bool show) { ShowTabBar(this, which, show); };
+    nav.sideBarFullSize = [this] { return AssistantFullSize(); };
+    nav.setSideBarFullSize = [this](bool on) { SetAssistantFullSize(on); };
+    nav.repaintCaption = [this] { SendMessage(WM_NCPAINT, 1, 0); };
+    nav.refreshInfoTrees = [this] { RefreshInfoTrees(this); };
+    nav.rebuildAlertList = [] { GetAlertEngine().BuildStockList(); };
+    nav.dialogBar = [this]() -> plat::Window* { return caption_.Bar(); };
+    nav.setReplyReceiver = [](int kind, plat::Window* w) { SetReplyReceiver(kind, w); };
+    nav.statusBar = [this]() -> plat::Window* { return status_.IsWindow() ? &status_ : nullptr; };
     InstallViewSwitch();
     InstallViewSwitchCommands(*this);
     InstallFrameRequestCommands(*this);
@@ -517,6 +532,34 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case UM_TOOL_WINDOW_CLOSED:
         OnToolWindowClosed(wp);
+        return 0;
+    case UM_POPUP_PAGE_A:
+    case UM_POPUP_PAGE_B:
+    case UM_POPUP_PAGE_C:
+    case UM_POPUP_STOCK_PAGE:
+        ShowPopupPage(msg, wp);
+        return 0;
+    case UM_SHOW_STOCK_BLOCKS:
+        ShowStockBlocks(wp, lp);
+        return 0;
+    case UM_SHOW_INDEX_CONTRIB:
+        ShowIndexContribution(wp);
+        return 0;
+    case UM_SHOW_SEAT_TRACK:
+        ShowSeatTracking(wp);
+        return 0;
+    case UM_ROLLINFO_TICKER_CLICK:
+        OnRollingClick(wp, lp);
+        return 0;
+    case UM_ROLLINFO_CLOSE_FAST:
+    case UM_ROLLINFO_CLOSE_SLOW:
+        CloseRollingRow(msg == UM_ROLLINFO_CLOSE_FAST ? 0 : 1);
+        return 0;
+    case UM_MARKET_REFRESH_STEP:
+        OnMarketRefreshStep(wp);
+        return 0;
+    case UM_RUN_QUOTE_REFRESH:
+        OnRunQuoteRefresh(reinterpret_cast<const GridListState*>(wp));
         return 0;
     case WM_COMMAND: {
         const int filter = FilterFrameCommand(wp, assistFull_);

@@ -23,6 +23,8 @@ inline constexpr UINT UM_SELECT_UNIT = 0x1410;           // wParam a value, lPar
 inline constexpr UINT UM_UPDATE_TOOLBAR = 0x1411;        // wParam the toolbar kind of the active view
 inline constexpr UINT UM_SHOW_STOCK_BLOCKS = 0x1798;     // wParam running index: the 所属板块 window
 inline constexpr UINT UM_RELOAD_GRID_TABS = 0x1799;      // 6041: rebuild the grid tabs
+inline constexpr UINT UM_SHOW_INDEX_CONTRIB = 0x179B;    // 6043: the 个股对指数的贡献度 window, wParam passed on
+inline constexpr UINT UM_SHOW_SEAT_TRACK = 0x179C;       // 6044: the seat tracking window, wParam instrument or -1
 inline constexpr UINT UM_OPEN_GRID_VIEW = 0x1820;        // wParam running index: show it in the grid view
 inline constexpr UINT UM_SHOW_CONTROLBAR = 0x1821;      // wParam which bar the frame hides (a number of our own)
 // A composite view continues a grid's list past its loaded rows: wParam the
@@ -44,14 +46,28 @@ inline constexpr UINT UM_CONNECT_EXT_HOST = 0x1813;    // the frame connects the
 inline constexpr UINT UM_OPEN_FUNCTION = 0x1900;       // wParam kind, lParam item code
 inline constexpr UINT UM_SHOW_URGENT_NOTICES = 0x1C04; // wParam 0
 inline constexpr UINT UM_TRAY_NOTIFY = 0x1C03;         // the tray icon's callback: lParam the mouse message
+// The four pop-up browser windows (wParam 1: caption and address anew).
+inline constexpr UINT UM_POPUP_PAGE_A = 0x884, UM_POPUP_PAGE_B = 0x885, UM_POPUP_PAGE_C = 0x886;
+inline constexpr UINT UM_POPUP_STOCK_PAGE = 0x887;
 // A tool window closes (wParam the window object): the frame destroys it. A
 // number of our own: 0xA7 is a system mouse message.
 inline constexpr UINT UM_TOOL_WINDOW_CLOSED = 0x1C10;
+// To the information views: show an information function (971, 973, 974 ...)
+// of lParam.
+inline constexpr UINT UM_SHOW_INFO_CONTENT = 0x1902;
+// To a basic-data view (or the active view when no list goes with it): show the
+// instrument of its slot. A number of our own.
+inline constexpr UINT UM_F10_SHOW_STOCK = 0x1C21;
 
 // Command numbers the frame posts to itself.
 inline constexpr UINT kCmdViewHistoryMenu = 33045;
 inline constexpr UINT kCmdConnectInfoHost = 33305;  // 连接资讯主站
 inline constexpr UINT kCmdRollInfoBar = 33335;      // 滚动资讯栏
+// The status bar's scrolling rows: a click on an item (wParam its kind, lParam
+// the item) and the close buttons of the fast and the slow row.
+inline constexpr UINT UM_ROLLINFO_TICKER_CLICK = 0x1D06;
+inline constexpr UINT UM_ROLLINFO_CLOSE_FAST = 0x1D07;
+inline constexpr UINT UM_ROLLINFO_CLOSE_SLOW = 0x1D08;
 
 // ---- Auxiliary commands of the frame ----
 inline constexpr UINT UM_TREE_REFRESH = 0x1913;         // wParam 1: the information trees refresh

@@ -139,6 +139,14 @@ void StatusBar::RelayoutFrame() {
     if (FrameWnd* f = GetDockingFrame()) f->RecalcLayout();
 }
 
+LRESULT StatusBar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == SB_SETMINHEIGHT) {
+        SetMinHeight(static_cast<int>(wp));
+        return 0;
+    }
+    return ControlBar::WindowProc(msg, wp, lp);
+}
+
 void StatusBar::SetMinHeight(int cy) {
     cy = std::max(0, cy);
     if (cy == minHeight_) return;

@@ -18,6 +18,8 @@ inline constexpr UINT SBPS_DISABLED = 0x4000;
 inline constexpr UINT SBPS_STRETCH = 0x8000;
 // A pane id that names no command (texts set by the program).
 inline constexpr UINT ID_SEPARATOR = 0;
+// The message form of SetMinHeight (wParam the height).
+inline constexpr UINT SB_SETMINHEIGHT = 0x408;
 
 namespace plat {
 
@@ -55,6 +57,7 @@ public:
     Size CalcFixedLayout(BOOL stretch, BOOL horz) override;
 
 protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     void OnPaint() override;
     void OnSize(UINT type, int cx, int cy) override;
 

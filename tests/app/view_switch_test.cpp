@@ -13,9 +13,20 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <thread>
 
 #include "app/doc_templates.h"
+#include "app/frame/alert_engine.h"
+#include "app/frame/frame_commands.h"
 #include "app/main_frame.h"
+#include "app/login/login_config.h"
+#include "core/ui_utils.h"
+#include "info/internal_url.h"
+#include "info/roll_info_set_dlg.h"
+#include "info/pop_ie_dlg.h"
+#include "libs/info/info_mines.h"
+#include "platform/process.h"
 #include "app/navigation/frame_requests.h"
 #include "app/navigation/layout_pages.h"
 #include "app/navigation/settings_sheets.h"
@@ -27,13 +38,24 @@
 #include "app/open_views.h"
 #include "comm/comm_globals.h"
 #include "comm/main_frame_replies.h"
+#include "comm/refresh_jobs.h"
+#include "comm/comm_dialogs.h"
+#include "core/data_hooks.h"
+#include "options/refresh_quotes_dlg.h"
+#include "options/update_data_dlg.h"
+#include "platform/profile.h"
+#include "quotes/kqs_set_dlg.h"
 #include "config_fixture.h"
 #include "controls/frame_hooks.h"
 #include "core/frame_messages.h"
 #include "core/market_category_hooks.h"
 #include "core/message_box.h"
+#include "core/core_hooks.h"
+#include "core/user_options.h"
 #include "formula/formula_engine.h"
 #include "libs/calc/calc_interface.h"
+#include "modules/trade_bridge.h"
+#include "modules/trade_kinds.h"
 #include "core/view_services.h"
 #include "platform/ctl_basic.h"
 #include "platform/eventloop.h"
@@ -640,6 +662,63 @@ TEST_F(ViewSwitchTest, FunctionNumbersPostTheirCommands) {
     EXPECT_TRUE(ran.empty());
 }
 
+TEST_F(ViewSwitchTest, TradingNumbersPostTheirOrderCommands) {
+    struct Case {
+        int number;
+        UINT command;
+    };
+    const Case cases[] = {{1000, 33029}, {1001, 5091}, {1002, 5322}, {1003, 5102}, {1004, 5324}, {1005, 5323},
+                          {1006, 5291}, {1007, 5302}, {1008, 5191}, {1009, 5202}, {1011, 5091}, {1015, 5095},
+                          {1016, 5081}, {1020, 5085}, {1021, 5102}, {1025, 5106}, {1026, 5112}, {1030, 5116},
+                          {1102, 624}};
+    std::vector<UINT> ran;
+    for (const Case& c : cases) frame->OnCommandId(c.command, [&ran, id = c.command] { ran.push_back(id); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        ran.clear();
+        SwitchView(0, c.number);
+        Pump();
+        EXPECT_EQ(ran, std::vector<UINT>{c.command});
+    }
+    ran.clear();
+    SwitchView(0, 1010);
+    SwitchView(0, 1031);
+    Pump();
+    EXPECT_TRUE(ran.empty()) << "1010 and 1031 are no order numbers";
+}
+
+TEST_F(ViewSwitchTest, GridTradingOnTheActiveCompositeView) {
+    TradeModuleSlots module;
+    module.present = 1;
+    int loggedIn = 0;
+    module.loggedInState = [&](int, int, int) { return loggedIn; };
+    g_pTradeModule = &module;
+    g_GridTradeMode = g_GridTradeLines = 0;
+    Open("Com");
+    g_Answers["Com"].stock = 10;  // 浦发银行
+    SwitchView(0, 1045);
+    EXPECT_EQ(g_GridTradeMode, 0) << "not logged in";
+    loggedIn = 1;
+    SwitchView(0, 1045);
+    EXPECT_EQ(g_GridTradeMode, 1);
+    EXPECT_EQ(g_GridTradeLines, 5);
+    SwitchView(0, 1043);
+    EXPECT_EQ(g_GridTradeMode, 0) << "on already: off, the line count not changed to 3";
+    EXPECT_EQ(g_GridTradeLines, 0);
+    g_Answers["Com"].stock = 3;  // 深证成指
+    SwitchView(0, 1042);
+    EXPECT_EQ(g_GridTradeMode, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "该品种不能进行此操作!");
+    EXPECT_EQ(shown[0].flags & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+    // A grid view is not a composite view.
+    Open("Grid");
+    g_Answers["Grid"].stock = 10;
+    SwitchView(0, 1041);
+    EXPECT_EQ(g_GridTradeMode, 0);
+    g_pTradeModule = nullptr;
+}
+
 TEST_F(ViewSwitchTest, ExportGoesToTheActiveViewAndRankingsToTheirBoards) {
     Open("Com");
     g_Log.clear();
@@ -898,6 +977,68 @@ TEST_F(ViewSwitchTest, HostCallKinds) {
     g_HasPopTip = 0;
 }
 
+TEST_F(ViewSwitchTest, HostCallsOnTheBars) {
+    ShowTabBar(frame.get(), 0, true);
+    ShowTabBar(frame.get(), 1, true);
+    ASSERT_TRUE(frame->SideBar().IsWindowVisible());
+    ASSERT_TRUE(frame->AssistArea().IsWindowVisible());
+    auto run = [](int kind) {
+        FormulaHostCall c;
+        c.kind = kind;
+        RunFormulaHostCall(c);
+    };
+    // 25: the main child frame, and the assistant area (first bar) goes.
+    run(25);
+    EXPECT_TRUE(frame->SideBar().IsWindowVisible());
+    EXPECT_FALSE(frame->AssistArea().IsWindowVisible());
+    // 26: the side bar goes.
+    run(26);
+    EXPECT_FALSE(frame->SideBar().IsWindowVisible());
+    // 30 toggles full size, but not in the independent-trading start offline.
+    g_MainHostOnline = 1;
+    run(30);
+    EXPECT_TRUE(frame->AssistantFullSize());
+    g_EmbedTabSel = 2;
+    g_MainHostOnline = 0;
+    run(30);
+    EXPECT_TRUE(frame->AssistantFullSize()) << "independent trading offline: kept";
+    // 26 leaves the bars alone there, with the bar at full size.
+    ShowTabBar(frame.get(), 0, true);
+    run(26);
+    EXPECT_TRUE(frame->SideBar().IsWindowVisible());
+    // 52 reads the trading run mode again.
+    qtest::WriteFile(home / "user.ini", "[Trans]\r\nRunType=2\r\n");
+    g_RunType = 0;
+    run(52);
+    EXPECT_EQ(g_RunType, 2);
+    // 29 there closes the program without asking.
+    g_HasPopTip = 1;
+    run(29);
+    Pump();
+    Pump();
+    EXPECT_EQ(g_QuietClose, 1);
+    EXPECT_FALSE(frame->IsWindow());
+    g_QuietClose = 0;
+    g_HasPopTip = 0;
+    g_EmbedTabSel = 0;
+    g_RunType = 0;
+}
+
+TEST_F(ViewSwitchTest, HostCallTwentyNineOutsideIndependentTradingHidesTheSideBar) {
+    ShowTabBar(frame.get(), 0, true);
+    g_EmbedTabSel = 2;
+    g_MainHostOnline = 1;  // online: not the independent start's case
+    FormulaHostCall c;
+    c.kind = 29;
+    RunFormulaHostCall(c);
+    Pump();
+    EXPECT_TRUE(frame->IsWindow());
+    EXPECT_EQ(g_QuietClose, 0);
+    EXPECT_FALSE(frame->SideBar().IsWindowVisible());
+    g_EmbedTabSel = 0;
+    g_MainHostOnline = 0;
+}
+
 TEST_F(ViewSwitchTest, KindFourteenStoresItsListInTheChosenBlock) {
     g_UserBlockCount = 1;
     std::memset(g_UserBlocks, 0, sizeof(UserBlockEntry));
@@ -1052,6 +1193,198 @@ TEST_F(ViewSwitchTest, TheCommandFilter) {
     g_MainHostOnline = 0;
 }
 
+TEST_F(ViewSwitchTest, QuoteRefreshesRunTheDialogOnce) {
+    struct Shown {
+        int mode;
+        std::vector<std::int16_t> list;
+        bool receiver;
+    };
+    std::vector<Shown> dialogs;
+    plat::modal::Reset();
+    auto script = [&] {
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            auto* dlg = dynamic_cast<RefreshQuotesDlg*>(ctx.GetWindow());
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(g_RefreshDialogBusy, 1);
+            dialogs.push_back({dlg->Mode(), dlg->Indexes(), ReplyReceiver(13) == dlg});
+            ctx.End(IDCANCEL);
+        });
+    };
+    g_RefreshIndexList = {3, 10, 11};
+    g_RefreshIndexCount = 3;
+    // Offline nothing runs.
+    frame->ExecuteCommand(kCmdRefreshQuotes);
+    frame->SendMessage(UM_MARKET_REFRESH_STEP, 4);
+    EXPECT_TRUE(dialogs.empty());
+    g_MainHostOnline = 1;
+    script();
+    frame->ExecuteCommand(kCmdRefreshQuotes);
+    script();
+    frame->SendMessage(UM_MARKET_REFRESH_STEP, 4);
+    // A composite view's state: rows 2..4 of its window.
+    auto state = std::make_unique<GridListState>();
+    state->valid = 1;
+    state->topRow = 2;
+    state->drawnRows = 3;
+    state->rowCount = 100;
+    for (int i = 0; i < 10; ++i) state->rows[i] = static_cast<std::uint16_t>(20 + i);
+    script();
+    frame->SendMessage(UM_RUN_QUOTE_REFRESH, reinterpret_cast<WPARAM>(state.get()));
+    ASSERT_EQ(dialogs.size(), 3u);
+    EXPECT_EQ(dialogs[0].mode, 0);
+    EXPECT_EQ(dialogs[0].list, (std::vector<std::int16_t>{3, 10, 11}));
+    EXPECT_EQ(dialogs[1].mode, 4);
+    EXPECT_EQ(dialogs[1].list, (std::vector<std::int16_t>{3, 10, 11}));
+    EXPECT_EQ(dialogs[2].mode, 1);
+    EXPECT_EQ(dialogs[2].list, (std::vector<std::int16_t>{22, 23, 24}));
+    for (const Shown& d : dialogs) EXPECT_TRUE(d.receiver) << "kind 13 goes to the dialog while it is open";
+    EXPECT_EQ(ReplyReceiver(13), nullptr);
+    EXPECT_EQ(g_RefreshDialogBusy, 0);
+    // An empty list, or a dialog already running, shows nothing.
+    state->rowCount = 2;
+    frame->SendMessage(UM_RUN_QUOTE_REFRESH, reinterpret_cast<WPARAM>(state.get()));
+    g_RefreshDialogBusy = 1;
+    frame->ExecuteCommand(kCmdRefreshQuotes);
+    EXPECT_EQ(dialogs.size(), 3u);
+    g_RefreshDialogBusy = 0;
+    g_MainHostOnline = 0;
+    ResetMarketRefreshState();
+}
+
+// The rolling information in the status bar: rows shown, the bar's height and
+// the switch's check mark.
+class RollingTest : public ViewSwitchTest {
+protected:
+    void SetUp() override {
+        ViewSwitchTest::SetUp();
+        ChromeSettings& c = GetChromeSettings();
+        c.supportStatusRoll = 1;
+        c.supportSlowStatusRoll = 1;
+        c.rollOpen[0] = c.rollOpen[1] = 0;
+        c.newsToggle = 0;
+        c.bigStatusBar = 0;
+    }
+    void TearDown() override {
+        ChromeSettings& c = GetChromeSettings();
+        c.supportStatusRoll = c.supportSlowStatusRoll = 0;
+        c.rollOpen[0] = c.rollOpen[1] = 0;
+        c.newsToggle = 0;
+        c.bigStatusBar = 0;
+        GetFrameHooks().rollTitles = nullptr;
+        ResetInfoMines();
+        ViewSwitchTest::TearDown();
+    }
+    int Height() const { return frame->Status().GetMinHeight(); }
+    int Checked() {
+        plat::CmdUI ui(kCmdRollInfoBar);
+        frame->UpdateCommandUI(ui);
+        return ui.Check();
+    }
+};
+
+TEST_F(RollingTest, TheSwitchOpensTheRowsAndSizesTheBar) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int fast, slow, toggle, height;
+    };
+    const Step steps[] = {
+        {"33335 on: both rows", [this] { frame->ExecuteCommand(33335); }, 1, 1, 1, 19 + 48},
+        {"the fast row's close", [this] { frame->SendMessage(UM_ROLLINFO_CLOSE_FAST); }, 0, 1, 1, 19 + 24},
+        {"the slow row's close", [this] { frame->SendMessage(UM_ROLLINFO_CLOSE_SLOW); }, 0, 0, 0, 19},
+        {"1702 opens them", [this] { frame->ExecuteCommand(1702); }, 1, 1, 1, 19 + 48},
+        {"1701 turns them off", [this] { frame->ExecuteCommand(1701); }, 0, 0, 0, 19},
+        {"big status bar", [this] {
+             GetChromeSettings().bigStatusBar = 1;
+             frame->ExecuteCommand(33335);
+         }, 1, 1, 1, 22 + 48},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        const ChromeSettings& c = GetChromeSettings();
+        EXPECT_EQ(c.rollOpen[0], st.fast);
+        EXPECT_EQ(c.rollOpen[1], st.slow);
+        EXPECT_EQ(c.newsToggle, st.toggle);
+        EXPECT_EQ(Checked(), st.toggle);
+        EXPECT_EQ(Height(), st.height);
+    }
+}
+
+TEST_F(RollingTest, SettingsAfterOkRelayTheRows) {
+    frame->ExecuteCommand(33335);
+    ASSERT_EQ(Height(), 19 + 48);
+    // Cancel, or OK without a change, leaves everything.
+    plat::modal::Handle([](plat::ModalContext& ctx) { ctx.Press(IDCANCEL); });
+    frame->ExecuteCommand(1700);
+    plat::modal::Handle([](plat::ModalContext& ctx) { ctx.Press(IDOK); });
+    frame->ExecuteCommand(1700);
+    EXPECT_EQ(Height(), 19 + 48);
+    std::string caption;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        caption = ctx.Caption();
+        auto* slow = dynamic_cast<plat::Button*>(ctx.Item(RollInfoSetDlg::kSlowRowId));
+        ASSERT_NE(slow, nullptr);
+        slow->SetCheck(BST_UNCHECKED);
+        if (plat::Window* w = ctx.GetWindow()) {
+            w->RedrawWindow(nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            w->RefreshScreen();
+            // The slow row's box shows its new state: no tick inside it.
+            EXPECT_EQ(dynamic_cast<plat::Button*>(ctx.Item(RollInfoSetDlg::kSlowRowId))->GetCheck(), BST_UNCHECKED);
+            w->ScreenImage().SavePng((qtest::ArtifactDir() / "roll_info_settings.png").string());
+        }
+        ctx.Press(IDOK);
+    });
+    frame->ExecuteCommand(1700);
+    EXPECT_EQ(caption, "滚动资讯设置");
+    EXPECT_EQ(GetChromeSettings().rollOpen[1], 0);
+    EXPECT_EQ(Height(), 19 + 24);
+}
+
+TEST_F(RollingTest, ClicksJumpOrShowTheTitle) {
+    Open("Grid");
+    frame->SendMessage(UM_ROLLINFO_TICKER_CLICK, 3, 10);
+    EXPECT_EQ(g_ComStockCode, "600000");
+    EXPECT_EQ(CountOf(nav_class::kCom), 1);
+    SetInfoTestMode(true);
+    GetFrameHooks().rollTitles = [](int) { return std::vector<RollText>{{"第一条"}, {"第二条"}}; };
+    frame->SendMessage(UM_ROLLINFO_TICKER_CLICK, 2, 3);  // past the list
+    frame->SendMessage(UM_ROLLINFO_TICKER_CLICK, 2, 0);
+    EXPECT_TRUE(InfoMineCallHistory().empty());
+    frame->SendMessage(UM_ROLLINFO_TICKER_CLICK, 2, 2);
+    const std::vector<InfoCall> calls = InfoMineCallHistory();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "INFO_ShowFunc");
+    EXPECT_EQ(calls[0].args[1], "976");
+}
+
+TEST_F(ViewSwitchTest, AFileDownloadPostsTheUpdateWithItsTexts) {
+    std::vector<std::string> seen;
+    auto script = [&] {
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            seen.push_back(ctx.Caption() + " " + g_DownRemoteFile + " " + g_DownLocalFile + " " +
+                           std::to_string(g_DownTransferKind) + " " + std::to_string(ReplyReceiver(16) != nullptr));
+            ctx.End(IDCANCEL);
+        });
+    };
+    ASSERT_TRUE(GetDataHooks().startFileDownload) << "installed with the view switch";
+    GetDataHooks().startFileDownload("vipdoc/sh/lday/sh600000.day", "/x/sh600000.day", 3);
+    EXPECT_EQ(g_DownRemoteFile, "vipdoc/sh/lday/sh600000.day");
+    Pump();
+    EXPECT_TRUE(seen.empty()) << "offline: no dialog";
+    g_MainHostOnline = 1;
+    script();
+    GetDataHooks().startFileDownload("data/day/47#IFL0.day", "/x/47#IFL0.day", 5);
+    EXPECT_TRUE(seen.empty()) << "posted, not run at once";
+    Pump();
+    EXPECT_EQ(seen, (std::vector<std::string>{"更新数据 data/day/47#IFL0.day /x/47#IFL0.day 5 1"}));
+    EXPECT_EQ(ReplyReceiver(16), nullptr);
+    g_MainHostOnline = 0;
+    g_DownRemoteFile.clear();
+    g_DownLocalFile.clear();
+    g_DownTransferKind = 0;
+}
+
 TEST_F(ViewSwitchTest, AfterHoursDownloadNeedsDownloadsAndTheHost) {
     g_CanDown = 0;
     frame->ExecuteCommand(9281);
@@ -1119,6 +1452,206 @@ TEST_F(ViewSwitchTest, ScreeningWindowsExcludeEachOther) {
     EXPECT_TRUE(enabled(33154));
 }
 
+TEST_F(ViewSwitchTest, EveryCatalogueWindowHasItsSlot) {
+    struct Case {
+        UINT command;
+        ToolWindow slot;
+        const char* title;
+    };
+    g_MainHostOnline = 1;
+    const Case cases[] = {{1927, ToolWindow::MainForceMonitor, "主力监控精灵"},
+                          {32160, ToolWindow::OnlinePopularity, "在线人气"},
+                          {32161, ToolWindow::DividendQuery, "深沪权息查询"},
+                          {32162, ToolWindow::RecentStocks, "最近浏览品种"},
+                          {32979, ToolWindow::StockSetCalc, "股票组合计算"},
+                          {33034, ToolWindow::BestIndicator, "探索最佳指标"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        frame->ExecuteCommand(c.command);
+        plat::Window* w = ToolWindowOf(c.slot);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->GetWindowText(), c.title);
+        EXPECT_TRUE(w->IsWindowVisible());
+        frame->ExecuteCommand(c.command);
+        EXPECT_EQ(ToolWindowOf(c.slot), w) << "one window";
+        // Its close tells the frame, which forgets it.
+        w->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        Pump();
+        EXPECT_EQ(ToolWindowOf(c.slot), nullptr);
+    }
+    // Function numbers 913 and 917 reach their windows.
+    SwitchView(0, 913);
+    SwitchView(0, 917);
+    Pump();
+    EXPECT_NE(ToolWindowOf(ToolWindow::StockSetCalc), nullptr);
+    EXPECT_NE(ToolWindowOf(ToolWindow::DividendQuery), nullptr);
+    // 在线人气 needs the main host.
+    DestroyToolWindows();
+    g_MainHostOnline = 0;
+    frame->ExecuteCommand(32160);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::OnlinePopularity), nullptr);
+}
+
+TEST_F(ViewSwitchTest, TheTrafficWindowIsTheRealOneShownEveryTime) {
+    frame->ExecuteCommand(32921);
+    auto* w = dynamic_cast<CTrafficStatDlg*>(ToolWindowOf(ToolWindow::TrafficStats));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsWindowVisible());
+    w->SendMessage(WM_COMMAND, IDCANCEL, 0);  // its close only hides it
+    Pump();
+    EXPECT_FALSE(w->IsWindowVisible());
+    frame->ExecuteCommand(32921);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::TrafficStats), w);
+    EXPECT_TRUE(w->IsWindowVisible());
+}
+
+TEST_F(ViewSwitchTest, ViewMessagesOpenTheirToolWindows) {
+    auto messages = [](ToolWindow k) {
+        auto* w = dynamic_cast<ToolWindowPlaceholder*>(ToolWindowOf(k));
+        return w ? w->messages : std::vector<ToolWindowPlaceholder::Message>{};
+    };
+    // 所属板块: only for an instrument of the store.
+    frame->SendMessage(UM_SHOW_STOCK_BLOCKS, 3000, 0);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::StockBlocks), nullptr);
+    frame->SendMessage(UM_SHOW_STOCK_BLOCKS, 10, 7);
+    ASSERT_EQ(messages(ToolWindow::StockBlocks).size(), 1u);
+    EXPECT_EQ(messages(ToolWindow::StockBlocks)[0].msg, UM_SHOW_STOCK_BLOCKS);
+    EXPECT_EQ(messages(ToolWindow::StockBlocks)[0].wp, 10u);
+    EXPECT_EQ(messages(ToolWindow::StockBlocks)[0].lp, 7);
+    // The contribution window hears whether it was just made.
+    frame->SendMessage(UM_SHOW_INDEX_CONTRIB, 10, 0);
+    frame->SendMessage(UM_SHOW_INDEX_CONTRIB, 16, 0);
+    const auto contrib = messages(ToolWindow::IndexContribution);
+    ASSERT_EQ(contrib.size(), 2u);
+    EXPECT_EQ(contrib[0].lp, 1);
+    EXPECT_EQ(contrib[1].wp, 16u);
+    EXPECT_EQ(contrib[1].lp, 0);
+    // Seat tracking needs the extended host.
+    g_FundMarketName = "扩展行情";
+    frame->ExecuteCommand(34392);
+    Pump();
+    EXPECT_EQ(ToolWindowOf(ToolWindow::SeatTracking), nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "没有连接扩展行情，请先连接!");
+    g_ExtHostOnline = 1;
+    frame->ExecuteCommand(34392);
+    Pump();
+    ASSERT_EQ(messages(ToolWindow::SeatTracking).size(), 1u);
+    EXPECT_EQ(messages(ToolWindow::SeatTracking)[0].wp, static_cast<WPARAM>(-1));
+    g_ExtHostOnline = 0;
+}
+
+TEST_F(ViewSwitchTest, PopupBrowsersTakeTheirSharedPagePair) {
+    g_PopPages[0] = {"资讯", "http://a.example.com/1"};
+    g_PopPages[1] = {"公告", "http://b.example.com/2"};
+    frame->SendMessage(UM_POPUP_PAGE_C, 0);
+    auto* c = dynamic_cast<CPopIEDlg*>(ToolWindowOf(ToolWindow::PopPageC));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetWindowText(), "资讯");
+    EXPECT_EQ(c->Page().Shown(), (std::vector<std::string>{"http://a.example.com/1"}));
+    EXPECT_EQ((std::vector<int>{c->Kind(), c->Flag(), c->Value()}), (std::vector<int>{0, 0, 0}));
+    // Open already: wParam 0 leaves the page, 1 loads the pair again.
+    g_PopPages[0] = {"资讯2", "http://a.example.com/3"};
+    c->ShowWindow(SW_MINIMIZE);
+    frame->SendMessage(UM_POPUP_PAGE_C, 0);
+    EXPECT_FALSE(c->IsIconic()) << "restored";
+    EXPECT_EQ(c->Page().Shown().size(), 1u);
+    frame->SendMessage(UM_POPUP_PAGE_C, 1);
+    EXPECT_EQ(c->GetWindowText(), "资讯2");
+    EXPECT_EQ(c->Page().GetLocationURL(), "http://a.example.com/3");
+    // 0x884 and 0x885 take the second pair, each its own window.
+    frame->SendMessage(UM_POPUP_PAGE_A, 0);
+    frame->SendMessage(UM_POPUP_PAGE_B, 0);
+    auto* a = dynamic_cast<CPopIEDlg*>(ToolWindowOf(ToolWindow::PopPageA));
+    auto* b = dynamic_cast<CPopIEDlg*>(ToolWindowOf(ToolWindow::PopPageB));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->Page().GetLocationURL(), "http://b.example.com/2");
+    EXPECT_EQ((std::vector<int>{a->Kind(), a->Flag(), a->Value()}), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ((std::vector<int>{b->Kind(), b->Flag(), b->Value()}), (std::vector<int>{0, 1, 1}));
+    // Its close tells the frame, which forgets it.
+    a->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    Pump();
+    EXPECT_EQ(ToolWindowOf(ToolWindow::PopPageA), nullptr);
+    g_PopPages[0] = g_PopPages[1] = {};
+}
+
+TEST_F(ViewSwitchTest, TheDepthPageNeedsAnActiveInstrument) {
+    g_DepthQueryURL = "http://depth.example.com/q";
+    frame->SendMessage(UM_POPUP_STOCK_PAGE, 1);
+    EXPECT_EQ(ToolWindowOf(ToolWindow::PopStockPage), nullptr) << "no active view";
+    Open("Grid");
+    g_Answers["Grid"].stock = 10;
+    frame->SendMessage(UM_POPUP_STOCK_PAGE, 1);
+    auto* w = dynamic_cast<CPopIEDlg*>(ToolWindowOf(ToolWindow::PopStockPage));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetWindowText(), "深度查询");
+    EXPECT_EQ(w->Page().GetLocationURL(), "http://depth.example.com/q");
+    EXPECT_EQ((std::vector<int>{w->Kind(), w->Flag(), w->Value()}), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(CountOf(nav_class::kCom), 1) << "wParam 1 from a grid view opens the composite view";
+    frame->SendMessage(UM_POPUP_STOCK_PAGE, 1);
+    EXPECT_EQ(CountOf(nav_class::kCom), 1) << "from the composite view it stays";
+    g_DepthQueryURL.clear();
+}
+
+TEST_F(ViewSwitchTest, WarrantBooksNeedTheHostAndTheLevelTwoLogin) {
+    struct Case {
+        int online, level2, use10;
+        const char* told;
+        ToolWindow opens;
+    };
+    const Case cases[] = {{0, 1, 1, "请先连接行情主站!", ToolWindow::Count},
+                          {1, 0, 1, "高级行情版本才支持此功能!", ToolWindow::Count},
+                          {1, 1, 1, nullptr, ToolWindow::WarrantBookSmall},
+                          {1, 1, 0, nullptr, ToolWindow::WarrantBookLarge}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.use10);
+        DestroyToolWindows();
+        shown.clear();
+        g_MainHostOnline = c.online;
+        g_Level2Mode = c.level2;
+        g_KQS_Use10 = c.use10;
+        frame->ExecuteCommand(33661);
+        EXPECT_EQ(shown.empty() ? std::string() : shown[0].text, c.told ? c.told : "");
+        for (ToolWindow k : {ToolWindow::WarrantBookSmall, ToolWindow::WarrantBookLarge})
+            EXPECT_EQ(ToolWindowOf(k) != nullptr, k == c.opens);
+    }
+    plat::Window* large = ToolWindowOf(ToolWindow::WarrantBookLarge);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->GetParent(), nullptr) << "the large window belongs to the desktop";
+    // The settings close both books first, then edit the two options.
+    g_KQS_Use10 = 0;
+    g_KQS_RelationGP = 0;
+    bool closedFirst = false, enabledFive = false, enabledTen = true;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        Pump();
+        closedFirst = ToolWindowOf(ToolWindow::WarrantBookLarge) == nullptr;
+        EXPECT_EQ(ctx.Caption(), "dudid设置");
+        enabledFive = ctx.Item(KQSSetDlg::kRelationId)->IsWindowEnabled();
+        auto* relation = dynamic_cast<plat::Button*>(ctx.Item(KQSSetDlg::kRelationId));
+        relation->SetCheck(BST_CHECKED);
+        dynamic_cast<plat::Button*>(ctx.Item(KQSSetDlg::kFiveLevelId))->SetCheck(BST_UNCHECKED);
+        dynamic_cast<plat::Button*>(ctx.Item(KQSSetDlg::kTenLevelId))->SetCheck(BST_CHECKED);
+        ctx.Press(KQSSetDlg::kTenLevelId);
+        enabledTen = ctx.Item(KQSSetDlg::kRelationId)->IsWindowEnabled();
+        ctx.Press(IDOK);
+    });
+    frame->ExecuteCommand(33660);
+    Pump();
+    EXPECT_TRUE(closedFirst);
+    EXPECT_TRUE(enabledFive) << "the follow box belongs to the five-level mode";
+    EXPECT_FALSE(enabledTen);
+    EXPECT_EQ(g_KQS_Use10, 1);
+    EXPECT_EQ(g_KQS_RelationGP, 1);
+    const std::string ini = (home / "user.ini").string();
+    EXPECT_EQ(plat::GetProfileString(ini, "Other", "KQS_Use10", ""), "1");
+    EXPECT_EQ(plat::GetProfileString(ini, "Other", "KQS_RelationGP", ""), "1");
+    g_MainHostOnline = 0;
+    g_Level2Mode = 0;
+    g_KQS_Use10 = 1;
+}
+
 TEST_F(ViewSwitchTest, AlertSheetsOfferToSwitchTheAlertsOn) {
     struct Case {
         const char* what;
@@ -1162,6 +1695,36 @@ TEST_F(ViewSwitchTest, AlertSheetsOfferToSwitchTheAlertsOn) {
     g_MainHostOnline = 0;
 }
 
+TEST_F(ViewSwitchTest, AlertSheetsRebuildTheAlertListOkOrNot) {
+    // The table holds 浦发银行 (10) and an instrument the store does not know.
+    g_AlertStocks.assign(kMaxAlertStocks, AlertStockRecord{});
+    std::strcpy(g_AlertStocks[0].code, "600000");
+    g_AlertStocks[0].market = 1;
+    std::strcpy(g_AlertStocks[1].code, "688999");
+    g_AlertStocks[1].market = 1;
+    g_AlertStockCount = 2;
+    for (UINT command : {33093u, 33720u}) {
+        for (INT_PTR end : {IDOK, IDCANCEL}) {
+            GetAlertEngine().Reset();
+            ASSERT_TRUE(GetAlertEngine().UsedStocks().empty());
+            plat::modal::Handle([end](plat::ModalContext& ctx) { ctx.End(end); });
+            frame->ExecuteCommand(command);
+            EXPECT_EQ(GetAlertEngine().UsedStocks(), (std::vector<int>{10})) << command << " " << end;
+        }
+    }
+    // With a radar list open the radar sheet does not ask.
+    GetFrameNavHooks().radarListOpen = [] { return true; };
+    g_MainHostOnline = 1;
+    g_WarnSwitch = 0;
+    shown.clear();
+    plat::modal::Handle([](plat::ModalContext& ctx) { ctx.End(IDOK); });
+    frame->ExecuteCommand(33093);
+    EXPECT_TRUE(shown.empty());
+    g_MainHostOnline = 0;
+    g_AlertStockCount = 0;
+    GetAlertEngine().Reset();
+}
+
 TEST_F(ViewSwitchTest, WebLinkMenusGoToTheDispatcherUnchanged) {
     std::vector<std::string> urls;
     GetFrameHooks().dispatchInternalUrl = [&](plat::Window*, const std::string& url, int) { urls.push_back(url); };
@@ -1173,6 +1736,86 @@ TEST_F(ViewSwitchTest, WebLinkMenusGoToTheDispatcherUnchanged) {
     GetChromeSettings().webPages[0].clear();
     GetChromeSettings().webPages[1].clear();
     GetFrameHooks().dispatchInternalUrl = nullptr;
+}
+
+// The configured links and pages reach the real dispatcher, whose web addresses
+// go to the desktop opener (a script recording its argument).
+class LinkTest : public ViewSwitchTest {
+protected:
+    void SetUp() override {
+        ViewSwitchTest::SetUp();
+        InstallInternalUrlDispatch();
+        log = (home / "opened.txt").string();
+        home.write("opener.sh", "#!/bin/sh\necho \"$1\" >> " + log + "\n");
+        std::filesystem::permissions(home / "opener.sh", std::filesystem::perms::owner_all);
+        plat::SetDesktopOpener({(home / "opener.sh").string()});
+    }
+    void TearDown() override {
+        plat::SetDesktopOpener({"xdg-open"});
+        GetFrameHooks().dispatchInternalUrl = nullptr;
+        g_ExternWebPages.clear();
+        g_F11WebPageURL.clear();
+        g_WebInfoURL.clear();
+        g_HelpWebURL.clear();
+        g_UserGuideBtURL.clear();
+        g_CorpWeb = kDefaultCorpWeb;
+        g_ForumURL = kDefaultForumURL;
+        ViewSwitchTest::TearDown();
+    }
+    // The opener's arguments, once `n` arrived (or after five seconds).
+    std::vector<std::string> Opened(std::size_t n) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 500; ++i) {
+            lines.clear();
+            if (std::filesystem::exists(log)) {
+                std::string all = qtest::ReadFile(log), line;
+                for (char ch : all) {
+                    if (ch == '\n') lines.push_back(line), line.clear();
+                    else line += ch;
+                }
+            }
+            if (lines.size() >= n) break;
+            plat::ReapFinishedPrograms();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return lines;
+    }
+    std::string log;
+};
+
+TEST_F(LinkTest, LinksGoToTheDispatcherAsTheyStand) {
+    g_CorpWeb = "www.Example.com/Corp";
+    g_ForumURL = "bbs.example.com/f?id=3&x=Y";
+    g_ExternWebPages = {{"一", "https://a.example.com/1"}, {"二", "http://b.example.com/2?q=%E4"}};
+    g_F11WebPageURL = "http://f11.example.com/";
+    g_WebInfoURL = "";
+    // 2300 without a web-information address and 2303 past the list open nothing.
+    for (UINT id : {9280u, 9282u, 2300u, 2301u, 2302u, 2303u, 2321u}) frame->ExecuteCommand(id);
+    // The opener runs as its own program each time: they may finish in any order.
+    std::vector<std::string> opened = Opened(5);
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://b.example.com/2?q=%E4", "http://bbs.example.com/f?id=3&x=Y",
+                                                "http://f11.example.com/", "http://www.Example.com/Corp",
+                                                "https://a.example.com/1"}));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(LinkTest, PagesOpenInTheBrowserOnlyAsWebAddresses) {
+    g_HelpWebURL = "https://help.example.com/a b";
+    g_UserGuideBtURL = "file:///etc/passwd";
+    g_WebInfoURL = "http://service.example.com/";
+    g_HasWebInfo = 0;
+    frame->ExecuteCommand(32970);
+    frame->ExecuteCommand(9299);
+    frame->ExecuteCommand(33308);
+    std::vector<std::string> opened = Opened(2);
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://service.example.com/", "https://help.example.com/a b"}))
+        << "the address is one argument; another scheme is not opened";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("file:///etc/passwd"), std::string::npos);
+    EXPECT_EQ(shown[0].flags & MB_ICONEXCLAMATION, static_cast<UINT>(MB_ICONEXCLAMATION));
+    g_HasWebInfo = 1;
 }
 
 // ---- 用户板块设置 ----------------------------------------------------------------------------------

@@ -16,10 +16,12 @@
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "core/message_box.h"
+#include "core/user_options.h"
 #include "core/stock_kinds.h"
 #include "core/view_services.h"
 #include "platform/command.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "platform/window.h"
 
 // The frame's close flag (app/main_frame.h): the program itself asked.
@@ -112,8 +114,30 @@ void TradeLink(const FormulaHostCall& call) {
 
 }  // namespace
 
+namespace {
+
+bool SideBarFullSize() { return GetFrameNavHooks().sideBarFullSize && GetFrameNavHooks().sideBarFullSize(); }
+
+// The independent-trading start with the main host offline and the side bar
+// over the whole client area: the side bar is all there is.
+bool IndependentTradingFullSize() { return g_EmbedTabSel == 2 && !g_MainHostOnline && SideBarFullSize(); }
+
+void ActivateMainChild() {
+    if (GetFrameNavHooks().activateMainChild) GetFrameNavHooks().activateMainChild();
+    else if (NavViewCount() > 0) ActivateViewFrame(NavViewAt(0));
+}
+
+void HideSideBar() {
+    if (IndependentTradingFullSize()) return;
+    if (GetFrameNavHooks().showBar) GetFrameNavHooks().showBar(0, false);
+    if (plat::Window* active = NavActiveView()) active->SetFocus();
+}
+
+}  // namespace
+
 void RunFormulaHostCall(const FormulaHostCall& call) {
     plat::Window* frame = Frame();
+    FrameNavHooks& hooks = GetFrameNavHooks();
     switch (call.kind) {
     case 10:
         FindOrOpenView("Grid");
@@ -158,12 +182,43 @@ void RunFormulaHostCall(const FormulaHostCall& call) {
     case 24:
         if (frame) frame->PostMessage(WM_COMMAND, nav_cmd::kInfoSystem, 0);
         return;
+    case 25:
+        ActivateMainChild();
+        if (hooks.showBar) hooks.showBar(1, false);
+        return;
+    case 26:
+        HideSideBar();
+        return;
+    case 27:
+        if (hooks.repaintCaption) hooks.repaintCaption();
+        return;
+    case 29:
+        if (IndependentTradingFullSize()) {
+            g_QuietClose = 1;
+            if (hooks.cancelPopups) hooks.cancelPopups();
+            if (frame) frame->PostMessage(WM_CLOSE);
+            return;
+        }
+        HideSideBar();
+        if (hooks.refreshInfoTrees) hooks.refreshInfoTrees();
+        return;
+    case 30:
+        if (g_EmbedTabSel == 2 && !g_MainHostOnline) return;
+        if (hooks.setSideBarFullSize) hooks.setSideBarFullSize(!SideBarFullSize());
+        return;
     case 33:
         ShowSidePaneTab(9);
         return;
+    case 34:
+        if (GetViewServices().sidePaneWindow)
+            if (plat::Window* pane = GetViewServices().sidePaneWindow(1)) pane->PostMessage(WM_COMMAND, 1001, 0);
+        return;
+    case 52:
+        g_RunType = plat::GetProfileInt(plat::JoinPath(g_HomePath, "user.ini"), "Trans", "RunType", 0);
+        return;
     case 51:
         g_QuietClose = 1;
-        if (GetFrameNavHooks().cancelPopups) GetFrameNavHooks().cancelPopups();
+        if (hooks.cancelPopups) hooks.cancelPopups();
         if (frame) frame->PostMessage(WM_CLOSE);
         return;
     case 61:

@@ -90,24 +90,27 @@ plat::DialogTemplate StandInPage(const char* title) {
 }  // namespace
 
 void AfterAlertSheet(bool radar, bool ok) {
+    const FrameNavHooks& hooks = GetFrameNavHooks();
     if (ok) {
-        // No radar list window exists in this build: it is never open.
         const bool on = radar ? g_WarnSwitch != 0 : g_TjWarnSwitch.load() != 0;
-        if (!on && g_MainHostOnline &&
+        const bool listOpen = radar && hooks.radarListOpen && hooks.radarListOpen();
+        if (!on && g_MainHostOnline && !listOpen &&
             ShowMessage(FrameHwnd(), radar ? "市场雷达还没有打开,您是否想打开?" : "条件预警还没有打开,您是否想打开?",
                         MB_YESNO | MB_ICONQUESTION, 0) == IDYES) {
             if (radar) g_WarnSwitch = 1;
             else g_TjWarnSwitch = 1;
         }
     }
+    // What the pages changed reaches the alert thread's list in every case.
+    if (hooks.rebuildAlertList) hooks.rebuildAlertList();
     if (!radar)
         if (plat::Window* active = NavActiveView())
             if (NavActiveClass() == nav_class::kCom) active->SendMessage(UM_AXIS_CHANGED);
 }
 
 void RunRadarSheet() {
-    plat::PropertyPage other(StandInPage("其它预警"));
-    plat::PropertyPage info(StandInPage("预警信息"));
+    plat::PropertyPage other(StandInPage("雷达选项"));
+    plat::PropertyPage info(StandInPage("其它设置"));
     plat::PropertySheet sheet("市场雷达设置", NavFrame());
     sheet.AddPage(&other);
     sheet.AddPage(&info);

@@ -19,7 +19,8 @@ void RunRadarSheet();
 void RunConditionAlertSheet();
 // After OK: with the switch off and the main host online (for the radar also
 // while no radar list window is open) the user is asked to switch it on; after
-// 条件预警设置 a valid active composite view gets 2247.
+// 条件预警设置 a valid active composite view gets 2247. The alert list is rebuilt
+// after either sheet, OK or not (the pages change the tables as they go).
 void AfterAlertSheet(bool radar, bool ok);
 // 33094 and 33718: the switches.
 void ToggleRadar();

@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "app/navigation/layout_manager_dlg.h"
+#include "app/navigation/frame_refresh.h"
+#include "app/navigation/frame_rolling.h"
 #include "app/navigation/layout_pages.h"
 #include "app/navigation/settings_sheets.h"
 #include "app/navigation/tool_windows.h"
 #include "app/navigation/view_finder.h"
+#include "app/login/login_config.h"
+#include "blocks/user_blocks.h"
 #include "comm/comm_globals.h"
 #include "comm/main_frame_replies.h"
 #include "controls/frame_hooks.h"
@@ -20,12 +24,17 @@
 #include "core/data_hooks.h"
 #include "core/local_cache.h"
 #include "core/message_box.h"
+#include "core/ui_utils.h"
 #include "core/user_options.h"
 #include "core/view_services.h"
 #include "formula/formula_engine.h"
 #include "libs/calc/calc_interface.h"
+#include "modules/trade_bridge.h"
+#include "modules/trade_kinds.h"
+#include "options/refresh_quotes_dlg.h"
 #include "platform/command.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/window.h"
 #include "units/layout/com_view2.h"
 #include "units/views/unit_view.h"
@@ -35,6 +44,7 @@ int g_TxtPage = -1;
 int g_HisReportKind = 0, g_HisReportSub = 0;
 int g_RestorePane = 0;
 int g_ViewSwitcherShown = 0;
+int g_AnalysisOrderBook = 0;
 
 // Set by the frame's close checks and long computations (app/main_frame.h).
 extern int g_CalcCancelled;
@@ -111,6 +121,17 @@ void ShowComPage(int page) {
         active->SendMessage(WM_COMMAND, 33035, 0);
         return;
     }
+    if (page >= 150 && page <= 199) {
+        // The 自选股 list's entry: a jump to it, nothing when the store no longer holds it.
+        const std::vector<UserListEntry>& watched = ZxgEntries();
+        const std::size_t i = static_cast<std::size_t>(page - 150);
+        if (i >= watched.size() || g_pStockDataManager == nullptr) return;
+        const UserListEntry& e = watched[i];
+        if (g_pStockDataManager->GetIndexByCode(e.code.c_str(), e.market) < 0) return;
+        GotoStock(e.code.c_str(), e.market, 1);
+        return;
+    }
+    if (page == 502 && cls == nav_class::kCom && ViewPageGroup(active) == 2) g_AnalysisOrderBook = 1;
     const bool periodPage = page == 8 || (page >= 801 && page <= 812);
     const int stock = ViewCurrentStock(active);
     if (stock >= 0 && cls != nav_class::kCom && !periodPage) {
@@ -321,8 +342,53 @@ void RunFormulaManager() {
 
 }  // namespace
 
+namespace {
+
+// The one-click order commands of the function numbers 1001 .. 1030, 0 none.
+UINT OneClickCommand(int number) {
+    static const UINT first[] = {5091, 5322, 5102, 5324, 5323, 5291, 5302, 5191, 5202};
+    if (number >= 1001 && number <= 1009) return first[number - 1001];
+    if (number >= 1011 && number <= 1015) return static_cast<UINT>(5091 + number - 1011);
+    if (number >= 1016 && number <= 1020) return static_cast<UINT>(5081 + number - 1016);
+    if (number >= 1021 && number <= 1025) return static_cast<UINT>(5102 + number - 1021);
+    if (number >= 1026 && number <= 1030) return static_cast<UINT>(5112 + number - 1026);
+    return 0;
+}
+
+// Grid trading with `lines` lines on the active composite view's instrument;
+// on already, it goes off.
+void GridTrading(int lines) {
+    if (!CanUseOneClickOrder()) return;
+    plat::Window* active = NavActiveView();
+    if (!IsCompositeClass(DocClassOf(active))) return;
+    const int idx = ViewCurrentStock(active);
+    const InstrumentRecord* r = g_pStockDataManager && idx >= 0 ? g_pStockDataManager->GetRecordByIndex(idx) : nullptr;
+    if (!IsTradableKind(r)) {
+        ShowMessage(FrameHwnd(), "该品种不能进行此操作!", MB_OK | MB_ICONERROR, 0);
+        return;
+    }
+    if (g_GridTradeMode) {
+        g_GridTradeMode = 0;
+        g_GridTradeLines = 0;
+    } else {
+        g_GridTradeMode = 1;
+        g_GridTradeLines = static_cast<std::uint16_t>(lines);
+    }
+    active->Invalidate(FALSE);
+}
+
+}  // namespace
+
 void ExecFunctionNumber(int number) {
     g_CurFunctionNo = number;
+    if (const UINT order = OneClickCommand(number)) {
+        PostFrameCommand(order);
+        return;
+    }
+    if (number >= 1041 && number <= 1049) {
+        GridTrading(number - 1040);
+        return;
+    }
     if (number >= 2000 && number < 2000 + kMaxLayoutPagesPerKind) {
         const int j = number - 2000;
         if (j < UserPageCount()) OpenLayoutPage(g_LayoutPages.SystemCount() + j);
@@ -353,6 +419,8 @@ void ExecFunctionNumber(int number) {
     case 918: PostFrameCommand(33720); return;
     case 919: PostFrameCommand(33719); return;
     case 912: ShowMessage(FrameHwnd(), "Numera.dll模块装载失败!", MB_OK | MB_ICONEXCLAMATION, 0); return;
+    case 913: PostFrameCommand(32979); return;
+    case 917: PostFrameCommand(32161); return;
     case 914: PostFrameCommand(nav_cmd::kMeasure); return;
     case 915:
         // The notebook lives in the optional run-time module, which this build lacks.
@@ -370,6 +438,8 @@ void ExecFunctionNumber(int number) {
     case 932: PostFrameCommand(nav_cmd::kCommSettings); return;
     case 933: PostFrameCommand(9281); return;
     case 934: PostFrameCommand(nav_cmd::kDataTools); return;
+    case 1000: PostFrameCommand(33029); return;
+    case 1102: PostFrameCommand(624); return;
     case 1100: SwitchView(3, 801); return;
     case 1101: PostFrameCommand(nav_cmd::kInfoSystem); return;
     case 1103: PostFrameCommand(nav_cmd::kKeyIndex); return;
@@ -489,6 +559,19 @@ void RunAfterHoursDownload() {
     // The download dialog belongs to the data-maintenance subsystem, not built yet.
 }
 
+void DispatchLink(const std::string& url) {
+    if (url.empty()) return;
+    if (GetFrameHooks().dispatchInternalUrl) GetFrameHooks().dispatchInternalUrl(NavFrame(), url, 0);
+}
+
+void OpenInBrowser(const std::string& url) {
+    if (url.empty()) return;
+    // Only a web address or an existing file goes to the opener, as one argument.
+    std::string error;
+    if (!plat::OpenWithDesktop(url, &error))
+        ShowMessage(FrameHwnd(), ("不能打开页面:" + url + "\r\n" + error).c_str(), MB_OK | MB_ICONEXCLAMATION, 0);
+}
+
 void InstallViewSwitchCommands(plat::CommandTarget& frame) {
     frame.OnCommandRange(4301, 4319, [](UINT id) { SwitchView(2, static_cast<int>(id) - 4200); });
     frame.OnCommandRange(4330, 4338, [](UINT id) { SwitchView(2, id == 4330 ? 300 : static_cast<int>(id) - 3830); });
@@ -510,6 +593,22 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
         if (GetFrameHooks().dispatchInternalUrl) GetFrameHooks().dispatchInternalUrl(NavFrame(), pages[i].url, 0);
     });
     frame.OnUpdate(9281, [](plat::CmdUI& ui) { ui.Enable(g_CanDown != 0); });
+    // Configured links through the internal address dispatcher, as they stand.
+    frame.OnCommandId(9280, [] { DispatchLink(g_CorpWeb.empty() ? std::string() : "http://" + g_CorpWeb); });
+    frame.OnCommandId(9282, [] { DispatchLink(g_ForumURL.empty() ? std::string() : "http://" + g_ForumURL); });
+    frame.OnCommandRange(2300, 2321, [](UINT id) {
+        if (id == 2300) DispatchLink(g_WebInfoURL);
+        else if (id == 2321) DispatchLink(g_F11WebPageURL);
+        else if (id - 2301 < g_ExternWebPages.size()) DispatchLink(g_ExternWebPages[id - 2301].url);
+    });
+    // Pages the desktop's browser opens.
+    frame.OnCommandId(32970, [] { OpenInBrowser(g_HelpWebURL); });
+    frame.OnCommandId(9299, [] { OpenInBrowser(g_UserGuideBtURL); });
+    frame.OnCommandId(33308, [] {
+        const int page = GetFrameNavHooks().sidePanePage ? GetFrameNavHooks().sidePanePage(5) : -1;
+        if (g_HasWebInfo && page >= 0) ShowSidePaneTab(5);
+        else OpenInBrowser(g_WebInfoURL);
+    });
     frame.OnCommandId(9278, [] {
         if (GetFrameHooks().showSystemState) GetFrameHooks().showSystemState(NavFrame());
     });
@@ -571,6 +670,8 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
     frame.OnUpdate(33718, [](plat::CmdUI& ui) { ui.SetCheck(g_TjWarnSwitch ? 1 : 0); });
     frame.OnCommandId(nav_cmd::kFormulaManager, [] { ExecFunctionNumber(901); });
     InstallToolWindowCommands(frame);
+    InstallFrameRefreshCommands(frame);
+    InstallRollingCommands(frame);
     // Grid commands of the category, ranking, block and extended-market menus.
     auto toGrid = [](UINT id) {
         if (plat::Window* grid = FindOrOpenForContent("Grid")) grid->SendMessage(WM_COMMAND, id, 0);
@@ -587,6 +688,7 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
 
 void InstallViewSwitch() {
     InstallViewFinder();
+    InstallFrameRefreshServices();
     ViewServices& s = GetViewServices();
     s.switchView = [](int kind, int param) { return SwitchView(kind, param); };
     s.showSidePaneTab = [](int kind) { ShowSidePaneTab(kind); };

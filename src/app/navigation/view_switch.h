@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "core/frame_messages.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
@@ -21,8 +22,6 @@ class CommandTarget;
 inline constexpr UINT UM_VIEW_LIST_CODE = 0x8B4;        // 2228: a history or grid list code
 inline constexpr UINT UM_CHART_PAGE_CODE = 0x8B6;       // 2230: wParam 1, 2 or 0, lParam the code
 inline constexpr UINT UM_INFO_PAGE_2133 = 0x855;        // 2133: the web information page
-inline constexpr UINT UM_F10_SHOW_STOCK = 0x1C21;       // a basic-data view shows its slot's instrument
-inline constexpr UINT UM_SHOW_INFO_CONTENT = 0x1C22;    // an information view shows lParam's content
 
 // Commands of the view switch (menu ids).
 namespace nav_cmd {
@@ -52,6 +51,36 @@ struct FrameNavHooks {
     // The trading client gets the current quote of an instrument at once
     // (the trading bridge). Default: nothing.
     std::function<void(int runningIndex, HWND replyWindow)> sendQuoteToTradeClient;
+    // The frame's main child frame comes to the front. Default: the first
+    // registered view's frame.
+    std::function<void()> activateMainChild;
+    // A tab bar shown or hidden: 0 the side bar (246), 1 the assistant area (245).
+    // Default: nothing.
+    std::function<void(int which, bool show)> showBar;
+    // The side bar's full-size state (the bar over the whole client area) and
+    // its setter. Default: never full size; the setter does nothing.
+    std::function<bool()> sideBarFullSize;
+    std::function<void(bool on)> setSideBarFullSize;
+    // The frame's drawn caption is painted again. Default: nothing.
+    std::function<void()> repaintCaption;
+    // The information trees are refreshed. Default: nothing.
+    std::function<void()> refreshInfoTrees;
+    // The alert engine rebuilds its instrument list. Default: nothing.
+    std::function<void()> rebuildAlertList;
+    // The frame's dialog bar (the drawn caption's bar), null when none. Default: none.
+    std::function<plat::Window*()> dialogBar;
+    // A window takes the replies of a request-id kind (null: none). Default: nothing.
+    std::function<void(int kind, plat::Window* window)> setReplyReceiver;
+    // The frame's status bar, null when none. Default: none.
+    std::function<plat::Window*()> statusBar;
+    // The rolling information shows in a window of its own rather than in the
+    // status bar; the window (null while closed) and its toggle. Defaults: the
+    // status bar's form; no window; nothing.
+    std::function<bool()> rollWindowForm;
+    std::function<plat::Window*()> rollWindow;
+    std::function<void()> toggleRollWindow;
+    // A radar list window is open. Default: none.
+    std::function<bool()> radarListOpen;
 };
 FrameNavHooks& GetFrameNavHooks();
 
@@ -69,6 +98,9 @@ void ExecFunctionNumber(int number);
 extern int g_RestorePane;
 // The Ctrl+Tab view switcher is up (set by the frame's window procedure).
 extern int g_ViewSwitcherShown;
+// The analysis page of the composite view shows the order book (page 502 asked
+// while it shows an analysis page).
+extern int g_AnalysisOrderBook;
 // The side pane on the tab of a kind (9 the trading pane): UM_SHOW_INFO_FUNC to
 // the pane first (posted for 9) unless the option is on, then the page.
 void ShowSidePaneTab(int kind);
@@ -116,6 +148,13 @@ inline constexpr UINT kCmdWindowTileHorz = 0xE133, kCmdWindowTileVert = 0xE134;
 int FilterFrameCommand(WPARAM wp, bool sideBarFullSize);
 // 9281 (盘后数据下载): only with downloads allowed; needs the main host.
 void RunAfterHoursDownload();
+
+// A configured link to the internal address dispatcher, unchanged; nothing for
+// an empty one.
+void DispatchLink(const std::string& url);
+// A configured page in the desktop's browser: only a web address (or an existing
+// file) is handed over, as one argument; anything else is refused with a box.
+void OpenInBrowser(const std::string& url);
 
 // The frame's view commands on a command target (the main frame).
 void InstallViewSwitchCommands(plat::CommandTarget& frame);
