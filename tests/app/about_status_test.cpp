@@ -77,7 +77,11 @@ protected:
 TEST_F(AboutTest, AnAboutAddressOpensInsteadOfTheBoxAndOnlyAsAWebAddress) {
     settings.aboutUrl = "http://127.0.0.1/about.htm";
     RunAbout(nullptr, settings);
-    commtest::PumpUntil([&] { return std::filesystem::exists(opened); }, 5000);
+    // the opener appends a whole line: wait for its end, not just the file
+    commtest::PumpUntil([&] {
+        const std::string t = std::filesystem::exists(opened) ? qtest::ReadFile(opened) : std::string();
+        return !t.empty() && t.back() == '\n';
+    }, 20000);
     EXPECT_EQ(qtest::ReadFile(opened), "http://127.0.0.1/about.htm\n");
     std::filesystem::remove(opened);
     settings.aboutUrl = "/bin/sh";

@@ -298,7 +298,7 @@ TEST_F(CaptionTest, FrameButtonsOfKindZeroOpenAddressesOrProgramsOfTheFolder) {
         NcMouse(WM_NCLBUTTONDOWN, bx + 60 * i + 20, r.T + 8);
         NcMouse(WM_NCLBUTTONUP, bx + 60 * i + 20, r.T + 8);
     }
-    EXPECT_TRUE(WaitFor([&] { return qtest::ReadFile(opened) == "HTTP://127.0.0.1/a.htm\n"; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return qtest::ReadFile(opened) == "HTTP://127.0.0.1/a.htm\n"; }, 20000))
         << "an address in capitals is still opened as one: " << qtest::ReadFile(opened);
     EXPECT_TRUE(WaitFor([&] { return qtest::ReadFile(ran) == "run\n"; }, 5000)) << qtest::ReadFile(ran);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -173,7 +173,11 @@ TEST_F(ProgramsTest, F12WithQuickTradeBecomesTheButtonOfTheEntry) {
     EXPECT_NE(Ran("qt/one.sh"), "");
     g_CurAddedWT = 2;
     Run(kCmdTradeF12b);
-    commtest::PumpUntil([&] { return std::filesystem::exists(opened); }, 5000);
+    // the opener appends a whole line: wait for its end, not just the file
+    commtest::PumpUntil([&] {
+        const std::string t = std::filesystem::exists(opened) ? qtest::ReadFile(opened) : std::string();
+        return !t.empty() && t.back() == '\n';
+    }, 20000);
     EXPECT_EQ(qtest::ReadFile(opened), "http://127.0.0.1/trade\n") << "a web target goes to the dispatcher";
     // F9 uses the buttons too while they are configured.
     std::filesystem::remove(dir / "qt/one.sh.log");

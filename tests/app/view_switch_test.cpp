@@ -55,7 +55,7 @@
 #include "formula/formula_engine.h"
 #include "libs/calc/calc_interface.h"
 #include "modules/trade_bridge.h"
-#include "modules/trade_kinds.h"
+#include "core/chart_settings.h"
 #include "core/view_services.h"
 #include "platform/ctl_basic.h"
 #include "platform/eventloop.h"
@@ -693,21 +693,21 @@ TEST_F(ViewSwitchTest, GridTradingOnTheActiveCompositeView) {
     int loggedIn = 0;
     module.loggedInState = [&](int, int, int) { return loggedIn; };
     g_pTradeModule = &module;
-    g_GridTradeMode = g_GridTradeLines = 0;
+    g_ChartOrderMode = g_ChartOrderCount = 0;
     Open("Com");
     g_Answers["Com"].stock = 10;  // 浦发银行
     SwitchView(0, 1045);
-    EXPECT_EQ(g_GridTradeMode, 0) << "not logged in";
+    EXPECT_EQ(g_ChartOrderMode, 0) << "not logged in";
     loggedIn = 1;
     SwitchView(0, 1045);
-    EXPECT_EQ(g_GridTradeMode, 1);
-    EXPECT_EQ(g_GridTradeLines, 5);
+    EXPECT_EQ(g_ChartOrderMode, 1);
+    EXPECT_EQ(g_ChartOrderCount, 5);
     SwitchView(0, 1043);
-    EXPECT_EQ(g_GridTradeMode, 0) << "on already: off, the line count not changed to 3";
-    EXPECT_EQ(g_GridTradeLines, 0);
+    EXPECT_EQ(g_ChartOrderMode, 0) << "on already: off, the line count not changed to 3";
+    EXPECT_EQ(g_ChartOrderCount, 0);
     g_Answers["Com"].stock = 3;  // 深证成指
     SwitchView(0, 1042);
-    EXPECT_EQ(g_GridTradeMode, 0);
+    EXPECT_EQ(g_ChartOrderMode, 0);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "该品种不能进行此操作!");
     EXPECT_EQ(shown[0].flags & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
@@ -715,7 +715,7 @@ TEST_F(ViewSwitchTest, GridTradingOnTheActiveCompositeView) {
     Open("Grid");
     g_Answers["Grid"].stock = 10;
     SwitchView(0, 1041);
-    EXPECT_EQ(g_GridTradeMode, 0);
+    EXPECT_EQ(g_ChartOrderMode, 0);
     g_pTradeModule = nullptr;
 }
 

@@ -55,7 +55,12 @@ protected:
         });
     }
     std::string Opened() {
-        for (int i = 0; i < 200 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // the opener appends a whole line: wait for its end, not just the file
+        for (int i = 0; i < 2000; ++i) {
+            const std::string t = fs::exists(opened) ? qtest::ReadFile(opened) : std::string();
+            if (!t.empty() && t.back() == '\n') break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return fs::exists(opened) ? qtest::ReadFile(opened) : std::string();
     }
     bool NoTemporaries() const {

@@ -30,7 +30,7 @@
 #include "formula/formula_engine.h"
 #include "libs/calc/calc_interface.h"
 #include "modules/trade_bridge.h"
-#include "modules/trade_kinds.h"
+#include "core/chart_settings.h"
 #include "options/refresh_quotes_dlg.h"
 #include "platform/command.h"
 #include "platform/paths.h"
@@ -367,12 +367,12 @@ void GridTrading(int lines) {
         ShowMessage(FrameHwnd(), "该品种不能进行此操作!", MB_OK | MB_ICONERROR, 0);
         return;
     }
-    if (g_GridTradeMode) {
-        g_GridTradeMode = 0;
-        g_GridTradeLines = 0;
+    if (g_ChartOrderMode) {
+        g_ChartOrderMode = 0;
+        g_ChartOrderCount = 0;
     } else {
-        g_GridTradeMode = 1;
-        g_GridTradeLines = static_cast<std::uint16_t>(lines);
+        g_ChartOrderMode = 1;
+        g_ChartOrderCount = static_cast<std::uint16_t>(lines);
     }
     active->Invalidate(FALSE);
 }
