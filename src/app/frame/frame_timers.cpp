@@ -19,6 +19,7 @@
 #include "comm/stock_list_request.h"
 #include "comm/supervision.h"
 #include "controls/frame_hooks.h"
+#include "controls/caption_bar.h"
 #include "controls/status_bar.h"
 #include "core/chart_tool_globals.h"
 #include "core/frame_messages.h"
@@ -255,6 +256,11 @@ void CMainFrame::OnTimer(UINT_PTR id) {
     case frametimer::kStaleStats: TickStaleStocks(1); break;
     case frametimer::kInfoMines: TickInfoMines(); break;
     case frametimer::kAutoHide: TickAutoHide(); break;
+    case frametimer::kRelogin:
+        // The session's pause is over: once, then the re-login.
+        KillTimer(frametimer::kRelogin);
+        AutoRelogin();
+        break;
     case frametimer::kTradeStrategies:
         // Not started by the program; a trading module would own it.
         timers_.tick30 = (timers_.tick30 + 1) % 30000;
@@ -494,6 +500,7 @@ void CMainFrame::TickAutoHide() {
     in.frameWindow = GetWindowRect();
     ScreenToClient(in.frameWindow);
     in.shown = shown;
+    in.captionBar = caption_.Bar() != nullptr && caption_.Bar()->IsWindow();
     // Our menu bar is a row at the top of the client area (on the original
     // platform it lies outside it): the bands are measured from below it.
     if (plat::Window* menu = GetMenuBar(); menu != nullptr && menu->IsWindowVisible()) {
