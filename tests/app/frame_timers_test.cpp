@@ -488,26 +488,47 @@ TEST_F(TimerHostTest, OfflineOrWithAutoRestartOffTheClockIsOnlyRecorded) {
     EXPECT_EQ(g_RestartOnExit, 0);
 }
 
-// Off until the Level-2 drop is counted again: 9273 now really drops and
-// reconnects the main host, which the second minute's tick does not see.
-TEST_F(TimerHostTest, DISABLED_LinkTicksReconnectAndEnforceTheLevel2Rule) {
+TEST_F(TimerHostTest, LinkTicksReconnectAndEnforceTheLevel2Rule) {
     At(10, 0);
     Make();
     main->ClearSelfMessages();
-    // Level-2 without a session record or a live session: 9273 on the sixth tick only.
+    auto drops = [&] {
+        int n = 0;
+        for (const auto& m : main->SelfMessages()) n += m.msg == WM_COMMAND && m.wp == kCmdDropHostLink;
+        return n;
+    };
+    // Level-2 without a session record or a live session: 9273 on the sixth tick, not before.
     g_Level2Mode2 = 1;
-    for (int t = 1; t <= 12; ++t) Tick(frametimer::kLinks);
-    int drops = 0;
-    for (const auto& m : main->SelfMessages()) drops += m.msg == WM_COMMAND && m.wp == kCmdDropHostLink;
-    EXPECT_EQ(drops, 2) << "once a minute";
-    // A live session (the loop's flag) keeps the link for that minute.
+    for (int t = 1; t <= 5; ++t) Tick(frametimer::kLinks);
+    EXPECT_EQ(drops(), 0);
+    Tick(frametimer::kLinks);
+    EXPECT_EQ(drops(), 1) << "once a minute";
+    // The command really drops the main link, without a notice, and leaves both states at rest.
+    EXPECT_FALSE(conn->IsConnected());
+    EXPECT_EQ(g_MainHostState, 0);
+    EXPECT_EQ(g_ExtHostState, 0);
+    EXPECT_TRUE(messages.empty()) << "9273 tells the user nothing";
+    // Offline the rule has nothing to drop: the next minute posts nothing, and a
+    // link at rest (state 0) is neither retried nor dropped by the timer.
     main->ClearSelfMessages();
-    for (int t = 1; t <= 6; ++t) {
+    for (int t = 7; t <= 12; ++t) Tick(frametimer::kLinks);
+    EXPECT_TRUE(main->SelfMessages().empty());
+    // Online again: a live session (the loop's flag, set each tick) keeps the link for that minute.
+    g_pConnectDlg = frame.hwnd();  // the connect notice goes to the dialog
+    ASSERT_TRUE(ConnectDirect(*conn));
+    g_pConnectDlg = nullptr;
+    g_MainHostOnline = 1;
+    for (int t = 13; t <= 18; ++t) {
         g_UserSessionFlag = 1;
         Tick(frametimer::kLinks);
     }
     EXPECT_TRUE(main->SelfMessages().empty());
+    EXPECT_TRUE(conn->IsConnected());
     EXPECT_EQ(g_UserSessionFlag.load(), 0) << "the check clears it";
+    // The next minute without the loop's word drops it again.
+    for (int t = 19; t <= 24; ++t) Tick(frametimer::kLinks);
+    EXPECT_EQ(drops(), 1);
+    EXPECT_FALSE(conn->IsConnected());
     g_Level2Mode2 = 0;
     // Main host offline: a failed connect is retried, a hanging one dropped.
     g_MainHostOnline = 0;
@@ -517,6 +538,10 @@ TEST_F(TimerHostTest, DISABLED_LinkTicksReconnectAndEnforceTheLevel2Rule) {
     ASSERT_EQ(main->SelfMessages().size(), 1u);
     EXPECT_EQ(main->SelfMessages()[0].msg, UM_RECONNECT_HOST);
     EXPECT_EQ(main->SelfMessages()[0].lp, 0);
+    g_pConnectDlg = frame.hwnd();
+    ASSERT_TRUE(ConnectDirect(*conn));  // stands for the connect that hangs
+    g_pConnectDlg = nullptr;
+    g_MainHostOnline = 0;
     g_MainHostState = 1;
     main->ClearSelfMessages();
     Tick(frametimer::kLinks);
