@@ -11,6 +11,7 @@
 #include "app/frame/frame_closing.h"
 #include "app/frame/frame_timers.h"
 #include "app/login/login_config.h"
+#include "app/login/login_state.h"
 #include "app/main_frame.h"
 #include "app/open_views.h"
 #include "app/startup/exit_confirm_dlg.h"
@@ -226,9 +227,14 @@ public:
     std::map<UINT_PTR, int> ticks;
     int hitTests = 0;
     std::vector<std::pair<UINT, WPARAM>> keys;
+    int reloginCommands = 0;
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_COMMAND && (wp & 0xFFFF) == kCmdConnectQuoteHost) {
+            ++reloginCommands;  // the login dialog itself is not wanted here
+            return 0;
+        }
         if (msg == WM_NCHITTEST) ++hitTests;
         if (msg == WM_KEYDOWN || msg == WM_KEYUP) keys.push_back({msg, wp});
         return CMainFrame::WindowProc(msg, wp, lp);
@@ -340,6 +346,58 @@ TEST_F(FrameTimerClockTest, ADockedToolbarHidesBelowItsBarAFloatingOneNever) {
     loop->AdvanceTime(2000);
     EXPECT_TRUE(bar.IsVisible());
     g_AutoHideToolBar = 0;
+}
+
+// Under the caption bar the toolbar's dock bar starts lower than 10 pixels: the
+// top band is 34 pixels then, so the bar still counts as a top bar and hides.
+TEST_F(FrameTimerClockTest, UnderTheCaptionBarTheTopBandIsThirtyFourPixels) {
+    frame->DestroyWindow();
+    frame = std::make_unique<CountingFrame>();
+    ASSERT_TRUE(frame->Create("穹岱汐", true));
+    ASSERT_NE(frame->Caption().Bar(), nullptr);
+    g_AutoHideToolBar = 1;
+    frame->ShowWindow(SW_SHOW);
+    frame->MoveWindow(plat::Rect{0, 0, 800, 560});
+    MainToolBar& bar = frame->ToolBar();
+    ASSERT_TRUE(frame->DockControlBar(&bar, IDW_DOCKBAR_TOP));
+    ASSERT_NE(bar.GetDockBar(), nullptr);
+    plat::Rect dock = bar.GetDockBar()->GetWindowRect();
+    frame->ScreenToClient(dock);
+    ASSERT_GT(dock.top, 10) << "the caption bar lies above the dock bar";
+    ASSERT_LE(dock.top, 34);
+    plat::Point below{200, dock.bottom + 40};
+    frame->ClientToScreen(below);
+    plat::SetCursorPos(below.x, below.y);
+    loop->AdvanceTime(200);
+    EXPECT_FALSE(bar.IsVisible()) << "below a top bar the toolbar hides";
+    g_AutoHideToolBar = 0;
+}
+
+// The session's pause (timer 26, 302 s) ends once, in a re-login while offline.
+TEST_F(FrameTimerClockTest, TheSessionPauseEndsOnceInAReLogin) {
+    g_MainHostOnline = 0;
+    g_AutoLoginOnce = 0;
+    frame->SendMessage(UM_SESSION_TIMER);
+    loop->AdvanceTime(301000);
+    EXPECT_EQ(frame->ticks.count(frametimer::kRelogin), 0u);
+    loop->AdvanceTime(2000);
+    loop->PumpMessages();
+    EXPECT_EQ(frame->ticks[frametimer::kRelogin], 1);
+    EXPECT_EQ(frame->reloginCommands, 1);
+    EXPECT_EQ(g_AutoLoginOnce, 1);
+    loop->AdvanceTime(700000);
+    EXPECT_EQ(frame->ticks[frametimer::kRelogin], 1) << "it killed itself";
+    EXPECT_EQ(frame->reloginCommands, 1);
+    // Online, the pause ends without a re-login.
+    g_AutoLoginOnce = 0;
+    g_MainHostOnline = 1;
+    frame->SendMessage(UM_SESSION_TIMER);
+    loop->AdvanceTime(303000);
+    loop->PumpMessages();
+    EXPECT_EQ(frame->ticks[frametimer::kRelogin], 2);
+    EXPECT_EQ(frame->reloginCommands, 1);
+    EXPECT_EQ(g_AutoLoginOnce, 0);
+    g_MainHostOnline = 0;
 }
 
 }  // namespace
