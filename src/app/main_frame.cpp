@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include "app/navigation/quick_commands.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -168,6 +170,15 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
     if (!plat::FindWindowClass(kMainFrameClass)) plat::RegisterWindowClass(plat::WindowClass{kMainFrameClass});
     SetFrameClassName(kMainFrameClass);
     if (!CreateFrame(title, WS_OVERLAPPEDWINDOW, place)) return false;
+    // Creation: the window's system menu and the program's icon (icon 128).
+    systemMenu_ = plat::GetSystemMenu(this);
+    frameIcon_ = plat::LoadIconResource(plat::kProgramModule, plat::ResId(128));
+    if (!frameIcon_.IsNull()) {
+        SetIcon(frameIcon_, true);
+        SetIcon(frameIcon_, false);
+    }
+    // The indicator rows of the quick commands follow the formula engine.
+    UpdateIndicatorQuickCommands();
     modes_.InstallCommands();
     if (!customMenu) {
         SetMenu(&menu_);

@@ -48,6 +48,7 @@ inline const HWND HWND_BROADCAST = reinterpret_cast<HWND>(0xFFFF);
 namespace plat {
 
 class Bitmap;
+struct Icon;
 class Dc;
 class Region;
 class Window;
@@ -214,6 +215,11 @@ public:
     const std::string& ClassName() const { return className_; }
     const std::string& GetWindowText() const { return text_; }
     void SetWindowText(std::string_view text);
+    // The window's icons (WM_SETICON, WM_GETICON): the caption shows the small one,
+    // or the big one scaled when it alone is set; a top-level window's screen gets
+    // it too. A null icon clears. GetIcon answers null when none is set.
+    void SetIcon(const Icon& icon, bool big);
+    const Icon* GetIcon(bool big) const;
     DWORD GetStyle() const { return style_; }
     DWORD GetExStyle() const { return exStyle_; }
     // WM_STYLECHANGED is sent; with swpFlags, SetWindowPos(0, 0, 0, 0, swpFlags |
@@ -397,6 +403,7 @@ private:
     HWND hwnd_ = nullptr;
     std::string className_;
     std::string text_;
+    std::shared_ptr<const Icon> icons_[2];  // ICON_SMALL, ICON_BIG
     DWORD style_ = 0;
     DWORD exStyle_ = 0;
     UINT id_ = 0;

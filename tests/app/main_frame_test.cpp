@@ -14,6 +14,8 @@
 #include "app/login/login_config.h"
 #include "app/main_app.h"
 #include "app/main_frame.h"
+#include "app/navigation/quick_commands.h"
+#include "formula/formula_engine.h"
 #include "app/open_views.h"
 #include "blocks/client_notify.h"
 #include "comm/comm_globals.h"
@@ -462,8 +464,22 @@ TEST_F(FrameTest, CreationOrderAndWhatItMakes) {
     g_BOSSKEY = 1;
     g_VIRTKEY = 'X';
     g_COMBOKEY = 4;
+    // The indicator rows of the quick commands are rebuilt by the creation.
+    const int row301 = FindQuickCommand(".301");
+    ASSERT_GE(row301, 0);
+    QuickCommandRow& r301 = MutableQuickCommands()[static_cast<std::size_t>(row301)];
+    const std::string saved301(r301.display, sizeof r301.display);
+    std::memset(r301.display, 0, sizeof r301.display);
+    std::memcpy(r301.display, "stale", 5);
+    calc::CMainCalcInterface* const savedCalc = g_pFormulaCalc;
+    g_pFormulaCalc = nullptr;
     auto probe = std::make_unique<ProbeFrame>();
-    ASSERT_TRUE(probe->Create("穹岱汐", false));
+    const bool created = probe->Create("穹岱汐", false);
+    g_pFormulaCalc = savedCalc;
+    ASSERT_TRUE(created);
+    EXPECT_EQ(std::string(r301.display), ".301    " + plat::Utf8ToGbk("未知指标"))
+        << "without a formula engine the row says so";
+    std::memcpy(r301.display, saved301.data(), sizeof r301.display);
     EXPECT_EQ(probe->seenInCreate, login.hwnd()) << "the login dialog stays the main window during the bars";
     EXPECT_EQ(g_pMainFrame.load(), probe->hwnd());
     EXPECT_EQ(g_MainFrameReady, 1);
@@ -554,6 +570,16 @@ TEST_F(FrameTest, TheCreatedFrameOnScreen) {
     EXPECT_LE(w.bottom - sb.bottom, 12) << "at the bottom edge";
     EXPECT_GT(sb.Height(), 10);
     EXPECT_EQ(frame->Status().GetPaneText(0), "脱机浏览");
+    // The frame carries the program's icon 128 (its red candle, its green one on
+    // the dark ground) as both its icons, and its system menu.
+    for (bool big : {true, false}) {
+        const plat::Icon* icon = frame->GetIcon(big);
+        ASSERT_NE(icon, nullptr) << big;
+        EXPECT_EQ(icon->image.GetPixel(4, 5), RGB(255, 90, 80));
+        EXPECT_EQ(icon->image.GetPixel(11, 8), RGB(80, 220, 120));
+        EXPECT_EQ(icon->image.GetPixel(0, 0), RGB(24, 40, 88));
+    }
+    EXPECT_EQ(frame->SystemMenu(), plat::GetSystemMenu(frame.get()));
 }
 
 // ---- Routing ------------------------------------------------------------------------------------
