@@ -11,6 +11,7 @@
 #include "app/frame/alert_engine.h"
 #include "app/frame/child_frame.h"
 #include "app/frame/frame_create.h"
+#include "app/frame/frame_start.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/frame_programs.h"
 #include "app/open_views.h"
@@ -256,6 +257,14 @@ bool CMainFrame::CreateChrome() {
     GetViewServices().sidePaneWindow = [this](int kind) -> plat::Window* {
         return kind == 1 && bars_.SideBar().IsWindow() ? &bars_.SideBar() : nullptr;
     };
+    // The end of the start floats the drawing tools at their stored place (a
+    // toolbar registered before the frame keeps its place).
+    if (!GetFrameStartHooks().drawToolBar) {
+        drawToolsHooked_ = true;
+        GetFrameStartHooks().drawToolBar = [this]() -> plat::ControlBar* {
+            return bars_.DrawTools().IsWindow() ? &bars_.DrawTools() : nullptr;
+        };
+    }
     return true;
 }
 
@@ -269,6 +278,7 @@ void CMainFrame::CreateFrameObjects() {
     StartFrameTimers();
     g_MainFrameReady = 1;
     g_pMainFrame = hwnd();
+    StartOptionalModules(g_OfflineMode != 0, g_SideTreeOpen != 0);
     InstallFrameServices();
     InstallNavigation();
     InstallHostEvents();
@@ -681,6 +691,8 @@ void CMainFrame::OnDestroy() {
     GetFrameModeHooks().controlBars = nullptr;
     GetFrameHooks().showSideBarPage = [](int) {};
     GetViewServices().sidePaneWindow = nullptr;
+    if (drawToolsHooked_) GetFrameStartHooks().drawToolBar = nullptr;
+    drawToolsHooked_ = false;
     StopUserSessionThread(5000);
     DestroyToolWindows();
     // The navigation's links to this frame go with it.

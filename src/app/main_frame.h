@@ -277,6 +277,7 @@ public:
 private:
     plat::Menu* systemMenu_ = nullptr;
     plat::Icon frameIcon_;
+    bool drawToolsHooked_ = false;  // the start's drawing-tools hook is this frame's
     // ---- Closing (frame/frame_closing.cpp) ----
 public:
     // The close's steps in the order they ran (the last close).
