@@ -12,6 +12,7 @@
 #include "app/frame/child_frame.h"
 #include "app/frame/frame_create.h"
 #include "app/frame/frame_start.h"
+#include "formula/select_signal_table.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/frame_programs.h"
 #include "app/open_views.h"
@@ -598,6 +599,13 @@ void CMainFrame::RouteReply(int connection) {
             HandleMainFrameReply(tag);
         } else if (tag == kTagNoticeStamps || tag == kTagHostNoteReply || tag == kTagUrgentNoticeReply) {
             HandleNoticeReply(tag);
+        } else if (tag == kTagSelectSignals) {
+            // The host holds more signals: they are asked for at once.
+            if (g_SelectSignalTable.OnReply() > 0 && g_MainHostOnline && !g_Downloading.load() && g_pRequestBuffer) {
+                g_RequestSeqId = NextFrameRequestId();
+                g_RequestTag = kTagSelectSignals;
+                g_SelectSignalTable.RequestSignals(g_pRequestBuffer);
+            }
         }
         return;
     }

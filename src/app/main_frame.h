@@ -265,6 +265,7 @@ private:
     void TickStaleStocks(int kind);
     void TickInfoMines();
     void TickAutoHide();
+    void TickTradeStrategies();
     void CloseCtrlPopup();
     void PostSelf(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
     void SendSelf(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
