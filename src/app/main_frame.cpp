@@ -1,7 +1,5 @@
 #include "app/main_frame.h"
 
-#include "app/navigation/quick_commands.h"
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -12,12 +10,12 @@
 #include "app/frame/child_frame.h"
 #include "app/frame/frame_create.h"
 #include "app/frame/frame_start.h"
-#include "formula/select_signal_table.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/frame_programs.h"
 #include "app/open_views.h"
 #include "app/navigation/frame_requests.h"
 #include "app/navigation/keyboard_spirit.h"
+#include "app/navigation/quick_commands.h"
 #include "app/navigation/tool_windows.h"
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
@@ -42,6 +40,7 @@
 #include "controls/sidebar_hooks.h"
 #include "kline/marks/token_show_dlg.h"
 #include "core/mine_titles.h"
+#include "formula/select_signal_table.h"
 #include "libs/info/info_lib.h"
 #include "core/ui_utils.h"
 #include "controls/tooltips.h"
