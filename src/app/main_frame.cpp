@@ -549,6 +549,8 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         OnFormulaHostCall(wp, lp);
         return 0;
     case WM_TIMER:
+        // Every tick, the navigation's too, first ends an open Ctrl pop-up once Ctrl is up.
+        if (timers_.ctrlPopupOpen && plat::GetKeyState(VK_CONTROL) >= 0) CloseCtrlPopup();
         if (OnViewSwitchTimer(static_cast<UINT_PTR>(wp)) || OnSpiritTimer(static_cast<UINT_PTR>(wp))) return 0;
         break;
     case UM_FRAME_HISTORY:

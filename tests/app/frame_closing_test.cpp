@@ -424,6 +424,17 @@ TEST_F(FrameTimerClockTest, TheCtrlPopupIsChosenOnceCtrlIsReleased) {
     EXPECT_EQ(frame->keys, enter) << "Enter pressed and released once";
 }
 
+// The navigation's own timers (the layout play) end the pop-up as well.
+TEST_F(FrameTimerClockTest, ALayoutPlayTickAlsoEndsTheCtrlPopup) {
+    frame->TimerState().ctrlPopupOpen = true;
+    frame->keys.clear();
+    frame->SendMessage(WM_TIMER, frametimer::kLayoutPlay);
+    EXPECT_FALSE(frame->TimerState().ctrlPopupOpen);
+    loop->PumpMessages();
+    const std::vector<std::pair<UINT, WPARAM>> enter = {{WM_KEYDOWN, VK_RETURN}, {WM_KEYUP, VK_RETURN}};
+    EXPECT_EQ(frame->keys, enter);
+}
+
 TEST_F(FrameTimerClockTest, TheMenuHoverTickEndsWithAHitTest) {
     frame->TimerState().menuHoverTimer = frametimer::kAutoHide;
     const int before = frame->hitTests;
