@@ -616,20 +616,47 @@ Bytes ModuleQuery(const SyntheticMarket& mk, const Req& rq) {
 
 // Signal table: a and b echoed, then six lists of entries (u8 list, u8 market,
 // char[6] code), five instruments each.
+// The selection signals: items of 25 header bytes (market, code, u16 seconds
+// after 06:00, the set name to +23, the value count k) and k f32 values. The
+// first request (version 0) gets the VYN_ZLXG signals of the first five Shenzhen
+// instruments (instrument j: value 4j set, at 07:00 + j hours) and "more"; a
+// later one the market signal "DPNX" of 999999 (value 2 set) and a newer signal
+// of the first instrument (value 1 alone). The new version is the asked one + 1.
+void SignalItem(Out& o, const SynthInstrument& s, std::uint16_t seconds, const char* set,
+                const std::vector<float>& values) {
+    Key(o, s);
+    o.U16(seconds);
+    o.U8(0);
+    char name[14] = {};
+    std::strncpy(name, set, 13);
+    o.Raw(name, 14);
+    o.U8(static_cast<std::uint8_t>(values.size()));
+    for (float v : values) o.F32(v);
+}
+
 Bytes SignalTable(const SyntheticMarket& mk, const Req& rq) {
+    const std::uint32_t asked = rq.U32(6);
     Out body;
-    for (int list = 0; list < 6; ++list) {
-        const auto& ex = mk.Exchange(list % 2);
-        for (int i = 0; i < 5 && i < static_cast<int>(ex.size()); ++i) {
-            const SynthInstrument& s = ex[static_cast<std::size_t>((list * 5 + i) % static_cast<int>(ex.size()))];
-            body.U8(static_cast<std::uint8_t>(list));
-            Key(body, s);
+    const auto& sz = mk.Exchange(0);
+    if (asked == 0) {
+        for (int j = 0; j < 5 && j < static_cast<int>(sz.size()); ++j) {
+            std::vector<float> v(21, 0.0f);
+            v[static_cast<std::size_t>(4 * j)] = 1.0f;
+            SignalItem(body, sz[static_cast<std::size_t>(j)], static_cast<std::uint16_t>(3600 * (j + 1)), "VYN_ZLXG", v);
+        }
+    } else {
+        for (const SynthInstrument& s : mk.Exchange(1))
+            if (std::strncmp(s.code, "999999", 6) == 0) SignalItem(body, s, 7200, "DPNX", {0, 0, 1.0f, 0, 0});
+        if (!sz.empty()) {
+            std::vector<float> v(21, 0.0f);
+            v[1] = 1.0f;
+            SignalItem(body, sz[0], 3 * 3600, "VYN_ZLXG", v);
         }
     }
     Out o;
-    o.U32(rq.U32(2));
-    o.U32(rq.U32(6));
-    o.U32(6);
+    o.U32(asked + 1);
+    o.U32(asked == 0 ? 1 : 0);
+    o.U32(0);
     o.U32(static_cast<std::uint32_t>(body.b.size()));
     o.U32(0);
     o.Raw(body.b.data(), body.b.size());

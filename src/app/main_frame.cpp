@@ -9,6 +9,7 @@
 #include "app/frame/alert_engine.h"
 #include "app/frame/child_frame.h"
 #include "app/frame/frame_create.h"
+#include "app/frame/frame_start.h"
 #include "app/frame/frame_commands.h"
 #include "app/navigation/frame_refresh.h"
 #include "app/navigation/frame_rolling.h"
@@ -17,6 +18,7 @@
 #include "app/open_views.h"
 #include "app/navigation/frame_requests.h"
 #include "app/navigation/keyboard_spirit.h"
+#include "app/navigation/quick_commands.h"
 #include "app/navigation/tool_windows.h"
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
@@ -41,6 +43,7 @@
 #include "controls/sidebar_hooks.h"
 #include "kline/marks/token_show_dlg.h"
 #include "core/mine_titles.h"
+#include "formula/select_signal_table.h"
 #include "libs/info/info_lib.h"
 #include "core/ui_utils.h"
 #include "controls/tooltips.h"
@@ -171,6 +174,15 @@ bool CMainFrame::Create(const std::string& title, bool customMenu) {
     RegisterMainFrameClass();
     SetFrameClassName(kMainFrameClass);
     if (!CreateFrame(title, WS_OVERLAPPEDWINDOW, place)) return false;
+    // Creation: the window's system menu and the program's icon (icon 128).
+    systemMenu_ = plat::GetSystemMenu(this);
+    frameIcon_ = plat::LoadIconResource(plat::kProgramModule, plat::ResId(128));
+    if (!frameIcon_.IsNull()) {
+        SetIcon(frameIcon_, true);
+        SetIcon(frameIcon_, false);
+    }
+    // The indicator rows of the quick commands follow the formula engine.
+    UpdateIndicatorQuickCommands();
     modes_.InstallCommands();
     if (!customMenu) {
         SetMenu(&menu_);
@@ -248,6 +260,14 @@ bool CMainFrame::CreateChrome() {
     GetViewServices().sidePaneWindow = [this](int kind) -> plat::Window* {
         return kind == 1 && bars_.SideBar().IsWindow() ? &bars_.SideBar() : nullptr;
     };
+    // The end of the start floats the drawing tools at their stored place (a
+    // toolbar registered before the frame keeps its place).
+    if (!GetFrameStartHooks().drawToolBar) {
+        drawToolsHooked_ = true;
+        GetFrameStartHooks().drawToolBar = [this]() -> plat::ControlBar* {
+            return bars_.DrawTools().IsWindow() ? &bars_.DrawTools() : nullptr;
+        };
+    }
     return true;
 }
 
@@ -261,6 +281,7 @@ void CMainFrame::CreateFrameObjects() {
     StartFrameTimers();
     g_MainFrameReady = 1;
     g_pMainFrame = hwnd();
+    StartOptionalModules(g_OfflineMode != 0, g_SideTreeOpen != 0);
     InstallFrameServices();
     InstallNavigation();
     InstallHostEvents();
@@ -571,6 +592,8 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
         OnFormulaHostCall(wp, lp);
         return 0;
     case WM_TIMER:
+        // Every tick, the navigation's too, first ends an open Ctrl pop-up once Ctrl is up.
+        if (timers_.ctrlPopupOpen && plat::GetKeyState(VK_CONTROL) >= 0) CloseCtrlPopup();
         if (OnViewSwitchTimer(static_cast<UINT_PTR>(wp)) || OnSpiritTimer(static_cast<UINT_PTR>(wp))) return 0;
         break;
     case UM_FRAME_HISTORY:
@@ -620,6 +643,13 @@ void CMainFrame::RouteReply(int connection) {
             HandleMainFrameReply(tag);
         } else if (tag == kTagNoticeStamps || tag == kTagHostNoteReply || tag == kTagUrgentNoticeReply) {
             HandleNoticeReply(tag);
+        } else if (tag == kTagSelectSignals) {
+            // The host holds more signals: they are asked for at once.
+            if (g_SelectSignalTable.OnReply() > 0 && g_MainHostOnline && !g_Downloading.load() && g_pRequestBuffer) {
+                g_RequestSeqId = NextFrameRequestId();
+                g_RequestTag = kTagSelectSignals;
+                g_SelectSignalTable.RequestSignals(g_pRequestBuffer);
+            }
         }
         return;
     }
@@ -713,6 +743,8 @@ void CMainFrame::OnDestroy() {
     GetFrameModeHooks().controlBars = nullptr;
     GetFrameHooks().showSideBarPage = [](int) {};
     GetViewServices().sidePaneWindow = nullptr;
+    if (drawToolsHooked_) GetFrameStartHooks().drawToolBar = nullptr;
+    drawToolsHooked_ = false;
     StopUserSessionThread(5000);
     DestroyToolWindows();
     // The navigation's links to this frame go with it.

@@ -16,6 +16,7 @@
 #include "controls/status_bar.h"
 #include "app/frame/frame_timers.h"
 #include "app/frame/alert_engine.h"
+#include "platform/bitmap.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
 #include "platform/statusbar.h"
@@ -266,10 +267,20 @@ private:
     void TickStaleStocks(int kind);
     void TickInfoMines();
     void TickAutoHide();
+    void TickTradeStrategies();
     void CloseCtrlPopup();
     void PostSelf(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
     void SendSelf(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
     FrameTimerState timers_;
+    // ---- Creation: the system menu and the frame's icon ----
+public:
+    plat::Menu* SystemMenu() const { return systemMenu_; }
+    const plat::Icon& FrameIcon() const { return frameIcon_; }
+
+private:
+    plat::Menu* systemMenu_ = nullptr;
+    plat::Icon frameIcon_;
+    bool drawToolsHooked_ = false;  // the start's drawing-tools hook is this frame's
     // ---- Closing (frame/frame_closing.cpp) ----
 public:
     // The close's steps in the order they ran (the last close).

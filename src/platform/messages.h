@@ -48,7 +48,8 @@ inline constexpr UINT WM_CONTEXTMENU = 0x007B;  // wParam: HWND, lParam: screen 
 inline constexpr UINT WM_STYLECHANGING = 0x007C;
 inline constexpr UINT WM_STYLECHANGED = 0x007D;
 inline constexpr UINT WM_GETICON = 0x007F;
-inline constexpr UINT WM_SETICON = 0x0080;
+inline constexpr UINT WM_SETICON = 0x0080;  // wParam ICON_SMALL / ICON_BIG, lParam const Icon* (null clears)
+inline constexpr WPARAM ICON_SMALL = 0, ICON_BIG = 1, ICON_SMALL2 = 2;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_NCCALCSIZE = 0x0083;  // lParam: plat::NcCalcSizeParams*

@@ -9,6 +9,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -439,6 +441,15 @@ Window* Window::SetParent(Window* np) {
 void Window::SetWindowText(std::string_view text) {
     std::string t(text);
     SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
+}
+
+void Window::SetIcon(const Icon& icon, bool big) {
+    SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, icon.IsNull() ? 0 : reinterpret_cast<LPARAM>(&icon));
+}
+
+const Icon* Window::GetIcon(bool big) const {
+    return reinterpret_cast<const Icon*>(
+        const_cast<Window*>(this)->SendMessage(WM_GETICON, big ? ICON_BIG : ICON_SMALL, 0));
 }
 
 bool Window::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
@@ -923,6 +934,14 @@ LRESULT Window::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
                 dc->SetBkMode(TRANSPARENT);
                 dc->SetTextColor(GetSysColor(act ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
                 cr.left += 4;
+                // The small icon (or the big one scaled) before the text.
+                if (const Icon* icon = icons_[ICON_SMALL] ? icons_[ICON_SMALL].get() : icons_[ICON_BIG].get()) {
+                    const int side = std::min(16, cap - 2);
+                    if (side > 0) {
+                        dc->DrawIconEx(cr.left - 2, cr.top + (cap - side) / 2, *icon, side, side);
+                        cr.left += side + 2;
+                    }
+                }
                 dc->DrawText(text_, &cr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
             }
             // The strips that WS_VSCROLL / WS_HSCROLL reserve: a window that draws no bar
@@ -987,6 +1006,29 @@ LRESULT Window::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
             return static_cast<LRESULT>(n);
         }
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(text_.size());
+        case WM_SETICON: {
+            if (wp != ICON_SMALL && wp != ICON_BIG) return 0;
+            const bool had = icons_[wp] != nullptr;
+            const Icon* given = reinterpret_cast<const Icon*>(lp);
+            icons_[wp] = given && !given->IsNull() ? std::make_shared<const Icon>(*given) : nullptr;
+            if (native_ && native_->widget) {
+                const Icon* shown = icons_[ICON_BIG] ? icons_[ICON_BIG].get() : icons_[ICON_SMALL].get();
+                native_->widget->setWindowIcon(
+                    shown ? QIcon(QPixmap::fromImage(shown->image.Data().image)) : QIcon());
+            }
+            if (CaptionHeight(style_, exStyle_)) {
+                ncDirty_ = true;
+                internal::LoopRequestPaint();
+            }
+            return had ? 1 : 0;
+        }
+        case WM_GETICON: {
+            const Icon* i = nullptr;
+            if (wp == ICON_BIG) i = icons_[ICON_BIG].get();
+            else if (wp == ICON_SMALL) i = icons_[ICON_SMALL].get();
+            else if (wp == ICON_SMALL2) i = icons_[ICON_SMALL] ? icons_[ICON_SMALL].get() : icons_[ICON_BIG].get();
+            return reinterpret_cast<LRESULT>(i);
+        }
         case WM_CLOSE: DestroyWindow(); return 0;
         case WM_WINDOWPOSCHANGED: {
             auto& p = *reinterpret_cast<WindowPos*>(lp);

@@ -219,6 +219,11 @@ public:
     const Icon* GetClassIcon() const;
     const std::string& GetWindowText() const { return text_; }
     void SetWindowText(std::string_view text);
+    // The window's icons (WM_SETICON, WM_GETICON): the caption shows the small one,
+    // or the big one scaled when it alone is set; a top-level window's screen gets
+    // it too. A null icon clears. GetIcon answers null when none is set.
+    void SetIcon(const Icon& icon, bool big);
+    const Icon* GetIcon(bool big) const;
     DWORD GetStyle() const { return style_; }
     DWORD GetExStyle() const { return exStyle_; }
     // WM_STYLECHANGED is sent; with swpFlags, SetWindowPos(0, 0, 0, 0, swpFlags |
@@ -402,6 +407,7 @@ private:
     HWND hwnd_ = nullptr;
     std::string className_;
     std::string text_;
+    std::shared_ptr<const Icon> icons_[2];  // ICON_SMALL, ICON_BIG
     DWORD style_ = 0;
     DWORD exStyle_ = 0;
     UINT id_ = 0;

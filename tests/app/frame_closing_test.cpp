@@ -2,6 +2,8 @@
 // the views go, and that the session record outlives the session loop.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -9,8 +11,11 @@
 #include <vector>
 
 #include "app/frame/frame_closing.h"
+#include "app/frame/frame_create.h"
+#include "app/frame/frame_start.h"
 #include "app/frame/frame_timers.h"
 #include "app/login/login_config.h"
+#include "app/login/login_state.h"
 #include "app/main_frame.h"
 #include "app/open_views.h"
 #include "app/startup/exit_confirm_dlg.h"
@@ -27,6 +32,11 @@
 #include "platform/clock.h"
 #include "platform/eventloop.h"
 #include "platform/modal.h"
+#include "modules/trade_launch.h"
+#include "platform/paths.h"
+#include "platform/sysmetrics.h"
+#include "platform/thread.h"
+#include "platform/tray.h"
 #include "res/program_resources.h"
 
 namespace {
@@ -86,6 +96,7 @@ protected:
     void TearDown() override {
         if (frame && frame->IsWindow()) frame->DestroyWindow();
         frame.reset();
+        plat::EventLoop::Get().PumpMessages();  // what the frames posted goes with them
         StopUserSessionThread(2000);
         FreeUserSessionRecord();
         g_OpenViews.Reset();
@@ -129,8 +140,8 @@ TEST_F(ClosingTest, WithoutTheQuestionItClosesInItsOrderAndSavesEverything) {
     EXPECT_EQ(gone, (std::vector<std::string>{"c (frozen)", "b (frozen)", "a (frozen)"})) << "last first, frozen";
     EXPECT_EQ(g_OpenViews.GetCount(), 0);
     EXPECT_FALSE(g_OpenViews.Frozen());
-    for (const char* f : {"user.ini", "colwidth.dat", "diycol.dat", "col_warn3.dat", "col_tjwarn.dat", "recentgp.dat",
-                          "overlap.dat"})
+    for (const char* f : {"user.ini", "colwidth.dat", "diycol.dat", "col_warn3.dat", "col_tjwarn.dat", "col_warn2.dat",
+                          "col_warn_self.dat", "user_fx.dat", "recentgp.dat", "overlap.dat"})
         EXPECT_TRUE(Saved(f)) << f;
     EXPECT_EQ(g_pRefreshHqDlg, nullptr) << "the refresh worker goes with the frame";
 }
@@ -216,6 +227,122 @@ TEST_F(ClosingTest, TheInformationLibraryIsDisconnectedAndReleased) {
     ResetInfoLib();
 }
 
+
+// The drawing tools float where they were stored; where they stand at the close
+// is stored again, with their visibility.
+TEST_F(ClosingTest, TheDrawingToolsKeepTheirPlace) {
+    g_HasPopTip = 0;
+    frame->ShowWindow(SW_SHOW);
+    const plat::Rect wa = plat::WorkArea();
+    g_DrawToolPos_x = wa.left + 120;
+    g_DrawToolPos_y = wa.top + 90;
+    g_bDrawToolBarShow = 1;
+    frame->SendMessage(UM_FRAME_STARTED);  // the end of the start
+    CWrapToolBar& tools = frame->DrawTools();
+    ASSERT_TRUE(tools.IsFloating());
+    EXPECT_TRUE(tools.IsWindowVisible());
+    plat::Window* small = tools.GetTopLevel();
+    EXPECT_EQ(small->GetWindowRect().left, wa.left + 120);
+    EXPECT_EQ(small->GetWindowRect().top, wa.top + 90);
+    const plat::Rect r = small->GetWindowRect();
+    small->MoveWindow(plat::Rect{r.left + 50, r.top + 30, r.right + 50, r.bottom + 30});
+    plat::modal::Reset();
+    Close();
+    EXPECT_EQ(g_DrawToolPos_x, wa.left + 170);
+    EXPECT_EQ(g_DrawToolPos_y, wa.top + 120);
+    EXPECT_EQ(g_bDrawToolBarShow, 1);
+    const std::string ini = ReadHome("user.ini");
+    EXPECT_NE(ini.find("DrawToolPos_x=" + std::to_string(wa.left + 170)), std::string::npos);
+    EXPECT_NE(ini.find("DrawToolPos_y=" + std::to_string(wa.top + 120)), std::string::npos);
+}
+
+// The companion program is told to end (TYPE:11) when its switch is on; the
+// clipboard chain is left and the tray icon removed before the session goes.
+TEST_F(ClosingTest, CompanionClipboardAndTrayAreReleased) {
+    g_HasPopTip = 0;
+    InstallTradeLauncher();
+    ASSERT_TRUE(plat::CreateFolders(g_AppPath + "MRZB/"));
+    const std::string marker = g_AppPath + "MRZB/args.txt";
+    const std::string program = g_AppPath + kCompanionProgram;
+    ASSERT_TRUE(plat::WriteFileReplace(program, "#!/bin/sh\necho \"$@\" > \"" + marker + "\"\n"));
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    GetFrameStartSwitches().companionProgram = 1;
+    frame->SetClipboardWatch(true);
+    ASSERT_TRUE(frame->ClipboardWatching());
+    plat::tray::SetAreaPresent(true);
+    g_Min2Tray = 1;
+    frame->ShowWindow(SW_SHOW);
+    frame->Modes().OnMinimize();
+    ASSERT_TRUE(plat::tray::Find(frame->hwnd(), kTrayIconId).has_value());
+    const HWND self = frame->hwnd();
+    Close();
+    GetFrameStartSwitches().companionProgram = 0;
+    g_Min2Tray = 0;
+    EXPECT_FALSE(plat::tray::Find(self, kTrayIconId).has_value());
+    plat::tray::Reset();
+    plat::tray::SetAreaPresent(std::nullopt);
+    EXPECT_FALSE(frame->ClipboardWatching());
+    const std::vector<std::string> want = {"companion told", "closing", "broadcasts", "views closed", "saved",
+                                           "clipboard chain left", "tray icon removed", "session freed"};
+    EXPECT_EQ(frame->CloseSteps(), want) << "hidden in the tray: no bar states";
+    std::string args;
+    for (int i = 0; i < 200 && !plat::ReadWholeFile(marker, args); ++i) plat::Sleep(10);
+    EXPECT_EQ(args, "TYPE:11\n");
+}
+
+// The edition's optional module starts as the frame stands and stops at its
+// close before the views go; the module runner stops after it; the RZ module
+// logs in only online with its side tree and switch.
+TEST_F(ClosingTest, TheOptionalModulesStartAndStopWithTheFrame) {
+    frame->DestroyWindow();
+    frame.reset();
+    std::vector<std::string> calls;
+    OptionalModuleEntries& e = GetOptionalModuleEntries();
+    e.start = [&](int v) { calls.push_back("start " + std::to_string(v)); };
+    e.stop = [&](int v) { calls.push_back("stop " + std::to_string(v) + " views " + std::to_string(g_OpenViews.GetCount())); };
+    e.runnerStop = [&](int v) { calls.push_back("runner " + std::to_string(v)); };
+    e.rzLogin = [&](int mode, const std::string& user, const std::string& pass) {
+        calls.push_back("rz " + std::to_string(mode) + "[" + user + "][" + pass + "]");
+        return 1;
+    };
+    struct Case {
+        const char* what;
+        int moduleSwitch, rzSwitch, offline, sideTree;
+        std::vector<std::string> atStart, atClose;
+    } cases[] = {
+        {"switches off", 0, 0, 0, 1, {}, {"runner 0"}},
+        {"the module", 1, 0, 0, 0, {"start 0"}, {"stop 0 views 1", "runner 0"}},
+        {"RZ online with its tree", 0, 1, 0, 1, {"rz 0[][]"}, {"runner 0"}},
+        {"RZ offline", 0, 1, 1, 1, {}, {"runner 0"}},
+        {"RZ without its tree", 0, 1, 0, 0, {}, {"runner 0"}},
+    };
+    g_HasPopTip = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetFrameStartSwitches().optionalModule = c.moduleSwitch;
+        GetFrameStartSwitches().rzLogin = c.rzSwitch;
+        g_OfflineMode = c.offline;
+        g_SideTreeOpen = c.sideTree;
+        calls.clear();
+        g_Closing = 0;
+        CMainFrame f;
+        ASSERT_TRUE(f.Create("穹岱汐", false));
+        EXPECT_EQ(calls, c.atStart);
+        std::vector<std::string> gone;
+        GoingView v("v", &gone);
+        ASSERT_TRUE(v.Open());
+        g_OpenViews.AddView("v", &v);
+        calls.clear();
+        f.SendMessage(WM_CLOSE);
+        EXPECT_EQ(calls, c.atClose);
+        EXPECT_EQ(gone.size(), 1u);
+    }
+    GetFrameStartSwitches().optionalModule = GetFrameStartSwitches().rzLogin = 0;
+    g_OfflineMode = 0;
+    g_SideTreeOpen = 0;
+    e = {};
+}
+
 }  // namespace
 
 namespace {
@@ -226,9 +353,14 @@ public:
     std::map<UINT_PTR, int> ticks;
     int hitTests = 0;
     std::vector<std::pair<UINT, WPARAM>> keys;
+    int reloginCommands = 0;
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_COMMAND && (wp & 0xFFFF) == kCmdConnectQuoteHost) {
+            ++reloginCommands;  // the login dialog itself is not wanted here
+            return 0;
+        }
         if (msg == WM_NCHITTEST) ++hitTests;
         if (msg == WM_KEYDOWN || msg == WM_KEYUP) keys.push_back({msg, wp});
         return CMainFrame::WindowProc(msg, wp, lp);
@@ -292,6 +424,17 @@ TEST_F(FrameTimerClockTest, TheCtrlPopupIsChosenOnceCtrlIsReleased) {
     EXPECT_EQ(frame->keys, enter) << "Enter pressed and released once";
 }
 
+// The navigation's own timers (the layout play) end the pop-up as well.
+TEST_F(FrameTimerClockTest, ALayoutPlayTickAlsoEndsTheCtrlPopup) {
+    frame->TimerState().ctrlPopupOpen = true;
+    frame->keys.clear();
+    frame->SendMessage(WM_TIMER, frametimer::kLayoutPlay);
+    EXPECT_FALSE(frame->TimerState().ctrlPopupOpen);
+    loop->PumpMessages();
+    const std::vector<std::pair<UINT, WPARAM>> enter = {{WM_KEYDOWN, VK_RETURN}, {WM_KEYUP, VK_RETURN}};
+    EXPECT_EQ(frame->keys, enter);
+}
+
 TEST_F(FrameTimerClockTest, TheMenuHoverTickEndsWithAHitTest) {
     frame->TimerState().menuHoverTimer = frametimer::kAutoHide;
     const int before = frame->hitTests;
@@ -340,6 +483,58 @@ TEST_F(FrameTimerClockTest, ADockedToolbarHidesBelowItsBarAFloatingOneNever) {
     loop->AdvanceTime(2000);
     EXPECT_TRUE(bar.IsVisible());
     g_AutoHideToolBar = 0;
+}
+
+// Under the caption bar the toolbar's dock bar starts lower than 10 pixels: the
+// top band is 34 pixels then, so the bar still counts as a top bar and hides.
+TEST_F(FrameTimerClockTest, UnderTheCaptionBarTheTopBandIsThirtyFourPixels) {
+    frame->DestroyWindow();
+    frame = std::make_unique<CountingFrame>();
+    ASSERT_TRUE(frame->Create("穹岱汐", true));
+    ASSERT_NE(frame->Caption().Bar(), nullptr);
+    g_AutoHideToolBar = 1;
+    frame->ShowWindow(SW_SHOW);
+    frame->MoveWindow(plat::Rect{0, 0, 800, 560});
+    MainToolBar& bar = frame->ToolBar();
+    ASSERT_TRUE(frame->DockControlBar(&bar, IDW_DOCKBAR_TOP));
+    ASSERT_NE(bar.GetDockBar(), nullptr);
+    plat::Rect dock = bar.GetDockBar()->GetWindowRect();
+    frame->ScreenToClient(dock);
+    ASSERT_GT(dock.top, 10) << "the caption bar lies above the dock bar";
+    ASSERT_LE(dock.top, 34);
+    plat::Point below{200, dock.bottom + 40};
+    frame->ClientToScreen(below);
+    plat::SetCursorPos(below.x, below.y);
+    loop->AdvanceTime(200);
+    EXPECT_FALSE(bar.IsVisible()) << "below a top bar the toolbar hides";
+    g_AutoHideToolBar = 0;
+}
+
+// The session's pause (timer 26, 302 s) ends once, in a re-login while offline.
+TEST_F(FrameTimerClockTest, TheSessionPauseEndsOnceInAReLogin) {
+    g_MainHostOnline = 0;
+    g_AutoLoginOnce = 0;
+    frame->SendMessage(UM_SESSION_TIMER);
+    loop->AdvanceTime(301000);
+    EXPECT_EQ(frame->ticks.count(frametimer::kRelogin), 0u);
+    loop->AdvanceTime(2000);
+    loop->PumpMessages();
+    EXPECT_EQ(frame->ticks[frametimer::kRelogin], 1);
+    EXPECT_EQ(frame->reloginCommands, 1);
+    EXPECT_EQ(g_AutoLoginOnce, 1);
+    loop->AdvanceTime(700000);
+    EXPECT_EQ(frame->ticks[frametimer::kRelogin], 1) << "it killed itself";
+    EXPECT_EQ(frame->reloginCommands, 1);
+    // Online, the pause ends without a re-login.
+    g_AutoLoginOnce = 0;
+    g_MainHostOnline = 1;
+    frame->SendMessage(UM_SESSION_TIMER);
+    loop->AdvanceTime(303000);
+    loop->PumpMessages();
+    EXPECT_EQ(frame->ticks[frametimer::kRelogin], 2);
+    EXPECT_EQ(frame->reloginCommands, 1);
+    EXPECT_EQ(g_AutoLoginOnce, 0);
+    g_MainHostOnline = 0;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@
 #include "app/config/program_switches.h"
 #include "app/login/login_state.h"
 #include "app/frame/alert_engine.h"
+#include "formula/select_signal_table.h"
+#include "modules/trade_bridge.h"
 #include "libs/info/info_lib.h"
 #include "platform/clock.h"
 #include "platform/eventloop.h"
@@ -330,6 +333,153 @@ TEST_F(TimerHostTest, NoticeTicksCycleBySixAndTheSignalSwitch) {
     EXPECT_EQ(sent, 5);
 }
 
+// The selection signals: the frame asks with the data date, the table's version
+// and 500, merges each reply and asks again at once while the host has more.
+TEST_F(TimerHostTest, TheSignalTableIsAskedAgainWhileTheHostHasMore) {
+    At(10, 0);
+    g_SelectSignalTable.Reset();
+    struct Asked {
+        std::uint32_t date, version, value;
+        int kind;
+        std::uint16_t tag;
+    };
+    auto asked = std::make_shared<std::vector<Asked>>();
+    auto mu = std::make_shared<std::mutex>();
+    auto item = [](std::vector<std::uint8_t>& b, int market, const char* code, int hhmm, const char* set,
+                   std::vector<float> v) {
+        b.push_back(static_cast<std::uint8_t>(market));
+        b.insert(b.end(), code, code + 6);
+        const int seconds = ((hhmm / 100) * 60 + hhmm % 100 - 360) * 60;
+        b.push_back(static_cast<std::uint8_t>(seconds & 0xFF));
+        b.push_back(static_cast<std::uint8_t>(seconds >> 8));
+        b.push_back(0);
+        char name[14] = {};
+        std::strncpy(name, set, 13);
+        b.insert(b.end(), name, name + 14);
+        b.push_back(static_cast<std::uint8_t>(v.size()));
+        for (float f : v) {
+            std::uint8_t raw[4];
+            std::memcpy(raw, &f, 4);
+            b.insert(b.end(), raw, raw + 4);
+        }
+    };
+    host.SetScript([asked, mu, item](const ReceivedRequest& r) -> std::optional<std::vector<hostsim::Write>> {
+        std::vector<std::uint8_t> out;
+        if (r.code() == 4093 && r.body.size() >= 14) {
+            auto u32 = [&](std::size_t at) {
+                return static_cast<std::uint32_t>(r.body[at] | (r.body[at + 1] << 8) | (r.body[at + 2] << 16) |
+                                                  (r.body[at + 3] << 24));
+            };
+            const std::uint32_t version = u32(6);
+            {
+                std::lock_guard<std::mutex> g(*mu);
+                asked->push_back({u32(2), version, u32(10), r.header.seqId >> 10, r.header.tag});
+            }
+            std::vector<std::uint8_t> data;
+            std::vector<float> a(21, 0.0f), b(21, 0.0f), c(21, 0.0f);
+            if (version == 0) {
+                a[0] = a[8] = 1.0f;  // 短线买入 and 主力拉抬: 主力拉抬 is looked at first
+                b[4] = 1.0f;        // 中线买入
+                item(data, 0, "000001", 900, "VYN_ZLXG", a);
+                item(data, 0, "000002", 800, "VYN_ZLXG", b);
+            } else {
+                item(data, 1, "999999", 955, "DPNX", {0, 0, 0, 1.0f, 0});
+                c[1] = 1.0f;  // a newer 短线卖出 replaces the first record
+                item(data, 0, "000001", 955, "VYN_ZLXG", c);
+            }
+            std::vector<std::uint8_t> body(20, 0);
+            const std::uint32_t next = version == 0 ? 7 : 8, more = version == 0 ? 1 : 0;
+            const std::uint32_t len = static_cast<std::uint32_t>(data.size());
+            std::memcpy(&body[0], &next, 4);
+            std::memcpy(&body[4], &more, 4);
+            std::memcpy(&body[12], &len, 4);
+            body.insert(body.end(), data.begin(), data.end());
+            out = std::move(body);
+        }
+        return std::vector<hostsim::Write>{{hostsim::BuildReply(r.header.seqId, r.header.tag, out), 0}};
+    });
+    Make();
+    g_SelectSignalSwitch = 1;
+    Tick(frametimer::kNotices);  // the first of six
+    for (int i = 0; i < 20; ++i) {
+        Settle();
+        std::lock_guard<std::mutex> g(*mu);
+        if (asked->size() >= 2) break;
+    }
+    Settle();
+    std::vector<Asked> seen;
+    {
+        std::lock_guard<std::mutex> g(*mu);
+        seen = *asked;
+    }
+    ASSERT_EQ(seen.size(), 2u) << "asked again once, then the host had no more";
+    for (const Asked& a : seen) {
+        EXPECT_EQ(a.date, static_cast<std::uint32_t>(g_DataDate));
+        EXPECT_EQ(a.value, 500u);
+        EXPECT_EQ(a.kind, 0) << "the frame's own id";
+        EXPECT_EQ(a.tag, 51);
+    }
+    EXPECT_EQ(seen[0].version, 0u);
+    EXPECT_EQ(seen[1].version, 7u) << "the first reply's version goes back";
+    EXPECT_EQ(g_SelectSignalTable.Version(), 8u);
+    EXPECT_EQ(g_SelectSignalTable.TakeReplyCount(), 2);
+    ASSERT_EQ(g_SelectSignalTable.Count(), 3) << "the newer item replaced its record";
+    const int i1 = env.store->GetIndexByCode("000001", 0), i2 = env.store->GetIndexByCode("000002", 0);
+    int isNew = -1;
+    EXPECT_EQ(g_SelectSignalTable.GetLatestSignal(i1, &isNew), 1);
+    EXPECT_EQ(isNew, 1) << "09:55 is five minutes ago";
+    EXPECT_EQ(g_SelectSignalTable.GetLatestSignal(i2, &isNew), 4);
+    EXPECT_EQ(isNew, 0) << "08:00 is long ago";
+    EXPECT_EQ(g_SelectSignalTable.GetMarketSignal(), 3);
+    EXPECT_EQ(g_SelectSignalTable.GetSignalSlot(i2, 0), -1);
+    EXPECT_EQ(g_SelectSignalTable.GetSignalSlot(i2, 1), 4);
+    g_SelectSignalSwitch = 0;
+    g_SelectSignalTable.Reset();
+}
+
+// Timer 30 (started by a trading module): the strategy checks on every tick;
+// on even ticks, with the module's table and its strategy switch, the quotes of
+// the warrants (types 1 and 12, names not starting with "E") in the second mode.
+TEST_F(TimerHostTest, TradeStrategyTicksAskForTheWarrants) {
+    At(10, 0);
+    env.WriteTable(0, {{"000001", "平安银行", 10.0f}, {"031001", "深发SFC1", 1.0f}, {"031002", "E深权", 1.0f},
+                       {"399001", "深证成指", 1000.0f, 100, 0}});
+    env.WriteTable(1, {{"999999", "上证指数", 3000.0f, 100, 0}, {"580001", "认购权证", 1.0f}, {"600000", "浦发银行", 8.0f}});
+    ASSERT_NE(env.Load(), nullptr);
+    EXPECT_EQ(CollectWarrants(env.store.get(), 50).size(), 2u);
+    EXPECT_EQ(CollectWarrants(env.store.get(), 1).size(), 1u);
+    Make();
+    std::vector<HWND> checked;
+    bool on = true;
+    GetFrameTimerHooks().tradeStrategiesOn = [&] { return on; };
+    GetFrameTimerHooks().checkTradeStrategies = [&](HWND f) { checked.push_back(f); };
+    // No module table: only the checks.
+    EXPECT_TRUE(Tick(frametimer::kTradeStrategies).empty());
+    EXPECT_TRUE(Tick(frametimer::kTradeStrategies).empty());
+    EXPECT_EQ(checked, (std::vector<HWND>{main->hwnd(), main->hwnd()}));
+    TradeModuleSlots slots;
+    slots.present = 1;
+    g_pTradeModule = &slots;
+    EXPECT_TRUE(Tick(frametimer::kTradeStrategies).empty()) << "odd tick";
+    const auto got = Tick(frametimer::kTradeStrategies);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].header.tag, 44);
+    EXPECT_EQ(got[0].header.mode, 2) << "the second send mode";
+    EXPECT_EQ(got[0].header.seqId >> 10, 0);
+    EXPECT_EQ(Codes(got[0]), (std::vector<std::string>{"0:031001", "1:580001"}));
+    on = false;  // the module's switch
+    Tick(frametimer::kTradeStrategies);
+    EXPECT_TRUE(Tick(frametimer::kTradeStrategies).empty());
+    on = true;
+    g_MainHostOnline = 0;
+    Tick(frametimer::kTradeStrategies);
+    EXPECT_TRUE(Tick(frametimer::kTradeStrategies).empty()) << "offline";
+    EXPECT_EQ(checked.size(), 8u) << "every tick checks";
+    g_MainHostOnline = 1;
+    g_pTradeModule = nullptr;
+    GetFrameTimerHooks() = {};
+}
+
 TEST_F(TimerHostTest, SlowNetworkAfterHoursOnlyPollsTheNoticeStamps) {
     At(20, 30);
     g_NetCondition = 0;
@@ -488,26 +638,47 @@ TEST_F(TimerHostTest, OfflineOrWithAutoRestartOffTheClockIsOnlyRecorded) {
     EXPECT_EQ(g_RestartOnExit, 0);
 }
 
-// Off until the Level-2 drop is counted again: 9273 now really drops and
-// reconnects the main host, which the second minute's tick does not see.
-TEST_F(TimerHostTest, DISABLED_LinkTicksReconnectAndEnforceTheLevel2Rule) {
+TEST_F(TimerHostTest, LinkTicksReconnectAndEnforceTheLevel2Rule) {
     At(10, 0);
     Make();
     main->ClearSelfMessages();
-    // Level-2 without a session record or a live session: 9273 on the sixth tick only.
+    auto drops = [&] {
+        int n = 0;
+        for (const auto& m : main->SelfMessages()) n += m.msg == WM_COMMAND && m.wp == kCmdDropHostLink;
+        return n;
+    };
+    // Level-2 without a session record or a live session: 9273 on the sixth tick, not before.
     g_Level2Mode2 = 1;
-    for (int t = 1; t <= 12; ++t) Tick(frametimer::kLinks);
-    int drops = 0;
-    for (const auto& m : main->SelfMessages()) drops += m.msg == WM_COMMAND && m.wp == kCmdDropHostLink;
-    EXPECT_EQ(drops, 2) << "once a minute";
-    // A live session (the loop's flag) keeps the link for that minute.
+    for (int t = 1; t <= 5; ++t) Tick(frametimer::kLinks);
+    EXPECT_EQ(drops(), 0);
+    Tick(frametimer::kLinks);
+    EXPECT_EQ(drops(), 1) << "once a minute";
+    // The command really drops the main link, without a notice, and leaves both states at rest.
+    EXPECT_FALSE(conn->IsConnected());
+    EXPECT_EQ(g_MainHostState, 0);
+    EXPECT_EQ(g_ExtHostState, 0);
+    EXPECT_TRUE(messages.empty()) << "9273 tells the user nothing";
+    // Offline the rule has nothing to drop: the next minute posts nothing, and a
+    // link at rest (state 0) is neither retried nor dropped by the timer.
     main->ClearSelfMessages();
-    for (int t = 1; t <= 6; ++t) {
+    for (int t = 7; t <= 12; ++t) Tick(frametimer::kLinks);
+    EXPECT_TRUE(main->SelfMessages().empty());
+    // Online again: a live session (the loop's flag, set each tick) keeps the link for that minute.
+    g_pConnectDlg = frame.hwnd();  // the connect notice goes to the dialog
+    ASSERT_TRUE(ConnectDirect(*conn));
+    g_pConnectDlg = nullptr;
+    g_MainHostOnline = 1;
+    for (int t = 13; t <= 18; ++t) {
         g_UserSessionFlag = 1;
         Tick(frametimer::kLinks);
     }
     EXPECT_TRUE(main->SelfMessages().empty());
+    EXPECT_TRUE(conn->IsConnected());
     EXPECT_EQ(g_UserSessionFlag.load(), 0) << "the check clears it";
+    // The next minute without the loop's word drops it again.
+    for (int t = 19; t <= 24; ++t) Tick(frametimer::kLinks);
+    EXPECT_EQ(drops(), 1);
+    EXPECT_FALSE(conn->IsConnected());
     g_Level2Mode2 = 0;
     // Main host offline: a failed connect is retried, a hanging one dropped.
     g_MainHostOnline = 0;
@@ -517,6 +688,10 @@ TEST_F(TimerHostTest, DISABLED_LinkTicksReconnectAndEnforceTheLevel2Rule) {
     ASSERT_EQ(main->SelfMessages().size(), 1u);
     EXPECT_EQ(main->SelfMessages()[0].msg, UM_RECONNECT_HOST);
     EXPECT_EQ(main->SelfMessages()[0].lp, 0);
+    g_pConnectDlg = frame.hwnd();
+    ASSERT_TRUE(ConnectDirect(*conn));  // stands for the connect that hangs
+    g_pConnectDlg = nullptr;
+    g_MainHostOnline = 0;
     g_MainHostState = 1;
     main->ClearSelfMessages();
     Tick(frametimer::kLinks);

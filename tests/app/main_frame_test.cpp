@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "app/login/login_config.h"
 #include "app/main_app.h"
 #include "app/main_frame.h"
+#include "app/navigation/quick_commands.h"
+#include "formula/formula_engine.h"
 #include "app/open_views.h"
 #include "blocks/client_notify.h"
 #include "comm/comm_globals.h"
@@ -461,8 +464,22 @@ TEST_F(FrameTest, CreationOrderAndWhatItMakes) {
     g_BOSSKEY = 1;
     g_VIRTKEY = 'X';
     g_COMBOKEY = 4;
+    // The indicator rows of the quick commands are rebuilt by the creation.
+    const int row301 = FindQuickCommand(".301");
+    ASSERT_GE(row301, 0);
+    QuickCommandRow& r301 = MutableQuickCommands()[static_cast<std::size_t>(row301)];
+    const std::string saved301(r301.display, sizeof r301.display);
+    std::memset(r301.display, 0, sizeof r301.display);
+    std::memcpy(r301.display, "stale", 5);
+    calc::CMainCalcInterface* const savedCalc = g_pFormulaCalc;
+    g_pFormulaCalc = nullptr;
     auto probe = std::make_unique<ProbeFrame>();
-    ASSERT_TRUE(probe->Create("穹岱汐", false));
+    const bool created = probe->Create("穹岱汐", false);
+    g_pFormulaCalc = savedCalc;
+    ASSERT_TRUE(created);
+    EXPECT_EQ(std::string(r301.display), ".301    " + plat::Utf8ToGbk("未知指标"))
+        << "without a formula engine the row says so";
+    std::memcpy(r301.display, saved301.data(), sizeof r301.display);
     EXPECT_EQ(probe->seenInCreate, login.hwnd()) << "the login dialog stays the main window during the bars";
     EXPECT_EQ(g_pMainFrame.load(), probe->hwnd());
     EXPECT_EQ(g_MainFrameReady, 1);
@@ -553,6 +570,16 @@ TEST_F(FrameTest, TheCreatedFrameOnScreen) {
     EXPECT_LE(w.bottom - sb.bottom, 12) << "at the bottom edge";
     EXPECT_GT(sb.Height(), 10);
     EXPECT_EQ(frame->Status().GetPaneText(0), "脱机浏览");
+    // The frame carries the program's icon 128 (its red candle, its green one on
+    // the dark ground) as both its icons, and its system menu.
+    for (bool big : {true, false}) {
+        const plat::Icon* icon = frame->GetIcon(big);
+        ASSERT_NE(icon, nullptr) << big;
+        EXPECT_EQ(icon->image.GetPixel(4, 5), RGB(255, 90, 80));
+        EXPECT_EQ(icon->image.GetPixel(11, 8), RGB(80, 220, 120));
+        EXPECT_EQ(icon->image.GetPixel(0, 0), RGB(24, 40, 88));
+    }
+    EXPECT_EQ(frame->SystemMenu(), plat::GetSystemMenu(frame.get()));
 }
 
 // ---- Routing ------------------------------------------------------------------------------------
@@ -1001,21 +1028,19 @@ TEST_F(FrameLoopbackTest, AHostsReplyReachesEveryCompositeViewThroughTheFrame) {
 // Records the urgent-notice requests the frame posts itself.
 class NoticeFrame : public CMainFrame {
 public:
-    std::vector<WPARAM> shown;
+    std::vector<std::pair<WPARAM, LPARAM>> shown;
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
         if (msg == UM_SHOW_URGENT_NOTICES) {
-            shown.push_back(wp);
+            shown.emplace_back(wp, lp);
             return 0;
         }
         return CMainFrame::WindowProc(msg, wp, lp);
     }
 };
 
-// Off until the frame's start-completion boxes are scripted in this fixture:
-// a box now shows before the notice requests go out.
-TEST_F(FrameLoopbackTest, DISABLED_NoticeStampsAskForTheNoteThenTheUrgentNotice) {
+TEST_F(FrameLoopbackTest, NoticeStampsAskForTheNoteThenTheUrgentNotice) {
     qtest::TempDir home;
     const std::string savedHome = g_HomePath;
     g_HomePath = home.str();
@@ -1024,14 +1049,24 @@ TEST_F(FrameLoopbackTest, DISABLED_NoticeStampsAskForTheNoteThenTheUrgentNotice)
         std::uint16_t code, tag;
         int kind;
     };
-    std::vector<Seen> seen;
-    std::uint16_t noticeVersion = 0, noteVersion = 0;
+    // What the host saw and answers; the host's thread shares it with the test.
+    struct Script {
+        std::mutex mu;
+        std::vector<Seen> seen;
+        std::uint16_t noticeVersion = 0, noteVersion = 0;
+        std::vector<Seen> Seen_() {
+            std::lock_guard<std::mutex> g(mu);
+            return seen;
+        }
+    };
+    auto st = std::make_shared<Script>();
     const std::string title = "停牌通知", text = "今日休市，行情暂停。";
-    host.SetScript([&](const hostsim::ReceivedRequest& r) -> std::optional<std::vector<hostsim::Write>> {
-        seen.push_back({r.code(), r.header.tag, r.header.seqId >> 10});
+    host.SetScript([st, title, text](const hostsim::ReceivedRequest& r) -> std::optional<std::vector<hostsim::Write>> {
+        std::lock_guard<std::mutex> g(st->mu);
+        st->seen.push_back({r.code(), r.header.tag, r.header.seqId >> 10});
         std::vector<std::uint8_t> body;
         if (r.code() == proto::kCodeKeepAlive) {
-            body = {static_cast<std::uint8_t>(noticeVersion), 0, static_cast<std::uint8_t>(noteVersion), 0};
+            body = {static_cast<std::uint8_t>(st->noticeVersion), 0, static_cast<std::uint8_t>(st->noteVersion), 0};
         } else if (r.code() == 5) {
             const std::string t = plat::Utf8ToGbk(title), x = plat::Utf8ToGbk(text);
             body = {1, 0x11, 0x22, 0x33, 0x44, 0, 0, static_cast<std::uint8_t>(t.size()), 0,
@@ -1041,7 +1076,7 @@ TEST_F(FrameLoopbackTest, DISABLED_NoticeStampsAskForTheNoteThenTheUrgentNotice)
         } else if (r.code() == 4062) {
             body.assign(172, 0);
             body[4] = 1;
-            body[5] = static_cast<std::uint8_t>(noteVersion);
+            body[5] = static_cast<std::uint8_t>(st->noteVersion);
             std::memcpy(&body[39], "NOTE", 4);
         } else {
             return std::nullopt;
@@ -1055,21 +1090,30 @@ TEST_F(FrameLoopbackTest, DISABLED_NoticeStampsAskForTheNoteThenTheUrgentNotice)
     g_pConnectDlg = nullptr;
     auto frameWnd = std::make_unique<NoticeFrame>();
     ASSERT_TRUE(frameWnd->Create("穹岱汐", false));
+    // The end of the start shows the pending notice once, on its own (0, 1).
+    ASSERT_TRUE(commtest::PumpUntil([&] { return !frameWnd->shown.empty(); }));
+    commtest::PumpFor(50);
+    EXPECT_EQ(frameWnd->shown, (std::vector<std::pair<WPARAM, LPARAM>>{{0, 1}}));
+    frameWnd->shown.clear();
     g_HasNote = 1;
     g_NoticeForm = 0;
     g_NoticeVersion = 1;
     g_NoticeVersion2 = 2;
     auto stamps = [&](std::uint16_t notice, std::uint16_t note) {
-        noticeVersion = notice;
-        noteVersion = note;
-        seen.clear();
+        {
+            std::lock_guard<std::mutex> g(st->mu);
+            st->noticeVersion = notice;
+            st->noteVersion = note;
+            st->seen.clear();
+        }
         EXPECT_EQ(commtest::SendTagged(*conn, kTagNoticeStamps, proto::kCodeKeepAlive, Id(0, 3)), 0);
     };
 
     // A newer note (and a newer notice): the note is asked for with the frame's own id.
     stamps(2, 3);
-    ASSERT_TRUE(commtest::PumpUntil([&] { return seen.size() >= 2; }));
+    ASSERT_TRUE(commtest::PumpUntil([&] { return st->Seen_().size() >= 2; }));
     commtest::PumpFor(50);
+    std::vector<Seen> seen = st->Seen_();
     EXPECT_EQ(seen[1].code, 4062);
     EXPECT_EQ(seen[1].tag, kTagHostNoteReply);
     EXPECT_EQ(seen[1].kind, 0);
@@ -1079,17 +1123,18 @@ TEST_F(FrameLoopbackTest, DISABLED_NoticeStampsAskForTheNoteThenTheUrgentNotice)
 
     // Nothing newer: nothing asked.
     stamps(2, 3);
-    commtest::PumpUntil([&] { return !seen.empty(); });
+    commtest::PumpUntil([&] { return !st->Seen_().empty(); });
     commtest::PumpFor(150);
-    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(st->Seen_().size(), 1u);
 
     // A newer urgent notice: it is fetched (tag 145), written and shown.
     stamps(4, 3);
     ASSERT_TRUE(commtest::PumpUntil([&] { return !frameWnd->shown.empty(); }));
+    seen = st->Seen_();
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[1].code, 5);
     EXPECT_EQ(seen[1].tag, kTagUrgentNoticeReply);
-    EXPECT_EQ(frameWnd->shown, std::vector<WPARAM>{0});
+    EXPECT_EQ(frameWnd->shown, (std::vector<std::pair<WPARAM, LPARAM>>{{0, 0}}));
     std::string file;
     ASSERT_TRUE(plat::ReadWholeFile(g_HomePath + "tmp/urgent.dat", file));
     ASSERT_EQ(file.size(), 2175u);

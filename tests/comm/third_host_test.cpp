@@ -355,11 +355,17 @@ TEST_F(ThirdHostTest, FrameListsEventsPopularityModulesAndSignals) {
     s.Zero(46 - s.b.size());
     std::vector<std::uint8_t> table(1000);
     std::uint32_t a = 0, b = 0;
+    // A later request (version 22): the market signal (25 + 5 values) and one newer
+    // VYN_ZLXG item (25 + 21 values); the next version is 23, nothing more waits.
     ASSERT_TRUE(Exchange([&] { return SendBody(s.b); },
-                         [&] { EXPECT_EQ(DecodeSignalTable(table.data(), 1000, &a, &b), 6 * 5 * 8); }));
-    EXPECT_EQ(a, 11u);
-    EXPECT_EQ(b, 22u);
-    EXPECT_EQ(table[8 * 5], 1);  // the second list begins after five entries
+                         [&] { EXPECT_EQ(DecodeSignalTable(table.data(), 1000, &a, &b), (25 + 20) + (25 + 84)); }));
+    EXPECT_EQ(a, 23u);
+    EXPECT_EQ(b, 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.data() + 1), 6), "999999");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.data() + 10)), "DPNX");
+    EXPECT_EQ(table[24], 5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.data() + 45 + 10)), "VYN_ZLXG");
+    EXPECT_EQ(table[45 + 24], 21);
 }
 
 }  // namespace

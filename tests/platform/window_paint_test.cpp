@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/dc.h"
 #include "platform/eventloop.h"
 #include "platform/gdi.h"
@@ -171,3 +172,57 @@ TEST_F(WindowPaintTest, ReservedScrollStripsOfAPlainWindowShowTheBarColour) {
     w.DestroyWindow();
     host.DestroyWindow();
 }
+
+namespace {
+
+// A captioned window shows its small icon (or its big one scaled to 16 pixels)
+// 2 pixels into the caption, centred in the caption's height.
+TEST_F(WindowPaintTest, TheCaptionShowsTheWindowsIcon) {
+    using plat::GetSystemMetrics;
+    Painter w;
+    ASSERT_TRUE(w.CreateEx(0, "QOVA_PaintTest", "标题", WS_OVERLAPPEDWINDOW | WS_VISIBLE, Rect{0, 0, 300, 200}, nullptr));
+    Pump();
+    EXPECT_EQ(w.GetIcon(true), nullptr);
+    EXPECT_EQ(w.GetIcon(false), nullptr);
+    const int f = w.ClientOffset().x, cap = w.ClientOffset().y - f;
+    ASSERT_EQ(cap, GetSystemMetrics(SM_CYCAPTION));
+    const int x = f + 2, y = f + (cap - 16) / 2;
+    const COLORREF before = w.ScreenPixel(x + 3, y + 3);
+    // A 32-pixel big icon: red, its right half green; scaled it keeps the halves.
+    plat::Icon big;
+    big.image = plat::Bitmap(32, 32);
+    for (int py = 0; py < 32; ++py)
+        for (int px = 0; px < 32; ++px) {
+            big.image.SetPixel(px, py, px < 16 ? RGB(250, 0, 0) : RGB(0, 250, 0));
+            big.image.SetAlpha(px, py, 255);
+        }
+    w.SetIcon(big, true);
+    Pump();
+    ASSERT_NE(w.GetIcon(true), nullptr);
+    EXPECT_EQ(w.GetIcon(false), nullptr);
+    EXPECT_EQ(w.ScreenPixel(x + 3, y + 3), RGB(250, 0, 0));
+    EXPECT_EQ(w.ScreenPixel(x + 12, y + 12), RGB(0, 250, 0));
+    EXPECT_NE(w.ScreenPixel(x + 3, y + 3), before);
+    // A small icon takes the place: blue, 16 pixels.
+    plat::Icon small;
+    small.image = plat::Bitmap(16, 16);
+    for (int py = 0; py < 16; ++py)
+        for (int px = 0; px < 16; ++px) {
+            small.image.SetPixel(px, py, RGB(0, 0, 250));
+            small.image.SetAlpha(px, py, 255);
+        }
+    w.SetIcon(small, false);
+    Pump();
+    EXPECT_EQ(w.ScreenPixel(x + 12, y + 12), RGB(0, 0, 250));
+    EXPECT_EQ(w.ScreenPixel(x + 15, y + 15), RGB(0, 0, 250));
+    EXPECT_NE(w.ScreenPixel(x + 16, y + 8), RGB(0, 0, 250)) << "16 pixels wide, no more";
+    // Cleared, the caption is bare again.
+    w.SetIcon(plat::Icon{}, false);
+    w.SetIcon(plat::Icon{}, true);
+    Pump();
+    EXPECT_EQ(w.GetIcon(true), nullptr);
+    EXPECT_EQ(w.ScreenPixel(x + 3, y + 3), before);
+    w.DestroyWindow();
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "app/frame/frame_closing.h"
 
+#include "app/frame/frame_create.h"
 #include "app/main_frame.h"
 #include "app/open_views.h"
 #include "app/startup/exit_confirm_dlg.h"
@@ -17,6 +18,7 @@
 #include "core/user_options.h"
 #include "libs/info/info_lib.h"
 #include "platform/frame.h"
+#include "platform/tray.h"
 
 const char* const kCloseDownloadText =
     "退出前,您是否要下载补全日线数据?\n\n(选股,报表分析,日线以上周期精确复权和脱机浏览等功能需要日线数据,如果不使用这些功能,不必下载)";
@@ -61,6 +63,11 @@ void CMainFrame::OnClose() {
             if (confirm) confirm(hwnd(), kCloseDownloadText);
         }
     }
+    // The companion program ends itself on TYPE:11.
+    if (GetFrameStartSwitches().companionProgram) {
+        closeSteps_.push_back("companion told");
+        if (const auto& launch = GetFrameHooks().launchTradeClient) launch(g_AppPath + kCompanionProgram, "TYPE:11");
+    }
     if (INFO_IsConnect()) INFO_DisConnect();
     g_pMainFrame = nullptr;
     g_MainFrameReady = 0;
@@ -80,6 +87,12 @@ void CMainFrame::OnClose() {
         if (SideBar().IsWindow()) g_LastTreeSel = SideBar().GetCurSel();
         if (AssistArea().IsWindow()) g_LastRestSel = AssistArea().GetCurSel();
         g_bDrawToolBarShow = DrawTools().IsWindow() && DrawTools().IsWindowVisible() ? 1 : 0;
+        // The drawing tools float: where their small frame stands is their place.
+        if (DrawTools().IsWindow() && DrawTools().IsFloating()) {
+            const plat::Rect r = DrawTools().GetTopLevel()->GetWindowRect();
+            g_DrawToolPos_x = r.left;
+            g_DrawToolPos_y = r.top;
+        }
         closeSteps_.push_back("bar states");
     }
     // The window rectangle: none when maximised, so that the next start maximises.
@@ -94,12 +107,26 @@ void CMainFrame::OnClose() {
     }
     for (const HotKey& k : hotKeys_) UnregisterHotKey(k.id);
     hotKeys_.clear();
+    StopOptionalModules();
     CloseViewFrames();
     closeSteps_.push_back("views closed");
     SaveOnClose();
     closeSteps_.push_back("saved");
     INFO_Uninit();
     FreeInfoMineCaches();
+    // The clipboard chain goes on without the frame.
+    if (ClipboardWatching()) {
+        SetClipboardWatch(false);
+        closeSteps_.push_back("clipboard chain left");
+    }
+    // The tray icon of a frame minimised to the tray.
+    if (g_Min2Tray && Modes().TrayIconShown()) {
+        plat::TrayIconData icon;
+        icon.hwnd = hwnd();
+        icon.id = kTrayIconId;
+        plat::ShellNotifyIcon(NIM_DELETE, icon);
+        closeSteps_.push_back("tray icon removed");
+    }
     // The session loop may still read the waiting notice: it stops first.
     StopUserSessionThread(5000);
     FreeUserSessionRecord();

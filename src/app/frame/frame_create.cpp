@@ -25,3 +25,21 @@ void PostStartTradeWindows(HWND frame, bool openOrders) {
 }
 
 bool LoadXmlFunctionModule(const std::string&, const std::string&) { return false; }
+
+OptionalModuleEntries& GetOptionalModuleEntries() {
+    static OptionalModuleEntries e;
+    return e;
+}
+
+void StartOptionalModules(bool offline, bool sideTreeOpen) {
+    const FrameStartSwitches& sw = GetFrameStartSwitches();
+    const OptionalModuleEntries& e = GetOptionalModuleEntries();
+    if (sw.optionalModule && e.start) e.start(0);
+    if (!offline && sideTreeOpen && sw.rzLogin && e.rzLogin) e.rzLogin(0, std::string(), std::string());
+}
+
+void StopOptionalModules() {
+    const OptionalModuleEntries& e = GetOptionalModuleEntries();
+    if (GetFrameStartSwitches().optionalModule && e.stop) e.stop(0);
+    if (e.runnerStop) e.runnerStop(0);
+}

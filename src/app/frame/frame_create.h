@@ -3,6 +3,7 @@
 // for the trading windows: the trading client of connect.cfg [EXTERN]
 // AlongPathFile, the 交易委托 window (AlongOpenWT) and the broker's information
 // window, and the XML-function module.
+#include <functional>
 #include <string>
 
 #include "platform/window.h"
@@ -16,9 +17,29 @@ inline constexpr UINT kCmdTradeOrders = 33029;  // 交易委托
 struct FrameStartSwitches {
     int tradeModule = 0;      // the trading module takes the client's start (33028)
     int openBrokerInfo = 0;   // the broker's information window opens at start-up
-    int companionProgram = 0; // the companion program starts with the frame (never built: see notes)
+    int companionProgram = 0; // the companion program: told to end at the close (its start stays off)
+    int optionalModule = 0;   // the edition's optional module starts and stops with the frame
+    int rzLogin = 0;          // the RZ module logs in when the frame stands
 };
 FrameStartSwitches& GetFrameStartSwitches();
+
+// The companion program, in the program folder.
+inline constexpr const char* kCompanionProgram = "MRZB/RZ.exe";
+
+// The entries of the optional modules an edition loads; none is loaded by this
+// build, so they stay empty unless an edition registers them.
+struct OptionalModuleEntries {
+    std::function<void(int)> start;       // the switched module's start (with 0)
+    std::function<void(int)> stop;        // its stop (with 0)
+    std::function<void(int)> runnerStop;  // the module runner's stop (with 0)
+    std::function<int(int mode, const std::string& user, const std::string& password)> rzLogin;
+};
+OptionalModuleEntries& GetOptionalModuleEntries();
+// As the frame stands: the switched module's start; with a login that is not
+// offline, the RZ side tree open and the RZ login switch, the RZ module's login.
+void StartOptionalModules(bool offline, bool sideTreeOpen);
+// At the close: the switched module's stop, then the module runner's.
+void StopOptionalModules();
 
 // What the trading-client step did.
 enum class TradeClientStart { kNone, kPostedToModule, kStarted, kNotStarted };

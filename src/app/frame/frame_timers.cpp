@@ -19,6 +19,7 @@
 #include "comm/stock_list_request.h"
 #include "comm/supervision.h"
 #include "controls/frame_hooks.h"
+#include "controls/caption_bar.h"
 #include "controls/status_bar.h"
 #include "core/chart_tool_globals.h"
 #include "core/frame_messages.h"
@@ -26,9 +27,12 @@
 #include "core/instrument_store.h"
 #include "core/message_box.h"
 #include "core/session_clock.h"
+#include "core/stock_kinds.h"
+#include "modules/trade_bridge.h"
 #include "core/ui_utils.h"
 #include "core/user_options.h"
 #include "app/frame/alert_engine.h"
+#include "formula/select_signal_table.h"
 #include "libs/info/info_lib.h"
 #include "platform/clock.h"
 #include "platform/menu.h"
@@ -255,10 +259,12 @@ void CMainFrame::OnTimer(UINT_PTR id) {
     case frametimer::kStaleStats: TickStaleStocks(1); break;
     case frametimer::kInfoMines: TickInfoMines(); break;
     case frametimer::kAutoHide: TickAutoHide(); break;
-    case frametimer::kTradeStrategies:
-        // Not started by the program; a trading module would own it.
-        timers_.tick30 = (timers_.tick30 + 1) % 30000;
+    case frametimer::kRelogin:
+        // The session's pause is over: once, then the re-login.
+        KillTimer(frametimer::kRelogin);
+        AutoRelogin();
         break;
+    case frametimer::kTradeStrategies: TickTradeStrategies(); break;
     default: break;
     }
     if (ended) return;
@@ -290,7 +296,7 @@ void CMainFrame::TickNotices() {
         if (rb == nullptr) return;
         g_RequestSeqId = NextFrameRequestId();
         g_RequestTag = kTagSelectSignals;
-        rb->ReqSignalTable(500, 0, 0);
+        g_SelectSignalTable.RequestSignals(rb);
     } else if (r == 2) {
         SendSelf(UM_REQUEST_VIEW_QUOTES, 1);
     } else if (r == 3) {
@@ -390,6 +396,42 @@ bool CMainFrame::TickLinks() {
         ++timers_.infoConnectAttempts;
     }
     return false;
+}
+
+std::vector<int> CollectWarrants(const StockDataManager* store, int max) {
+    std::vector<int> out;
+    if (store == nullptr) return out;
+    const int n = const_cast<StockDataManager*>(store)->GetStockCount(10);
+    for (int i = 0; i < n && static_cast<int>(out.size()) < max; ++i) {
+        const InstrumentRecord* r = const_cast<StockDataManager*>(store)->GetStockByIndex(i);
+        if (r == nullptr || r->name[0] == 'E') continue;
+        const int type = GetStockType(r->market, r->code);
+        if (type == 1 || type == 12) out.push_back(i);
+    }
+    return out;
+}
+
+// Not started by the program itself: a trading module owns it.
+void CMainFrame::TickTradeStrategies() {
+    timers_.tick30 = (timers_.tick30 + 1) % 30000;
+    const FrameTimerHooks& hooks = GetFrameTimerHooks();
+    RequestBuffer* rb = g_pRequestBuffer;
+    const bool strategies = g_pTradeModule != nullptr && g_pTradeModule->present && hooks.tradeStrategiesOn &&
+                            hooks.tradeStrategiesOn();
+    if (timers_.tick30 % 2 == 0 && g_MainHostOnline && strategies && rb != nullptr) {
+        QuoteRows rows;
+        for (int i : CollectWarrants(g_pStockDataManager, kTradeWarrantsMax)) {
+            const InstrumentRecord* r = g_pStockDataManager->GetStockByIndex(i);
+            rows.Add(r->market, r->code);
+        }
+        if (rows.HomeCount() > 0) {
+            g_RequestSeqId = NextFrameRequestId();
+            g_RequestTag = kTagWatchedQuotes;
+            SendMode mode(true);
+            rb->ReqQuoteList(rows.home.data(), rows.HomeCount());
+        }
+    }
+    if (hooks.checkTradeStrategies) hooks.checkTradeStrategies(hwnd());
 }
 
 void CMainFrame::TickZxgQuotes() {
@@ -494,6 +536,7 @@ void CMainFrame::TickAutoHide() {
     in.frameWindow = GetWindowRect();
     ScreenToClient(in.frameWindow);
     in.shown = shown;
+    in.captionBar = caption_.Bar() != nullptr && caption_.Bar()->IsWindow();
     // Our menu bar is a row at the top of the client area (on the original
     // platform it lies outside it): the bands are measured from below it.
     if (plat::Window* menu = GetMenuBar(); menu != nullptr && menu->IsWindowVisible()) {

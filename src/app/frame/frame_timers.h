@@ -53,7 +53,15 @@ extern int g_SelectSignalSwitch;
 // Its window is the auxiliary commands'; until they register one, none is shown.
 struct FrameTimerHooks {
     std::function<bool()> gnShown;
+    // Timer 30 (the trading strategies; a trading module starts it): the module's
+    // strategy switch, and its checks run on every tick. Empty: off, nothing checked.
+    std::function<bool()> tradeStrategiesOn;
+    std::function<void(HWND frame)> checkTradeStrategies;
 };
+// The warrants of timer 30: running indexes of up to `max` instruments of types 1
+// and 12 whose name does not start with "E", in store order.
+std::vector<int> CollectWarrants(const StockDataManager* store, int max);
+inline constexpr int kTradeWarrantsMax = 50;
 FrameTimerHooks& GetFrameTimerHooks();
 
 // The timers' own counters and positions.
