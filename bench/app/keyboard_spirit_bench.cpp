@@ -58,9 +58,10 @@ struct Market {
             if (!store->AddExtInstrument(r)) std::abort();
         }
         g_HasDS = 1;
+        g_pStockDataManager = nullptr;
     }
     ~Market() {
-        g_pStockDataManager = nullptr;
+        if (g_pStockDataManager == store.get()) g_pStockDataManager = nullptr;
         store.reset();
         std::filesystem::remove_all(dir);
     }
@@ -92,13 +93,16 @@ int HandLoop(const std::string& text) {
 }
 
 void Keystroke(benchmark::State& state, const std::string& text) {
-    TheMarket();
+    // The store is this program's only while a keystroke runs: the start-up
+    // benchmarks in the same program free whatever store the global names.
+    g_pStockDataManager = TheMarket().store.get();
     std::vector<std::uint32_t> codes;
     int sink = 0;
     benchpair::Run(
         state, [&] { sink += KeyboardSpiritMatch(text, 1, 1, kSpiritMaxHits, codes); },
         [&] { sink += HandLoop(text); });
     benchmark::DoNotOptimize(sink);
+    g_pStockDataManager = nullptr;
 }
 
 void BM_SpiritDigit(benchmark::State& state) { Keystroke(state, "6"); }

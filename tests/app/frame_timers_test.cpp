@@ -13,6 +13,7 @@
 
 #include "app/frame/frame_timers.h"
 #include "app/doc_templates.h"
+#include "app/main_app.h"
 #include "app/main_frame.h"
 #include "app/open_views.h"
 #include "units/views/com_view.h"
@@ -207,6 +208,7 @@ protected:
         g_MainHostState = g_ExtHostState = 0;
         g_RestartOnExit = 0;
         g_QuietClose = 0;
+        g_CustomJCB = 0;
         g_UserSessionFlag = 0;
         GetChromeSettings().rollOpen[0] = GetChromeSettings().infoType[0] = 0;
         ResetUserBlocks();
@@ -891,3 +893,42 @@ TEST_F(TimerHostTest, TheActiveCompositeViewsStaleInstrumentsAndWatchedQuotes) {
 }
 
 }  // namespace
+
+TEST_F(TimerHostTest, TheWebServicePageReloadsOnTheHalfHourWhileTheInformationHostIsUp) {
+    g_CustomJCB = 1;  // the edition with the 网站服务 page
+    At(10, 29);
+    Make();
+    const int page = main->SideBarPage(kSideZx2);
+    ASSERT_GE(page, 0);
+    const HWND web = main->SideBar().GetPage(page)->hwnd();
+    int refreshes = 0;
+    plat::EventLoop& loop = plat::EventLoop::Get();
+    const int hook = loop.AddPreTranslateHook([&](plat::Msg& m) {
+        if (m.hwnd == web && m.message == UM_TREE_REFRESH && m.wParam == 1) ++refreshes;
+        return false;
+    });
+    Tick(frametimer::kDayChange);  // 10:29 recorded
+    At(10, 30);
+    Tick(frametimer::kDayChange);
+    EXPECT_EQ(refreshes, 0) << "the information host is not connected";
+    SetInfoHostReachable(true);
+    INFO_Connect(0);
+    ASSERT_TRUE(INFO_IsConnect());
+    At(10, 31);
+    Tick(frametimer::kDayChange);
+    At(10, 59);
+    Tick(frametimer::kDayChange);
+    EXPECT_EQ(refreshes, 0);
+    At(11, 0);
+    Tick(frametimer::kDayChange);
+    EXPECT_EQ(refreshes, 1);
+    Tick(frametimer::kDayChange);  // still 11:00: the half hour was seen already
+    EXPECT_EQ(refreshes, 1);
+    At(11, 1);
+    Tick(frametimer::kDayChange);
+    At(11, 30);
+    Tick(frametimer::kDayChange);
+    EXPECT_EQ(refreshes, 2) << "11:00 then 11:30, each once";
+    loop.RemovePreTranslateHook(hook);
+    g_CustomJCB = 0;
+}

@@ -338,6 +338,10 @@ void CMainFrame::TickMarketEvents() {
 bool CMainFrame::TickDayChange() {
     const plat::SystemTime t = plat::Now();
     const int m = t.wHour * 60 + t.wMinute;
+    // The web-service page reloads on the half hour while the information host is up.
+    if (INFO_IsConnect() && m % 30 == 0 && timers_.lastMinute % 30 != 0 && SideBar().IsWindow())
+        if (const int page = SideBarPage(kSideZx2); page >= 0)
+            if (plat::Window* w = SideBar().GetPage(page)) w->PostMessage(UM_TREE_REFRESH, 1, 0);
     if (DayChanged(m, timers_.lastMinute) && g_MainHostOnline && !g_NoAutoRestart) {
         KillTimer(frametimer::kDayChange);
         g_RestartOnExit = 1;
