@@ -708,9 +708,11 @@ TEST_F(ViewSwitchTest, GridTradingOnTheActiveCompositeView) {
     g_Answers["Com"].stock = 3;  // 深证成指
     SwitchView(0, 1042);
     EXPECT_EQ(g_ChartOrderMode, 0);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "该品种不能进行此操作!");
-    EXPECT_EQ(shown[0].flags & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+    // The first refusal was the module's own, while not logged in.
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "穹岱汐交易系统尚未登录!不能使用此功能");
+    EXPECT_EQ(shown[1].text, "该品种不能进行此操作!");
+    EXPECT_EQ(shown[1].flags & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
     // A grid view is not a composite view.
     Open("Grid");
     g_Answers["Grid"].stock = 10;
