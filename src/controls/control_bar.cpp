@@ -58,7 +58,8 @@ CMyControlBar::CMyControlBar() {
 
 CMyControlBar::~CMyControlBar() {
     owned_.reset();
-    if (rememberFloating_) {
+    // Without a user folder there is no user.ini to keep it in (never the working folder).
+    if (rememberFloating_ && !g_HomePath.empty()) {
         const bool floating = IsWindow() ? IsFloating() != FALSE : wasFloating_ != FALSE;
         plat::WriteProfileString(UserIni(), "Other", "RestFloat", floating ? "1" : "0");
     }

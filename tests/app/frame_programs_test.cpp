@@ -95,8 +95,19 @@ protected:
     // What a script recorded, once it ran; "" after a short wait when it did not.
     std::string Ran(const std::string& rel, bool expect = true) {
         const std::string log = dir.str() + rel + ".log";
-        if (expect) commtest::PumpUntil([&] { return std::filesystem::exists(log) && !qtest::ReadFile(log).empty(); }, 5000);
-        else commtest::PumpFor(300);
+        if (expect) {
+            commtest::PumpUntil([&] { return std::filesystem::exists(log) && !qtest::ReadFile(log).empty(); }, 20000);
+            // The program writes its log a line at a time: wait until it stops growing.
+            std::string last;
+            for (int i = 0; i < 100; ++i) {
+                commtest::PumpFor(50);
+                const std::string now = qtest::ReadFile(log);
+                if (now == last && !now.empty() && now.back() == '\n') break;
+                last = now;
+            }
+        } else {
+            commtest::PumpFor(300);
+        }
         return std::filesystem::exists(log) ? qtest::ReadFile(log) : std::string();
     }
     std::string Cfg(const char* section, const char* key) {
