@@ -73,25 +73,12 @@ DrawLineRecord* RowRecord(ZST_UNIT& u, int row) {
 
 bool IsLive(const DrawLineRecord& r, int i) { return r.rowId == i; }
 
-bool SameCode(const DrawLineRecord& r, const InstrumentRecord* s) {
-    if (!s) return false;
-    char code[7] = {};
-    std::memcpy(code, s->code, std::min(sizeof code - 1, sizeof s->code));
-    return r.market == static_cast<std::uint8_t>(s->market) && std::strncmp(r.code, code, 6) == 0;
-}
-
 // The store rows of the instrument (any chart), by the store's index.
-const std::vector<int>& InstrumentRows(const InstrumentRecord* s) {
-    static const std::vector<int> none;
-    if (!s) return none;
-    char code[7] = {};
-    std::memcpy(code, s->code, std::min(sizeof code - 1, sizeof s->code));
-    return g_DrawLineStore.RowsOf(static_cast<std::uint8_t>(s->market), code);
-}
+const std::vector<int>& InstrumentRows(const InstrumentRecord* s) { return g_DrawLineStore.RowsOf(s); }
 
 bool OfChart(const DrawLineRecord& r, const InstrumentRecord* s) {
     return r.period == kIntradayLinePeriod && std::strncmp(r.indicator, kPricePaneKey, sizeof r.indicator) == 0 &&
-           SameCode(r, s);
+           IsLineOfInstrument(r, s);
 }
 
 bool SingleAnchorMark(int tool) {
@@ -100,23 +87,7 @@ bool SingleAnchorMark(int tool) {
 
 bool IsRegression(int tool) { return tool >= kToolRegressionBand && tool <= kToolRegressionLine; }
 
-// Which anchors a tool stores: 1, 2 or 3 (0 none; 4133 its own way).
-int StoredAnchors(int tool) {
-    switch (tool) {
-        case kToolText: case kToolUpMark: case kToolDownMark: case kToolHorizontal: case kToolVertical:
-        case kToolPriceLine: case kToolFixedText:
-            return 1;
-        case kToolChannel: case kToolParallelLines: case kToolGoldenTarget: case kToolCircumcircle:
-        case kToolParallelRays:
-            return 3;
-        default:
-            break;
-    }
-    if ((tool >= kToolSegment && tool <= kToolGannTime && tool != kToolText) || tool == kToolGoldenPrice ||
-        (tool >= kToolArrow && tool <= kToolCircle) || tool == kToolMeasure || tool == kToolAlertLine)
-        return 2;
-    return 0;
-}
+int StoredAnchors(int tool) { return GetLineToolStoredAnchors(tool); }
 
 }  // namespace
 
@@ -526,10 +497,10 @@ void ZST_UNIT::OnLineCommand(int command) {
             DrawLineRecord* rows = nullptr;
             const int n = g_DrawLineStore.GetLines(&rows);
             bool any = false;
-            for (int i = 0; i < n && !any; ++i) any = SameCode(rows[i], stockRecord);
+            for (int i = 0; i < n && !any; ++i) any = IsLineOfInstrument(rows[i], stockRecord);
             if (any && ShowMessage(parent, "您要删除该品种关联的所有画线吗 ?", MB_YESNO | MB_ICONQUESTION) == IDYES) {
                 for (int i = 0; i < n; ++i)
-                    if (SameCode(rows[i], stockRecord)) g_DrawLineStore.MarkDeleted(i);
+                    if (IsLineOfInstrument(rows[i], stockRecord)) g_DrawLineStore.MarkDeleted(i);
                 g_DrawLineStore.Compact();
                 drawing.hover = ZstLineHover{};
             }

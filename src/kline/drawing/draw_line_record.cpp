@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/records.h"
 #include "platform/text.h"
 
 namespace {
@@ -66,6 +67,30 @@ const LineToolInfo* FindLineToolInfo(int toolId) {
 int GetLineToolPointCount(int toolId) {
     const LineToolInfo* t = FindLineToolInfo(toolId);
     return t ? t->anchors : 0;
+}
+
+int GetLineToolStoredAnchors(int tool) {
+    switch (tool) {
+        case kToolText: case kToolUpMark: case kToolDownMark: case kToolHorizontal: case kToolVertical:
+        case kToolPriceLine: case kToolFixedText:
+            return 1;
+        case kToolChannel: case kToolParallelLines: case kToolGoldenTarget: case kToolCircumcircle:
+        case kToolParallelRays:
+            return 3;
+        default:
+            break;
+    }
+    if ((tool >= kToolSegment && tool <= kToolGannTime && tool != kToolText) || tool == kToolGoldenPrice ||
+        (tool >= kToolArrow && tool <= kToolCircle) || tool == kToolMeasure || tool == kToolAlertLine)
+        return 2;
+    return 0;
+}
+
+bool IsLineOfInstrument(const DrawLineRecord& r, const InstrumentRecord* s) {
+    if (!s) return false;
+    char code[7] = {};
+    std::memcpy(code, s->code, std::min(sizeof code - 1, sizeof s->code));
+    return r.market == static_cast<std::uint8_t>(s->market) && std::strncmp(r.code, code, 6) == 0;
 }
 
 bool IsLineTextTool(int toolId) {

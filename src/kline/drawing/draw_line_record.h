@@ -50,6 +50,8 @@ inline constexpr int kToolMeasure = 4137;        // 测量距离 (drawn while me
 inline constexpr int kToolPriceLine = 4138;      // 标价线
 inline constexpr int kToolAlertLine = 4139;      // 预警线
 
+struct InstrumentRecord;
+
 struct LineToolInfo {
     int id;
     const char* longName;   // the tool button's text
@@ -60,6 +62,8 @@ struct LineToolInfo {
 const LineToolInfo* FindLineToolInfo(int toolId);
 // Anchors a tool is placed with; 0 for any other id.
 int GetLineToolPointCount(int toolId);
+// Anchors a tool keeps in its record: 1, 2 or 3; 0 none (4133 keeps its own kind of anchor 0).
+int GetLineToolStoredAnchors(int toolId);
 
 // ---- The record -------------------------------------------------------------------
 #pragma pack(push, 1)
@@ -135,7 +139,9 @@ inline constexpr std::size_t kLineTextOffset = 37;
 inline constexpr std::size_t kLineTextBytes = 200;          // bytes 37..236; 237 stays 0
 inline constexpr std::size_t kMeasureTextField = 141 - 37;  // 4137: 37..140, before its label fields
 
-bool IsLineTextTool(int toolId);  // 4118, 4133, 4137
+bool IsLineTextTool(int toolId);
+// The record is the instrument's: its market and the first six characters of its code.
+bool IsLineOfInstrument(const DrawLineRecord& r, const InstrumentRecord* s);  // 4118, 4133, 4137
 // The text as UTF-8, read within its field whatever follows it.
 std::string GetLineText(const DrawLineRecord& r);
 // Writes the text as GBK, cut on a character boundary to fit its field (200 bytes,

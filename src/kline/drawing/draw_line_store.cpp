@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "core/data_hooks.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
+#include "core/records.h"
 #include "core/message_box.h"
 #include "platform/eventloop.h"
 #include "platform/paths.h"
@@ -183,6 +185,14 @@ BOOL DrawLineStore::ReplaceAll(const DrawLineRecord* rows, int n) {
     capacity_ = cap;
     count_ = n;
     return TRUE;
+}
+
+const std::vector<int>& DrawLineStore::RowsOf(const InstrumentRecord* s) {
+    static const std::vector<int> none;
+    if (!s) return none;
+    char code[7] = {};
+    std::memcpy(code, s->code, std::min(sizeof code - 1, sizeof s->code));
+    return RowsOf(static_cast<std::uint8_t>(s->market), code);
 }
 
 const std::vector<int>& DrawLineStore::RowsOf(int market, const char* code) {

@@ -18,6 +18,7 @@
 namespace plat {
 class Dc;
 }
+struct InstrumentRecord;
 
 // What a painter or hit test gets besides the anchors, by tool: the ratio and
 // measuring tools the pane's value at anchors 1..3; the others the chart's bar x
@@ -82,6 +83,8 @@ public:
     // in step with Add, Compact, PurgeStale, Load and ReplaceAll, so that the
     // charts need not scan the whole store; valid until the next of these.
     const std::vector<int>& RowsOf(int market, const char* code);
+    // RowsOf for an instrument record (empty for none).
+    const std::vector<int>& RowsOf(const InstrumentRecord* s);
     // For a caller that changed a row's market or code in place.
     void InvalidateIndex() { indexValid_ = false; }
     int IsShown() const { return shown_; }

@@ -77,17 +77,7 @@ std::string Code6(const InstrumentRecord* s) {
     return s ? std::string(s->code, strnlen(s->code, std::min<std::size_t>(6, sizeof s->code))) : std::string();
 }
 
-bool SameInstrument(const DrawLineRecord& r, const InstrumentRecord* s) {
-    return s && r.market == static_cast<std::uint8_t>(s->market) &&
-           std::string(r.code, strnlen(r.code, 6)) == Code6(s);
-}
-
-const std::vector<int>& InstrumentRows(const InstrumentRecord* s) {
-    static const std::vector<int> none;
-    if (!s) return none;
-    const std::string code = Code6(s);
-    return g_DrawLineStore.RowsOf(static_cast<std::uint8_t>(s->market), code.c_str());
-}
+const std::vector<int>& InstrumentRows(const InstrumentRecord* s) { return g_DrawLineStore.RowsOf(s); }
 
 std::string KeyOf(const DrawLineRecord& r) { return std::string(r.indicator, strnlen(r.indicator, 9)); }
 
@@ -98,23 +88,8 @@ DrawLineRecord* RowRecord(FXT_UNIT& u, int row) {
     return row >= 0 && row < n && rows ? &rows[row] : nullptr;
 }
 
-// Anchors a tool keeps in its record (4133 keeps its own kind of anchor 0).
-int StoredAnchors(int tool) {
-    switch (tool) {
-        case kToolText: case kToolUpMark: case kToolDownMark: case kToolHorizontal: case kToolVertical:
-        case kToolPriceLine: case kToolFixedText:
-            return 1;
-        case kToolChannel: case kToolParallelLines: case kToolGoldenTarget: case kToolCircumcircle:
-        case kToolParallelRays:
-            return 3;
-        default:
-            break;
-    }
-    if ((tool >= kToolSegment && tool <= kToolGannTime && tool != kToolText) || tool == kToolGoldenPrice ||
-        (tool >= kToolArrow && tool <= kToolCircle) || tool == kToolMeasure)
-        return 2;
-    return 0;
-}
+// The chart keeps no alert lines (they are the intraday chart's).
+int StoredAnchors(int tool) { return tool == kToolAlertLine ? 0 : GetLineToolStoredAnchors(tool); }
 
 int NearestBar(const FXT_UNIT& u, int xLocal) {
     if (u.barCount <= 0) return -1;
@@ -406,9 +381,9 @@ void PaintUserLines(FXT_UNIT& u, plat::Dc* dc) {
             if (r.rowId != i || r.period != u.period) continue;
             const std::string key = KeyOf(r);
             const bool kline = key == kKLineKey;
-            if (!kline && !SameInstrument(r, u.stockRecord)) continue;
+            if (!kline && !IsLineOfInstrument(r, u.stockRecord)) continue;
             for (int p = 0; p < panes; ++p) {
-                if (kline ? !(ShowsK(u, p) && SameInstrument(r, PaneInstrument(u, p)))
+                if (kline ? !(ShowsK(u, p) && IsLineOfInstrument(r, PaneInstrument(u, p)))
                           : (ShowsK(u, p) || PaneName(u, p) != key))
                     continue;
                 UsePane(u, p);
@@ -439,7 +414,7 @@ int HitTest(FXT_UNIT& u, int pane, int x, int y, ChartSelection& out) {
     for (const int i : InstrumentRows(instrument)) {
         if (i < 0 || i >= n) continue;
         DrawLineRecord& r = rows[i];
-        if (r.rowId != i || r.period != u.period || !SameInstrument(r, instrument) || KeyOf(r) != key) continue;
+        if (r.rowId != i || r.period != u.period || !IsLineOfInstrument(r, instrument) || KeyOf(r) != key) continue;
         const int anchors = GetLineToolPointCount(r.toolId);
         if (anchors < 1 || anchors > 3) continue;
         UsePane(u, pane);
@@ -574,10 +549,10 @@ void OnLineCommand(FXT_UNIT& u, int id) {
             DrawLineRecord* rows = nullptr;
             const int n = g_DrawLineStore.GetLines(&rows);
             bool any = false;
-            for (int i = 0; i < n && !any; ++i) any = SameInstrument(rows[i], u.stockRecord);
+            for (int i = 0; i < n && !any; ++i) any = IsLineOfInstrument(rows[i], u.stockRecord);
             if (any && ShowMessage(parent, "您要删除该品种关联的所有画线吗 ?", MB_YESNO | MB_ICONQUESTION) == IDYES) {
                 for (int i = 0; i < n; ++i)
-                    if (SameInstrument(rows[i], u.stockRecord)) g_DrawLineStore.MarkDeleted(i);
+                    if (IsLineOfInstrument(rows[i], u.stockRecord)) g_DrawLineStore.MarkDeleted(i);
                 g_DrawLineStore.Compact();
                 u.selection = ChartSelection{};
             }
