@@ -24,6 +24,7 @@
 #include "comm/login_session.h"
 #include "comm/protocol_constants.h"
 #include "comm/request_ids.h"
+#include "comm/supervision.h"
 #include "core/bar_files.h"
 #include "core/core_hooks.h"
 #include "core/data_hooks.h"
@@ -385,6 +386,34 @@ TEST_F(AfterHoursTest, ADamagedReplyIsRefusedAndWritesNothing) {
         ExpectSameBars(ReadDayFile(DayPath(Synth(0, 1))), HostBars(Synth(0, 1), 20261214, 20261223));
         EXPECT_EQ(g_Downloading.load(), 0);
     }
+}
+
+TEST_F(AfterHoursTest, ALostLinkStopsTheRunWithOneMessage) {
+    g_MainFrameReady = 1;
+    std::string error;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto& dlg = *dynamic_cast<AH*>(ctx.GetWindow());
+        FrameServices fs;
+        fs.frameVisible = [] { return true; };
+        fs.lastActivePopup = [&dlg] { return dlg.hwnd(); };
+        SetFrameServices(fs);
+        ctx.SetItemText(AH::kDayStartId, "20261214");
+        ctx.Press(AH::kStartId);
+        PumpWhileRunning(ctx, dlg, [&] { return dlg.Done() >= 2; });
+        ConnectionLost(0);  // the supervision tells the user and cancels the top window
+        for (int i = 0; i < 100 && dlg.Running(); ++i) ctx.Pump();
+        EXPECT_FALSE(dlg.Running());
+        error = dlg.Error();
+        ctx.Press(IDCANCEL);
+    });
+    AH dlg;
+    dlg.DoModal();
+    g_MainFrameReady = 0;
+    EXPECT_EQ(error, "行情连接被断开,下载失败!");
+    EXPECT_FALSE(dlg.Cancelled());
+    ASSERT_EQ(boxes.size(), 1u) << "the supervision's message only";
+    EXPECT_EQ(boxes[0].text, "行情连接被断开,下载失败,请重新连接行情主站后进行下载!");
+    EXPECT_EQ(g_Downloading.load(), 0);
 }
 
 TEST_F(AfterHoursTest, WrongInputIsToldAndSendsNothing) {
