@@ -70,6 +70,17 @@ std::vector<int> PastWeekdays(int from, int to, int max) {
     std::reverse(out.begin(), out.end());
     return out;
 }
+// The days a download serves: the weekdays of [from, to] before today, and today
+// too once its session is over; the newest max of them.
+std::vector<int> DownloadWeekdays(int from, int to, int max) {
+    std::vector<int> out = PastWeekdays(from, to, max);
+    sys_days today;
+    if (!ToDays(Today(), &today) || !IsWeekday(today) || MinutesSoFar() < 240 || Today() < from || Today() > to)
+        return out;
+    out.push_back(Today());
+    if (static_cast<int>(out.size()) > max) out.erase(out.begin());
+    return out;
+}
 // The newest n weekdays before today, ascending.
 std::vector<int> LastWeekdays(int n) {
     sys_days today;
@@ -290,7 +301,7 @@ Bytes DownloadBars(const SyntheticMarket& mk, const Req& rq) {
     if (s && (kind == 4 || kind == 0)) {
         const double D = SyntheticMarket::Divisor(*s);
         const std::vector<int> dates =
-            PastWeekdays(static_cast<int>(rq.U32(10)), static_cast<int>(rq.U32(14)), kind == 4 ? kMaxBars : kMaxBars / 48);
+            DownloadWeekdays(static_cast<int>(rq.U32(10)), static_cast<int>(rq.U32(14)), kind == 4 ? kMaxBars : kMaxBars / 48);
         for (int date : dates) {
             if (kind == 4) {
                 FileDayBar(bars, static_cast<std::uint32_t>(date), DayRange(mk, *s, date, 0, 239), D, DayVolume(date));
@@ -686,7 +697,7 @@ std::uint32_t F10DocumentLength() { return kF10Length; }
 
 std::vector<DownloadDay> DownloadDays(const SyntheticMarket& market, const SynthInstrument& s, int from, int to) {
     std::vector<DownloadDay> out;
-    for (int date : PastWeekdays(from, to, 1000)) {
+    for (int date : DownloadWeekdays(from, to, 1000)) {
         const Ohlc d = DayRange(market, s, date, 0, 239);
         out.push_back({date, d.open, d.high, d.low, d.close, DayVolume(date)});
     }

@@ -17,6 +17,7 @@
 
 #include "../comm/comm_fixture.h"
 #include "../core/store_fixture.h"
+#include "app/frame/frame_closing.h"
 #include "app/navigation/frame_refresh.h"
 #include "app/navigation/view_switch.h"
 #include "app/startup/about_dlg.h"
@@ -68,7 +69,7 @@ class AfterHoursTest : public commtest::CommTest {
 protected:
     void SetUp() override {
         CommTest::SetUp();
-        // Wednesday 23 December 2026 at 16:00: the host serves the weekdays before today.
+        // Wednesday 23 December 2026 at 16:00: the host serves the weekdays up to today's close.
         plat::clock_control::SetVirtualLocal(2026, 12, 23, 16, 0, 0);
         loop->UseVirtualTime();
         market = std::make_shared<hostsim::SyntheticMarket>(11, 100);
@@ -233,11 +234,11 @@ TEST_F(AfterHoursTest, TheDayFilesHoldTheHostsBarsAfterADownload) {
     EXPECT_EQ(g_Downloading.load(), 0);
     EXPECT_EQ(g_DayDataDownloaded, 1);
 
-    // The stock: its two old bars, then the host's 14th to 22nd (seven weekdays).
+    // The stock: its two old bars, then the host's 14th to 23rd (eight weekdays).
     std::vector<FileBar> expected(old.begin(), old.begin() + 2);
     const std::vector<FileBar> served = HostBars(stock, 20261214, 20261223);
-    ASSERT_EQ(served.size(), 7u);
-    EXPECT_EQ(served.back().date, 20261222u);
+    ASSERT_EQ(served.size(), 8u);
+    EXPECT_EQ(served.back().date, 20261223u);
     expected.insert(expected.end(), served.begin(), served.end());
     ExpectSameBars(ReadDayFile(DayPath(stock)), expected);
     // Read as a chart reads it: hundredths for the stock, thousandths for the fund.
@@ -249,8 +250,9 @@ TEST_F(AfterHoursTest, TheDayFilesHoldTheHostsBarsAfterADownload) {
     InstrumentRecord* f = env.store->GetStockByCode(fund.code, 0);
     ASSERT_EQ(ReadBarsInRange(*env.store, f, bars.data(), 40, 20261214, 20261222, 4, 1), 7);
     EXPECT_FLOAT_EQ(bars[6].high, static_cast<float>(fundServed[6].high / 1000.0));
-    // The reference file now ends on the last served day.
-    EXPECT_EQ(GetLastDayFileDate(nullptr, 0), 20261222);
+    // The reference file now reaches the data date: the close offers nothing more.
+    EXPECT_EQ(GetLastDayFileDate(nullptr, 0), 20261223);
+    EXPECT_FALSE(CloseOffersDownload(16 * 60, false, GetLastDayFileDate(nullptr, 0), g_DataDate));
 }
 
 TEST_F(AfterHoursTest, ALongRangeGoesInPiecesTheHostCanAnswer) {
@@ -461,14 +463,14 @@ TEST_F(AfterHoursTest, TheFiveMinuteBarsGoToTheirFiles) {
     AH dlg;
     dlg.DoModal();
     const std::string bytes = qtest::ReadFile(MinuteFilePath(0, first.code));
-    // Monday 21st and Tuesday 22nd, 48 bars each; the first ends at 09:35.
-    ASSERT_EQ(bytes.size(), 2u * 48 * 32);
+    // Monday 21st to Wednesday 23rd, 48 bars each; the first ends at 09:35.
+    ASSERT_EQ(bytes.size(), 3u * 48 * 32);
     std::uint32_t d0 = 0, dLast = 0;
     std::memcpy(&d0, bytes.data(), 4);
     std::memcpy(&dLast, bytes.data() + bytes.size() - 32, 4);
     EXPECT_EQ(MinuteDayToDate(static_cast<std::uint16_t>(d0 & 0xFFFF)), 20261221);
     EXPECT_EQ(d0 >> 16, 9u * 60 + 35);
-    EXPECT_EQ(MinuteDayToDate(static_cast<std::uint16_t>(dLast & 0xFFFF)), 20261222);
+    EXPECT_EQ(MinuteDayToDate(static_cast<std::uint16_t>(dLast & 0xFFFF)), 20261223);
     EXPECT_EQ(dLast >> 16, 15u * 60);
     EXPECT_FALSE(std::filesystem::exists(DayPath(first))) << "no day bars were asked for";
     EXPECT_EQ(g_DayDataDownloaded, 0);
@@ -530,9 +532,9 @@ TEST_F(AfterHoursTest, ConfirmationAsksAndRunsTheDownloadToItsEnd) {
     EXPECT_EQ(records[0].caption, "盘后数据下载");
     EXPECT_EQ(records[0].answer, IDOK) << "ended itself";
     EXPECT_EQ(Asked(), static_cast<std::size_t>(env.store->GetCount(0) + env.store->GetCount(1)));
-    // The reference file: its 17th, then the host's 18th to 22nd.
+    // The reference file: its 17th, then the host's 18th to 23rd.
     const std::vector<FileBar> got = ReadDayFile(DayPath(*ref));
-    ASSERT_EQ(got.size(), 1u + 3u);
+    ASSERT_EQ(got.size(), 1u + 4u);
     EXPECT_EQ(got[0].date, 20261217u);
     ExpectSameBars({got.begin() + 1, got.end()}, HostBars(*ref, 20261218, 20261223));
     EXPECT_TRUE(GetDataHooks().afterHoursDownloadRunning);
