@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "comm/comm_globals.h"
+#include "comm/ext_host.h"
+#include "comm/protocol_constants.h"
 #include "comm/login_session.h"
 #include "comm/reply_decoders.h"
 #include "comm/reply_fields.h"
@@ -67,19 +69,23 @@ plat::DialogTemplate DownloadTemplate() {
     using AH = AfterHoursDownloadDlg;
     plat::DialogTemplate t;
     t.caption = "盘后数据下载";
-    t.size = plat::Size{380, 214};
-    t.AddGroupBox(0xFFFF, "下载内容", plat::Rect{10, 8, 370, 96});
+    t.size = plat::Size{380, 240};
+    t.AddGroupBox(0xFFFF, "下载内容", plat::Rect{10, 8, 370, 122});
     t.AddCheck(AH::kDayCheckId, "日线数据", plat::Rect{22, 28, 130, 46});
     t.AddStatic(0xFFFF, "起始日期:", plat::Rect{150, 30, 220, 46});
     t.AddEdit(AH::kDayStartId, plat::Rect{222, 27, 320, 47}, ES_NUMBER);
     t.AddCheck(AH::kMinuteCheckId, "5分钟线数据", plat::Rect{22, 54, 130, 72});
     t.AddStatic(0xFFFF, "起始日期:", plat::Rect{150, 56, 220, 72});
     t.AddEdit(AH::kMinuteStartId, plat::Rect{222, 53, 320, 73}, ES_NUMBER);
-    t.AddStatic(AH::kEndTextId, "", plat::Rect{22, 76, 360, 92});
-    t.AddStatic(AH::kStatusId, "请选择要下载的数据,然后按[开始下载]", plat::Rect{10, 108, 370, 126});
-    t.AddProgress(AH::kProgressId, plat::Rect{10, 132, 370, 150});
-    t.AddDefButton(AH::kStartId, "开始下载", plat::Rect{200, 174, 280, 200});
-    t.AddButton(IDCANCEL, "关闭", plat::Rect{290, 174, 370, 200});
+    const std::string ext = (g_FundMarketName.empty() ? std::string("扩展市场") : g_FundMarketName) + "日线数据";
+    t.AddCheck(AH::kExtDayCheckId, ext, plat::Rect{22, 80, 146, 98});
+    t.AddStatic(0xFFFF, "起始日期:", plat::Rect{150, 82, 220, 98});
+    t.AddEdit(AH::kExtStartId, plat::Rect{222, 79, 320, 99}, ES_NUMBER);
+    t.AddStatic(AH::kEndTextId, "", plat::Rect{22, 102, 360, 118});
+    t.AddStatic(AH::kStatusId, "请选择要下载的数据,然后按[开始下载]", plat::Rect{10, 134, 370, 152});
+    t.AddProgress(AH::kProgressId, plat::Rect{10, 158, 370, 176});
+    t.AddDefButton(AH::kStartId, "开始下载", plat::Rect{200, 200, 280, 226});
+    t.AddButton(IDCANCEL, "关闭", plat::Rect{290, 200, 370, 226});
     return t;
 }
 
@@ -112,6 +118,12 @@ BOOL AfterHoursDownloadDlg::OnInitDialog() {
     // Without a local 5-minute file: the last 25 days, as far as those files reach back.
     const int lastMinute = GetLastMinuteFileDate(nullptr);
     SetItemInt(kMinuteStartId, ValidDate(lastMinute) ? lastMinute : AddDays(end_, -25));
+    // The extended markets' day files come from their own host, only while it is online.
+    const bool ext = g_HasDS && g_ExtHostOnline.load();
+    CheckItem(kExtDayCheckId, ext ? BST_CHECKED : BST_UNCHECKED);
+    SetItemInt(kExtStartId, GetLastDayFileDate(nullptr, 1));
+    EnableItem(kExtDayCheckId, ext);
+    EnableItem(kExtStartId, ext);
     char text[64];
     std::snprintf(text, sizeof text, "截止日期: %08d", end_);
     SetItemText(kEndTextId, text);
@@ -121,26 +133,33 @@ BOOL AfterHoursDownloadDlg::OnInitDialog() {
 
 InstrumentRecord* AfterHoursDownloadDlg::StepRecord(const Step& s) const {
     StockDataManager* store = g_pStockDataManager;
-    return store ? store->GetStockRecord(s.market, s.position) : nullptr;
+    if (store == nullptr) return nullptr;
+    return s.extended ? store->GetExtStockByIndex(s.position) : store->GetStockRecord(s.market, s.position);
 }
 
 void AfterHoursDownloadDlg::SetIdle(bool idle) {
     for (UINT id : {kDayCheckId, kMinuteCheckId, kDayStartId, kMinuteStartId, kStartId}) EnableItem(id, idle);
+    const bool ext = idle && g_HasDS && g_ExtHostOnline.load();
+    EnableItem(kExtDayCheckId, ext);
+    EnableItem(kExtStartId, ext);
     SetItemText(IDCANCEL, idle ? "关闭" : "取消");
 }
 
 void AfterHoursDownloadDlg::Start() {
     if (running_) return;
     const bool day = IsChecked(kDayCheckId) == BST_CHECKED, minute = IsChecked(kMinuteCheckId) == BST_CHECKED;
-    if (!day && !minute) {
+    const bool ext = IsChecked(kExtDayCheckId) == BST_CHECKED && g_HasDS && g_ExtHostOnline.load();
+    if (!day && !minute && !ext) {
         ShowMessage(hwnd(), "请选择要下载的数据!", MB_OK | MB_ICONINFORMATION, 0);
         return;
     }
-    bool ok1 = true, ok2 = true;
+    bool ok1 = true, ok2 = true, ok3 = true;
     dayFrom_ = GetItemInt(kDayStartId, &ok1);
     minuteFrom_ = GetItemInt(kMinuteStartId, &ok2);
+    extFrom_ = GetItemInt(kExtStartId, &ok3);
     if ((day && (!ok1 || !ValidDate(dayFrom_) || dayFrom_ > end_)) ||
-        (minute && (!ok2 || !ValidDate(minuteFrom_) || minuteFrom_ > end_))) {
+        (minute && (!ok2 || !ValidDate(minuteFrom_) || minuteFrom_ > end_)) ||
+        (ext && (!ok3 || !ValidDate(extFrom_) || extFrom_ > end_))) {
         ShowMessage(hwnd(), "起始日期不对,请输入不晚于截止日期的日期,如20080105!", MB_OK | MB_ICONEXCLAMATION, 0);
         return;
     }
@@ -156,6 +175,11 @@ void AfterHoursDownloadDlg::Start() {
                 if (r == nullptr || r->code[0] == '\0' || IsLocalStock(r)) continue;
                 if (day) steps_.push_back({m, p, 4});
                 if (minute) steps_.push_back({m, p, 0});
+            }
+        if (ext)
+            for (int i = 0; i < store->GetExtCount(); ++i) {
+                const InstrumentRecord* r = store->GetExtStockByIndex(StockDataManager::kExtBase + i);
+                if (r != nullptr && r->code[0] != '\0') steps_.push_back({r->market, StockDataManager::kExtBase + i, 4, true});
             }
     }
     step_ = 0;
@@ -177,7 +201,8 @@ void AfterHoursDownloadDlg::ShowProgress() {
     if (auto* bar = ItemAs<plat::Progress>(kProgressId)) bar->SetPos(done_);
     if (step_ >= steps_.size()) return;
     const Step& s = steps_[step_];
-    std::string line = s.kind == 4 ? "正在下载日线数据 " : "正在下载5分钟线数据 ";
+    std::string line = s.extended ? "正在下载" + (g_FundMarketName.empty() ? std::string("扩展市场") : g_FundMarketName) + "日线数据 "
+                       : s.kind == 4 ? "正在下载日线数据 " : "正在下载5分钟线数据 ";
     char count[48];
     std::snprintf(count, sizeof count, "第%d/%d个 ", done_ + 1, Total());
     line += count;
@@ -209,16 +234,17 @@ void AfterHoursDownloadDlg::SendNext() {
         return SendNext();
     }
     if (!g_MainHostOnline || rb == nullptr) return Stop("行情连接被断开,下载中止!", false);
-    const int from = s.kind == 4 ? dayFrom_ : minuteFrom_;
+    if (s.extended && !g_ExtHostOnline.load()) return Stop("扩展行情主站连接被断开,下载中止!", false);
+    const int from = s.extended ? extFrom_ : s.kind == 4 ? dayFrom_ : minuteFrom_;
     if (windowFrom_ == 0) windowFrom_ = from;
     windowTo_ = WindowEnd(s.kind, windowFrom_, end_);
     ShowProgress();
     g_RequestSeqId = NextRequestId(&seqCounter_, kAfterHoursSeqKind);
     seqId_ = g_RequestSeqId;
     g_RequestTag = kAfterHoursTag;
-    if (rb->ReqDownloadBars(r, static_cast<std::uint32_t>(windowFrom_), static_cast<std::uint32_t>(windowTo_), s.kind) !=
-        1)
-        return Stop("下载请求发送失败,下载中止!", false);
+    const auto from32 = static_cast<std::uint32_t>(windowFrom_), to32 = static_cast<std::uint32_t>(windowTo_);
+    const int sent = s.extended ? rb->ExtReqDownloadBars(r, from32, to32, 4) : rb->ReqDownloadBars(r, from32, to32, s.kind);
+    if (sent != 1) return Stop("下载请求发送失败,下载中止!", false);
     SetTimer(kWatchdogTimer, kWatchdogMs);
 }
 
@@ -257,23 +283,49 @@ bool AfterHoursDownloadDlg::ReplyIsSound(int kind, int from, int to) const {
     return true;
 }
 
+bool AfterHoursDownloadDlg::ExtReplyIsSound(const InstrumentRecord* r, int from, int to) const {
+    const ReplyHeader h = wire::ReadReplyHeader(ReplyHeaderArea(1));
+    const std::uint8_t* body = ReplyBodyArea(1);
+    const int length = std::min<int>(h.unpackedLength, static_cast<int>(proto::kReplyBodyArea));
+    if (length < 14 || body[0] != r->market || std::strncmp(reinterpret_cast<const char*>(body + 1), r->code, 9) != 0)
+        return false;
+    if (wire::GetU16(body + 10) != 4) return false;
+    const int n = wire::GetU16(body + 12);
+    if (n > (length - 14) / static_cast<int>(sizeof(BarRecord))) return false;
+    int previous = -1;
+    for (int i = 0; i < n; ++i) {
+        BarRecord b;
+        std::memcpy(&b, body + 14 + static_cast<std::size_t>(i) * sizeof(BarRecord), sizeof b);
+        const int date = static_cast<int>(b.date);
+        // Extended day files keep the prices as floats.
+        if (!std::isfinite(b.open) || !std::isfinite(b.high) || !std::isfinite(b.low) || !std::isfinite(b.close) ||
+            b.low > b.high)
+            return false;
+        if (!ValidDate(date) || date < from || date > to || date <= previous) return false;
+        previous = date;
+    }
+    return true;
+}
+
 void AfterHoursDownloadDlg::OnReply(int connection) {
-    if (!running_ || connection != 0 || step_ >= steps_.size()) return;
+    if (!running_ || step_ >= steps_.size()) return;
+    const Step s = steps_[step_];
+    if (connection != (s.extended ? 1 : 0)) return;
     const ReplyHeader h = wire::ReadReplyHeader(ReplyHeaderArea(connection));
     if (h.seqId != seqId_ || h.tag != kAfterHoursTag) return;
     KillTimer(kWatchdogTimer);
-    const Step s = steps_[step_];
     InstrumentRecord* r = StepRecord(s);
     if (r == nullptr) return Stop("下载的品种已不在代码表中,下载中止!", false);
-    if (!ReplyIsSound(s.kind, windowFrom_, windowTo_)) {
+    const bool sound = s.extended ? ExtReplyIsSound(r, windowFrom_, windowTo_) : ReplyIsSound(s.kind, windowFrom_, windowTo_);
+    if (!sound) {
         char text[160];
         std::snprintf(text, sizeof text, "主站返回的%s数据有误(%s),下载中止!\n已下载的数据不受影响.",
                       s.kind == 4 ? "日线" : "5分钟线", CodeText(r).c_str());
         return Stop(text, false);
     }
     // The writer tells the user itself when a file cannot be written.
-    if (DecodeDownloadBars(r) == 0) return Stop("写文件失败,下载中止!", false);
-    if (s.kind == 4) g_DayDataDownloaded = 1;
+    if ((s.extended ? DecodeExtDownloadBars(r) : DecodeDownloadBars(r)) == 0) return Stop("写文件失败,下载中止!", false);
+    if (s.kind == 4 && !s.extended) g_DayDataDownloaded = 1;
     if (windowTo_ < end_) {
         windowFrom_ = AddDays(windowTo_, 1);
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 // The 盘后数据下载 dialog: fetches the day bars (and, when chosen, the 5-minute
-// bars) of every instrument of the two exchanges from the main host, one
+// bars) of every instrument of the two exchanges from the main host, and the
+// day bars of the extended markets from their host while it is online, one
 // instrument after the other, and merges them into the local bar files. While
 // its window exists it is the reply window of request kind 14. The requests go
 // out one at a time and each reply drives the next, so the UI thread never
@@ -22,7 +23,8 @@ inline constexpr std::uint16_t kAfterHoursTag = 140;
 class AfterHoursDownloadDlg : public plat::Dialog {
 public:
     static constexpr UINT kDayCheckId = 1001, kMinuteCheckId = 1002, kDayStartId = 1003, kMinuteStartId = 1004,
-                          kEndTextId = 1005, kStatusId = 1006, kProgressId = 1007, kStartId = 1008;
+                          kEndTextId = 1005, kStatusId = 1006, kProgressId = 1007, kStartId = 1008,
+                          kExtDayCheckId = 1009, kExtStartId = 1010;
     static constexpr UINT kWatchdogTimer = 1;
     static constexpr UINT kWatchdogMs = 30000;
 
@@ -56,12 +58,14 @@ private:
         int market = 0;
         int position = 0;
         int kind = 4;  // 4 day bars, 0 five-minute bars
+        bool extended = false;  // position is the running index of an extended instrument
     };
     void Start();
     void SendNext();
     void OnReply(int connection);
     // The reply's bars are whole, ascending and inside the window asked for.
     bool ReplyIsSound(int kind, int from, int to) const;
+    bool ExtReplyIsSound(const InstrumentRecord* r, int from, int to) const;
     void Stop(const std::string& error, bool cancelled);
     InstrumentRecord* StepRecord(const Step& s) const;
     void ShowProgress();
@@ -73,7 +77,7 @@ private:
     std::vector<Step> steps_;
     std::size_t step_ = 0;
     int done_ = 0;
-    int dayFrom_ = 0, minuteFrom_ = 0, end_ = 0;
+    int dayFrom_ = 0, minuteFrom_ = 0, extFrom_ = 0, end_ = 0;
     int windowFrom_ = 0, windowTo_ = 0;  // dates of the request out
     std::uint16_t seqCounter_ = 0, seqId_ = 0;
     std::string error_;

@@ -22,6 +22,7 @@
 #include "app/navigation/view_switch.h"
 #include "app/startup/about_dlg.h"
 #include "comm/comm_globals.h"
+#include "comm/host_connection.h"
 #include "comm/login_session.h"
 #include "comm/protocol_constants.h"
 #include "comm/request_ids.h"
@@ -33,6 +34,8 @@
 #include "core/instrument_store.h"
 #include "core/message_box.h"
 #include "hostsim/demo_host.h"
+#include "hostsim/ext_host.h"
+#include "hostsim/ext_market.h"
 #include "hostsim/reply_writer.h"
 #include "hostsim/synthetic_market.h"
 #include "hostsim/third_answers.h"
@@ -539,6 +542,110 @@ TEST_F(AfterHoursTest, ConfirmationAsksAndRunsTheDownloadToItsEnd) {
     ExpectSameBars({got.begin() + 1, got.end()}, HostBars(*ref, 20261218, 20261223));
     EXPECT_TRUE(GetDataHooks().afterHoursDownloadRunning);
     EXPECT_FALSE(GetDataHooks().afterHoursDownloadRunning());
+}
+
+TEST_F(AfterHoursTest, TheExtendedDayFilesComeFromTheirHostWhileItIsOnline) {
+    // Offline, the extended choice is off and greyed.
+    g_HasDS = 1;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto& dlg = *dynamic_cast<AH*>(ctx.GetWindow());
+        EXPECT_FALSE(dlg.IsItemEnabled(AH::kExtDayCheckId));
+        EXPECT_EQ(dlg.IsChecked(AH::kExtDayCheckId), BST_UNCHECKED);
+        ctx.Press(IDCANCEL);
+    });
+    {
+        AH offline;
+        offline.DoModal();
+    }
+    hostsim::ExtHost extHost;
+    ASSERT_TRUE(extHost.Start());
+    auto ext = std::make_unique<QuoteConnection>(1);
+    g_pExtHostConn = ext.get();
+    ext->SetHost("127.0.0.1", extHost.port());
+    const std::size_t before = frame.socketEvents.size();
+    ASSERT_TRUE(ext->Connect());
+    ASSERT_EQ(WaitConnectCode(before), kConnectDone);
+    ASSERT_TRUE(CompleteHostConnect(1, kConnectDone) && ext->StartThreads());
+    g_ExtHostOnline = 1;
+    // Three instruments of the extended host in the store.
+    std::vector<const hostsim::ExtSynthInstrument*> three;
+    for (const auto& e : extHost.Market()->Instruments())
+        if (three.size() < 3 && std::strlen(e.code) <= 6) three.push_back(&e);
+    ASSERT_EQ(three.size(), 3u);
+    for (const auto* e : three) ASSERT_NE(env.AddExt(e->code, e->market, e->kind), nullptr);
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto& dlg = *dynamic_cast<AH*>(ctx.GetWindow());
+        EXPECT_TRUE(dlg.IsItemEnabled(AH::kExtDayCheckId));
+        EXPECT_EQ(dlg.IsChecked(AH::kExtDayCheckId), BST_CHECKED) << "on while its host is online";
+        ctx.Press(AH::kDayCheckId);  // the exchanges off
+        ctx.SetItemText(AH::kExtStartId, "20261201");
+        ctx.Press(AH::kStartId);
+        PumpWhileRunning(ctx, dlg);
+        ctx.Press(IDCANCEL);
+    });
+    AH dlg;
+    dlg.DoModal();
+    EXPECT_TRUE(dlg.Error().empty()) << dlg.Error();
+    EXPECT_EQ(dlg.Done(), 3);
+    EXPECT_EQ(Asked(), 0u) << "nothing of the main host";
+    const auto requests = extHost.Requests();
+    std::size_t asked = 0;
+    for (const hostsim::ReceivedRequest& q : requests) {
+        if (q.code() != 9229) continue;
+        ++asked;
+        EXPECT_EQ(GetSeqKind(q.header.seqId), kAfterHoursSeqKind);
+        // What the host answers for it is what the file holds.
+        const auto answer = extHost.Market()->Answer(q.body);
+        ASSERT_TRUE(answer.has_value());
+        const std::vector<std::uint8_t>& a = *answer;
+        ASSERT_GE(a.size(), 14u);
+        const std::size_t n = a[12] | (a[13] << 8);
+        ASSERT_GT(n, 5u);
+        char code[10] = {};
+        std::memcpy(code, a.data() + 1, 9);
+        const std::string file = qtest::ReadFile(DayFilePath(a[0], code));
+        ASSERT_EQ(file.size(), n * 32) << code;
+        EXPECT_EQ(std::memcmp(file.data(), a.data() + 14, n * 32), 0) << code;
+        std::uint32_t first = 0;
+        std::memcpy(&first, file.data(), 4);
+        EXPECT_GE(first, 20261201u);
+    }
+    EXPECT_EQ(asked, 3u);
+    EXPECT_EQ(g_DayDataDownloaded, 0) << "the exchanges' day files were not fetched";
+
+    // A reply that names another instrument is refused: the second file stays as it was.
+    const std::string secondPath = DayFilePath(three[1]->market, three[1]->code);
+    const std::string secondBytes = qtest::ReadFile(secondPath);
+    extHost.SetScript([&](const hostsim::ReceivedRequest& q) -> std::optional<std::vector<hostsim::Write>> {
+        if (q.code() != 9229 || std::strncmp(reinterpret_cast<const char*>(q.body.data() + 3), three[1]->code, 8) != 0)
+            return std::nullopt;
+        std::vector<std::uint8_t> other = q.body;
+        std::memset(other.data() + 3, 0, 9);
+        std::memcpy(other.data() + 3, three[0]->code, std::strlen(three[0]->code));
+        other[2] = three[0]->market;
+        const auto answer = extHost.Market()->Answer(other);
+        return std::vector<hostsim::Write>{{hostsim::BuildReply(q.header.seqId, q.header.tag, *answer), 0}};
+    });
+    boxes.clear();
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto& again = *dynamic_cast<AH*>(ctx.GetWindow());
+        ctx.Press(AH::kDayCheckId);
+        ctx.SetItemText(AH::kExtStartId, "20261210");
+        ctx.Press(AH::kStartId);
+        PumpWhileRunning(ctx, again);
+        ctx.Press(IDCANCEL);
+    });
+    AH again;
+    again.DoModal();
+    EXPECT_EQ(again.Done(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, std::string("主站返回的日线数据有误(") + three[1]->code + "),下载中止!\n已下载的数据不受影响.");
+    EXPECT_EQ(qtest::ReadFile(secondPath), secondBytes);
+    extHost.SetScript({});
+    ext->Disconnect();
+    g_pExtHostConn = nullptr;
+    g_ExtHostOnline = 0;
+    g_HasDS = 0;
 }
 
 TEST_F(AfterHoursTest, TheHiddenKeySequenceTurnsOnTheAboutBoxMode) {
