@@ -50,7 +50,7 @@ namespace {
 plat::DialogTemplate ColorTemplate() {
     plat::DialogTemplate t;
     t.caption = "外观";
-    t.size = plat::Size{440, 300};
+    t.size = plat::Size{520, 300};
     t.AddStatic(0xFFFF, "配色方案:", plat::Rect{10, 12, 80, 30});
     t.AddCombo(CColorPage::kSchemeId, plat::Rect{84, 10, 250, 210});
     t.AddButton(CColorPage::kDeleteId, "删除方案", plat::Rect{260, 9, 340, 31});

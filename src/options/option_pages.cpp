@@ -103,7 +103,7 @@ std::string RateText(double v) {
     return b;
 }
 
-constexpr int kPageWidth = 440;
+constexpr int kPageWidth = 520;
 constexpr int kRowHeight = 20;
 
 }  // namespace
@@ -373,7 +373,7 @@ COther4Page::COther4Page()
                              Check(1403, "收盘后提示下载数据", "NotifyDownLoad", g_NotifyDownLoad),
                              Check(1404, "只下载A股数据", "OnlyDownAGData", g_OnlyDownAGData),
                              NetChoice(),
-                             Number(1421, "大单成交量(手)", "HligtNowVol", g_HligtNowVol, 1, 99999999),
+                             Number(1421, "大单成交量(手)", "HligtNowVol", g_HligtNowVol, 0, 99999999),
                          }) {
     BuildTemplate();
 }
