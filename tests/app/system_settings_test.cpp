@@ -351,6 +351,7 @@ TEST_F(SystemSheetTest, AnEditedColourBecomesSchemeZeroAppliedAndSaved) {
     EXPECT_EQ(FindOpenView("News"), nullptr);
     EXPECT_NE(FindOpenView("Com"), nullptr) << "no layout option changed";
     EXPECT_NE(FindOpenView("Grid"), nullptr);
+    ASSERT_FALSE(CGnTree::LiveTrees().empty()) << "the side bar's function tree";
     for (CGnTree* t : CGnTree::LiveTrees()) {
         EXPECT_EQ(t->Tree()->GetBkColor(), 0x405060u);
         EXPECT_EQ(t->Tree()->GetTextColor(), g_ColorSchemes[0][34]);
