@@ -660,7 +660,8 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
     frame.OnCommandId(nav_cmd::kNewBlankLayout, [] { NewBlankLayout(); });
     frame.OnCommandId(nav_cmd::kInitialLayout, [] { SetInitialLayout(); });
     frame.OnUpdate(nav_cmd::kInitialLayout, [](plat::CmdUI& ui) { ui.Enable(!g_HasHomePage && UserPageCount() > 0); });
-    // Commands terminal mode forbids; outside it they belong to their own dialogs.
+    // Commands terminal mode forbids; outside it they belong to their own dialogs
+    // (the frame puts the option sheet on kSystemSettings).
     for (UINT id : {nav_cmd::kSystemSettings, nav_cmd::kTradeSettings, nav_cmd::kNotebook})
         frame.OnCommandId(id, [] { RefusedInTerminalMode(); });
     frame.OnCommandId(nav_cmd::kUserBlocks, [] { RunUserBlockSheet(); });
