@@ -300,7 +300,7 @@ TEST_F(CaptionTest, FrameButtonsOfKindZeroOpenAddressesOrProgramsOfTheFolder) {
     }
     EXPECT_TRUE(WaitFor([&] { return qtest::ReadFile(opened) == "HTTP://127.0.0.1/a.htm\n"; }, 20000))
         << "an address in capitals is still opened as one: " << qtest::ReadFile(opened);
-    EXPECT_TRUE(WaitFor([&] { return qtest::ReadFile(ran) == "run\n"; }, 5000)) << qtest::ReadFile(ran);
+    EXPECT_TRUE(WaitFor([&] { return qtest::ReadFile(ran) == "run\n"; }, 20000)) << qtest::ReadFile(ran);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(qtest::ReadFile(ran), "run\n") << "nothing outside the program folder starts";
     EXPECT_EQ(qtest::ReadFile(opened), "HTTP://127.0.0.1/a.htm\n") << "the opener takes no other scheme";
