@@ -247,7 +247,8 @@ int ConvertQuoteToCalcData(const InstrumentRecord* r, int kind, const QuoteRecor
 int ConvertFinanceToCalcData(const InstrumentRecord* r, const QuoteRecord* quote, std::uint8_t* out) {
     if (!r || !out) return 0;
     std::memset(out, 0, 201);
-    const float* f = r->fin;
+    float f[29];
+    std::memcpy(f, r->fin, sizeof f);  // the record is packed
     const float zgb = f[0], jzc = f[15], zzc = f[7], jly = f[26], wfply = f[27], tzmgjz = f[28], zbgjj = f[14];
     std::memcpy(out, r->name, 8);
     Put(out, 9, static_cast<std::uint16_t>(r->lotSize));
