@@ -64,10 +64,10 @@ void INFO_SetLoginName(const char* account, std::uint32_t value, std::uint8_t lo
 
 // The colour, font and menu blocks of the current scheme, handed by value.
 inline constexpr int kInfoSchemeColours = 40;
-#pragma pack(push, 1)
 struct InfoSchemeColourBlock {
     COLORREF colours[kInfoSchemeColours];
 };
+#pragma pack(push, 1)
 struct InfoSchemeFont {
     char face[40];  // GBK
     std::uint16_t size;
@@ -75,10 +75,10 @@ struct InfoSchemeFont {
 struct InfoSchemeFontBlock {
     InfoSchemeFont fonts[3];
 };
+#pragma pack(pop)
 struct InfoSchemeMenuBlock {
     std::uint16_t words[3];
 };
-#pragma pack(pop)
 static_assert(sizeof(InfoSchemeColourBlock) == 160);
 static_assert(sizeof(InfoSchemeFontBlock) == 126);
 static_assert(sizeof(InfoSchemeMenuBlock) == 6);
