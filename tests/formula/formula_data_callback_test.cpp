@@ -15,6 +15,7 @@
 #include "core/bar_files.h"
 #include "core/data_fixture.h"
 #include "core/globals.h"
+#include "core/instrument_events.h"
 #include "core/instrument_store.h"
 #include "formula/formula_calc.h"
 #include "formula/formula_engine.h"
@@ -390,6 +391,65 @@ TEST_F(DataCallbackTest, ListsAndLookups) {
     EXPECT_EQ(st[5], 1);
     EXPECT_EQ(st[16], 0);
     g_MainHostOnline = 0;
+}
+
+TEST_F(DataCallbackTest, InstrumentInformationRecord) {
+    sh600000->fin[0] = 2000;    // ZGB
+    sh600000->floatShares = 1000;
+    sh600000->fin[6] = 0;       // ZGG: none, so JLY / ZGB
+    sh600000->fin[26] = 50;     // JLY
+    sh600000->reportMonths = 9.7f;
+    sh600000->industryCode = 3;
+    sh600000->regionCode = 16;
+    std::uint8_t info[200];
+    std::memset(info, 0x66, sizeof info);
+    ASSERT_EQ(Call("600000", 1, 120, info, 1), 1);
+    const std::string ib(reinterpret_cast<char*>(info), sizeof info);
+    EXPECT_EQ(std::string(ib.c_str() + 8), plat::Utf8ToGbk("浦发银行"));
+    EXPECT_EQ(At<std::uint16_t>(ib, 29), 1);
+    EXPECT_EQ(At<std::uint16_t>(ib, 31), 2);
+    EXPECT_EQ(info[33], 0);
+    EXPECT_EQ(At<std::uint16_t>(ib, 34), 3);
+    EXPECT_EQ(std::string(ib.c_str() + 36), plat::Utf8ToGbk("钢铁行业")) << "the third built-in industry";
+    EXPECT_EQ(At<std::uint16_t>(ib, 46), 16);
+    EXPECT_FLOAT_EQ(At<float>(ib, 68), 2.0e7f);
+    EXPECT_FLOAT_EQ(At<float>(ib, 72), 1.0e7f);
+    EXPECT_FLOAT_EQ(At<float>(ib, 76), 0.025f) << "JLY / ZGB";
+    EXPECT_EQ(info[80], 9) << "months truncated";
+    EXPECT_EQ(info[199], 0) << "cleared first";
+    sh600000->fin[6] = 0.31f;
+    ASSERT_EQ(Call("600000", 1, 120, info, 1), 1);
+    EXPECT_FLOAT_EQ(At<float>(std::string(reinterpret_cast<char*>(info), sizeof info), 76), 0.31f) << "ZGG first";
+    sh600000->industryCode = 53;
+    ASSERT_EQ(Call("600000", 1, 120, info, 1), 1);
+    EXPECT_EQ(info[36], 0) << "no built-in name past 52";
+    EXPECT_EQ(Call("000001", 1, 120, info, 1), 1);
+    EXPECT_EQ(info[33], 1) << "上证指数 is an index";
+}
+
+TEST_F(DataCallbackTest, EventSeriesWithinTheDates) {
+    ResetStockEventTable();
+    const std::string rows = storetest::EventRecordBytes(1, 600000, 3, 20120210, 0, 1.5f) +
+                             storetest::EventRecordBytes(1, 600000, 3, 20120215, 0, 2.5f) +
+                             storetest::EventRecordBytes(1, 600000, 3, 20120216, 0, 3.5f) +
+                             storetest::EventRecordBytes(1, 600000, 4, 20120215, 0, 9.0f) +
+                             storetest::EventRecordBytes(0, 600000, 3, 20120215, 0, 8.0f);
+    ASSERT_EQ(g_pStockEventTable->AddRecordBytes(rows.data(), rows.size()), 5);
+    EXPECT_EQ(Call("600000", 1, 35, nullptr, -1), 2500);
+    EXPECT_EQ(Call("600000", 1, 35, nullptr, 3), 2500) << "a null buffer asks the size";
+    std::uint8_t out[3 * 32];
+    std::memset(out, 0x77, sizeof out);
+    // From 12 February: the two rows of type 3 of this instrument; a buffer of two rows.
+    ASSERT_EQ(Call("600000", 1, 35, out, 2, Day(2012, 2, 12), kNone, 0, 3), 2);
+    const std::string ob(reinterpret_cast<char*>(out), sizeof out);
+    EXPECT_EQ(At<std::uint32_t>(ob, 0), 20120215u);
+    EXPECT_FLOAT_EQ(At<float>(ob, 4), 2.5f);
+    EXPECT_EQ(out[8], 0) << "the rest of a row is zero";
+    EXPECT_EQ(At<std::uint32_t>(ob, 32), 20120216u);
+    EXPECT_EQ(out[64], 0x77) << "nothing past the rows asked for";
+    EXPECT_EQ(Call("600000", 1, 35, out, 3, Day(2012, 2, 12), Day(2012, 2, 15), 0, 3), 1);
+    delete g_pStockEventTable;
+    g_pStockEventTable = nullptr;
 }
 
 TEST_F(DataCallbackTest, AFormulaComputesOnTheStoresFiguresThroughTheCallback) {
