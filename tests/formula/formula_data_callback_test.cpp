@@ -452,6 +452,38 @@ TEST_F(DataCallbackTest, EventSeriesWithinTheDates) {
     g_pStockEventTable = nullptr;
 }
 
+TEST_F(DataCallbackTest, OrderStatisticsWithAndWithoutTheDetail) {
+    OrderStatRecord stats{};
+    stats.head = 0x1234;
+    stats.volumeBase = 5.5f;
+    stats.g3[15] = 0xBEEF;
+    g_pStockDataManager->SetOrderStats(1, sh600000->position, nullptr, &stats);
+    std::uint8_t block[132];
+    for (int i = 0; i < 132; ++i) block[i] = static_cast<std::uint8_t>(i + 1);
+    g_pStockDataManager->SetExtraStats(sh600000, block);
+    std::uint8_t rec[251];
+    std::memset(rec, 0x99, sizeof rec);
+    ASSERT_EQ(Call("600000", 1, 42, rec, 1), 1);
+    const std::string rb(reinterpret_cast<char*>(rec), sizeof rec);
+    EXPECT_EQ(At<std::uint16_t>(rb, 0), 0x1234);
+    EXPECT_FLOAT_EQ(At<float>(rb, 6), 5.5f);
+    EXPECT_EQ(At<std::uint16_t>(rb, 108), 0xBEEF) << "the last word of the 110-byte record";
+    EXPECT_EQ(rec[110], 1) << "detail byte 72";
+    EXPECT_EQ(rec[241], 132) << "detail byte 203";
+    EXPECT_EQ(At<std::uint16_t>(rb, 242), 1);
+    EXPECT_EQ(rb.substr(244, 6), "600000");
+    EXPECT_EQ(rec[250], 0);
+    std::uint8_t small[229];
+    std::memset(small, 0x99, sizeof small);
+    ASSERT_EQ(Call("600000", 1, 43, small, 1), 1);
+    const std::string sb(reinterpret_cast<char*>(small), sizeof small);
+    EXPECT_EQ(At<std::uint16_t>(sb, 108), 0xBEEF);
+    EXPECT_EQ(small[110], 0);
+    EXPECT_EQ(small[219], 0);
+    EXPECT_EQ(At<std::uint16_t>(sb, 220), 1);
+    EXPECT_EQ(std::string(sb.c_str() + 222), "600000");
+}
+
 TEST_F(DataCallbackTest, AFormulaComputesOnTheStoresFiguresThroughTheCallback) {
     sh600000->fin[0] = 2000;  // ZGB, 万股
     SetQuote(11.20f, 11.50f, 90000);

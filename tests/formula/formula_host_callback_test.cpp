@@ -13,6 +13,7 @@
 #include "comm/comm_globals.h"
 #include "comm/refresh_jobs.h"
 #include "core/core_hooks.h"
+#include "core/frame_messages.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "core/store_fixture.h"
@@ -202,6 +203,38 @@ TEST_F(HostCallbackTest, ModuleAndLinkFunctions) {
     g_MainFrameReady = 0;
     EXPECT_EQ(Host("http://treeid/x", 15), 1);
     EXPECT_TRUE(links.empty());
+}
+
+// Records what reaches the main window.
+class MainCatcher : public plat::Window {
+public:
+    std::vector<std::pair<UINT, WPARAM>> got;
+    bool Open() { return CreateEx(0, "qova_hostcb_catch", "c", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr); }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_BLOCKS_CHANGED || msg == WM_COMMAND) got.emplace_back(msg, wp);
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+};
+
+TEST_F(HostCallbackTest, MessagesToTheMainWindow) {
+    MainCatcher main;
+    ASSERT_TRUE(main.Open());
+    g_pMainFrame = main.hwnd();
+    g_MainFrameReady = 1;
+    EXPECT_EQ(Host("", 20), 1);
+    EXPECT_EQ(g_BlockChanged[0], 1);
+    EXPECT_EQ(g_BlockChanged[1], 0) << "only the first flag";
+    EXPECT_EQ(Host("", 38), 1);
+    // Any other number goes to the frame as a request (nothing registered here).
+    EXPECT_EQ(Host("", 12, 0, 5), 1);
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(main.got, (std::vector<std::pair<UINT, WPARAM>>{{UM_BLOCKS_CHANGED, 0}, {WM_COMMAND, 5404}}));
+    g_MainFrameReady = 0;
+    main.got.clear();
+    EXPECT_EQ(Host("", 38), 1);
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_TRUE(main.got.empty()) << "not before the frame is up";
+    g_pMainFrame = nullptr;
 }
 
 TEST_F(HostCallbackTest, RemoteCallsPassThroughTheInformationLibrary) {
