@@ -16,6 +16,7 @@
 #include "app/main_frame.h"
 #include "app/config/program_switches.h"
 #include "app/frame/frame_create.h"
+#include "app/frame/frame_menus.h"
 #include "app/login/login_state.h"
 #include "app/navigation/frame_requests.h"
 #include "app/navigation/quick_commands.h"
@@ -569,6 +570,16 @@ TEST_F(FrameTest, TheInformationLibraryGetsTheCallbacksTheUserAndTheScheme) {
         frame->DestroyWindow();
         frame.reset();
     }
+    // The host's analysis functions switch the library's flag on.
+    ResetInfoLib();
+    GetFrameMenuSwitches().analysisCapability = [] { return true; };
+    Make();
+    GetFrameMenuSwitches().analysisCapability = nullptr;
+    const std::vector<std::string> calls = StartCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_NE(calls[1].find(",embui.dai,6419,1)"), std::string::npos) << calls[1];
+    frame->DestroyWindow();
+    frame.reset();
     g_UserAccount = savedAccount;
     g_UserPass = savedPass;
     g_QSID = savedQs;
