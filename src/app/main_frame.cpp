@@ -10,6 +10,7 @@
 #include "app/frame/alert_engine.h"
 #include "app/frame/child_frame.h"
 #include "app/frame/frame_create.h"
+#include "app/frame/frame_menus.h"
 #include "app/frame/frame_start.h"
 #include "app/frame/frame_commands.h"
 #include "app/navigation/frame_refresh.h"
@@ -316,8 +317,14 @@ void CMainFrame::CreateFrameObjects() {
         if (RegisterHotKey(1001, mods, g_VIRTKEY)) hotKeys_.push_back({1001, mods, g_VIRTKEY});
     }
     if (GetChromeSettings().whichScreen == 1 && RegisterHotKey(1003, 0, VK_F9)) hotKeys_.push_back({1003, 0, VK_F9});
+    // The information library gets the formula callbacks, the user and the scheme.
+    StartInfoLibrary(hwnd(), GetFrameMenuSwitches().analysisCapability && GetFrameMenuSwitches().analysisCapability());
+    steps_.push_back(25);
     // The XML functions: without their module the switch goes off.
-    if (g_HasXMLFunc && !LoadXmlFunctionModule(g_AppPath, g_HomePath)) g_HasXMLFunc = 0;
+    if (g_HasXMLFunc) {
+        if (LoadXmlFunctionModule(g_AppPath, g_HomePath)) steps_.push_back(26);
+        else g_HasXMLFunc = 0;
+    }
     steps_.push_back(27);
     PostMessage(UM_FRAME_STARTED2);
     if (g_Level2Mode2 && StartUserSessionThread(hwnd(), g_UserAccount)) steps_.push_back(28);
@@ -328,6 +335,7 @@ void CMainFrame::CreateFrameObjects() {
 }
 
 void CMainFrame::InstallFrameServices() {
+    InstallFormulaCallbackServices();
     ViewServices& s = GetViewServices();
     s.recalcFrameLayout = [this] { RecalcLayout(); };
     g_RepaintStatusQuotes = [] {

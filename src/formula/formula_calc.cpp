@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/globals.h"
 #include "core/stock_kinds.h"
@@ -173,3 +174,151 @@ bool LoadSignalPicture(const std::string& name, plat::Bitmap* bmp) {
 }
 
 }  // namespace fcalc
+
+// ---- Quote, finance and merged bars ----------------------------------------------------
+
+namespace {
+
+template <class T>
+void Put(std::uint8_t* out, int at, T v) {
+    std::memcpy(out + at, &v, sizeof v);
+}
+
+bool IsWarrantType(int type) { return type == 1 || type == 12; }
+
+}  // namespace
+
+int ConvertQuoteToCalcData(const InstrumentRecord* r, int kind, const QuoteRecord* q, std::uint8_t* out) {
+    if (!r || !q || !out || (kind != 102 && kind != 104)) return 0;
+    std::uint8_t src[sizeof(QuoteRecord)];
+    std::memcpy(src, q, sizeof src);
+    auto u32 = [&](int at) {
+        std::uint32_t v;
+        std::memcpy(&v, src + at, sizeof v);
+        return v;
+    };
+    const bool index = IsIndexCode(r->code, r->market);
+    const std::uint8_t flags2 = static_cast<std::uint8_t>(src[140] & 3);
+    if (kind == 102) {
+        std::memset(out, 0, 161);
+        std::memcpy(out, src, 28);
+        Put(out, 28, u32(32));
+        Put(out, 32, u32(36));
+        std::memcpy(out + 36, src + 40, 4);
+        Put(out, 40, static_cast<std::uint32_t>(u32(32) - u32(48)));
+        Put(out, 44, u32(48));
+        Put(out, 48, u32(52));
+        out[52] = flags2;
+        Put(out, 53, u32(142));
+        Put(out, 57, u32(146));
+        if (!index) {
+            std::memcpy(out + 61, src + 60, 80);  // bids, bid volumes, asks, ask volumes
+        } else {
+            std::memcpy(out + 61, src + 28, 4);
+            std::memcpy(out + 65, src + 56, 4);
+            std::memcpy(out + 69, src + 80, 4);
+            std::memcpy(out + 73, src + 120, 4);
+        }
+        return 1;
+    }
+    std::memcpy(out, src, 2);
+    std::memcpy(out + 2, src + 4, 20);
+    Put(out, 22, u32(32));
+    Put(out, 26, u32(36));
+    std::memcpy(out + 30, src + 40, 4);
+    Put(out, 34, static_cast<std::uint32_t>(u32(32) - u32(48)));
+    Put(out, 38, u32(48));
+    Put(out, 42, u32(52));
+    out[46] = flags2;
+    if (!index) {
+        std::memcpy(out + 47, src + 60, 4);
+        std::memcpy(out + 51, src + 100, 4);
+        std::memcpy(out + 55, src + 60, 12);
+        std::memcpy(out + 67, src + 80, 12);
+        std::memcpy(out + 79, src + 100, 12);
+        std::memcpy(out + 91, src + 120, 12);
+    } else {
+        static constexpr int kFrom[9] = {28, 56, 80, 120, 60, 64, 68, 100, 104};
+        for (int i = 0; i < 9; ++i) std::memcpy(out + 47 + 4 * i, src + kFrom[i], 4);
+    }
+    return 1;
+}
+
+int ConvertFinanceToCalcData(const InstrumentRecord* r, const QuoteRecord* quote, std::uint8_t* out) {
+    if (!r || !out) return 0;
+    std::memset(out, 0, 201);
+    float f[29];
+    std::memcpy(f, r->fin, sizeof f);  // the record is packed
+    const float zgb = f[0], jzc = f[15], zzc = f[7], jly = f[26], wfply = f[27], tzmgjz = f[28], zbgjj = f[14];
+    std::memcpy(out, r->name, 8);
+    Put(out, 9, static_cast<std::uint16_t>(r->lotSize));
+    Put(out, 11, static_cast<std::uint32_t>(GetMinuteVolumeBase(r)));
+    Put(out, 49, r->floatShares * 10000.0f);
+    Put(out, 53, static_cast<std::uint32_t>(r->listDate));
+    Put(out, 57, static_cast<std::uint16_t>(r->regionCode));
+    Put(out, 59, static_cast<std::uint16_t>(r->industryCode));
+    Put(out, 61, zgb * 10000.0f);
+    Put(out, 77, f[4] * 10000.0f);   // BG
+    Put(out, 81, f[5] * 10000.0f);   // HG
+    Put(out, 89, f[7] * 10000.0f);   // ZZC
+    Put(out, 93, f[8] * 10000.0f);   // LDZC
+    Put(out, 97, f[9] * 10000.0f);   // GDZC
+    Put(out, 101, f[10] * 10000.0f); // WXZC
+    Put(out, 105, f[11]);            // CQTZ as it is
+    Put(out, 109, f[12] * 10000.0f); // LDFZ
+    Put(out, 113, f[11]);
+    for (int i = 0; i < 14; ++i) Put(out, 117 + 4 * i, f[14 + i] * 10000.0f);  // ZBGJJ .. WFPLY
+    Put(out, 173, tzmgjz);
+    Put(out, 177, jzc > 0.0001f ? jly / jzc * 100.0f : 0.0f);
+    if (IsWarrantType(GetStockType(r->market, r->code))) {
+        float gearing = 0, intrinsic = 0, premium = 0;
+        if (quote) CalcWarrantValues(r, quote, &gearing, &intrinsic, &premium);
+        Put(out, 181, gearing);
+        Put(out, 185, intrinsic);
+        Put(out, 189, premium);
+        Put(out, 193, 0.0f);
+    } else if (zgb > 1.0f) {
+        Put(out, 181, wfply / zgb);
+        Put(out, 185, r->reportMonths != 0.0f ? jly * 12.0f / r->reportMonths / zgb : 0.0f);
+        Put(out, 189, zbgjj / zgb);
+        Put(out, 193, std::fabs(tzmgjz) > 0.0001f ? tzmgjz : jzc / zgb);
+    } else {
+        Put(out, 193, std::fabs(tzmgjz) > 0.0001f ? tzmgjz : 0.0f);
+    }
+    Put(out, 197, zzc > 0.0001f ? jzc / zzc : 0.0f);
+    return 1;
+}
+
+int MergeBarsByDirection(int count, BarRecord* bars) {
+    if (!bars || count < 1) return 0;
+    std::vector<BarRecord> in(bars, bars + count);
+    std::memset(static_cast<void*>(bars), 0, sizeof(BarRecord) * static_cast<std::size_t>(count));
+    int n = 0;
+    bars[n++] = in[0];
+    int direction = 0;
+    auto merge = [&](const BarRecord& b) {
+        BarRecord& m = bars[n - 1];
+        m.date = b.date;
+        m.close = b.close;
+        if (b.high > m.high) m.high = b.high;
+        if (b.low < m.low) m.low = b.low;
+        m.volume += b.volume;
+        m.amount += b.amount;
+    };
+    for (int i = 1; i < count; ++i) {
+        const BarRecord& b = in[static_cast<std::size_t>(i)];
+        const float prev = in[static_cast<std::size_t>(i - 1)].close;
+        if (b.close > prev) {
+            if (direction == -1) bars[n++] = b;
+            else merge(b);
+            direction = 1;
+        } else if (b.close < prev) {
+            if (direction == 1) bars[n++] = b;
+            else merge(b);
+            direction = -1;
+        } else {
+            merge(b);
+        }
+    }
+    return n;
+}

@@ -130,3 +130,15 @@ bool LoadSignalPicture(const std::string& name, plat::Bitmap* bmp);
 // Returns the records written (count, or 0 for null arrays or count <= 0).
 int ConvertToCalcData(const InstrumentRecord* r, int market, int period, const BarRecord* bars,
                       calc::CalcBarRecord* out, int count, const std::uint8_t* timeLimit);
+
+// The current quote in the engine's layout: kind 102 the long form (161 bytes,
+// cleared first), kind 104 the short form (103 bytes; bytes it does not write
+// keep the caller's content). 1 written; 0 for null pointers or another kind.
+int ConvertQuoteToCalcData(const InstrumentRecord* r, int kind, const QuoteRecord* q, std::uint8_t* out);
+// The finance record of an instrument (201 bytes, cleared first); `quote` (may be
+// null) gives a warrant's figures. 1 written; 0 for null pointers.
+int ConvertFinanceToCalcData(const InstrumentRecord* r, const QuoteRecord* quote, std::uint8_t* out);
+// Merges bars by the direction of their closes in place: a bar joins the last
+// merged bar while the closes keep their direction (an unchanged close always
+// joins). Returns the merged count, 0 for count < 1 or null bars.
+int MergeBarsByDirection(int count, BarRecord* bars);

@@ -251,6 +251,8 @@ protected:
         frame = std::make_unique<CMainFrame>();
         ASSERT_TRUE(frame->Create("穹岱汐证券分析交易系统", false));
         frame->ShowWindow(SW_SHOW);
+        // The creation's own calls of the information library are the creation tests' concern.
+        infolib::ClearCalls();
         loop->PumpMessages();
     }
     void TearDown() override {

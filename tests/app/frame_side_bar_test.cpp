@@ -247,7 +247,7 @@ TEST_F(SideBarFrameTest, TheAlertThreadRunsWhileTheFrameLives) {
     EXPECT_TRUE(GetAlertEngine().IsRunning());
     EXPECT_EQ(GetAlertEngine().Frame(), frame->hwnd());
     const std::vector<int>& steps = frame->CreationSteps();
-    EXPECT_EQ(steps, (std::vector<int>{18, 21, 22, 23, 27}));
+    EXPECT_EQ(steps, (std::vector<int>{18, 21, 22, 23, 25, 27}));
     ASSERT_TRUE(GetMainFrameReplyHooks().checkRadarStock);
     ASSERT_TRUE(GetMainFrameReplyHooks().checkConditionStock);
     ASSERT_TRUE(GetExtFrameHooks().radarRows);

@@ -14,7 +14,16 @@
 #include "app/login/login_config.h"
 #include "app/main_app.h"
 #include "app/main_frame.h"
+#include "app/config/program_switches.h"
+#include "app/frame/frame_create.h"
+#include "app/frame/frame_menus.h"
+#include "app/login/login_state.h"
+#include "app/navigation/frame_requests.h"
 #include "app/navigation/quick_commands.h"
+#include "formula/formula_data_callback.h"
+#include "formula/formula_host_callback.h"
+#include "libs/info/info_lib.h"
+#include "libs/xmlfunc/xml_func_module.h"
 #include "formula/formula_engine.h"
 #include "app/open_views.h"
 #include "blocks/client_notify.h"
@@ -47,6 +56,7 @@
 #include "platform/text.h"
 #include "res/program_resources.h"
 #include "support/testutil.h"
+#include "core/store_fixture.h"
 
 namespace {
 
@@ -483,7 +493,8 @@ TEST_F(FrameTest, CreationOrderAndWhatItMakes) {
     EXPECT_EQ(probe->seenInCreate, login.hwnd()) << "the login dialog stays the main window during the bars";
     EXPECT_EQ(g_pMainFrame.load(), probe->hwnd());
     EXPECT_EQ(g_MainFrameReady, 1);
-    EXPECT_EQ(probe->CreationSteps(), (std::vector<int>{18, 21, 22, 23, 27})) << "21: the alert thread";
+    EXPECT_EQ(probe->CreationSteps(), (std::vector<int>{18, 21, 22, 23, 25, 27}))
+        << "21: the alert thread; 25: the information library; no XML-function module";
     EXPECT_EQ(probe->SideBarPage(5), 0);
     EXPECT_EQ(probe->SideBarPage(2), 4);
     ASSERT_NE(g_pToolTipManager, nullptr) << "made before the first view";
@@ -506,6 +517,210 @@ TEST_F(FrameTest, CreationOrderAndWhatItMakes) {
     EXPECT_EQ(g_pRefreshHqDlg, nullptr);
     EXPECT_FALSE(GetViewServices().recalcFrameLayout);
     g_BOSSKEY = 0;
+}
+
+// The information library's calls of the frame's creation, as recorded.
+std::vector<std::string> StartCalls() {
+    std::vector<std::string> out;
+    for (const std::string& c : infolib::Calls())
+        if (c.rfind("INFO_RegisterCallBack", 0) == 0 || c.rfind("INFO_Init", 0) == 0 ||
+            c.rfind("INFO_SetLoginName", 0) == 0 || c.rfind("INFO_Scheme", 0) == 0)
+            out.push_back(c);
+    return out;
+}
+
+TEST_F(FrameTest, TheInformationLibraryGetsTheCallbacksTheUserAndTheScheme) {
+    ResetInfoLib();
+    const std::string savedAccount = g_UserAccount, savedQs = g_QSID, savedPass = g_UserPass;
+    g_UserAccount = "zhang3";
+    g_UserPass = "s3cretPw";
+    g_LoginInfoNumber = 7;
+    g_LoginInfoValue = 0x12345678;
+    g_LoginKind = 3;
+    g_QSID = "QS01";
+    g_DataDate = 20120217;
+    Make();
+    const std::string app = g_AppPath, home = g_HomePath;
+    EXPECT_EQ(StartCalls(), (std::vector<std::string>{
+                                "INFO_RegisterCallBack(data,host,remote)",
+                                "INFO_Init(20120217," + app + "," + home + "," + app + "connect.cfg,embui.dai,6419,0)",
+                                "INFO_SetLoginName(zhang3|0007,305419896,3,QS01)",
+                                "INFO_Scheme()",
+                            }));
+    const InfoLibCalls h = InfoLibHistory();
+    EXPECT_EQ(h.dataCallback, &FormulaDataCallback);
+    EXPECT_EQ(h.hostCallback, &FormulaHostCallback);
+    EXPECT_EQ(h.remoteCallback, &FormulaRemoteCallback);
+    EXPECT_EQ(h.owner, frame->hwnd());
+    EXPECT_EQ(h.loginName, "zhang3|0007");
+    EXPECT_EQ(h.brokerId, "QS01");
+    ASSERT_TRUE(h.schemeGiven);
+    EXPECT_EQ(h.schemeColours.colours[0], g_CurrentSchemeColors[3]) << "the scheme's word 3 first";
+    EXPECT_EQ(h.schemeColours.colours[1], g_CurrentSchemeColors[0]) << "then the background";
+    for (const std::string& c : infolib::Calls()) EXPECT_EQ(c.find("s3cretPw"), std::string::npos) << c;
+    frame->DestroyWindow();
+    frame.reset();
+
+    // Without an account the library is told "GUEST".
+    for (const char* account : {"GUEST", ""}) {
+        ResetInfoLib();
+        g_UserAccount = account;
+        Make();
+        EXPECT_EQ(InfoLibHistory().loginName, "GUEST") << account;
+        frame->DestroyWindow();
+        frame.reset();
+    }
+    // The host's analysis functions switch the library's flag on.
+    ResetInfoLib();
+    GetFrameMenuSwitches().analysisCapability = [] { return true; };
+    Make();
+    GetFrameMenuSwitches().analysisCapability = nullptr;
+    const std::vector<std::string> calls = StartCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_NE(calls[1].find(",embui.dai,6419,1)"), std::string::npos) << calls[1];
+    frame->DestroyWindow();
+    frame.reset();
+    g_UserAccount = savedAccount;
+    g_UserPass = savedPass;
+    g_QSID = savedQs;
+    g_LoginInfoNumber = 0;
+    g_LoginInfoValue = 0;
+    g_LoginKind = 0;
+}
+
+TEST_F(FrameTest, SchemeBlocksOfTheInformationLibrary) {
+    COLORREF saved[kSchemeWords];
+    std::memcpy(saved, g_CurrentSchemeColors, sizeof saved);
+    const int savedA = g_RegionTabLightSwitchA, savedB = g_RegionTabLightSwitchB;
+    constexpr COLORREF kRise = 0x0000FF, kText = 0x00FF00, kAxisText = 0x808000;
+    struct Case {
+        COLORREF background;
+        int a, b;
+        COLORREF first, third, fourth, fifth;
+    } cases[] = {
+        // dark background, no switch: word 3, the background, then GetSchemeColors' order (9, 1, 2)
+        {0x000000, 0, 0, kRise, kText, 0x404040, kAxisText},
+        // either switch: white first, the next three words 0
+        {0x000000, 1, 0, RGB(255, 255, 255), 0, 0, 0},
+        {0x000000, 0, 1, RGB(255, 255, 255), 0, 0, 0},
+        // light background: the third is the main text colour again
+        {0xFFFFFF, 1, 0, RGB(255, 255, 255), kText, 0, 0},
+    };
+    for (const Case& c : cases) {
+        g_CurrentSchemeColors[0] = c.background;
+        g_CurrentSchemeColors[1] = 0x404040;
+        g_CurrentSchemeColors[2] = kAxisText;
+        g_CurrentSchemeColors[3] = kRise;
+        g_CurrentSchemeColors[9] = kText;
+        g_RegionTabLightSwitchA = c.a;
+        g_RegionTabLightSwitchB = c.b;
+        InfoSchemeColourBlock colours{};
+        InfoSchemeFontBlock fonts{};
+        InfoSchemeMenuBlock menu{};
+        BuildInfoSchemeBlocks(colours, fonts, menu);
+        EXPECT_EQ(colours.colours[0], c.first) << c.background << c.a << c.b;
+        EXPECT_EQ(colours.colours[1], c.background);
+        EXPECT_EQ(colours.colours[2], c.third);
+        EXPECT_EQ(colours.colours[3], c.fourth);
+        EXPECT_EQ(colours.colours[4], c.fifth);
+        EXPECT_EQ(colours.colours[5], g_CurrentSchemeColors[3]) << "the rest as GetSchemeColors gives it";
+        EXPECT_EQ(std::string(fonts.fonts[1].face), "Arial");
+    }
+    std::memcpy(g_CurrentSchemeColors, saved, sizeof saved);
+    g_RegionTabLightSwitchA = savedA;
+    g_RegionTabLightSwitchB = savedB;
+}
+
+TEST_F(FrameTest, TheXmlFunctionModuleGetsTheDataAndHostCallbacks) {
+    xmlfunc::Reset();
+    g_HasXMLFunc = 1;
+    Make();
+    EXPECT_EQ(g_HasXMLFunc, 0) << "no module: the switch goes off";
+    EXPECT_EQ(xmlfunc::Calls(), (std::vector<std::string>{"XMLFUNC_Load()"}));
+    std::vector<int> steps = frame->CreationSteps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), 26), 0);
+    frame->DestroyWindow();
+    frame.reset();
+
+    xmlfunc::Reset();
+    xmlfunc::SetPresent(true);
+    g_HasXMLFunc = 1;
+    Make();
+    EXPECT_EQ(g_HasXMLFunc, 1);
+    const std::string app = g_AppPath;
+    EXPECT_EQ(xmlfunc::Calls(), (std::vector<std::string>{"XMLFUNC_Load()",
+                                                          "XMLFUNC_Init(" + app + "," + g_HomePath + "," + app +
+                                                              "connect.cfg)",
+                                                          "XMLFUNC_RegisterCallBack(data,host)"}));
+    EXPECT_EQ(xmlfunc::DataCallback(), &FormulaDataCallback);
+    EXPECT_EQ(xmlfunc::HostCallback(), &FormulaHostCallback);
+    steps = frame->CreationSteps();
+    const auto at25 = std::find(steps.begin(), steps.end(), 25);
+    ASSERT_NE(at25, steps.end());
+    ASSERT_NE(at25 + 1, steps.end());
+    EXPECT_EQ(*(at25 + 1), 26) << "right after the information library";
+    g_HasXMLFunc = 0;
+    xmlfunc::Reset();
+}
+
+// Catches the frame requests the host callback posts before a handler frees them.
+class FrameHostCallCatcher : public plat::Window {
+public:
+    std::vector<WPARAM> wps;
+    std::vector<std::unique_ptr<FormulaHostCall>> calls;
+    bool Open() { return CreateEx(0, "qova_frame_hostcall", "c", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr); }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_FORMULA_HOST_CALL) {
+            wps.push_back(wp);
+            calls.emplace_back(reinterpret_cast<FormulaHostCall*>(lp));
+            return 0;
+        }
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+};
+
+TEST_F(FrameTest, HostCallsOfFormulasReachTheFrame) {
+    // A store of the standard market in the frame's home folder.
+    plat::CreateFolders(g_HomePath + "hq_cache");
+    ASSERT_TRUE(plat::WriteFileReplace(g_HomePath + "hq_cache/szex.tnf", storetest::TnfBytes(storetest::ShenzhenList(), 0)));
+    ASSERT_TRUE(plat::WriteFileReplace(g_HomePath + "hq_cache/shex.tnf", storetest::TnfBytes(storetest::ShanghaiList(), 1)));
+    auto store = std::make_unique<StockDataManager>();
+    g_pStockDataManager = store.get();
+    ASSERT_EQ(store->LoadCodeTables(1), 1);
+    Make();
+    FrameHostCallCatcher catcher;
+    ASSERT_TRUE(catcher.Open());
+    g_pMainFrame = catcher.hwnd();
+    std::string list;
+    for (const auto& [market, code] : {std::pair{1, "600000"}, std::pair{0, "300001"}}) {
+        list += static_cast<char>(market);
+        list += code;
+    }
+    EXPECT_EQ(FormulaHostCallback("600000", 1, list.data(), static_cast<long>(list.size()), 14, 0, 0), 1);
+    EXPECT_EQ(FormulaHostCallback("000001", 0, nullptr, 0, 11, 0, 501), 1);
+    plat::EventLoop::Get().PumpMessages();
+    g_pMainFrame = frame->hwnd();
+    ASSERT_EQ(catcher.calls.size(), 2u);
+    EXPECT_EQ(catcher.wps[0], (WPARAM{2} << 16) | 14);
+    EXPECT_EQ(catcher.calls[0]->list, (std::vector<std::uint16_t>{10, 2}));
+    EXPECT_EQ(catcher.calls[0]->code, "600000");
+    EXPECT_EQ(catcher.calls[0]->market, 1);
+    EXPECT_EQ(catcher.wps[1], WPARAM{11});
+    EXPECT_EQ(catcher.calls[1]->code, "000001");
+    EXPECT_EQ(catcher.calls[1]->param, LPARAM{501});
+    // The window rectangles through the frame's services.
+    std::int32_t rects[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    frame->MoveWindow(plat::Rect{30, 40, 630, 440});
+    EXPECT_EQ(FormulaDataCallback(nullptr, 0, 128, rects, 1, {}, {}, 0, 0), 1);
+    const plat::Rect rc = frame->GetWindowRect();
+    EXPECT_EQ(rects[0], rc.left);
+    EXPECT_EQ(rects[1], rc.top);
+    EXPECT_EQ(rects[2], rc.right);
+    EXPECT_EQ(rects[3], rc.bottom);
+    EXPECT_EQ(rects[4], -1) << "no current view: left as it was";
+    frame->DestroyWindow();
+    frame.reset();
+    g_pStockDataManager = nullptr;
 }
 
 TEST_F(FrameTest, ItsOwnMessages) {

@@ -49,6 +49,28 @@ TradeClientStart StartTradeClient(HWND frame, const std::string& path);
 // Posts 33029 with `openOrders`, then 33027 with the broker-information switch.
 void PostStartTradeWindows(HWND frame, bool openOrders);
 
-// The XML-function module: none is shipped with this build, so the switch is
-// cleared and the functions stay off. False when the module is not there.
+// The XML-function module: loaded, initialised with the folders and
+// "connect.cfg", then given the data and host callbacks. False (nothing else
+// called) when the module is not there; the caller clears the switch then.
 bool LoadXmlFunctionModule(const std::string& appPath, const std::string& homePath);
+
+// ---- The information library at the frame's creation ----
+struct InfoSchemeColourBlock;
+struct InfoSchemeFontBlock;
+struct InfoSchemeMenuBlock;
+// The user as the information library is told: "account|nnnn" with the login
+// information's 16-bit number, "GUEST" without an account.
+std::string InfoLoginName();
+// The current scheme's blocks for the library: the first colour the scheme's
+// word 3 (white, with the next three words 0, while either light-display switch
+// is on), the second the background; on a light background the third is the
+// main text colour (word 9).
+void BuildInfoSchemeBlocks(InfoSchemeColourBlock& colours, InfoSchemeFontBlock& fonts, InfoSchemeMenuBlock& menu);
+// The library's start at the frame's creation: the three callbacks, its
+// initialisation, the user and the scheme, in that order.
+void StartInfoLibrary(HWND frame, bool analysisCapability);
+
+// Registers the services the formula callbacks ask of the frame and the views
+// (posting host calls to the frame, links, the log, the active view, window
+// rectangles, the keyboard spirit).
+void InstallFormulaCallbackServices();

@@ -19,6 +19,9 @@ int g_LoginAccountMode = 0;
 HostConnectTime g_MainConnectTime;
 int g_Level2Mode2 = 0;
 std::string g_AccountProductName;
+std::uint16_t g_LoginInfoNumber = 0;
+std::uint32_t g_LoginInfoValue = 0;
+std::uint8_t g_LoginKind = 0;
 
 void SetLevel2Mode(bool on) {
     g_Level2Mode = on ? 1 : 0;
@@ -47,4 +50,7 @@ void ResetLoginState() {
     g_Level2Mode2 = 0;
     g_Level2Mode = 0;
     g_AccountProductName.clear();
+    g_LoginInfoNumber = 0;
+    g_LoginInfoValue = 0;
+    g_LoginKind = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The login state that the login dialog keeps and the rest of the program reads
 // (the ini keys behind it are those of login_config.h).
+#include <cstdint>
 #include <string>
 
 extern int g_LoginTab;              // 0 the advanced (account) login, 1 the free login; start-up presets it
@@ -26,6 +27,13 @@ extern int g_Level2Mode2;           // the account is served by the account modu
 // The product name the account module is given for the Level-2 login.
 extern std::string g_AccountProductName;
 inline constexpr const char* kLevel2ProductName = "ubinotwb8";
+
+// What the user-data module reports of the login (its login-state fields): a
+// 16-bit number and a 32-bit value of the login information and the login kind.
+// No module of this build fills them: they stay 0.
+extern std::uint16_t g_LoginInfoNumber;
+extern std::uint32_t g_LoginInfoValue;
+extern std::uint8_t g_LoginKind;
 
 // The Level-2 mode of the login. On: g_Level2Mode, g_Level2Mode2 and
 // g_HasUserHost become 1, the login method registered user, and the account

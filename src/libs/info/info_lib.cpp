@@ -126,6 +126,103 @@ void INFO_AfterDataOK(LPARAM data) {
     Record("INFO_AfterDataOK(" + std::to_string(static_cast<long long>(data)) + ")");
 }
 
+namespace {
+std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
+}  // namespace
+
+void INFO_RegisterCallBack(calc::FormulaDataCallbackFn data, calc::FormulaHostCallbackFn host,
+                           calc::FormulaRemoteCallbackFn remote) {
+    std::lock_guard<std::mutex> g(S().lock);
+    Record(std::string("INFO_RegisterCallBack(") + (data ? "data" : "0") + "," + (host ? "host" : "0") + "," +
+           (remote ? "remote" : "0") + ")");
+    S().history.dataCallback = data;
+    S().history.hostCallback = host;
+    S().history.remoteCallback = remote;
+}
+
+int INFO_Init(HWND owner, int dataDate, const char* appPath, const char* homePath, const char* configPath,
+              const char* uiFile, int number, int hostInUse) {
+    std::lock_guard<std::mutex> g(S().lock);
+    Record("INFO_Init(" + std::to_string(dataDate) + "," + Text(appPath) + "," + Text(homePath) + "," +
+           Text(configPath) + "," + Text(uiFile) + "," + std::to_string(number) + "," + std::to_string(hostInUse) +
+           ")");
+    S().history.owner = owner;
+    return 1;
+}
+
+void INFO_SetLoginName(const char* account, std::uint32_t value, std::uint8_t loginKind, const char* brokerId) {
+    std::lock_guard<std::mutex> g(S().lock);
+    Record("INFO_SetLoginName(" + Text(account) + "," + std::to_string(value) + "," + std::to_string(loginKind) +
+           "," + Text(brokerId) + ")");
+    S().history.loginName = Text(account);
+    S().history.loginValue = value;
+    S().history.loginKind = loginKind;
+    S().history.brokerId = Text(brokerId);
+}
+
+void INFO_Scheme(InfoSchemeColourBlock colours, InfoSchemeFontBlock fonts, InfoSchemeMenuBlock menu) {
+    std::lock_guard<std::mutex> g(S().lock);
+    Record("INFO_Scheme()");
+    S().history.schemeGiven = true;
+    S().history.schemeColours = colours;
+    S().history.schemeFonts = fonts;
+    S().history.schemeMenu = menu;
+}
+
+int INFO_CarryoutFunc(int function, const void*, int inputLength, void*, int& outputLength, long param) {
+    std::lock_guard<std::mutex> g(S().lock);
+    Record("INFO_CarryoutFunc(" + std::to_string(function) + "," + std::to_string(inputLength) + "," +
+           std::to_string(param) + ")");
+    outputLength = 0;
+    return 0;
+}
+
+int INFO_PY_RemoteCall(std::uint32_t window, std::uint32_t message, const char*, int length, long param) {
+    std::lock_guard<std::mutex> g(S().lock);
+    Record("INFO_PY_RemoteCall(" + std::to_string(window) + "," + std::to_string(message) + "," +
+           std::to_string(length) + "," + std::to_string(param) + ")");
+    return 0;
+}
+
+int INFO_PY_GetRemoteCallResult(void*, int& outputLength, int flag) {
+    std::lock_guard<std::mutex> g(S().lock);
+    Record("INFO_PY_GetRemoteCallResult(" + std::to_string(flag) + ")");
+    outputLength = 0;
+    return 0;
+}
+
+int INFO_PY_GetCJZXTitle(std::uint32_t window, std::uint32_t message, char a, char b, const char*,
+                         std::int32_t value, std::int16_t s1, std::int16_t s2, std::int16_t s3) {
+    std::lock_guard<std::mutex> g(S().lock);
+    Record("INFO_PY_GetCJZXTitle(" + std::to_string(window) + "," + std::to_string(message) + "," +
+           std::to_string(static_cast<int>(a)) + "," + std::to_string(static_cast<int>(b)) + "," +
+           std::to_string(value) + "," + std::to_string(s1) + "," + std::to_string(s2) + "," + std::to_string(s3) +
+           ")");
+    return 0;
+}
+
+int INFO_PY_GetCJZXTitleResult(void*, int& outputLength, int flag) {
+    std::lock_guard<std::mutex> g(S().lock);
+    Record("INFO_PY_GetCJZXTitleResult(" + std::to_string(flag) + ")");
+    outputLength = 0;
+    return 0;
+}
+
+int INFO_PY_GetCJZXContent(std::uint32_t window, std::uint32_t message, std::int16_t s1, std::int16_t s2,
+                           std::int32_t l1, std::int32_t l2, std::int16_t s3) {
+    std::lock_guard<std::mutex> g(S().lock);
+    Record("INFO_PY_GetCJZXContent(" + std::to_string(window) + "," + std::to_string(message) + "," +
+           std::to_string(s1) + "," + std::to_string(s2) + "," + std::to_string(l1) + "," + std::to_string(l2) +
+           "," + std::to_string(s3) + ")");
+    return 0;
+}
+
+int INFO_PY_GetCJZXContentResult(void*) {
+    std::lock_guard<std::mutex> g(S().lock);
+    Record("INFO_PY_GetCJZXContentResult()");
+    return 0;
+}
+
 void SetInfoHostReachable(bool on) {
     std::lock_guard<std::mutex> g(S().lock);
     S().reachable = on;

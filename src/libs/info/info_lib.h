@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/calc/calc_interface.h"
 #include "platform/types.h"
 
 struct HWND__;
@@ -48,6 +49,54 @@ int INFO_AskHqMineCount(const std::uint8_t* keys7, int n);
 // A data set of a plug-in is ready.
 void INFO_AfterDataOK(LPARAM data);
 
+// The three callbacks of the terminal (data, host, remote); the library calls
+// them for its own pages. Null leaves a callback unset.
+void INFO_RegisterCallBack(calc::FormulaDataCallbackFn data, calc::FormulaHostCallbackFn host,
+                           calc::FormulaRemoteCallbackFn remote);
+// Initialises the library: owner window, data date, program and home folders,
+// configuration file, interface data file, a number and whether the information
+// host is in use. The result is not used by the frame; 1.
+int INFO_Init(HWND owner, int dataDate, const char* appPath, const char* homePath, const char* configPath,
+              const char* uiFile, int number, int hostInUse);
+// Tells the library the user: "account|nnnn", a 32-bit value of the login, the
+// login kind and the broker id. Never a password.
+void INFO_SetLoginName(const char* account, std::uint32_t value, std::uint8_t loginKind, const char* brokerId);
+
+// The colour, font and menu blocks of the current scheme, handed by value.
+inline constexpr int kInfoSchemeColours = 40;
+struct InfoSchemeColourBlock {
+    COLORREF colours[kInfoSchemeColours];
+};
+#pragma pack(push, 1)
+struct InfoSchemeFont {
+    char face[40];  // GBK
+    std::uint16_t size;
+};
+struct InfoSchemeFontBlock {
+    InfoSchemeFont fonts[3];
+};
+#pragma pack(pop)
+struct InfoSchemeMenuBlock {
+    std::uint16_t words[3];
+};
+static_assert(sizeof(InfoSchemeColourBlock) == 160);
+static_assert(sizeof(InfoSchemeFontBlock) == 126);
+static_assert(sizeof(InfoSchemeMenuBlock) == 6);
+void INFO_Scheme(InfoSchemeColourBlock colours, InfoSchemeFontBlock fonts, InfoSchemeMenuBlock menu);
+
+// Remote calls that pass through the library (the formula remote callback).
+// The stand-in has no information host: each is recorded, writes no output
+// (the output length becomes 0) and answers 0.
+int INFO_CarryoutFunc(int function, const void* input, int inputLength, void* output, int& outputLength, long param);
+int INFO_PY_RemoteCall(std::uint32_t window, std::uint32_t message, const char* text, int length, long param);
+int INFO_PY_GetRemoteCallResult(void* output, int& outputLength, int flag);
+int INFO_PY_GetCJZXTitle(std::uint32_t window, std::uint32_t message, char a, char b, const char* text,
+                         std::int32_t value, std::int16_t s1, std::int16_t s2, std::int16_t s3);
+int INFO_PY_GetCJZXTitleResult(void* output, int& outputLength, int flag);
+int INFO_PY_GetCJZXContent(std::uint32_t window, std::uint32_t message, std::int16_t s1, std::int16_t s2,
+                           std::int32_t l1, std::int32_t l2, std::int16_t s3);
+int INFO_PY_GetCJZXContentResult(void* output);
+
 // ---- Test mode and the stand-in's own state ----
 void SetInfoHostReachable(bool on);
 struct InfoLibCalls {
@@ -55,6 +104,19 @@ struct InfoLibCalls {
     int disconnects = 0;
     int uninits = 0;
     std::vector<std::vector<std::uint8_t>> mineQuestions;  // each question's keys
+    // What the frame handed over at its creation.
+    calc::FormulaDataCallbackFn dataCallback = nullptr;
+    calc::FormulaHostCallbackFn hostCallback = nullptr;
+    calc::FormulaRemoteCallbackFn remoteCallback = nullptr;
+    HWND owner = nullptr;
+    std::string loginName;
+    std::uint32_t loginValue = 0;
+    std::uint8_t loginKind = 0;
+    std::string brokerId;
+    bool schemeGiven = false;
+    InfoSchemeColourBlock schemeColours{};
+    InfoSchemeFontBlock schemeFonts{};
+    InfoSchemeMenuBlock schemeMenu{};
 };
 InfoLibCalls InfoLibHistory();
 // Disconnected, unreachable, nothing to hand out, no calls recorded.
