@@ -425,6 +425,13 @@ void CMainFrame::InstallNavigation() {
     InstallViewSwitchCommands(*this);
     InstallSystemSheetCommands(*this);
     GetSystemSheetHooks().reRegisterBossKey = [this] { ReRegisterBossKey(); };
+    GetSystemSheetHooks().handSchemesToInfo = [] {
+        InfoSchemeColourBlock colours{};
+        InfoSchemeFontBlock fonts{};
+        InfoSchemeMenuBlock menu{};
+        BuildInfoSchemeBlocks(colours, fonts, menu);
+        INFO_Scheme(colours, fonts, menu);
+    };
     InstallFrameRequestCommands(*this);
     InstallKeyboardSpirit();
 }
@@ -772,6 +779,7 @@ void CMainFrame::OnDestroy() {
     GetFrameNavHooks().cancelPopups = nullptr;
     GetFrameNavHooks().sidePanePage = nullptr;
     GetSystemSheetHooks().reRegisterBossKey = nullptr;
+    GetSystemSheetHooks().handSchemesToInfo = nullptr;
     ReleaseHostEvents();
     if (GetAlertEngine().Frame() == hwnd()) GetAlertEngine().Stop();
     for (const HotKey& k : hotKeys_) UnregisterHotKey(k.id);

@@ -29,6 +29,7 @@
 #include "core/message_box.h"
 #include "core/user_options.h"
 #include "core/view_services.h"
+#include "libs/info/info_lib.h"
 #include "options/color_page.h"
 #include "options/option_pages.h"
 #include "platform/ctl_basic.h"
@@ -329,8 +330,14 @@ TEST_F(SystemSheetTest, AnEditedColourBecomesSchemeZeroAppliedAndSaved) {
     });
     plat::modal::AnswerColor(0x102030);
     plat::modal::AnswerColor(0x405060);
+    infolib::ClearCalls();
     frame->ExecuteCommand(32958);
     ASSERT_TRUE(endedAtOk);
+    // The information library gets the new scheme: its word 3 first, then the background.
+    const std::vector<std::string> calls = infolib::Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "INFO_Scheme()"), 1);
+    EXPECT_EQ(InfoLibHistory().schemeColours.colours[0], 0x3C3CFFu);
+    EXPECT_EQ(InfoLibHistory().schemeColours.colours[1], 0x102030u);
     EXPECT_EQ(g_CurrentScheme, 0);
     EXPECT_EQ(g_ColorSchemes[0][0], 0x102030u);
     EXPECT_EQ(g_ColorSchemes[0][21], 0x102030u) << "the grid background with it";
@@ -385,7 +392,9 @@ TEST_F(SystemSheetTest, CancelAppliesNothing) {
         },
         IDCANCEL);
     plat::modal::AnswerColor(0x102030);
+    infolib::ClearCalls();
     frame->ExecuteCommand(32958);
+    EXPECT_TRUE(infolib::Calls().empty()) << "no scheme handed on";
     EXPECT_EQ(g_CurrentScheme, 2);
     EXPECT_EQ(g_ColorTable[4], 0x0A0A0Au);
     EXPECT_EQ(g_FixedWidth, 188);
