@@ -4,8 +4,8 @@
 // exactly as the plain decoder would (the same bytes, result and position) and
 // returns true, or writes nothing, touches no store slot and returns false: then
 // the caller decodes the row the plain way. It declines index rows, rows before
-// the version reply, numbers of eight bytes, and rows within 72 bytes of the end
-// of the body; those are rare, and the plain path is the measure of the others.
+// the version reply, numbers of eight bytes, and rows within about 72 bytes of the
+// end of the body; those are rare, and the plain path is the measure of the others.
 #include "comm/reply_fields.h"
 
 namespace widerows {
@@ -16,5 +16,12 @@ bool ListRowOld(const ReplySource& src, ListQuoteRow* out, int* pos);
 
 // The processor has the instructions and the path is not switched off.
 bool Active();
+
+// The full row read with AVX-512 (byte permutes and compresses)
+// where the processor has it and it is allowed; otherwise with AVX2. Both give
+// the same bytes, results and positions.
+bool Has512();
+bool Use512();
+void Allow512(bool on);
 
 }  // namespace widerows
