@@ -28,9 +28,6 @@
 namespace widerows {
 namespace {
 
-bool g_switchedOn = true;
-bool g_wideOn = true;
-
 bool ProcessorHasIt() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
@@ -56,19 +53,20 @@ const bool kProcessorHas512 = ProcessorHas512();
 
 }  // namespace
 
-bool Active() { return g_switchedOn && kProcessorHasIt; }
+bool g_active = kProcessorHasIt;
+bool g_use512 = kProcessorHas512;
 bool Has512() { return kProcessorHas512; }
-bool Use512() { return g_wideOn && kProcessorHas512; }
-void Allow512(bool on) { g_wideOn = on; }
+void Allow512(bool on) { g_use512 = on && kProcessorHas512; }
 
 }  // namespace widerows
 
 bool WideRowDecodingAvailable() { return widerows::kProcessorHasIt; }
-void SetWideRowDecoding(bool on) { widerows::g_switchedOn = on; }
+void SetWideRowDecoding(bool on) { widerows::g_active = on && widerows::kProcessorHasIt; }
 
 #if !defined(__x86_64__)
 namespace widerows {
-bool FullRow(const ReplySource&, FullQuoteRow*, int*) { return false; }
+bool FullRow256(const ReplySource&, FullQuoteRow*, int*) { return false; }
+bool FullRow512(const ReplySource&, FullQuoteRow*, int*) { return false; }
 bool ListRowNew(const ReplySource&, ListQuoteRow*, int*) { return false; }
 bool ListRowOld(const ReplySource&, ListQuoteRow*, int*) { return false; }
 }  // namespace widerows
@@ -347,7 +345,7 @@ bool FullRow256(const ReplySource& src, FullQuoteRow* out, int* pos) {
     const std::uint8_t market = key[0];
     if (IsIndexCode(code, market)) return false;
     // Looked up first, so that the record and quote slot arrive while the numbers are read.
-    InstrumentRecord* r = sdm->GetStockByCodeForQuote(code, market);
+    InstrumentRecord* r = sdm->GetStockByCodeForQuote(reinterpret_cast<const char*>(key + 1), market);
     f.Expect(5);
     w[4] = f.Number();
     for (int i = 0; i < 4; ++i) w[i] = f.Number();
@@ -392,11 +390,8 @@ template <int Levels>
     std::memcpy(row + 1, code, 6);
     row[7] = 0;
     std::uint8_t* q = row + offsetof(ListQuoteRow, quote);
-    if (r) {
-        QuoteRecord stored;
-        sdm->GetCurrentQuote(r, &stored);
-        std::memcpy(q, &stored, sizeof stored);
-    }
+    // The record is packed: the stored quote is copied straight into the row.
+    if (r) sdm->GetCurrentQuote(r, reinterpret_cast<QuoteRecord*>(q));
     std::memcpy(q, raw0, 2);
     const __m256d D = _mm256_set1_pd(divisor);
     const __m256d d4 = Doubles(v4);
@@ -443,7 +438,7 @@ template <int Levels, class TailRead, class TailWrite>
     code[6] = '\0';
     const std::uint8_t market = key[0];
     // Looked up first, so that the record and quote slot arrive while the numbers are read.
-    InstrumentRecord* r = sdm->GetStockByCodeForQuote(code, market);
+    InstrumentRecord* r = sdm->GetStockByCodeForQuote(reinterpret_cast<const char*>(key + 1), market);
     f.Expect(9);
     w[4] = f.Number();
     for (int i = 0; i < 4; ++i) w[i] = f.Number();
@@ -505,7 +500,8 @@ inline void WriteNewTail(std::uint8_t* row, const std::uint8_t* raw158) {
 
 }  // namespace
 
-bool ListRowNew256(const ReplySource& src, ListQuoteRow* out, int* pos) {
+// The list rows hold two runs of numbers only: the 64-byte path gained nothing on them.
+bool ListRowNew(const ReplySource& src, ListQuoteRow* out, int* pos) {
     return ListRow<1>(
         src, out, pos,
         [](Finder& f) {
@@ -645,6 +641,24 @@ inline void ReadLevels(Levels5* l, const std::int64_t* v) {
     l->fifth = Load4(v + 16);
 }
 
+// The same from where a run of 24 (four numbers, then the levels) put them: its
+// three stores are read back whole, as each was written, so that every load takes
+// its bytes straight from the store.
+inline void ReadLevelsAfterFour(Levels5* l, const std::int64_t* v) {
+    const __m512i z0 = _mm512_loadu_si512(reinterpret_cast<const void*>(v));
+    const __m512i z1 = _mm512_loadu_si512(reinterpret_cast<const void*>(v + 8));
+    const __m512i z2 = _mm512_loadu_si512(reinterpret_cast<const void*>(v + 16));
+    __m512i ab = _mm512_permutex2var_epi64(z0, _mm512_setr_epi64(4, 8, 12, 0, 5, 9, 13, 0), z1);
+    __m512i vv = _mm512_permutex2var_epi64(z0, _mm512_setr_epi64(6, 10, 14, 0, 7, 11, 15, 0), z1);
+    ab = _mm512_mask_permutexvar_epi64(ab, 0x88, _mm512_setr_epi64(0, 0, 0, 0, 0, 0, 0, 1), z2);
+    vv = _mm512_mask_permutexvar_epi64(vv, 0x88, _mm512_setr_epi64(0, 0, 0, 2, 0, 0, 0, 3), z2);
+    l->a = _mm512_castsi512_si256(ab);
+    l->b = _mm512_extracti64x4_epi64(ab, 1);
+    l->va = _mm512_castsi512_si256(vv);
+    l->vb = _mm512_extracti64x4_epi64(vv, 1);
+    l->fifth = _mm512_extracti64x4_epi64(z2, 1);
+}
+
 }  // namespace
 
 bool FullRow512(const ReplySource& src, FullQuoteRow* out, int* pos) {
@@ -660,7 +674,7 @@ bool FullRow512(const ReplySource& src, FullQuoteRow* out, int* pos) {
     const std::uint8_t market = key[0];
     if (IsIndexCode(code, market)) return false;
     // Looked up first, so that the record and quote slot arrive while the numbers are read.
-    InstrumentRecord* r = sdm->GetStockByCodeForQuote(code, market);
+    InstrumentRecord* r = sdm->GetStockByCodeForQuote(reinterpret_cast<const char*>(key + 1), market);
     // v[0..4] the last price and its steps, v[8..10] the next three, v[16..19] the
     // volumes and average, v[20..39] the quote's levels, v[40..59] the second
     // record's, v[60..63] its last four.
@@ -674,7 +688,7 @@ bool FullRow512(const ReplySource& src, FullQuoteRow* out, int* pos) {
     fv.steps = Load4(v + 1);
     fv.v4 = FirstAndThree(v, v + 8);
     fv.head = Load4(v + 16);
-    ReadLevels(&fv.levels, v + 20);
+    ReadLevelsAfterFour(&fv.levels, v + 16);
     ReadLevels(&fv.second, v + 40);
     fv.tail = Load4(v + 60);
     WriteFullRow(sdm, r, market, code, raw0, raw24, raw40, raw140, fv, out);
@@ -683,12 +697,6 @@ bool FullRow512(const ReplySource& src, FullQuoteRow* out, int* pos) {
 }
 
 #pragma GCC pop_options
-
-bool FullRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
-    return Use512() ? FullRow512(src, out, pos) : FullRow256(src, out, pos);
-}
-// The list rows hold two runs of numbers only: the 64-byte path gains nothing on them.
-bool ListRowNew(const ReplySource& src, ListQuoteRow* out, int* pos) { return ListRowNew256(src, out, pos); }
 
 }  // namespace widerows
 

@@ -10,18 +10,27 @@
 
 namespace widerows {
 
-bool FullRow(const ReplySource& src, FullQuoteRow* out, int* pos);
+bool FullRow256(const ReplySource& src, FullQuoteRow* out, int* pos);
+bool FullRow512(const ReplySource& src, FullQuoteRow* out, int* pos);
 bool ListRowNew(const ReplySource& src, ListQuoteRow* out, int* pos);
 bool ListRowOld(const ReplySource& src, ListQuoteRow* out, int* pos);
 
-// The processor has the instructions and the path is not switched off.
-bool Active();
+// Kept by SetWideRowDecoding and Allow512; read once a row, so inline.
+extern bool g_active;
+extern bool g_use512;
 
-// The full row read with AVX-512 (byte permutes and compresses)
-// where the processor has it and it is allowed; otherwise with AVX2. Both give
-// the same bytes, results and positions.
+// The processor has the instructions and the path is not switched off.
+inline bool Active() { return g_active; }
+
+// The full row read with AVX-512 (byte permutes and compresses) where the
+// processor has it and it is allowed; otherwise with AVX2. Both give the same
+// bytes, results and positions.
 bool Has512();
-bool Use512();
+inline bool Use512() { return g_use512; }
 void Allow512(bool on);
+
+inline bool FullRow(const ReplySource& src, FullQuoteRow* out, int* pos) {
+    return Use512() ? FullRow512(src, out, pos) : FullRow256(src, out, pos);
+}
 
 }  // namespace widerows
