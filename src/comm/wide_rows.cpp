@@ -620,6 +620,39 @@ struct Runs {
         }
         return p;
     }
+    // Up to 8 numbers from the window's bytes: bits the ends from the first on,
+    // first where the first starts.
+    [[gnu::always_inline]] void Batch(__m512i data, std::uint64_t bits, unsigned first, int n, std::int64_t* v) {
+        const __m512i ends = _mm512_maskz_compress_epi8(bits, Load64(kBytes.iota));
+        const __m512i starts = _mm512_mask_permutexvar_epi8(_mm512_set1_epi8(static_cast<char>(first)), ~std::uint64_t{1},
+                                                            Load64(kBytes.before), _mm512_add_epi8(ends, _mm512_set1_epi8(1)));
+        const __m512i at = _mm512_add_epi8(_mm512_permutexvar_epi8(Load64(kBytes.spread), starts), Load64(kBytes.offset));
+        const __m512i w = _mm512_permutexvar_epi8(at, data);
+        _mm512_storeu_si512(reinterpret_cast<void*>(v), Values8(w, static_cast<__mmask8>(_bzhi_u32(0xFF, static_cast<unsigned>(n))), &bad));
+    }
+    // Two short runs (up to 8 numbers each) with gap raw bytes between, from one
+    // window where it holds both, so that the second does not wait for a load of
+    // its own; between: where the raw bytes start.
+    [[gnu::always_inline]] const std::uint8_t* Run2(const std::uint8_t* p, int n1, std::int64_t* v1, unsigned gap, int n2,
+                                                    std::int64_t* v2, const std::uint8_t** between) {
+        if (ok && end - p >= 64) {
+            const __m512i data = _mm512_loadu_si512(reinterpret_cast<const void*>(p));
+            const std::uint64_t bits = ~static_cast<std::uint64_t>(_mm512_movepi8_mask(data));
+            if (static_cast<int>(_mm_popcnt_u64(bits)) >= n1) {
+                const unsigned end1 = static_cast<unsigned>(_tzcnt_u64(_pdep_u64(std::uint64_t{1} << (n1 - 1), bits)));
+                const unsigned start2 = end1 + 1 + gap;
+                const std::uint64_t bits2 = start2 < 64 ? bits & (~std::uint64_t{0} << start2) : 0;
+                if (static_cast<int>(_mm_popcnt_u64(bits2)) >= n2) {
+                    Batch(data, bits, 0, n1, v1);
+                    Batch(data, bits2, start2, n2, v2);
+                    *between = p + end1 + 1;
+                    return p + _tzcnt_u64(_pdep_u64(std::uint64_t{1} << (n2 - 1), bits2)) + 1;
+                }
+            }
+        }
+        *between = Run(p, n1, v1);
+        return Run(*between + gap, n2, v2);
+    }
     bool Good() const { return ok && bad == 0; }
 };
 
@@ -679,8 +712,8 @@ bool FullRow512(const ReplySource& src, FullQuoteRow* out, int* pos) {
     // volumes and average, v[20..39] the quote's levels, v[40..59] the second
     // record's, v[60..63] its last four.
     alignas(64) std::int64_t v[72];
-    const std::uint8_t* raw24 = runs.Run(key + 9, 5, v);
-    const std::uint8_t* raw40 = runs.Run(raw24 + 4, 3, v + 8);
+    const std::uint8_t* raw24 = nullptr;
+    const std::uint8_t* raw40 = runs.Run2(key + 9, 5, v, 4, 3, v + 8, &raw24);
     const std::uint8_t* raw140 = runs.Run(raw40 + 4, 24, v + 16);
     const std::uint8_t* after = runs.Run(raw140 + 10, 24, v + 40);
     if (!runs.Good()) return false;
