@@ -121,6 +121,15 @@ inline std::size_t SlotOf(std::uint64_t key, unsigned shift) {
 }
 }  // namespace
 
+// The first position whose upper-cased key is k (ignoring case, the match), or
+// -1; the index is built.
+inline int StockDataManager::FirstWithKey(const Exchange& e, std::uint64_t k) {
+    const std::size_t mask = e.byCodeSlots.size() - 1;
+    std::size_t s = SlotOf(k, e.byCodeShift);
+    while (e.byCodeSlots[s].first >= 0 && e.byCodeSlots[s].key != k) s = (s + 1) & mask;
+    return e.byCodeSlots[s].first;
+}
+
 int StockDataManager::IndexedPosition(const Exchange& e, const char* key, bool exact) {
     return IndexedPosition(e, key, UpperCodeKey(key), exact);
 }
@@ -147,11 +156,7 @@ int StockDataManager::IndexedPosition(const Exchange& e, const char* key, std::u
         e.byCodeCount = n;
     }
     if (n == 0) return -1;
-    const std::size_t mask = e.byCodeSlots.size() - 1;
-    std::size_t s = SlotOf(k, e.byCodeShift);
-    while (e.byCodeSlots[s].first >= 0 && e.byCodeSlots[s].key != k) s = (s + 1) & mask;
-    // The upper-cased keys are equal: ignoring case, the first is the match.
-    int i = e.byCodeSlots[s].first;
+    int i = FirstWithKey(e, k);
     if (exact)
         while (i >= 0 && std::strncmp(e.records[i].code, key, 7) != 0) i = e.byCodeNext[static_cast<std::size_t>(i)];
     return i;
@@ -181,7 +186,11 @@ InstrumentRecord* StockDataManager::GetStockByCodeForQuote(const char* code, int
     // The word is read from the row's own bytes: a copy just written would be
     // read back before its bytes have reached the cache.
     Exchange& e = ex_[market];
-    const int i = IndexedPosition(e, code, UpperCodeKey6(code), false);
+    const std::uint64_t k = UpperCodeKey6(code);
+    // The index in hand is probed here; one to build (or an empty table) goes the long way.
+    const int n = std::min<int>(e.count, static_cast<int>(e.records.size()));
+    const bool built = n > 0 && e.byCodeData == e.records.data() && e.byCodeCount == n;
+    const int i = built ? FirstWithKey(e, k) : IndexedPosition(e, code, k, false);
     if (i < 0) return nullptr;
     InstrumentRecord* r = &e.records[static_cast<std::size_t>(i)];
     const auto* b = reinterpret_cast<const char*>(r);

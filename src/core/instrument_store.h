@@ -175,6 +175,7 @@ private:
     static int IndexedPosition(const Exchange& e, const char* key, bool exact);
     // k: the key's upper-cased word (exact matches compare key itself).
     static int IndexedPosition(const Exchange& e, const char* key, std::uint64_t k, bool exact);
+    static int FirstWithKey(const Exchange& e, std::uint64_t k);
 
     bool InExchange(int market, int position) const {
         return (market == 0 || market == 1) && position >= 0 && position < ex_[market].count;
