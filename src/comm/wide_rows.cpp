@@ -280,6 +280,15 @@ inline void VolumesAndAverage(std::uint8_t* at, __m256i v, __m256d D, double sca
 
 namespace {
 
+// 100, most instruments' divisor, as a value the compiler cannot tie to the
+// record's: on the branch that finds the record's divisor 100 (predicted), the
+// row's divisions need not wait for the record's decimals to arrive.
+inline double Usual100() {
+    double d = 100;
+    asm("" : "+x"(d));
+    return d;
+}
+
 // The full row's fields from its values: the steps from the last price, the last
 // price with the three that follow it, the volumes and average, the two sets of
 // five levels and the last four; raw* are where the row's raw bytes start.
@@ -290,8 +299,7 @@ struct FullValues {
 [[gnu::always_inline]] inline void WriteFullRow(StockDataManager* sdm, InstrumentRecord* r, std::uint8_t market,
                                                 const char* code, const std::uint8_t* raw0, const std::uint8_t* raw24,
                                                 const std::uint8_t* raw40, const std::uint8_t* raw140,
-                                                const FullValues& v, FullQuoteRow* out) {
-    const double divisor = PriceDivisor(r);
+                                                const FullValues& v, double divisor, FullQuoteRow* out) {
     std::uint8_t head2[2] = {0, 0};
     if (r) {
         QuoteRecord stored;
@@ -368,7 +376,10 @@ bool FullRow256(const ReplySource& src, FullQuoteRow* out, int* pos) {
     v.levels.Read(values, w + 12);
     v.second.Read(values, w + 32);
     if (!values.Good()) return false;
-    WriteFullRow(sdm, r, market, code, raw0, raw24, raw40, raw140, v, out);
+    if (const double divisor = PriceDivisor(r); divisor == 100)
+        WriteFullRow(sdm, r, market, code, raw0, raw24, raw40, raw140, v, Usual100(), out);
+    else
+        WriteFullRow(sdm, r, market, code, raw0, raw24, raw40, raw140, v, divisor, out);
     *pos = static_cast<int>(f.Here() - src.body);
     return true;
 }
@@ -382,8 +393,7 @@ template <int Levels>
                                                         const std::uint8_t* raw0, const std::uint8_t* raw40,
                                                         const std::uint8_t* raw140, __m256i steps, __m256i v4,
                                                         __m256i head, std::int64_t n8, const Levels5& levels,
-                                                        __m256i level0, ListQuoteRow* out) {
-    const double divisor = PriceDivisor(r);
+                                                        __m256i level0, double divisor, ListQuoteRow* out) {
 
     std::uint8_t* row = reinterpret_cast<std::uint8_t*>(out);
     row[0] = market;
@@ -467,8 +477,11 @@ template <int Levels, class TailRead, class TailWrite>
     if (!values.Good() || !Value1(w[8], &n8) || !tail.ok) return false;
 
     if (r && IsIndexStock(r)) return false;
-    std::uint8_t* row = WriteListRow<Levels>(sdm, r, market, code, raw0, raw40, raw140, steps, v4, head, n8, levels,
-                                              level0, out);
+    const double divisor = PriceDivisor(r);
+    std::uint8_t* row = divisor == 100 ? WriteListRow<Levels>(sdm, r, market, code, raw0, raw40, raw140, steps, v4, head,
+                                                              n8, levels, level0, Usual100(), out)
+                                       : WriteListRow<Levels>(sdm, r, market, code, raw0, raw40, raw140, steps, v4, head,
+                                                              n8, levels, level0, divisor, out);
     tailWrite(row, tail);
     *pos = static_cast<int>(f.Here() - src.body);
     return true;
@@ -724,7 +737,10 @@ bool FullRow512(const ReplySource& src, FullQuoteRow* out, int* pos) {
     ReadLevelsAfterFour(&fv.levels, v + 16);
     ReadLevels(&fv.second, v + 40);
     fv.tail = Load4(v + 60);
-    WriteFullRow(sdm, r, market, code, raw0, raw24, raw40, raw140, fv, out);
+    if (const double divisor = PriceDivisor(r); divisor == 100)
+        WriteFullRow(sdm, r, market, code, raw0, raw24, raw40, raw140, fv, Usual100(), out);
+    else
+        WriteFullRow(sdm, r, market, code, raw0, raw24, raw40, raw140, fv, divisor, out);
     *pos = static_cast<int>(after - src.body);
     return true;
 }
