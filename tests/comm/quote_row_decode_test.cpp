@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "comm/login_session.h"
@@ -489,6 +490,36 @@ INSTANTIATE_TEST_SUITE_P(Paths, QuoteRowDecodeTest, ::testing::Values(Path::kWid
                          [](const ::testing::TestParamInfo<Path>& i) {
                              return i.param == Path::kPlain ? "Plain" : i.param == Path::kWide256 ? "Wide" : "Wide512";
                          });
+
+// The rows look their instrument up from the 6 key bytes they carry; the store
+// finds what the plain lookup by the same code finds: ignoring case, up to a NUL
+// among the six, nothing for a code the exchange does not hold; a market beyond
+// the two exchanges is left to the plain lookup.
+TEST(RowLookupTest, FindsWhatTheLookupByCodeFinds) {
+    storetest::StoreEnv env;
+    env.WriteTable(0, {{"000001", "平安银行", 10.0f}, {"AB1234", "字母代码", 5.0f}, {"0003", "四位代码", 3.0f}});
+    env.WriteTable(1, {{"600000", "浦发银行", 8.0f}});
+    ASSERT_NE(env.Load(), nullptr);
+    struct Case {
+        const char key[7];  // the row's six bytes (and a NUL the lookup does not read)
+        int market;
+        const char* code;  // what the plain lookup is given; null: nothing is found
+    };
+    const Case cases[] = {
+        {"000001", 0, "000001"}, {"ab1234", 0, "AB1234"}, {"Ab1234", 0, "AB1234"}, {{'0', '0', '0', '3', '\0', '9', '\0'}, 0, "0003"},
+        {"600000", 1, "600000"}, {"600000", 0, nullptr},  {"000001", 1, nullptr},  {"999999", 0, nullptr},
+        {"000001", 7, "000001"}, {"", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        // The key in a buffer of its own six bytes, so that the sanitizer sees a read past them.
+        const std::vector<char> six(c.key, c.key + 6);
+        InstrumentRecord* found = env.store->GetStockByCodeForQuote(six.data(), c.market);
+        InstrumentRecord* plain = c.code ? env.store->GetStockByCode(c.code, c.market) : nullptr;
+        if (c.code) ASSERT_NE(plain, nullptr) << c.code;
+        EXPECT_EQ(found, plain) << std::string(c.key, 6) << " in market " << c.market;
+        EXPECT_EQ(found, env.store->GetStockByCode(std::string(c.key, 6).c_str(), c.market)) << std::string(c.key, 6);
+    }
+}
 
 // The wide path itself: it takes a plain share's full row and gives the model's
 // record, and leaves what it does not take (an index, a row near the end of the
