@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -29,6 +30,7 @@
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "hostsim/reply_writer.h"
+#include "libs/gear/number_codec.h"
 #include "hostsim/synthetic_market.h"
 #include "platform/paths.h"
 
@@ -231,6 +233,109 @@ void CopyAndLookUp(const std::vector<std::vector<std::uint8_t>>& replies, std::v
     benchmark::DoNotOptimize(sum);
 }
 
+// The floor of a row's fields: each price is float(n / D + P) with n / D an IEEE
+// division, the rounding the decoders keep (a product by 1 / D rounds otherwise
+// now and then), so a row costs at least its divisions: 28 for a full row, 9 for
+// a list row. They are timed alone, four to an AVX2 division, from the rows'
+// numbers read beforehand, against the same copy as the fields.
+struct RowPrices {
+    std::vector<std::int64_t> numbers;  // every number of every row, row after row
+    int perRow = 0;
+    int rows = 0;
+    std::vector<int> withLast;  // the numbers that are steps from the last price (n / D + P)
+    std::vector<int> alone;     // the ones divided alone (n / D)
+};
+// layout: a row as runs of numbers (n > 0) and raw bytes (-k), after its 7-byte key.
+RowPrices ReadRowNumbers(const std::vector<std::vector<std::uint8_t>>& replies, int first,
+                         std::initializer_list<int> layout) {
+    RowPrices rp;
+    for (int f : layout) rp.perRow += f > 0 ? f : 0;
+    for (const auto& body : replies) {
+        const std::uint8_t* p = body.data() + first;
+        const std::uint8_t* end = body.data() + body.size();
+        for (int i = 0; i < kRows; ++i) {
+            p += 7;
+            for (int f : layout) {
+                if (f < 0) {
+                    p += -f;
+                    continue;
+                }
+                for (int k = 0; k < f; ++k) {
+                    std::int64_t n = 0;
+                    const int used = gear::DecodeVarnum(p, end, &n);
+                    if (used == 0) std::abort();
+                    rp.numbers.push_back(n);
+                    p += used;
+                }
+            }
+            ++rp.rows;
+        }
+    }
+    return rp;
+}
+RowPrices FullRowPrices(const std::vector<std::vector<std::uint8_t>>& replies) {
+    RowPrices rp = ReadRowNumbers(replies, 2, {2, 5, -4, 3, -4, 24, -10, 24});
+    rp.withLast = {1, 2, 3, 4};
+    for (int lv = 0; lv < 5; ++lv) rp.withLast.insert(rp.withLast.end(), {12 + 4 * lv, 13 + 4 * lv});
+    for (int lv = 0; lv < 5; ++lv) rp.withLast.insert(rp.withLast.end(), {32 + 4 * lv, 33 + 4 * lv});
+    rp.withLast.insert(rp.withLast.end(), {52, 53});
+    rp.alone = {10};
+    return rp;
+}
+RowPrices ListRowPrices(const std::vector<std::vector<std::uint8_t>>& replies) {
+    RowPrices rp = ReadRowNumbers(replies, 4, {-2, 9, -4, 8, -44});
+    rp.withLast = {1, 2, 3, 4, 6, 13, 14};
+    rp.alone = {11};
+    return rp;
+}
+// The prices of every row as the divisions take them: the last price, then the
+// numbers divided, four to a group, with 1 where the last price is added.
+struct PriceGroups {
+    std::vector<double> numbers;  // per row: the last price's number, 3 unused, then groups of 4
+    std::vector<double> addLast;  // per lane of a group: 1 or 0
+    std::size_t groups = 0;
+    int rows = 0;
+};
+PriceGroups GroupPrices(const RowPrices& rp) {
+    PriceGroups pg;
+    std::vector<int> index(rp.withLast);
+    index.insert(index.end(), rp.alone.begin(), rp.alone.end());
+    pg.groups = (index.size() + 3) / 4;
+    pg.addLast.assign(4 * pg.groups, 0);
+    std::fill_n(pg.addLast.begin(), rp.withLast.size(), 1.0);
+    index.resize(4 * pg.groups, 0);
+    pg.rows = rp.rows;
+    for (int r = 0; r < rp.rows; ++r) {
+        const std::int64_t* n = rp.numbers.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(rp.perRow);
+        pg.numbers.insert(pg.numbers.end(), {static_cast<double>(n[0]), 0, 0, 0});
+        for (int k : index) pg.numbers.push_back(static_cast<double>(n[k]));
+    }
+    return pg;
+}
+#if defined(__x86_64__)
+__attribute__((target("avx2")))
+#endif
+void DividePrices(const PriceGroups& pg, float* out) {
+    using D4 = double __attribute__((vector_size(32)));
+    using F4 = float __attribute__((vector_size(16)));
+    const D4 D = {100, 100, 100, 100};
+    const std::size_t stride = 4 + 4 * pg.groups;
+    const double* n = pg.numbers.data();
+    for (int r = 0; r < pg.rows; ++r, n += stride) {
+        const double P = n[0] / 100;
+        out[0] = static_cast<float>(P);
+        for (std::size_t g = 0; g < pg.groups; ++g) {
+            D4 v, add;
+            std::memcpy(&v, n + 4 + 4 * g, sizeof v);
+            std::memcpy(&add, pg.addLast.data() + 4 * g, sizeof add);
+            const F4 f = __builtin_convertvector(v / D + add * P, F4);
+            std::memcpy(out + 1 + 4 * g, &f, sizeof f);
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    benchmark::ClobberMemory();
+}
+
 enum class Replies { kFull, kList, kVariedFull, kVariedList };
 const std::vector<std::vector<std::uint8_t>>& RepliesOf(const Fixture& f, Replies r) {
     switch (r) {
@@ -273,6 +378,20 @@ void LookupPair(benchmark::State& state, Replies which, int first, Decode decode
     state.SetItemsProcessed(state.iterations() * kReplies * kRows);
 }
 
+void DivisionsPair(benchmark::State& state, Replies which, RowPrices (*read)(const std::vector<std::vector<std::uint8_t>>&)) {
+    Fixture& f = TheFixture();
+    const auto& replies = RepliesOf(f, which);
+    const RowPrices rp = read(replies);
+    const PriceGroups pg = GroupPrices(rp);
+    std::vector<float> row(64);
+    std::vector<std::uint8_t> area(proto::kReplyBodyArea);
+    benchpair::Run(state, [&] { DividePrices(pg, row.data()); }, [&] { CopyAll(replies, area); });
+    state.counters["divisions_per_row"] = static_cast<double>(1 + rp.withLast.size() + rp.alone.size());
+    state.SetItemsProcessed(state.iterations() * rp.rows);
+}
+void FullQuoteRowsDivisionsAlone(benchmark::State& s) { DivisionsPair(s, Replies::kFull, FullRowPrices); }
+void ListQuoteRowsDivisionsAlone(benchmark::State& s) { DivisionsPair(s, Replies::kList, ListRowPrices); }
+
 void FullQuoteRowsFields(benchmark::State& s) { FieldsPair<FullQuoteRow>(s, Replies::kFull, 2, DecodeFullQuoteRow); }
 void ListQuoteRowsFields(benchmark::State& s) { FieldsPair<ListQuoteRow>(s, Replies::kList, 4, DecodeListRowNew); }
 void FullQuoteRowsFieldsVaried(benchmark::State& s) {
@@ -300,3 +419,5 @@ QOVA_PAIR(FullQuoteRowsWithLookups);
 QOVA_PAIR(ListQuoteRowsWithLookups);
 QOVA_PAIR(FullQuoteRowsWithLookupsVaried);
 QOVA_PAIR(ListQuoteRowsWithLookupsVaried);
+QOVA_PAIR(FullQuoteRowsDivisionsAlone);
+QOVA_PAIR(ListQuoteRowsDivisionsAlone);

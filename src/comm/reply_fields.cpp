@@ -21,18 +21,6 @@ ReplySource MainReply() {
     return ReplySource{g_MainReplyBody, std::min<int>(h.unpackedLength, static_cast<int>(proto::kReplyBodyArea))};
 }
 
-int PriceDecimals(const InstrumentRecord* r) {
-    if (!r) return 2;
-    std::uint8_t d = 0;
-    std::memcpy(&d, reinterpret_cast<const std::uint8_t*>(r) + 9, 1);
-    return d;
-}
-
-double PriceDivisor(const InstrumentRecord* r) {
-    double d = 100;
-    for (int k = PriceDecimals(r); k > 2; --k) d *= 10;
-    return d;
-}
 
 namespace {
 

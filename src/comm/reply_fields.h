@@ -177,10 +177,19 @@ inline std::uint32_t BodyU32(const ReplySource& s, int at) {
 // The main host's reply in hand: g_MainReplyBody and its unpacked length.
 ReplySource MainReply();
 
+// Decimals byte of an instrument (code-table offset 9). Inline: every quote row asks.
+inline int PriceDecimals(const InstrumentRecord* r) {
+    if (!r) return 2;
+    std::uint8_t d = 0;
+    std::memcpy(&d, reinterpret_cast<const std::uint8_t*>(r) + 9, 1);
+    return d;
+}
 // 100 for 0..2 decimals or an unknown instrument, x10 per decimal above 2.
-double PriceDivisor(const InstrumentRecord* r);
-// Decimals byte of an instrument (code-table offset 9).
-int PriceDecimals(const InstrumentRecord* r);
+inline double PriceDivisor(const InstrumentRecord* r) {
+    double d = 100;
+    for (int k = PriceDecimals(r); k > 2; --k) d *= 10;
+    return d;
+}
 
 // Positions are byte offsets into the body, advanced by what was consumed.
 bool DecodeQuoteBlock(const ReplySource& src, QuoteRecord* out, int* pos, int levels, bool extra);

@@ -93,6 +93,24 @@ std::uint64_t UpperCodeKey(const char* code) {
     const std::uint64_t lower = fromA & ~pastZ & ~k & kHigh;
     return k ^ (lower >> 2);
 }
+// The same word from 6 readable bytes (a row's key), without a branch per
+// character: the bytes from the first NUL on are cleared before the case is folded.
+std::uint64_t UpperCodeKey6(const char* code) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    std::uint32_t lo = 0;
+    std::uint16_t hi = 0;
+    std::memcpy(&lo, code, 4);
+    std::memcpy(&hi, code + 4, 2);
+    std::uint64_t k = lo | static_cast<std::uint64_t>(hi) << 32;
+    // The lowest flagged byte is the first NUL (bytes 6 and 7 are always ones).
+    const std::uint64_t nul = (k - kOnes) & ~k & kHigh;
+    k &= ((nul & (0 - nul)) >> 7) - 1;
+    const std::uint64_t low7 = k & ~kHigh;
+    const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');
+    const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);
+    const std::uint64_t lower = fromA & ~pastZ & ~k & kHigh;
+    return k ^ (lower >> 2);
+}
 }  // namespace
 
 namespace {
@@ -103,7 +121,20 @@ inline std::size_t SlotOf(std::uint64_t key, unsigned shift) {
 }
 }  // namespace
 
+// The first position whose upper-cased key is k (ignoring case, the match), or
+// -1; the index is built.
+inline int StockDataManager::FirstWithKey(const Exchange& e, std::uint64_t k) {
+    const std::size_t mask = e.byCodeSlots.size() - 1;
+    std::size_t s = SlotOf(k, e.byCodeShift);
+    while (e.byCodeSlots[s].first >= 0 && e.byCodeSlots[s].key != k) s = (s + 1) & mask;
+    return e.byCodeSlots[s].first;
+}
+
 int StockDataManager::IndexedPosition(const Exchange& e, const char* key, bool exact) {
+    return IndexedPosition(e, key, UpperCodeKey(key), exact);
+}
+
+int StockDataManager::IndexedPosition(const Exchange& e, const char* key, std::uint64_t k, bool exact) {
     const int n = std::min<int>(e.count, static_cast<int>(e.records.size()));
     if (e.byCodeData != e.records.data() || e.byCodeCount != n) {
         // At most half full, so that a miss ends within a few slots.
@@ -115,22 +146,17 @@ int StockDataManager::IndexedPosition(const Exchange& e, const char* key, bool e
         const std::size_t mask = (std::size_t{1} << bits) - 1;
         // Backwards, so the map ends up with the first position and each chain runs in table order.
         for (int i = n - 1; i >= 0; --i) {
-            const std::uint64_t k = UpperCodeKey(e.records[i].code);
-            std::size_t s = SlotOf(k, e.byCodeShift);
-            while (e.byCodeSlots[s].first >= 0 && e.byCodeSlots[s].key != k) s = (s + 1) & mask;
+            const std::uint64_t rk = UpperCodeKey(e.records[i].code);
+            std::size_t s = SlotOf(rk, e.byCodeShift);
+            while (e.byCodeSlots[s].first >= 0 && e.byCodeSlots[s].key != rk) s = (s + 1) & mask;
             if (e.byCodeSlots[s].first >= 0) e.byCodeNext[static_cast<std::size_t>(i)] = e.byCodeSlots[s].first;
-            e.byCodeSlots[s] = {k, i};
+            e.byCodeSlots[s] = {rk, i};
         }
         e.byCodeData = e.records.data();
         e.byCodeCount = n;
     }
     if (n == 0) return -1;
-    const std::uint64_t k = UpperCodeKey(key);
-    const std::size_t mask = e.byCodeSlots.size() - 1;
-    std::size_t s = SlotOf(k, e.byCodeShift);
-    while (e.byCodeSlots[s].first >= 0 && e.byCodeSlots[s].key != k) s = (s + 1) & mask;
-    // The upper-cased keys are equal: ignoring case, the first is the match.
-    int i = e.byCodeSlots[s].first;
+    int i = FirstWithKey(e, k);
     if (exact)
         while (i >= 0 && std::strncmp(e.records[i].code, key, 7) != 0) i = e.byCodeNext[static_cast<std::size_t>(i)];
     return i;
@@ -156,18 +182,25 @@ InstrumentRecord* StockDataManager::GetStockByCode(const char* code, int market)
 }
 
 InstrumentRecord* StockDataManager::GetStockByCodeForQuote(const char* code, int market) {
-    InstrumentRecord* r = GetStockByCode(code, market);
-    if (r && (market == 0 || market == 1)) {
-        const auto* b = reinterpret_cast<const char*>(r);
-        __builtin_prefetch(b);
-        __builtin_prefetch(b + offsetof(InstrumentRecord, prevClose));
-        const std::size_t i = static_cast<std::size_t>(r - ex_[market].records.data());
-        if (i < ex_[market].quotes.size()) {
-            const auto* q = reinterpret_cast<const char*>(&ex_[market].quotes[i]);
-            __builtin_prefetch(q);
-            __builtin_prefetch(q + 64);
-            __builtin_prefetch(q + sizeof(QuoteRecord) - 1);
-        }
+    if (!code || (market != 0 && market != 1)) return GetStockByCode(code, market);
+    // The word is read from the row's own bytes: a copy just written would be
+    // read back before its bytes have reached the cache.
+    Exchange& e = ex_[market];
+    const std::uint64_t k = UpperCodeKey6(code);
+    // The index in hand is probed here; one to build (or an empty table) goes the long way.
+    const int n = std::min<int>(e.count, static_cast<int>(e.records.size()));
+    const bool built = n > 0 && e.byCodeData == e.records.data() && e.byCodeCount == n;
+    const int i = built ? FirstWithKey(e, k) : IndexedPosition(e, code, k, false);
+    if (i < 0) return nullptr;
+    InstrumentRecord* r = &e.records[static_cast<std::size_t>(i)];
+    const auto* b = reinterpret_cast<const char*>(r);
+    __builtin_prefetch(b);
+    __builtin_prefetch(b + offsetof(InstrumentRecord, prevClose));
+    if (static_cast<std::size_t>(i) < e.quotes.size()) {
+        const auto* q = reinterpret_cast<const char*>(&e.quotes[static_cast<std::size_t>(i)]);
+        __builtin_prefetch(q);
+        __builtin_prefetch(q + 64);
+        __builtin_prefetch(q + sizeof(QuoteRecord) - 1);
     }
     return r;
 }

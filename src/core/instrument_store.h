@@ -60,6 +60,7 @@ public:
     // As GetStockByCode, and starts loading what a quote row reads of the instrument
     // (its record and current-quote slot), so that decoding the row's numbers
     // overlaps the cache misses.
+    // code: 6 readable bytes (a row's key).
     InstrumentRecord* GetStockByCodeForQuote(const char* code, int market);
     InstrumentRecord* FindStockByCode(const char* code);
     InstrumentRecord* FindExtStock(int market, const char* code);
@@ -172,6 +173,9 @@ private:
     // The first position whose code matches the key ignoring case (exactly when
     // `exact`), -1 when none.
     static int IndexedPosition(const Exchange& e, const char* key, bool exact);
+    // k: the key's upper-cased word (exact matches compare key itself).
+    static int IndexedPosition(const Exchange& e, const char* key, std::uint64_t k, bool exact);
+    static int FirstWithKey(const Exchange& e, std::uint64_t k);
 
     bool InExchange(int market, int position) const {
         return (market == 0 || market == 1) && position >= 0 && position < ex_[market].count;

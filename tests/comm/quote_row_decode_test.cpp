@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "comm/login_session.h"
@@ -290,12 +291,15 @@ const Key kKeys[] = {{0, "000001"}, {1, "600000"}, {0, "399001"}, {1, "000001"},
 
 struct Form;
 
-// Every case runs on the wide path (where the processor has it) and the plain one.
-class QuoteRowDecodeTest : public ::testing::TestWithParam<bool> {
+// Every case runs on the plain path and on each wide one the processor has.
+enum class Path { kPlain, kWide256, kWide512 };
+class QuoteRowDecodeTest : public ::testing::TestWithParam<Path> {
 protected:
     void SetUp() override {
-        if (GetParam() && !WideRowDecodingAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
-        SetWideRowDecoding(GetParam());
+        if (GetParam() != Path::kPlain && !WideRowDecodingAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
+        if (GetParam() == Path::kWide512 && !widerows::Has512()) GTEST_SKIP() << "no AVX-512 on this processor";
+        SetWideRowDecoding(GetParam() != Path::kPlain);
+        widerows::Allow512(GetParam() == Path::kWide512);
         env.WriteTable(0, {{"000001", "平安银行", 10.0f}, {"399001", "深证成指", 9000.0f}});
         env.WriteTable(1, {{"600000", "浦发银行", 8.0f}, {"000001", "上证指数", 3000.0f}, {"880001", "模拟板块", 1000.0f}});
         ASSERT_NE(env.Load(), nullptr);
@@ -316,6 +320,7 @@ protected:
     }
     void TearDown() override {
         SetWideRowDecoding(true);
+        widerows::Allow512(true);
         ResetLoginSession();
     }
 
@@ -439,8 +444,82 @@ TEST_P(QuoteRowDecodeTest, ALongReplyOfShortNumbersDecodesAsTheModelReadsIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, QuoteRowDecodeTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Wide" : "Plain"; });
+// Numbers of every length the wide paths take (1 to 7 bytes, log-uniform, so
+// that a run of 24 often spans two 64-byte windows): the wide path itself takes
+// every full row that is not near the end of the body, with the model's record.
+TEST_P(QuoteRowDecodeTest, RowsOfNumbersUpToSevenBytesLongDecodeAsTheModelReadsThem) {
+    g_HostVersionChecked = 1;
+    std::mt19937_64 rng(2025);
+    Bytes body;
+    constexpr int kRowCount = 60;
+    for (int row = 0; row < kRowCount; ++row) {
+        const Key& k = kKeys[row % 2 ? 0 : 1];
+        body.push_back(k.market);
+        body.insert(body.end(), k.code, k.code + 6);
+        for (int field : FullRowLayout(true)) {
+            for (int i = 0; i < -field; ++i) body.push_back(static_cast<std::uint8_t>(rng()));
+            for (int i = 0; i < field; ++i) {
+                const int bits = 1 + static_cast<int>(rng() % 48);  // zig-zag: up to 49 bits, 7 bytes
+                const std::int64_t v = static_cast<std::int64_t>(rng() & ((std::uint64_t{1} << bits) - 1));
+                gear::AppendVarnum(body, rng() % 2 ? v : -v);
+            }
+        }
+    }
+    DecodeBoth(kForms[5], body, static_cast<int>(body.size()), kRowCount);
+    if (HasFatalFailure() || GetParam() == Path::kPlain) return;
+    const ReplySource src{body.data(), static_cast<int>(body.size())};
+    int pos = 0, posModel = 0, taken = 0;
+    for (int row = 0; row < kRowCount; ++row) {
+        FullQuoteRow wide, model;
+        std::memset(&wide, 0x5A, sizeof wide);
+        std::memset(&model, 0x5A, sizeof model);
+        ASSERT_TRUE(ModelFullRow(src, &model, &posModel));
+        if (widerows::FullRow(src, &wide, &pos)) {
+            ++taken;
+            ASSERT_EQ(pos, posModel) << "row " << row;
+            ASSERT_EQ(std::memcmp(&wide, &model, sizeof wide), 0) << "row " << row;
+        } else {
+            ASSERT_GT(row, kRowCount - 3) << "declined";
+            pos = posModel;
+        }
+    }
+    EXPECT_GE(taken, kRowCount - 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, QuoteRowDecodeTest, ::testing::Values(Path::kWide512, Path::kWide256, Path::kPlain),
+                         [](const ::testing::TestParamInfo<Path>& i) {
+                             return i.param == Path::kPlain ? "Plain" : i.param == Path::kWide256 ? "Wide" : "Wide512";
+                         });
+
+// The rows look their instrument up from the 6 key bytes they carry; the store
+// finds what the plain lookup by the same code finds: ignoring case, up to a NUL
+// among the six, nothing for a code the exchange does not hold; a market beyond
+// the two exchanges is left to the plain lookup.
+TEST(RowLookupTest, FindsWhatTheLookupByCodeFinds) {
+    storetest::StoreEnv env;
+    env.WriteTable(0, {{"000001", "平安银行", 10.0f}, {"AB1234", "字母代码", 5.0f}, {"0003", "四位代码", 3.0f}});
+    env.WriteTable(1, {{"600000", "浦发银行", 8.0f}});
+    ASSERT_NE(env.Load(), nullptr);
+    struct Case {
+        const char key[7];  // the row's six bytes (and a NUL the lookup does not read)
+        int market;
+        const char* code;  // what the plain lookup is given; null: nothing is found
+    };
+    const Case cases[] = {
+        {"000001", 0, "000001"}, {"ab1234", 0, "AB1234"}, {"Ab1234", 0, "AB1234"}, {{'0', '0', '0', '3', '\0', '9', '\0'}, 0, "0003"},
+        {"600000", 1, "600000"}, {"600000", 0, nullptr},  {"000001", 1, nullptr},  {"999999", 0, nullptr},
+        {"000001", 7, "000001"}, {"", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        // The key in a buffer of its own six bytes, so that the sanitizer sees a read past them.
+        const std::vector<char> six(c.key, c.key + 6);
+        InstrumentRecord* found = env.store->GetStockByCodeForQuote(six.data(), c.market);
+        InstrumentRecord* plain = c.code ? env.store->GetStockByCode(c.code, c.market) : nullptr;
+        if (c.code) ASSERT_NE(plain, nullptr) << c.code;
+        EXPECT_EQ(found, plain) << std::string(c.key, 6) << " in market " << c.market;
+        EXPECT_EQ(found, env.store->GetStockByCode(std::string(c.key, 6).c_str(), c.market)) << std::string(c.key, 6);
+    }
+}
 
 // The wide path itself: it takes a plain share's full row and gives the model's
 // record, and leaves what it does not take (an index, a row near the end of the
@@ -480,7 +559,9 @@ TEST(WideRowsTest, TakesTheCommonRowsAndLeavesTheRestUntouched) {
         {"the last price in 8 bytes", withPad(row(0, "000001", std::int64_t{1} << 50)), false},
         {"the row at the end of the body", row(0, "000001", 1050), false},
     };
+    for (int wide512 = 0; wide512 < (widerows::Has512() ? 2 : 1); ++wide512)
     for (const Case& c : cases) {
+        widerows::Allow512(wide512 != 0);
         const ReplySource src{c.body.data(), static_cast<int>(c.body.size())};
         FullQuoteRow wide, model;
         std::memset(&wide, 0xA5, sizeof wide);
@@ -497,6 +578,7 @@ TEST(WideRowsTest, TakesTheCommonRowsAndLeavesTheRestUntouched) {
                 ASSERT_EQ(reinterpret_cast<const std::uint8_t*>(&wide)[i], 0xA5) << c.what << " byte " << i;
         }
     }
+    widerows::Allow512(true);
     ResetLoginSession();
 }
 
