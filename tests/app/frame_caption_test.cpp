@@ -292,18 +292,20 @@ TEST_F(CaptionTest, FrameButtonsOfKindZeroOpenAddressesOrProgramsOfTheFolder) {
     g_FrameButtons[2] = FrameButton{"越界", 0, 0, "../outside.sh"};
     g_FrameButtons[3] = FrameButton{"伪址", 0, 0, "httpx:whatever"};
     Open(900);
+    // The started programs write their files when they get to it: none yet reads empty.
+    auto read = [](const std::string& f) { return std::filesystem::exists(f) ? qtest::ReadFile(f) : std::string(); };
     const Row r = Expected();
     const int bx = frame->Caption().FrameButtonX();
     for (int i = 0; i < 4; ++i) {
         NcMouse(WM_NCLBUTTONDOWN, bx + 60 * i + 20, r.T + 8);
         NcMouse(WM_NCLBUTTONUP, bx + 60 * i + 20, r.T + 8);
     }
-    EXPECT_TRUE(WaitFor([&] { return qtest::ReadFile(opened) == "HTTP://127.0.0.1/a.htm\n"; }, 20000))
-        << "an address in capitals is still opened as one: " << qtest::ReadFile(opened);
-    EXPECT_TRUE(WaitFor([&] { return qtest::ReadFile(ran) == "run\n"; }, 20000)) << qtest::ReadFile(ran);
+    EXPECT_TRUE(WaitFor([&] { return read(opened) == "HTTP://127.0.0.1/a.htm\n"; }, 20000))
+        << "an address in capitals is still opened as one: " << read(opened);
+    EXPECT_TRUE(WaitFor([&] { return read(ran) == "run\n"; }, 20000)) << read(ran);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(qtest::ReadFile(ran), "run\n") << "nothing outside the program folder starts";
-    EXPECT_EQ(qtest::ReadFile(opened), "HTTP://127.0.0.1/a.htm\n") << "the opener takes no other scheme";
+    EXPECT_EQ(read(ran), "run\n") << "nothing outside the program folder starts";
+    EXPECT_EQ(read(opened), "HTTP://127.0.0.1/a.htm\n") << "the opener takes no other scheme";
     bool refused = false;
     for (const std::string& l : logs) refused = refused || l.find("outside.sh") != std::string::npos;
     EXPECT_TRUE(refused);
