@@ -1151,3 +1151,139 @@ TEST_F(FrameLoopbackTest, NoticeStampsAskForTheNoteThenTheUrgentNotice) {
 }
 
 }  // namespace
+
+// ---- The grid view found for new content, over loopback ------------------------------------------
+
+#include "../core/store_fixture.h"
+#include "app/navigation/view_finder.h"
+#include "app/navigation/view_switch.h"
+#include "comm/login_session.h"
+#include "comm/request_catalogue.h"
+#include "grid/quote_grid_unit.h"
+#include "hostsim/synthetic_market.h"
+#include "units/views/grid_view.h"
+
+namespace {
+
+class GridContentTest : public commtest::CommTest {
+protected:
+    void SetUp() override {
+        commtest::CommTest::SetUp();
+        loop->UseVirtualTime();
+        RegisterProgramResources();
+        g_OpenViews.Reset();
+        market = std::make_shared<hostsim::SyntheticMarket>(5, 100);
+        commtest::WriteMarketTables(env, *market);
+        ASSERT_NE(env.Load(), nullptr);
+        ResetLoginSession();
+        g_SessionXorTable[1] = proto::kSessionXor1;
+        g_SessionXorTable[2] = market->SessionByte2();
+        g_SessionXorTable[3] = proto::kSessionXor3;
+        host.SetMarket(market);
+        ASSERT_TRUE(ConnectDirect(*conn));
+        ASSERT_EQ(rb.Init(), 1);
+        g_pRequestBuffer = &rb;
+        g_MainHostOnline = 1;
+        g_HostNewProtocol = 1;
+        g_pConnectDlg = nullptr;
+        InstallFrameViewServices();
+        main = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(main->Create("穹岱汐", false));
+        RegisterDocTemplates(templates);
+        main->SetDocTemplates(&templates);
+        main->ShowWindow(SW_SHOW);
+        main->MoveWindow(plat::Rect{0, 0, 800, 560});
+    }
+    void TearDown() override {
+        if (main && main->IsWindow()) main->DestroyWindow();
+        main.reset();
+        g_OpenViews.Reset();
+        ResetViewServices();
+        DecoderHooks() = {};
+        GetExtFrameHooks() = {};
+        GetMainFrameReplyHooks() = {};
+        g_RepaintStatusQuotes = nullptr;
+        g_MainFrameReady = 0;
+        g_GridColumnsDirty = 0;
+        g_pRequestBuffer = nullptr;
+        g_HostNewProtocol = 0;
+        g_MainHostOnline = 0;
+        conn->Disconnect();
+        ResetLoginSession();
+        commtest::CommTest::TearDown();
+    }
+    // The quote-grid's own row requests (tag 10) the host has seen.
+    std::vector<hostsim::ReceivedRequest> GridRequests() const {
+        std::vector<hostsim::ReceivedRequest> out;
+        for (const hostsim::ReceivedRequest& r : host.Requests())
+            if (r.code() == reqcode::kListNew && r.header.tag == 10) out.push_back(r);
+        return out;
+    }
+    // What act made the grid ask for at once (the loop run until it is quiet).
+    std::size_t RequestsOf(const std::function<void()>& act) {
+        const std::size_t before = GridRequests().size();
+        act();
+        commtest::PumpUntil([&] { return GridRequests().size() > before; }, 1000);
+        commtest::PumpFor(100);
+        return GridRequests().size() - before;
+    }
+    // Puts another view in front and marks the grid's columns changed.
+    void Behind() {
+        ASSERT_NE(OpenViewByDocName("Txt"), nullptr);
+        commtest::PumpFor(30);
+        g_GridColumnsDirty = 1;
+    }
+
+    storetest::StoreEnv env;
+    std::shared_ptr<hostsim::SyntheticMarket> market;
+    RequestBuffer rb;
+    DocTemplateList templates;
+    std::unique_ptr<CMainFrame> main;
+};
+
+// A grid behind another view whose columns changed meanwhile asks for its rows
+// when it is activated; found for new content it does not ask for the list it
+// leaves, and its next request is for the new list.
+TEST_F(GridContentTest, AGridFoundForNewContentDoesNotAskForTheListItLeaves) {
+    auto* grid = dynamic_cast<CGridView*>(OpenViewByDocName("Grid"));
+    ASSERT_NE(grid, nullptr);
+    commtest::PumpFor(50);
+    Behind();
+    EXPECT_EQ(RequestsOf([] { FindOrOpenView("Grid"); }), 1u) << "plain activation: the changed columns";
+    EXPECT_EQ(g_GridColumnsDirty, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int category;
+    };
+    const Case cases[] = {
+        {"SwitchView kind 1 (quick number n: category n - 1)", [] { SwitchView(1, 1); }, 0},
+        {"a category menu command", [this] { main->ExecuteCommand(32845 + 2); }, 2},
+        {"UM_OPEN_FUNCTION kind 1", [this] { main->SendMessage(UM_OPEN_FUNCTION, 1, 6); }, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Behind();
+        EXPECT_EQ(RequestsOf(c.act), 0u);
+        EXPECT_EQ(g_OpenViews.CurrentView(), grid) << "the grid found, not a second one";
+        EXPECT_EQ(grid->Unit()->Category(), c.category);
+        // Its refresh tick asks once, for the rows of the new list.
+        const std::size_t before = GridRequests().size();
+        grid->SendMessage(WM_TIMER, 1, 0);
+        ASSERT_TRUE(commtest::PumpUntil([&] { return GridRequests().size() > before; }, 3000));
+        commtest::PumpFor(50);
+        const std::vector<hostsim::ReceivedRequest> all = GridRequests();
+        ASSERT_EQ(all.size(), before + 1);
+        std::vector<std::uint16_t> rows(4000);
+        rows.resize(static_cast<std::size_t>(grid->GetStockList(rows.data(), 4000)));
+        ASSERT_FALSE(rows.empty());
+        const InstrumentRecord* first = env.store->GetStockByIndex(rows[0]);
+        ASSERT_NE(first, nullptr);
+        const std::vector<std::uint8_t>& body = all.back().body;
+        ASSERT_GE(body.size(), 12u + 7u);
+        EXPECT_EQ(body[12], first->market);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&body[13]), 6), std::string(first->code, 6));
+    }
+}
+
+}  // namespace
