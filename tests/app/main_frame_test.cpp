@@ -1152,20 +1152,21 @@ TEST_F(FrameLoopbackTest, NoticeStampsAskForTheNoteThenTheUrgentNotice) {
 
 }  // namespace
 
-// ---- The grid view found for new content, over loopback ------------------------------------------
+// ---- The frame on the simulated host with a store: the grid found for new content, the refresh worker
 
 #include "../core/store_fixture.h"
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
 #include "comm/login_session.h"
 #include "comm/request_catalogue.h"
+#include "comm/refresh_jobs.h"
 #include "grid/quote_grid_unit.h"
 #include "hostsim/synthetic_market.h"
 #include "units/views/grid_view.h"
 
 namespace {
 
-class GridContentTest : public commtest::CommTest {
+class FrameOnHostTest : public commtest::CommTest {
 protected:
     void SetUp() override {
         commtest::CommTest::SetUp();
@@ -1244,7 +1245,7 @@ protected:
 // A grid behind another view whose columns changed meanwhile asks for its rows
 // when it is activated; found for new content it does not ask for the list it
 // leaves, and its next request is for the new list.
-TEST_F(GridContentTest, AGridFoundForNewContentDoesNotAskForTheListItLeaves) {
+TEST_F(FrameOnHostTest, AGridFoundForNewContentDoesNotAskForTheListItLeaves) {
     auto* grid = dynamic_cast<CGridView*>(OpenViewByDocName("Grid"));
     ASSERT_NE(grid, nullptr);
     commtest::PumpFor(50);
@@ -1284,6 +1285,53 @@ TEST_F(GridContentTest, AGridFoundForNewContentDoesNotAskForTheListItLeaves) {
         EXPECT_EQ(body[12], first->market);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&body[13]), 6), std::string(first->code, 6));
     }
+}
+
+// A quote job queued with the frame's table is taken by the worker the frame
+// made; its request carries kind 11, and only the frame's routing of that
+// reply to the worker lets the job end with its completion message.
+class CompletionSink : public plat::Window {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == kDone) done.push_back(wp);
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    static constexpr UINT kDone = WM_USER + 0x321;
+    std::vector<WPARAM> done;
+};
+
+TEST_F(FrameOnHostTest, AQueuedQuoteJobEndsThroughTheFramesRouting) {
+    ASSERT_NE(g_pRefreshJobs, nullptr);
+    ASSERT_NE(g_pRefreshHqDlg, nullptr);
+    CompletionSink sink;
+    ASSERT_TRUE(sink.CreateEx(0, "qova_job_sink", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr));
+    const hostsim::SynthInstrument& a = market->Exchange(0)[10];
+    const hostsim::SynthInstrument& b = market->Exchange(1)[12];
+    const std::vector<std::int16_t> list = {static_cast<std::int16_t>(env.store->GetIndexByCode(a.code, 0)),
+                                            static_cast<std::int16_t>(env.store->GetIndexByCode(b.code, 1))};
+    ASSERT_GE(list[0], 0);
+    ASSERT_GE(list[1], 0);
+    const int routed = main->RoutedReplies();
+    const std::size_t asked = host.CountCode(reqcode::kListNew);
+    ASSERT_EQ(g_pRefreshJobs->AddJob(sink.hwnd(), CompletionSink::kDone, 77, 0, kJobQuotes, list.data(), 2,
+                                     kJobModeNormal, nullptr, nullptr),
+              1);
+    loop->AdvanceTime(kRefreshTickMs);
+    ASSERT_TRUE(commtest::PumpUntil([&] { return !sink.done.empty(); }, 5000)) << "the job never ended";
+    EXPECT_EQ(sink.done, std::vector<WPARAM>{77});
+    EXPECT_GT(main->RoutedReplies(), routed) << "through the frame";
+    // The host was asked with the worker's kind, and the rows went into the store.
+    bool kindEleven = false;
+    for (const hostsim::ReceivedRequest& r : host.Requests())
+        if (r.code() == reqcode::kListNew && (r.header.seqId >> 10) == kRefreshSeqKind) kindEleven = true;
+    EXPECT_TRUE(kindEleven);
+    EXPECT_GT(host.CountCode(reqcode::kListNew), asked);
+    for (std::int16_t index : list) {
+        QuoteRecord q{};
+        ASSERT_TRUE(env.store->GetCurrentQuote(env.store->GetStockByIndex(index), &q));
+        EXPECT_GT(q.last, 0.0f) << index;
+    }
+    sink.DestroyWindow();
 }
 
 }  // namespace
