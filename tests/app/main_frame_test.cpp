@@ -1335,3 +1335,124 @@ TEST_F(FrameOnHostTest, AQueuedQuoteJobEndsThroughTheFramesRouting) {
 }
 
 }  // namespace
+
+// ---- The extended host's login reply inside the receive thread's send ------------------------------
+
+#include "comm/ext_host.h"
+#include "comm/request_ids.h"
+#include "hostsim/ext_host.h"
+
+namespace {
+
+class ViewOfClass : public plat::Window {
+public:
+    explicit ViewOfClass(const char* cls) : cls_{cls, plat::Window::StaticClass(), nullptr} {}
+    const plat::RuntimeClass* GetRuntimeClass() const override { return &cls_; }
+    bool Open() { return CreateEx(0, "qova_class_view", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr); }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_HOST_RECONNECTED) ++reconnected;
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    int reconnected = 0;
+
+private:
+    plat::RuntimeClass cls_;
+};
+
+class ExtLoginOnFrameTest : public commtest::CommTest {
+protected:
+    void Start(const hostsim::ExtHostOptions& o) {
+        RegisterProgramResources();
+        g_OpenViews.Reset();
+        ext = std::make_unique<hostsim::ExtHost>(o);
+        ASSERT_TRUE(ext->Start());
+        extConn = std::make_unique<QuoteConnection>(1);
+        g_pExtHostConn = extConn.get();
+        extConn->SetHost("127.0.0.1", ext->port());
+        const std::size_t before = frame.socketEvents.size();
+        ASSERT_EQ(extConn->Connect(), 1);
+        ASSERT_EQ(WaitConnectCode(before), kConnectDone);
+        ASSERT_EQ(CompleteHostConnect(1, kConnectDone), 1);
+        ASSERT_TRUE(extConn->StartThreads());
+        g_ExtHostOnline = 1;
+        g_ExtHostState = 2;
+        ASSERT_EQ(rb.Init(), 1);
+        g_pRequestBuffer = &rb;
+        g_pConnectDlg = nullptr;
+        InstallFrameViewServices();
+        main = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(main->Create("穹岱汐", false));
+        ASSERT_TRUE(com.Open());
+        g_OpenViews.AddView("分析图", &com);
+        ASSERT_EQ(g_OpenViews.CurrentView(), &com);
+    }
+    // The login as the frame sends it: its own id (kind 0) and tag 101.
+    void Login() {
+        g_RequestSeqId = Id(0, 5);
+        g_RequestTag = 101;
+        ASSERT_EQ(ExtHostLogin(), 1);
+    }
+    void TearDown() override {
+        if (main && main->IsWindow()) main->DestroyWindow();
+        main.reset();
+        g_OpenViews.Reset();
+        ResetViewServices();
+        DecoderHooks() = {};
+        GetExtFrameHooks() = {};
+        GetMainFrameReplyHooks() = {};
+        g_RepaintStatusQuotes = nullptr;
+        g_MainFrameReady = 0;
+        if (extConn) extConn->Disconnect();
+        g_pExtHostConn = nullptr;
+        extConn.reset();
+        ext.reset();
+        g_pRequestBuffer = nullptr;
+        g_ExtHostOnline = 0;
+        g_ExtHostState = 0;
+        ResetExtHostSession();
+        commtest::CommTest::TearDown();
+    }
+
+    std::unique_ptr<hostsim::ExtHost> ext;
+    std::unique_ptr<QuoteConnection> extConn;
+    RequestBuffer rb;
+    std::unique_ptr<CMainFrame> main;
+    ViewOfClass com{"CComView"};
+};
+
+TEST_F(ExtLoginOnFrameTest, AnAcceptedLoginHasTheActiveCompositeViewAskAgain) {
+    Start({});
+    g_ExtHostVersion = 0;
+    Login();
+    ASSERT_TRUE(commtest::PumpUntil([&] { return com.reconnected > 0; })) << "no UM_HOST_RECONNECTED";
+    commtest::PumpFor(50);
+    EXPECT_EQ(com.reconnected, 1);
+    EXPECT_FLOAT_EQ(g_ExtHostVersion, 2.18f) << "the login reply was decoded";
+    EXPECT_EQ(g_ExtHostOnline.load(), 1);
+    EXPECT_TRUE(extConn->IsConnected());
+}
+
+// A refused login drops the link from within the receive thread's own send: the
+// thread is released, the link is closed, and the frame goes on routing.
+TEST_F(ExtLoginOnFrameTest, ARefusedLoginDropsTheLinkFromInsideItsOwnDelivery) {
+    hostsim::ExtHostOptions o;
+    o.refuseText = "拒绝登录";
+    Start(o);
+    const int routed = main->RoutedReplies();
+    Login();
+    ASSERT_TRUE(commtest::PumpUntil([&] { return !extConn->IsConnected(); })) << "the link stays";
+    EXPECT_EQ(g_ExtHostOnline.load(), 0);
+    EXPECT_EQ(g_ExtHostState, 0);
+    EXPECT_EQ(com.reconnected, 0);
+    EXPECT_EQ(main->RoutedReplies(), routed) << "nothing forwarded";
+    // The frame still routes: a hand-made kind-2 reply reaches the composite view's class.
+    std::vector<std::string> log;
+    StandIn view{"CComView", &log};
+    ASSERT_TRUE(view.Open("later"));
+    g_OpenViews.AddView("分析图", &view);
+    PutReply(0, Id(2), 0x0103, {1, 2});
+    main->SendMessage(UM_REPLY_ARRIVED, 0);
+    EXPECT_EQ(log, std::vector<std::string>{"later"});
+}
+
+}  // namespace
