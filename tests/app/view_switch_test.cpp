@@ -47,6 +47,7 @@
 #include "quotes/kqs_set_dlg.h"
 #include "config_fixture.h"
 #include "controls/frame_hooks.h"
+#include "controls/tabbed_bar.h"
 #include "core/frame_messages.h"
 #include "core/market_category_hooks.h"
 #include "core/message_box.h"
@@ -623,6 +624,80 @@ TEST_F(ViewSwitchTest, InformationKindsFillTheirSlots) {
     EXPECT_EQ(g_Log.back().view, "WebInfo");
     EXPECT_EQ(g_Log.back().msg, UM_INFO_PAGE_2133);
     EXPECT_EQ(tabs, (std::vector<int>{6})) << "kind 5 with a negative item shows no tab";
+}
+
+TEST_F(ViewSwitchTest, EveryInformationKindFillsTheCjzxSlotAndShowsItsContent) {
+    Open("Com");
+    g_Answers["Com"].stock = 10;
+    for (int kind : {4, 6, 7, 8}) {
+        SCOPED_TRACE(kind);
+        g_CjzxSlot = {};
+        g_Log.clear();
+        frame->SendMessage(UM_OPEN_FUNCTION, static_cast<WPARAM>(kind), 100 + kind);
+        EXPECT_EQ(g_CjzxSlot.code, "600000");
+        EXPECT_EQ(CountOf(nav_class::kCjzx), 1) << "found again, not opened twice";
+        ASSERT_FALSE(g_Log.empty());
+        EXPECT_EQ(g_Log.back().view, "Cjzx");
+        EXPECT_EQ(g_Log.back().msg, UM_SHOW_INFO_CONTENT);
+        EXPECT_EQ(g_Log.back().lp, 100 + kind);
+        ActivateViewFrame(FindOpenView("Com"));
+    }
+    EXPECT_EQ(CountOf(nav_class::kWebInfo), 0) << "kinds 4, 6-8 are not the web view's";
+}
+
+// A page of the side bar that counts the information-function notices it gets.
+class InfoFuncPage : public plat::Window {
+public:
+    static plat::Object* Create() { return new InfoFuncPage; }
+    static const plat::RuntimeClass* StaticClass() {
+        static const plat::RuntimeClass rc{"InfoFuncPage", plat::Window::StaticClass(), &Create};
+        return &rc;
+    }
+    const plat::RuntimeClass* GetRuntimeClass() const override { return StaticClass(); }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_SHOW_INFO_FUNC) ++seen;
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    static inline int seen = 0;
+};
+
+TEST_F(ViewSwitchTest, SidePaneTabsTellThePagesFirstUnlessThePaneIsRestored) {
+    TabControlBar& side = frame->SideBar();
+    ASSERT_TRUE(side.AddPage("记录", InfoFuncPage::StaticClass(), FALSE));
+    const int mineAt = side.GetPageCount() - 1;
+    std::unique_ptr<plat::Window> mine(side.GetPage(mineAt));
+    ASSERT_TRUE(GetViewServices().showSidePaneTab);
+    struct Case {
+        const char* what;
+        int restore, kind;
+        int atOnce, afterPump;
+    };
+    const Case cases[] = {
+        {"a tab kind: sent", 0, 2, 1, 1},
+        {"the trading pane: posted", 0, 9, 0, 1},
+        {"restore pane on: none", 1, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->ShowControlBar(&side, false, false);
+        Pump();
+        InfoFuncPage::seen = 0;
+        g_RestorePane = c.restore;
+        GetViewServices().showSidePaneTab(c.kind);
+        EXPECT_EQ(InfoFuncPage::seen, c.atOnce);
+        Pump();
+        EXPECT_EQ(InfoFuncPage::seen, c.afterPump);
+        const int page = frame->SideBarPage(c.kind);
+        if (page >= 0) {
+            EXPECT_TRUE(side.IsWindowVisible()) << "a hidden side bar is shown";
+            EXPECT_EQ(side.GetCurrentPage(), page);
+        } else {
+            EXPECT_FALSE(side.IsWindowVisible()) << "no tab of the kind: nothing selected";
+        }
+    }
+    g_RestorePane = 0;
+    side.RemovePage(mineAt);
+    mine->DestroyWindow();
 }
 
 // ---- Function numbers -----------------------------------------------------------------------------
