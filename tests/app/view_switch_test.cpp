@@ -944,6 +944,29 @@ TEST_F(ViewSwitchTest, PlayWithOnlySystemPagesMarkedTakesNoStep) {
     plat::EventLoop::Get().UseRealTime();
 }
 
+TEST_F(ViewSwitchTest, ThePlayIntervalIsKeptBetweenTwoSecondsAndAnHour) {
+    plat::EventLoop::Get().UseVirtualTime();
+    AddPage("u0", 0, 1);
+    answer = IDYES;
+    const std::pair<int, std::int64_t> cases[] = {{0, 2}, {1, 2}, {7, 7}, {3600, 3600}, {5000, 3600}};
+    for (const auto& [configured, seconds] : cases) {
+        SCOPED_TRACE(configured);
+        g_Log.clear();
+        g_PadPlaySeconds = configured;
+        frame->ExecuteCommand(nav_cmd::kPlayLayouts);
+        ASSERT_TRUE(LayoutPlaying());
+        EXPECT_EQ(LayoutCommands().size(), 1u) << "the first step at once";
+        plat::EventLoop::Get().AdvanceTime(seconds * 1000 - 1);
+        EXPECT_EQ(LayoutCommands().size(), 1u) << "not before the interval";
+        plat::EventLoop::Get().AdvanceTime(1);
+        EXPECT_EQ(LayoutCommands().size(), 2u) << "the next step after it";
+        frame->ExecuteCommand(nav_cmd::kPlayLayouts);  // stops
+        ASSERT_FALSE(LayoutPlaying());
+    }
+    plat::EventLoop::Get().UseRealTime();
+    g_PadPlaySeconds = 0;
+}
+
 TEST_F(ViewSwitchTest, NewBlankLayoutWritesTheScratchPage) {
     frame->ExecuteCommand(nav_cmd::kNewBlankLayout);
     const std::string file = qtest::ReadFile(home / "pad/tmp.spo");
