@@ -19,6 +19,7 @@
 #include "app/open_views.h"
 #include "blocks/client_notify.h"
 #include "comm/comm_globals.h"
+#include "comm/comm_settings_dlg.h"
 #include "comm/login_session.h"
 #include "comm/protocol_constants.h"
 #include "comm/ext_host.h"
@@ -506,6 +507,66 @@ TEST_F(FrameTest, CreationOrderAndWhatItMakes) {
     EXPECT_EQ(g_pRefreshHqDlg, nullptr);
     EXPECT_FALSE(GetViewServices().recalcFrameLayout);
     g_BOSSKEY = 0;
+}
+
+// Records the creation's own messages and keeps them from running the rest of the start.
+class StartFrame : public CMainFrame {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        switch (msg) {
+        case UM_FRAME_STARTED: seen.push_back("started"); return 0;
+        case UM_FRAME_STARTED2: seen.push_back("started2"); return 0;
+        case UM_REQUEST_VIEW_QUOTES: seen.push_back("view quotes " + std::to_string(wp)); return 0;
+        case UM_CONNECT_EXT_HOST: seen.push_back("extended host"); return 0;
+        case WM_COMMAND:
+            if (LOWORD(wp) == kCmdConnectInfoHost) {
+                seen.push_back("information host");
+                return 0;
+            }
+            break;
+        default: break;
+        }
+        return CMainFrame::WindowProc(msg, wp, lp);
+    }
+};
+
+TEST_F(FrameTest, TheStartsMessagesInTheirOrderAndTheExtendedHostWhenItIsUsed) {
+    struct Case {
+        const char* what;
+        int online, autoInfo, hasDS, useDS, extEdition;
+        std::vector<std::string> posted;  // after the two sent quote requests
+    };
+    const Case cases[] = {
+        {"HasDS and UseDS", 1, 1, 1, 1, 0, {"started", "information host", "extended host", "started2"}},
+        {"HasDS without UseDS", 1, 1, 1, 0, 0, {"started", "information host", "started2"}},
+        {"the extended edition", 1, 0, 0, 0, 1, {"started", "extended host", "started2"}},
+        {"offline", 0, 1, 1, 1, 1, {"started", "started2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_MainHostOnline = c.online;
+        g_AutoConnectInfo = c.autoInfo;
+        g_HasDS = c.hasDS;
+        g_AutoConnectExt = c.useDS;
+        g_ExtVersionOn = c.extEdition;
+        auto f = std::make_unique<StartFrame>();
+        ASSERT_TRUE(f->Create("穹岱汐", false));
+        // The status-bar quotes are asked for inside the creation, the rest is posted.
+        EXPECT_EQ(f->seen, (std::vector<std::string>{"view quotes 0", "view quotes 1"}));
+        plat::EventLoop::Get().PumpMessages();
+        std::vector<std::string> want = {"view quotes 0", "view quotes 1"};
+        want.insert(want.end(), c.posted.begin(), c.posted.end());
+        EXPECT_EQ(f->seen, want);
+        f->DestroyWindow();
+    }
+    g_MainHostOnline = 0;
+    g_AutoConnectInfo = 0;
+    g_HasDS = 0;
+    g_AutoConnectExt = 0;
+    g_ExtVersionOn = 0;
 }
 
 TEST_F(FrameTest, ItsOwnMessages) {
