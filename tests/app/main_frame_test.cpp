@@ -70,9 +70,11 @@ public:
             if (log_) log_->push_back(name_);
             return 0;
         }
+        if (msg == UM_ALERT_FIRED || msg == UM_STOCK_STATS_UPDATED) posted.emplace_back(msg, wp);
         return plat::Window::WindowProc(msg, wp, lp);
     }
     std::vector<std::uint8_t> seen;
+    std::vector<std::pair<UINT, WPARAM>> posted;
 
 private:
     plat::RuntimeClass cls_;
@@ -832,6 +834,46 @@ TEST_F(RouterTest, MarketEventRepliesSetTheNextNumberOfTheirKind) {
     Send(0);
     EXPECT_EQ(g_BigOrderEvents.nextId[1], 42) << "an empty reply changes nothing";
     ResetMarketEvents();
+}
+
+// Main-force events with a big-order unit open, and list data: the composite
+// views of both kinds are told, in registry order, and no other view.
+TEST_F(RouterTest, EventsAndListDataAreTheCompositeViewsOfBothKinds) {
+    ResetMarketEvents();
+    std::vector<std::uint8_t> body = {1, 0};
+    std::vector<std::uint8_t> r(32, 0);
+    const std::uint32_t id = 9;
+    std::memcpy(r.data() + kMarketEventIdAt, &id, 4);
+    body.insert(body.end(), r.begin(), r.end());
+    PutReply(0, Id(0), 45, body);
+    Send(0);
+    plat::EventLoop::Get().PumpMessages();
+    for (StandIn* v : {&com1, &com2, &layout, &grid, &txt}) EXPECT_TRUE(v->posted.empty()) << "no big-order unit open";
+    g_BigOrderUnitsOpen[1] = 1;
+    PutReply(0, Id(0), 46, body);
+    Send(0);
+    plat::EventLoop::Get().PumpMessages();
+    const std::vector<std::pair<UINT, WPARAM>> fired = {{UM_ALERT_FIRED, 0}};
+    EXPECT_EQ(com1.posted, fired);
+    EXPECT_EQ(com2.posted, fired);
+    EXPECT_EQ(layout.posted, fired);
+    EXPECT_TRUE(grid.posted.empty());
+    EXPECT_TRUE(txt.posted.empty());
+    g_BigOrderUnitsOpen[1] = 0;
+    ResetMarketEvents();
+    // The list data's indexes go out through the frame's own hook.
+    for (StandIn* v : {&com1, &com2, &layout}) v->posted.clear();
+    ASSERT_TRUE(GetMainFrameReplyHooks().postToComViews);
+    for (WPARAM index : {WPARAM{5}, WPARAM{9}, WPARAM{2}})
+        GetMainFrameReplyHooks().postToComViews(UM_STOCK_STATS_UPDATED, index, 0);
+    plat::EventLoop::Get().PumpMessages();
+    const std::vector<std::pair<UINT, WPARAM>> stats = {
+        {UM_STOCK_STATS_UPDATED, 5}, {UM_STOCK_STATS_UPDATED, 9}, {UM_STOCK_STATS_UPDATED, 2}};
+    EXPECT_EQ(com1.posted, stats);
+    EXPECT_EQ(layout.posted, stats);
+    EXPECT_EQ(com2.posted, stats);
+    EXPECT_TRUE(grid.posted.empty());
+    EXPECT_TRUE(txt.posted.empty());
 }
 
 // ---- Services to the connection layer ---------------------------------------------------------
