@@ -1262,7 +1262,12 @@ TEST_F(FrameLoopbackTest, NoticeStampsAskForTheNoteThenTheUrgentNotice) {
 #include "app/navigation/view_switch.h"
 #include "comm/login_session.h"
 #include "comm/request_catalogue.h"
+#include "app/color_scheme.h"
+#include "blocks/blocks_services.h"
+#include "blocks/user_blocks.h"
 #include "comm/refresh_jobs.h"
+#include "core/market_category_hooks.h"
+#include "controls/view_colors.h"
 #include "grid/quote_grid_unit.h"
 #include "hostsim/synthetic_market.h"
 #include "units/views/grid_view.h"
@@ -1388,6 +1393,59 @@ TEST_F(FrameOnHostTest, AGridFoundForNewContentDoesNotAskForTheListItLeaves) {
         EXPECT_EQ(body[12], first->market);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&body[13]), 6), std::string(first->code, 6));
     }
+}
+
+// The scheme switch with the grid active goes through the receiver the analysis
+// views install: the grid is refreshed (its list built again, so an instrument
+// added to 自选股 meanwhile shows) and no other view is told.
+class SchemeCounter : public plat::Window {
+public:
+    explicit SchemeCounter(const char* cls) : cls_{cls, plat::Window::StaticClass(), nullptr} {}
+    const plat::RuntimeClass* GetRuntimeClass() const override { return &cls_; }
+    bool Open() { return CreateEx(0, "qova_scheme_counter", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr); }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_SCHEME_CHANGED) ++told;
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    int told = 0;
+
+private:
+    plat::RuntimeClass cls_;
+};
+
+TEST_F(FrameOnHostTest, TheSchemeSwitchRefreshesTheActiveGridAloneThroughItsReceiver) {
+    qtest::TempDir home;
+    const std::string savedHome = g_HomePath;
+    g_HomePath = home.str();
+    ASSERT_TRUE(plat::CreateFolders(plat::JoinPath(g_HomePath, "blocknew")));
+    ResetUserBlocks();
+    const MarketCategoryHooks savedCategories = GetMarketCategoryHooks();
+    InstallBlocksServices();  // 自选股 read from its file
+    ResetViewColorReceivers();
+    InstallAnalysisViews();
+    SchemeCounter com{"CComView"};
+    ASSERT_TRUE(com.Open());
+    g_OpenViews.AddView("分析图", &com);
+    auto* grid = dynamic_cast<CGridView*>(OpenViewByDocName("Grid"));
+    ASSERT_NE(grid, nullptr);
+    commtest::PumpFor(30);
+    SwitchView(1, 16);  // 自选股
+    ASSERT_EQ(grid->Unit()->Category(), 15);
+    ASSERT_EQ(g_OpenViews.CurrentView(), grid);
+    const int before = grid->Unit()->GetRowCount();
+    const int index = env.store->GetIndexByCode(market->Exchange(0)[20].code, 0);
+    ASSERT_EQ(AddStockToZxg(index), 1);
+    ASSERT_EQ(grid->Unit()->GetRowCount(), before) << "nothing rebuilt yet";
+    ApplyColorScheme(1, 1);
+    EXPECT_EQ(grid->Unit()->GetRowCount(), before + 1) << "refreshed: its list built again";
+    EXPECT_EQ(com.told, 0) << "only the active view";
+    // Without the flag every view is told.
+    ApplyColorScheme(1, 0);
+    EXPECT_EQ(com.told, 1);
+    ResetViewColorReceivers();
+    GetMarketCategoryHooks() = savedCategories;
+    ResetUserBlocks();
+    g_HomePath = savedHome;
 }
 
 // A quote job queued with the frame's table is taken by the worker the frame
