@@ -1574,10 +1574,12 @@ TEST_F(ViewSwitchTest, EveryCatalogueWindowHasItsSlot) {
         EXPECT_TRUE(w->IsWindowVisible());
         frame->ExecuteCommand(c.command);
         EXPECT_EQ(ToolWindowOf(c.slot), w) << "one window";
-        // Its close tells the frame, which forgets it.
+        // Its close tells the frame, which destroys and forgets it.
+        const HWND h = w->hwnd();
         w->SendMessage(WM_COMMAND, IDCANCEL, 0);
         Pump();
         EXPECT_EQ(ToolWindowOf(c.slot), nullptr);
+        EXPECT_EQ(plat::Window::FromHandle(h), nullptr) << "destroyed";
     }
     // Function numbers 913 and 917 reach their windows.
     SwitchView(0, 913);
