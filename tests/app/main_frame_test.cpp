@@ -515,6 +515,7 @@ TEST_F(FrameTest, CreationOrderAndWhatItMakes) {
 class StartFrame : public CMainFrame {
 public:
     std::vector<std::string> seen;
+    std::vector<WPARAM> extConnectWp;
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
@@ -522,7 +523,10 @@ protected:
         case UM_FRAME_STARTED: seen.push_back("started"); return 0;
         case UM_FRAME_STARTED2: seen.push_back("started2"); return 0;
         case UM_REQUEST_VIEW_QUOTES: seen.push_back("view quotes " + std::to_string(wp)); return 0;
-        case UM_CONNECT_EXT_HOST: seen.push_back("extended host"); return 0;
+        case UM_CONNECT_EXT_HOST:
+            seen.push_back("extended host");
+            extConnectWp.push_back(wp);
+            return 0;
         case WM_COMMAND:
             if (LOWORD(wp) == kCmdConnectInfoHost) {
                 seen.push_back("information host");
@@ -569,6 +573,62 @@ TEST_F(FrameTest, TheStartsMessagesInTheirOrderAndTheExtendedHostWhenItIsUsed) {
     g_HasDS = 0;
     g_AutoConnectExt = 0;
     g_ExtVersionOn = 0;
+}
+
+// The extended host's code-table stamps (tag 40): compared with the cached table
+// at most once in five minutes; stale tables drop the link and ask for it again
+// with the reload flag, once the receive thread's send is over (posted).
+TEST_F(FrameTest, StaleExtendedTablesDropTheLinkAtMostOnceInFiveMinutes) {
+    qtest::TempDir home;
+    const std::string savedHome = g_HomePath;
+    g_HomePath = home.str();
+    ASSERT_TRUE(plat::CreateFolders(plat::JoinPath(g_HomePath, "hq_cache")));
+    ExtCodeHeader cached{};
+    cached.codeStamp = 4242;
+    cached.timeStamp = 77;
+    cached.codeCount = 60;
+    cached.timeCount = 9;
+    const std::string cacheFile = plat::JoinPath(g_HomePath, "hq_cache/ds_code.dat");
+    ASSERT_TRUE(plat::WriteFileReplace(cacheFile, std::string(reinterpret_cast<const char*>(&cached), sizeof cached)));
+    plat::EventLoop::Get().UseVirtualTime();
+    auto f = std::make_unique<StartFrame>();
+    ASSERT_TRUE(f->Create("穹岱汐", false));
+    plat::EventLoop::Get().PumpMessages();
+    f->seen.clear();
+    auto stamps = [&](std::uint32_t codeStamp) {
+        ExtCodeHeader h = cached;
+        h.codeStamp = codeStamp;
+        std::vector<std::uint8_t> b(sizeof h);
+        std::memcpy(b.data(), &h, sizeof h);
+        PutReply(1, Id(0), 40, b);
+        f->SendMessage(UM_REPLY_ARRIVED, 1);
+        plat::EventLoop::Get().PumpMessages();
+    };
+    g_ExtHostOnline = 1;
+    g_ExtHostState = 2;
+    plat::EventLoop::Get().AdvanceTime(static_cast<std::int64_t>(kExtTableCheckMs));
+    stamps(4242);
+    EXPECT_EQ(g_ExtHostOnline.load(), 1) << "the cached tables are the host's";
+    EXPECT_TRUE(f->seen.empty());
+    plat::EventLoop::Get().AdvanceTime(60'000);
+    stamps(9999);
+    const std::uint32_t stored = g_ExtCodeHeader.codeStamp;  // a packed field
+    EXPECT_EQ(stored, 9999u) << "stored";
+    EXPECT_EQ(g_ExtHostOnline.load(), 1) << "a minute after the last pass: not compared";
+    EXPECT_TRUE(f->seen.empty());
+    EXPECT_TRUE(plat::FileExists(cacheFile));
+    plat::EventLoop::Get().AdvanceTime(static_cast<std::int64_t>(kExtTableCheckMs));
+    stamps(9999);
+    EXPECT_EQ(g_ExtHostOnline.load(), 0) << "stale: the link is dropped";
+    EXPECT_EQ(g_ExtHostState, 0);
+    EXPECT_EQ(f->seen, std::vector<std::string>{"extended host"});
+    EXPECT_EQ(f->extConnectWp, std::vector<WPARAM>{1}) << "with the reload flag";
+    EXPECT_FALSE(plat::FileExists(cacheFile)) << "the stale cache goes";
+    f->DestroyWindow();
+    plat::EventLoop::Get().UseRealTime();
+    g_ExtCodeReload = 0;
+    g_ExtTimeReload = 0;
+    g_HomePath = savedHome;
 }
 
 TEST_F(FrameTest, ItsOwnMessages) {
