@@ -40,6 +40,8 @@
 #include "controls/region_tab_bar.h"
 #include "controls/status_bar.h"
 #include "controls/tabbed_bar.h"
+#include "controls/sidebar_hooks.h"
+#include "platform/menu.h"
 #include "controls/tooltips.h"
 #include "controls/ui_options.h"
 #include "core/frame_messages.h"
@@ -629,6 +631,39 @@ TEST_F(FrameTest, StaleExtendedTablesDropTheLinkAtMostOnceInFiveMinutes) {
     g_ExtCodeReload = 0;
     g_ExtTimeReload = 0;
     g_HomePath = savedHome;
+}
+
+// Services the frame registers for the layers below, used as they use them.
+TEST_F(FrameTest, TheBarsMenusTheActiveCompositeViewAndTheViewQuotesOfTheServices) {
+    InstallFrameViewServices();
+    auto f = std::make_unique<StartFrame>();
+    ASSERT_TRUE(f->Create("穹岱汐", false));
+    plat::EventLoop::Get().PumpMessages();
+    // Any menu of the program's resources, by id.
+    ASSERT_TRUE(GetSideBarHooks().loadMenu);
+    plat::Menu main, markets;
+    ASSERT_TRUE(GetSideBarHooks().loadMenu(128, main));
+    ASSERT_GT(main.GetMenuItemCount(), 0);
+    EXPECT_EQ(main.GetMenuString(0, MF_BYPOSITION), "系统(&S)");
+    ASSERT_TRUE(GetSideBarHooks().loadMenu(555, markets));
+    EXPECT_EQ(markets.GetMenuString(0, MF_BYPOSITION), " 系统 ");
+    // The active composite view, only while its window lives.
+    ASSERT_TRUE(GetSideBarHooks().activeComView);
+    EXPECT_EQ(GetSideBarHooks().activeComView(), nullptr);
+    StandIn com{"CComView"}, grid{"CGridView"};
+    ASSERT_TRUE(com.Open("com"));
+    ASSERT_TRUE(grid.Open("grid"));
+    GetViewServices().addView("分析图", &com);
+    GetViewServices().addView("行情报价", &grid);
+    EXPECT_EQ(GetSideBarHooks().activeComView(), &com) << "the last active composite view, not the grid";
+    com.DestroyWindow();
+    EXPECT_EQ(GetSideBarHooks().activeComView(), nullptr) << "a view gone";
+    // The extended tables ask the frame for the status-bar quotes (wParam 0).
+    f->seen.clear();
+    ASSERT_TRUE(GetExtTableHooks().requestViewQuotes);
+    GetExtTableHooks().requestViewQuotes();
+    EXPECT_EQ(f->seen, std::vector<std::string>{"view quotes 0"}) << "sent, at once";
+    f->DestroyWindow();
 }
 
 TEST_F(FrameTest, ItsOwnMessages) {
