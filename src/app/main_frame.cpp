@@ -278,7 +278,9 @@ void CMainFrame::EnableDockingEx(DWORD style, bool layoutBars) { bars_.EnableDoc
 // The part of the creation that follows the bars: the frame becomes the main
 // window, its workers and shared objects are made, and the first requests go out.
 void CMainFrame::CreateFrameObjects() {
-    extInUse_ = ApplyExtHostFlags(false, false, false);
+    // The login's grant and its own wish for the extended market are not carried
+    // by our login records; syscomm.ini's UseDS is.
+    extInUse_ = ApplyExtHostFlags(false, g_AutoConnectExt != 0, false);
     BuildSideBarPageTable(sidePages_, &sideTitles_);
     StartFrameTimers();
     g_MainFrameReady = 1;

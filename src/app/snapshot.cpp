@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "core/records.h"
+#include "core/ui_utils.h"
 #include "platform/bitmap.h"
 #include "platform/modal.h"
 #include "platform/paths.h"
@@ -58,6 +59,23 @@ ShownRows RowsOf(plat::View* view) {
     return out;
 }
 
+// The last price of a row's instrument, 0 while it has none.
+float LastPrice(int market, const char* code, std::size_t n, InstrumentRecord** record = nullptr) {
+    if (!g_pStockDataManager) return 0;
+    const std::string c = Field(code, n);
+    InstrumentRecord* r = c.empty() ? nullptr : g_pStockDataManager->GetStockByCode(c.c_str(), market);
+    if (record) *record = r;
+    QuoteRecord q{};
+    return r && g_pStockDataManager->GetCurrentQuote(r, &q) && q.last > 0 ? q.last : 0;
+}
+
+// Whether every used status-bar row has its quote.
+bool StatusRowsPriced() {
+    for (const StatusBarInstrument& s : g_StatusStocks)
+        if (s.code[0] != '\0' && LastPrice(s.market, s.code, sizeof s.code) <= 0) return false;
+    return true;
+}
+
 }  // namespace
 
 class SnapshotWatch::TimerWnd : public plat::Window {
@@ -99,7 +117,7 @@ void SnapshotWatch::Check() {
     const ShownRows shown = RowsOf(frame_.GetActiveView());
     const std::int64_t now = SteadyMs();
     if (!shown.rows.empty() && rowsSinceMs_ == 0) rowsSinceMs_ = now;
-    const bool quoted = shown.onScreen > 0 && shown.priced >= shown.onScreen;
+    const bool quoted = shown.onScreen > 0 && shown.priced >= shown.onScreen && StatusRowsPriced();
     if (!shown.rows.empty() && (quoted || now - rowsSinceMs_ >= kQuoteWaitMs)) {
         if (!Save()) result_ = kExitSnapshotFailed;
         Close();
@@ -146,6 +164,22 @@ bool SnapshotWatch::Save() {
         if (quoted) std::snprintf(last, sizeof last, "%.3f", static_cast<double>(q.last));
         report += "row: " + std::to_string(r->market) + " " + Field(r->code, sizeof r->code) + " " + last + " " +
                   plat::GbkToUtf8(Field(r->name, sizeof r->name)) + "\n";
+    }
+    // The six status-bar rows: row number, market, code, last price ("-" before
+    // its first quote; "- - -" for an unused row) and the row's own name.
+    for (int i = 0; i < kStatusStockRows; ++i) {
+        const StatusBarInstrument& s = g_StatusStocks[i];
+        const std::string code = Field(s.code, sizeof s.code);
+        report += "status: " + std::to_string(i) + " ";
+        if (code.empty()) {
+            report += "- - -\n";
+            continue;
+        }
+        const float price = LastPrice(s.market, s.code, sizeof s.code);
+        char last[32] = "-";
+        if (price > 0) std::snprintf(last, sizeof last, "%.3f", static_cast<double>(price));
+        report += std::to_string(s.market) + " " + code + " " + last + " " +
+                  plat::GbkToUtf8(Field(s.name, sizeof s.name)) + "\n";
     }
     std::string error;
     if (!plat::WriteFileReplace(SnapshotReportPath(path_), report, &error)) {

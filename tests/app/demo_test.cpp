@@ -36,6 +36,11 @@ struct Report {
         double last = 0;  // 0: no quote yet ("-")
     };
     std::vector<Row> rows;
+    struct StatusRow {
+        int row = -1, market = -1;
+        std::string code, last, name;  // "-" for an unused row or a price not yet in
+    };
+    std::vector<StatusRow> status;
 };
 
 Report ReadReport(const std::string& path) {
@@ -56,6 +61,14 @@ Report ReadReport(const std::string& path) {
             if (last != "-") row.last = std::atof(last.c_str());
             std::getline(f >> std::ws, row.name);
             r.rows.push_back(row);
+        } else if (key == "status") {
+            std::istringstream f(value);
+            Report::StatusRow row;
+            std::string market;
+            f >> row.row >> market >> row.code >> row.last;
+            row.market = market == "-" ? -1 : std::atoi(market.c_str());
+            std::getline(f >> std::ws, row.name);
+            r.status.push_back(row);
         } else {
             r.fields[key] = value;
         }
@@ -121,6 +134,34 @@ void RunDemo(const std::string& mode) {
         EXPECT_LE(row.last, s->prevClose * 1.02 + 0.011);
     }
     EXPECT_GE(priced, 10) << "rows with a last price from the host";
+
+    // The status bar's six rows as a new user's options give them (the fourth is
+    // unused), each with its last price from the host.
+    struct Want {
+        int market;
+        const char *code, *name;
+    };
+    const Want want[6] = {{1, "999999", "上证"}, {0, "399001", "深证"}, {0, "399005", "中小"},
+                          {-1, "-", ""},         {0, "399300", "沪深"}, {0, "399006", "创业"}};
+    ASSERT_EQ(r.status.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        const Report::StatusRow& row = r.status[static_cast<std::size_t>(i)];
+        SCOPED_TRACE("status row " + std::to_string(i));
+        EXPECT_EQ(row.row, i);
+        EXPECT_EQ(row.market, want[i].market);
+        EXPECT_EQ(row.code, want[i].code);
+        EXPECT_EQ(row.name, want[i].name);
+        if (want[i].market < 0) {
+            EXPECT_EQ(row.last, "-");
+            continue;
+        }
+        const hostsim::SynthInstrument* s = market.Find(want[i].market, want[i].code);
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(row.last, "-") << "no quote from the host";
+        const double last = std::atof(row.last.c_str());
+        EXPECT_GE(last, s->prevClose * 0.98 - 0.011);
+        EXPECT_LE(last, s->prevClose * 1.02 + 0.011);
+    }
 
     // The host of the run has ended with it.
     const int host = std::atoi(r.fields.at("host-pid").c_str());

@@ -28,6 +28,7 @@
 #include "app/open_views.h"
 #include "blocks/client_notify.h"
 #include "comm/comm_globals.h"
+#include "comm/comm_settings_dlg.h"
 #include "comm/login_session.h"
 #include "comm/protocol_constants.h"
 #include "comm/ext_host.h"
@@ -48,6 +49,8 @@
 #include "controls/region_tab_bar.h"
 #include "controls/status_bar.h"
 #include "controls/tabbed_bar.h"
+#include "controls/sidebar_hooks.h"
+#include "platform/menu.h"
 #include "controls/tooltips.h"
 #include "controls/ui_options.h"
 #include "core/frame_messages.h"
@@ -79,9 +82,11 @@ public:
             if (log_) log_->push_back(name_);
             return 0;
         }
+        if (msg == UM_ALERT_FIRED || msg == UM_STOCK_STATS_UPDATED) posted.emplace_back(msg, wp);
         return plat::Window::WindowProc(msg, wp, lp);
     }
     std::vector<std::uint8_t> seen;
+    std::vector<std::pair<UINT, WPARAM>> posted;
 
 private:
     plat::RuntimeClass cls_;
@@ -723,6 +728,159 @@ TEST_F(FrameTest, HostCallsOfFormulasReachTheFrame) {
     g_pStockDataManager = nullptr;
 }
 
+// Records the creation's own messages and keeps them from running the rest of the start.
+class StartFrame : public CMainFrame {
+public:
+    std::vector<std::string> seen;
+    std::vector<WPARAM> extConnectWp;
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        switch (msg) {
+        case UM_FRAME_STARTED: seen.push_back("started"); return 0;
+        case UM_FRAME_STARTED2: seen.push_back("started2"); return 0;
+        case UM_REQUEST_VIEW_QUOTES: seen.push_back("view quotes " + std::to_string(wp)); return 0;
+        case UM_CONNECT_EXT_HOST:
+            seen.push_back("extended host");
+            extConnectWp.push_back(wp);
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(wp) == kCmdConnectInfoHost) {
+                seen.push_back("information host");
+                return 0;
+            }
+            break;
+        default: break;
+        }
+        return CMainFrame::WindowProc(msg, wp, lp);
+    }
+};
+
+TEST_F(FrameTest, TheStartsMessagesInTheirOrderAndTheExtendedHostWhenItIsUsed) {
+    struct Case {
+        const char* what;
+        int online, autoInfo, hasDS, useDS, extEdition;
+        std::vector<std::string> posted;  // after the two sent quote requests
+    };
+    const Case cases[] = {
+        {"HasDS and UseDS", 1, 1, 1, 1, 0, {"started", "information host", "extended host", "started2"}},
+        {"HasDS without UseDS", 1, 1, 1, 0, 0, {"started", "information host", "started2"}},
+        {"the extended edition", 1, 0, 0, 0, 1, {"started", "extended host", "started2"}},
+        {"offline", 0, 1, 1, 1, 1, {"started", "started2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_MainHostOnline = c.online;
+        g_AutoConnectInfo = c.autoInfo;
+        g_HasDS = c.hasDS;
+        g_AutoConnectExt = c.useDS;
+        g_ExtVersionOn = c.extEdition;
+        auto f = std::make_unique<StartFrame>();
+        ASSERT_TRUE(f->Create("穹岱汐", false));
+        // The status-bar quotes are asked for inside the creation, the rest is posted.
+        EXPECT_EQ(f->seen, (std::vector<std::string>{"view quotes 0", "view quotes 1"}));
+        plat::EventLoop::Get().PumpMessages();
+        std::vector<std::string> want = {"view quotes 0", "view quotes 1"};
+        want.insert(want.end(), c.posted.begin(), c.posted.end());
+        EXPECT_EQ(f->seen, want);
+        f->DestroyWindow();
+    }
+    g_MainHostOnline = 0;
+    g_AutoConnectInfo = 0;
+    g_HasDS = 0;
+    g_AutoConnectExt = 0;
+    g_ExtVersionOn = 0;
+}
+
+// The extended host's code-table stamps (tag 40): compared with the cached table
+// at most once in five minutes; stale tables drop the link and ask for it again
+// with the reload flag, once the receive thread's send is over (posted).
+TEST_F(FrameTest, StaleExtendedTablesDropTheLinkAtMostOnceInFiveMinutes) {
+    qtest::TempDir home;
+    const std::string savedHome = g_HomePath;
+    g_HomePath = home.str();
+    ASSERT_TRUE(plat::CreateFolders(plat::JoinPath(g_HomePath, "hq_cache")));
+    ExtCodeHeader cached{};
+    cached.codeStamp = 4242;
+    cached.timeStamp = 77;
+    cached.codeCount = 60;
+    cached.timeCount = 9;
+    const std::string cacheFile = plat::JoinPath(g_HomePath, "hq_cache/ds_code.dat");
+    ASSERT_TRUE(plat::WriteFileReplace(cacheFile, std::string(reinterpret_cast<const char*>(&cached), sizeof cached)));
+    plat::EventLoop::Get().UseVirtualTime();
+    auto f = std::make_unique<StartFrame>();
+    ASSERT_TRUE(f->Create("穹岱汐", false));
+    plat::EventLoop::Get().PumpMessages();
+    f->seen.clear();
+    auto stamps = [&](std::uint32_t codeStamp) {
+        ExtCodeHeader h = cached;
+        h.codeStamp = codeStamp;
+        std::vector<std::uint8_t> b(sizeof h);
+        std::memcpy(b.data(), &h, sizeof h);
+        PutReply(1, Id(0), 40, b);
+        f->SendMessage(UM_REPLY_ARRIVED, 1);
+        plat::EventLoop::Get().PumpMessages();
+    };
+    g_ExtHostOnline = 1;
+    g_ExtHostState = 2;
+    plat::EventLoop::Get().AdvanceTime(static_cast<std::int64_t>(kExtTableCheckMs));
+    stamps(4242);
+    EXPECT_EQ(g_ExtHostOnline.load(), 1) << "the cached tables are the host's";
+    EXPECT_TRUE(f->seen.empty());
+    plat::EventLoop::Get().AdvanceTime(60'000);
+    stamps(9999);
+    const std::uint32_t stored = g_ExtCodeHeader.codeStamp;  // a packed field
+    EXPECT_EQ(stored, 9999u) << "stored";
+    EXPECT_EQ(g_ExtHostOnline.load(), 1) << "a minute after the last pass: not compared";
+    EXPECT_TRUE(f->seen.empty());
+    EXPECT_TRUE(plat::FileExists(cacheFile));
+    plat::EventLoop::Get().AdvanceTime(static_cast<std::int64_t>(kExtTableCheckMs));
+    stamps(9999);
+    EXPECT_EQ(g_ExtHostOnline.load(), 0) << "stale: the link is dropped";
+    EXPECT_EQ(g_ExtHostState, 0);
+    EXPECT_EQ(f->seen, std::vector<std::string>{"extended host"});
+    EXPECT_EQ(f->extConnectWp, std::vector<WPARAM>{1}) << "with the reload flag";
+    EXPECT_FALSE(plat::FileExists(cacheFile)) << "the stale cache goes";
+    f->DestroyWindow();
+    plat::EventLoop::Get().UseRealTime();
+    g_ExtCodeReload = 0;
+    g_ExtTimeReload = 0;
+    g_HomePath = savedHome;
+}
+
+// Services the frame registers for the layers below, used as they use them.
+TEST_F(FrameTest, TheBarsMenusTheActiveCompositeViewAndTheViewQuotesOfTheServices) {
+    InstallFrameViewServices();
+    auto f = std::make_unique<StartFrame>();
+    ASSERT_TRUE(f->Create("穹岱汐", false));
+    plat::EventLoop::Get().PumpMessages();
+    // Any menu of the program's resources, by id.
+    ASSERT_TRUE(GetSideBarHooks().loadMenu);
+    plat::Menu main, markets;
+    ASSERT_TRUE(GetSideBarHooks().loadMenu(128, main));
+    ASSERT_GT(main.GetMenuItemCount(), 0);
+    EXPECT_EQ(main.GetMenuString(0, MF_BYPOSITION), "系统(&S)");
+    ASSERT_TRUE(GetSideBarHooks().loadMenu(555, markets));
+    EXPECT_EQ(markets.GetMenuString(0, MF_BYPOSITION), " 系统 ");
+    // The active composite view, only while its window lives.
+    ASSERT_TRUE(GetSideBarHooks().activeComView);
+    EXPECT_EQ(GetSideBarHooks().activeComView(), nullptr);
+    StandIn com{"CComView"}, grid{"CGridView"};
+    ASSERT_TRUE(com.Open("com"));
+    ASSERT_TRUE(grid.Open("grid"));
+    GetViewServices().addView("分析图", &com);
+    GetViewServices().addView("行情报价", &grid);
+    EXPECT_EQ(GetSideBarHooks().activeComView(), &com) << "the last active composite view, not the grid";
+    com.DestroyWindow();
+    EXPECT_EQ(GetSideBarHooks().activeComView(), nullptr) << "a view gone";
+    // The extended tables ask the frame for the status-bar quotes (wParam 0).
+    f->seen.clear();
+    ASSERT_TRUE(GetExtTableHooks().requestViewQuotes);
+    GetExtTableHooks().requestViewQuotes();
+    EXPECT_EQ(f->seen, std::vector<std::string>{"view quotes 0"}) << "sent, at once";
+    f->DestroyWindow();
+}
+
 TEST_F(FrameTest, ItsOwnMessages) {
     Make();
     StandIn a{"CComView"}, b{"CGridView"};
@@ -986,6 +1144,46 @@ TEST_F(RouterTest, MarketEventRepliesSetTheNextNumberOfTheirKind) {
     Send(0);
     EXPECT_EQ(g_BigOrderEvents.nextId[1], 42) << "an empty reply changes nothing";
     ResetMarketEvents();
+}
+
+// Main-force events with a big-order unit open, and list data: the composite
+// views of both kinds are told, in registry order, and no other view.
+TEST_F(RouterTest, EventsAndListDataAreTheCompositeViewsOfBothKinds) {
+    ResetMarketEvents();
+    std::vector<std::uint8_t> body = {1, 0};
+    std::vector<std::uint8_t> r(32, 0);
+    const std::uint32_t id = 9;
+    std::memcpy(r.data() + kMarketEventIdAt, &id, 4);
+    body.insert(body.end(), r.begin(), r.end());
+    PutReply(0, Id(0), 45, body);
+    Send(0);
+    plat::EventLoop::Get().PumpMessages();
+    for (StandIn* v : {&com1, &com2, &layout, &grid, &txt}) EXPECT_TRUE(v->posted.empty()) << "no big-order unit open";
+    g_BigOrderUnitsOpen[1] = 1;
+    PutReply(0, Id(0), 46, body);
+    Send(0);
+    plat::EventLoop::Get().PumpMessages();
+    const std::vector<std::pair<UINT, WPARAM>> fired = {{UM_ALERT_FIRED, 0}};
+    EXPECT_EQ(com1.posted, fired);
+    EXPECT_EQ(com2.posted, fired);
+    EXPECT_EQ(layout.posted, fired);
+    EXPECT_TRUE(grid.posted.empty());
+    EXPECT_TRUE(txt.posted.empty());
+    g_BigOrderUnitsOpen[1] = 0;
+    ResetMarketEvents();
+    // The list data's indexes go out through the frame's own hook.
+    for (StandIn* v : {&com1, &com2, &layout}) v->posted.clear();
+    ASSERT_TRUE(GetMainFrameReplyHooks().postToComViews);
+    for (WPARAM index : {WPARAM{5}, WPARAM{9}, WPARAM{2}})
+        GetMainFrameReplyHooks().postToComViews(UM_STOCK_STATS_UPDATED, index, 0);
+    plat::EventLoop::Get().PumpMessages();
+    const std::vector<std::pair<UINT, WPARAM>> stats = {
+        {UM_STOCK_STATS_UPDATED, 5}, {UM_STOCK_STATS_UPDATED, 9}, {UM_STOCK_STATS_UPDATED, 2}};
+    EXPECT_EQ(com1.posted, stats);
+    EXPECT_EQ(layout.posted, stats);
+    EXPECT_EQ(com2.posted, stats);
+    EXPECT_TRUE(grid.posted.empty());
+    EXPECT_TRUE(txt.posted.empty());
 }
 
 // ---- Services to the connection layer ---------------------------------------------------------
@@ -1363,6 +1561,369 @@ TEST_F(FrameLoopbackTest, NoticeStampsAskForTheNoteThenTheUrgentNotice) {
     g_HasNote = 0;
     g_HomePath = savedHome;
     conn->Disconnect();
+}
+
+}  // namespace
+
+// ---- The frame on the simulated host with a store: the grid found for new content, the refresh worker
+
+#include "../core/store_fixture.h"
+#include "app/navigation/view_finder.h"
+#include "app/navigation/view_switch.h"
+#include "comm/login_session.h"
+#include "comm/request_catalogue.h"
+#include "app/color_scheme.h"
+#include "blocks/blocks_services.h"
+#include "blocks/user_blocks.h"
+#include "comm/refresh_jobs.h"
+#include "core/market_category_hooks.h"
+#include "controls/view_colors.h"
+#include "grid/quote_grid_unit.h"
+#include "hostsim/synthetic_market.h"
+#include "units/views/grid_view.h"
+
+namespace {
+
+class FrameOnHostTest : public commtest::CommTest {
+protected:
+    void SetUp() override {
+        commtest::CommTest::SetUp();
+        loop->UseVirtualTime();
+        RegisterProgramResources();
+        g_OpenViews.Reset();
+        market = std::make_shared<hostsim::SyntheticMarket>(5, 100);
+        commtest::WriteMarketTables(env, *market);
+        ASSERT_NE(env.Load(), nullptr);
+        ResetLoginSession();
+        g_SessionXorTable[1] = proto::kSessionXor1;
+        g_SessionXorTable[2] = market->SessionByte2();
+        g_SessionXorTable[3] = proto::kSessionXor3;
+        host.SetMarket(market);
+        ASSERT_TRUE(ConnectDirect(*conn));
+        ASSERT_EQ(rb.Init(), 1);
+        g_pRequestBuffer = &rb;
+        g_MainHostOnline = 1;
+        g_HostNewProtocol = 1;
+        g_pConnectDlg = nullptr;
+        InstallFrameViewServices();
+        main = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(main->Create("穹岱汐", false));
+        RegisterDocTemplates(templates);
+        main->SetDocTemplates(&templates);
+        main->ShowWindow(SW_SHOW);
+        main->MoveWindow(plat::Rect{0, 0, 800, 560});
+    }
+    void TearDown() override {
+        if (main && main->IsWindow()) main->DestroyWindow();
+        main.reset();
+        g_OpenViews.Reset();
+        ResetViewServices();
+        DecoderHooks() = {};
+        GetExtFrameHooks() = {};
+        GetMainFrameReplyHooks() = {};
+        g_RepaintStatusQuotes = nullptr;
+        g_MainFrameReady = 0;
+        g_GridColumnsDirty = 0;
+        g_pRequestBuffer = nullptr;
+        g_HostNewProtocol = 0;
+        g_MainHostOnline = 0;
+        conn->Disconnect();
+        ResetLoginSession();
+        commtest::CommTest::TearDown();
+    }
+    // The quote-grid's own row requests (tag 10) the host has seen.
+    std::vector<hostsim::ReceivedRequest> GridRequests() const {
+        std::vector<hostsim::ReceivedRequest> out;
+        for (const hostsim::ReceivedRequest& r : host.Requests())
+            if (r.code() == reqcode::kListNew && r.header.tag == 10) out.push_back(r);
+        return out;
+    }
+    // What act made the grid ask for at once (the loop run until it is quiet).
+    std::size_t RequestsOf(const std::function<void()>& act) {
+        const std::size_t before = GridRequests().size();
+        act();
+        commtest::PumpUntil([&] { return GridRequests().size() > before; }, 1000);
+        commtest::PumpFor(100);
+        return GridRequests().size() - before;
+    }
+    // Puts another view in front and marks the grid's columns changed.
+    void Behind() {
+        ASSERT_NE(OpenViewByDocName("Txt"), nullptr);
+        commtest::PumpFor(30);
+        g_GridColumnsDirty = 1;
+    }
+
+    storetest::StoreEnv env;
+    std::shared_ptr<hostsim::SyntheticMarket> market;
+    RequestBuffer rb;
+    DocTemplateList templates;
+    std::unique_ptr<CMainFrame> main;
+};
+
+// A grid behind another view whose columns changed meanwhile asks for its rows
+// when it is activated; found for new content it does not ask for the list it
+// leaves, and its next request is for the new list.
+TEST_F(FrameOnHostTest, AGridFoundForNewContentDoesNotAskForTheListItLeaves) {
+    auto* grid = dynamic_cast<CGridView*>(OpenViewByDocName("Grid"));
+    ASSERT_NE(grid, nullptr);
+    commtest::PumpFor(50);
+    Behind();
+    EXPECT_EQ(RequestsOf([] { FindOrOpenView("Grid"); }), 1u) << "plain activation: the changed columns";
+    EXPECT_EQ(g_GridColumnsDirty, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int category;
+    };
+    const Case cases[] = {
+        {"SwitchView kind 1 (quick number n: category n - 1)", [] { SwitchView(1, 1); }, 0},
+        {"a category menu command", [this] { main->ExecuteCommand(32845 + 2); }, 2},
+        {"UM_OPEN_FUNCTION kind 1", [this] { main->SendMessage(UM_OPEN_FUNCTION, 1, 6); }, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Behind();
+        EXPECT_EQ(RequestsOf(c.act), 0u);
+        EXPECT_EQ(g_OpenViews.CurrentView(), grid) << "the grid found, not a second one";
+        EXPECT_EQ(grid->Unit()->Category(), c.category);
+        // Its refresh tick asks once, for the rows of the new list.
+        const std::size_t before = GridRequests().size();
+        grid->SendMessage(WM_TIMER, 1, 0);
+        ASSERT_TRUE(commtest::PumpUntil([&] { return GridRequests().size() > before; }, 3000));
+        commtest::PumpFor(50);
+        const std::vector<hostsim::ReceivedRequest> all = GridRequests();
+        ASSERT_EQ(all.size(), before + 1);
+        std::vector<std::uint16_t> rows(4000);
+        rows.resize(static_cast<std::size_t>(grid->GetStockList(rows.data(), 4000)));
+        ASSERT_FALSE(rows.empty());
+        const InstrumentRecord* first = env.store->GetStockByIndex(rows[0]);
+        ASSERT_NE(first, nullptr);
+        const std::vector<std::uint8_t>& body = all.back().body;
+        ASSERT_GE(body.size(), 12u + 7u);
+        EXPECT_EQ(body[12], first->market);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&body[13]), 6), std::string(first->code, 6));
+    }
+}
+
+// The scheme switch with the grid active goes through the receiver the analysis
+// views install: the grid is refreshed (its list built again, so an instrument
+// added to 自选股 meanwhile shows) and no other view is told.
+class SchemeCounter : public plat::Window {
+public:
+    explicit SchemeCounter(const char* cls) : cls_{cls, plat::Window::StaticClass(), nullptr} {}
+    const plat::RuntimeClass* GetRuntimeClass() const override { return &cls_; }
+    bool Open() { return CreateEx(0, "qova_scheme_counter", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr); }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_SCHEME_CHANGED) ++told;
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    int told = 0;
+
+private:
+    plat::RuntimeClass cls_;
+};
+
+TEST_F(FrameOnHostTest, TheSchemeSwitchRefreshesTheActiveGridAloneThroughItsReceiver) {
+    qtest::TempDir home;
+    const std::string savedHome = g_HomePath;
+    g_HomePath = home.str();
+    ASSERT_TRUE(plat::CreateFolders(plat::JoinPath(g_HomePath, "blocknew")));
+    ResetUserBlocks();
+    const MarketCategoryHooks savedCategories = GetMarketCategoryHooks();
+    InstallBlocksServices();  // 自选股 read from its file
+    ResetViewColorReceivers();
+    InstallAnalysisViews();
+    SchemeCounter com{"CComView"};
+    ASSERT_TRUE(com.Open());
+    g_OpenViews.AddView("分析图", &com);
+    auto* grid = dynamic_cast<CGridView*>(OpenViewByDocName("Grid"));
+    ASSERT_NE(grid, nullptr);
+    commtest::PumpFor(30);
+    SwitchView(1, 16);  // 自选股
+    ASSERT_EQ(grid->Unit()->Category(), 15);
+    ASSERT_EQ(g_OpenViews.CurrentView(), grid);
+    const int before = grid->Unit()->GetRowCount();
+    const int index = env.store->GetIndexByCode(market->Exchange(0)[20].code, 0);
+    ASSERT_EQ(AddStockToZxg(index), 1);
+    ASSERT_EQ(grid->Unit()->GetRowCount(), before) << "nothing rebuilt yet";
+    ApplyColorScheme(1, 1);
+    EXPECT_EQ(grid->Unit()->GetRowCount(), before + 1) << "refreshed: its list built again";
+    EXPECT_EQ(com.told, 0) << "only the active view";
+    // Without the flag every view is told.
+    ApplyColorScheme(1, 0);
+    EXPECT_EQ(com.told, 1);
+    ResetViewColorReceivers();
+    GetMarketCategoryHooks() = savedCategories;
+    ResetUserBlocks();
+    g_HomePath = savedHome;
+}
+
+// A quote job queued with the frame's table is taken by the worker the frame
+// made; its request carries kind 11, and only the frame's routing of that
+// reply to the worker lets the job end with its completion message.
+class CompletionSink : public plat::Window {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == kDone) done.push_back(wp);
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    static constexpr UINT kDone = WM_USER + 0x321;
+    std::vector<WPARAM> done;
+};
+
+TEST_F(FrameOnHostTest, AQueuedQuoteJobEndsThroughTheFramesRouting) {
+    ASSERT_NE(g_pRefreshJobs, nullptr);
+    ASSERT_NE(g_pRefreshHqDlg, nullptr);
+    CompletionSink sink;
+    ASSERT_TRUE(sink.CreateEx(0, "qova_job_sink", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr));
+    const hostsim::SynthInstrument& a = market->Exchange(0)[10];
+    const hostsim::SynthInstrument& b = market->Exchange(1)[12];
+    const std::vector<std::int16_t> list = {static_cast<std::int16_t>(env.store->GetIndexByCode(a.code, 0)),
+                                            static_cast<std::int16_t>(env.store->GetIndexByCode(b.code, 1))};
+    ASSERT_GE(list[0], 0);
+    ASSERT_GE(list[1], 0);
+    const int routed = main->RoutedReplies();
+    const std::size_t asked = host.CountCode(reqcode::kListNew);
+    ASSERT_EQ(g_pRefreshJobs->AddJob(sink.hwnd(), CompletionSink::kDone, 77, 0, kJobQuotes, list.data(), 2,
+                                     kJobModeNormal, nullptr, nullptr),
+              1);
+    loop->AdvanceTime(kRefreshTickMs);
+    ASSERT_TRUE(commtest::PumpUntil([&] { return !sink.done.empty(); }, 5000)) << "the job never ended";
+    EXPECT_EQ(sink.done, std::vector<WPARAM>{77});
+    EXPECT_GT(main->RoutedReplies(), routed) << "through the frame";
+    // The host was asked with the worker's kind, and the rows went into the store.
+    bool kindEleven = false;
+    for (const hostsim::ReceivedRequest& r : host.Requests())
+        if (r.code() == reqcode::kListNew && (r.header.seqId >> 10) == kRefreshSeqKind) kindEleven = true;
+    EXPECT_TRUE(kindEleven);
+    EXPECT_GT(host.CountCode(reqcode::kListNew), asked);
+    for (std::int16_t index : list) {
+        QuoteRecord q{};
+        ASSERT_TRUE(env.store->GetCurrentQuote(env.store->GetStockByIndex(index), &q));
+        EXPECT_GT(q.last, 0.0f) << index;
+    }
+    sink.DestroyWindow();
+}
+
+}  // namespace
+
+// ---- The extended host's login reply inside the receive thread's send ------------------------------
+
+#include "comm/ext_host.h"
+#include "comm/request_ids.h"
+#include "hostsim/ext_host.h"
+
+namespace {
+
+class ViewOfClass : public plat::Window {
+public:
+    explicit ViewOfClass(const char* cls) : cls_{cls, plat::Window::StaticClass(), nullptr} {}
+    const plat::RuntimeClass* GetRuntimeClass() const override { return &cls_; }
+    bool Open() { return CreateEx(0, "qova_class_view", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr); }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_HOST_RECONNECTED) ++reconnected;
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    int reconnected = 0;
+
+private:
+    plat::RuntimeClass cls_;
+};
+
+class ExtLoginOnFrameTest : public commtest::CommTest {
+protected:
+    void Start(const hostsim::ExtHostOptions& o) {
+        RegisterProgramResources();
+        g_OpenViews.Reset();
+        ext = std::make_unique<hostsim::ExtHost>(o);
+        ASSERT_TRUE(ext->Start());
+        extConn = std::make_unique<QuoteConnection>(1);
+        g_pExtHostConn = extConn.get();
+        extConn->SetHost("127.0.0.1", ext->port());
+        const std::size_t before = frame.socketEvents.size();
+        ASSERT_EQ(extConn->Connect(), 1);
+        ASSERT_EQ(WaitConnectCode(before), kConnectDone);
+        ASSERT_EQ(CompleteHostConnect(1, kConnectDone), 1);
+        ASSERT_TRUE(extConn->StartThreads());
+        g_ExtHostOnline = 1;
+        g_ExtHostState = 2;
+        ASSERT_EQ(rb.Init(), 1);
+        g_pRequestBuffer = &rb;
+        g_pConnectDlg = nullptr;
+        InstallFrameViewServices();
+        main = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(main->Create("穹岱汐", false));
+        ASSERT_TRUE(com.Open());
+        g_OpenViews.AddView("分析图", &com);
+        ASSERT_EQ(g_OpenViews.CurrentView(), &com);
+    }
+    // The login as the frame sends it: its own id (kind 0) and tag 101.
+    void Login() {
+        g_RequestSeqId = Id(0, 5);
+        g_RequestTag = 101;
+        ASSERT_EQ(ExtHostLogin(), 1);
+    }
+    void TearDown() override {
+        if (main && main->IsWindow()) main->DestroyWindow();
+        main.reset();
+        g_OpenViews.Reset();
+        ResetViewServices();
+        DecoderHooks() = {};
+        GetExtFrameHooks() = {};
+        GetMainFrameReplyHooks() = {};
+        g_RepaintStatusQuotes = nullptr;
+        g_MainFrameReady = 0;
+        if (extConn) extConn->Disconnect();
+        g_pExtHostConn = nullptr;
+        extConn.reset();
+        ext.reset();
+        g_pRequestBuffer = nullptr;
+        g_ExtHostOnline = 0;
+        g_ExtHostState = 0;
+        ResetExtHostSession();
+        commtest::CommTest::TearDown();
+    }
+
+    std::unique_ptr<hostsim::ExtHost> ext;
+    std::unique_ptr<QuoteConnection> extConn;
+    RequestBuffer rb;
+    std::unique_ptr<CMainFrame> main;
+    ViewOfClass com{"CComView"};
+};
+
+TEST_F(ExtLoginOnFrameTest, AnAcceptedLoginHasTheActiveCompositeViewAskAgain) {
+    Start({});
+    g_ExtHostVersion = 0;
+    Login();
+    ASSERT_TRUE(commtest::PumpUntil([&] { return com.reconnected > 0; })) << "no UM_HOST_RECONNECTED";
+    commtest::PumpFor(50);
+    EXPECT_EQ(com.reconnected, 1);
+    EXPECT_FLOAT_EQ(g_ExtHostVersion, 2.18f) << "the login reply was decoded";
+    EXPECT_EQ(g_ExtHostOnline.load(), 1);
+    EXPECT_TRUE(extConn->IsConnected());
+}
+
+// A refused login drops the link from within the receive thread's own send: the
+// thread is released, the link is closed, and the frame goes on routing.
+TEST_F(ExtLoginOnFrameTest, ARefusedLoginDropsTheLinkFromInsideItsOwnDelivery) {
+    hostsim::ExtHostOptions o;
+    o.refuseText = "拒绝登录";
+    Start(o);
+    const int routed = main->RoutedReplies();
+    Login();
+    ASSERT_TRUE(commtest::PumpUntil([&] { return !extConn->IsConnected(); })) << "the link stays";
+    EXPECT_EQ(g_ExtHostOnline.load(), 0);
+    EXPECT_EQ(g_ExtHostState, 0);
+    EXPECT_EQ(com.reconnected, 0);
+    EXPECT_EQ(main->RoutedReplies(), routed) << "nothing forwarded";
+    // The frame still routes: a hand-made kind-2 reply reaches the composite view's class.
+    std::vector<std::string> log;
+    StandIn view{"CComView", &log};
+    ASSERT_TRUE(view.Open("later"));
+    g_OpenViews.AddView("分析图", &view);
+    PutReply(0, Id(2), 0x0103, {1, 2});
+    main->SendMessage(UM_REPLY_ARRIVED, 0);
+    EXPECT_EQ(log, std::vector<std::string>{"later"});
 }
 
 }  // namespace

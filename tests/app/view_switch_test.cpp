@@ -48,6 +48,7 @@
 #include "quotes/kqs_set_dlg.h"
 #include "config_fixture.h"
 #include "controls/frame_hooks.h"
+#include "controls/tabbed_bar.h"
 #include "core/frame_messages.h"
 #include "core/market_category_hooks.h"
 #include "core/message_box.h"
@@ -626,6 +627,80 @@ TEST_F(ViewSwitchTest, InformationKindsFillTheirSlots) {
     EXPECT_EQ(tabs, (std::vector<int>{6})) << "kind 5 with a negative item shows no tab";
 }
 
+TEST_F(ViewSwitchTest, EveryInformationKindFillsTheCjzxSlotAndShowsItsContent) {
+    Open("Com");
+    g_Answers["Com"].stock = 10;
+    for (int kind : {4, 6, 7, 8}) {
+        SCOPED_TRACE(kind);
+        g_CjzxSlot = {};
+        g_Log.clear();
+        frame->SendMessage(UM_OPEN_FUNCTION, static_cast<WPARAM>(kind), 100 + kind);
+        EXPECT_EQ(g_CjzxSlot.code, "600000");
+        EXPECT_EQ(CountOf(nav_class::kCjzx), 1) << "found again, not opened twice";
+        ASSERT_FALSE(g_Log.empty());
+        EXPECT_EQ(g_Log.back().view, "Cjzx");
+        EXPECT_EQ(g_Log.back().msg, UM_SHOW_INFO_CONTENT);
+        EXPECT_EQ(g_Log.back().lp, 100 + kind);
+        ActivateViewFrame(FindOpenView("Com"));
+    }
+    EXPECT_EQ(CountOf(nav_class::kWebInfo), 0) << "kinds 4, 6-8 are not the web view's";
+}
+
+// A page of the side bar that counts the information-function notices it gets.
+class InfoFuncPage : public plat::Window {
+public:
+    static plat::Object* Create() { return new InfoFuncPage; }
+    static const plat::RuntimeClass* StaticClass() {
+        static const plat::RuntimeClass rc{"InfoFuncPage", plat::Window::StaticClass(), &Create};
+        return &rc;
+    }
+    const plat::RuntimeClass* GetRuntimeClass() const override { return StaticClass(); }
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == UM_SHOW_INFO_FUNC) ++seen;
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    static inline int seen = 0;
+};
+
+TEST_F(ViewSwitchTest, SidePaneTabsTellThePagesFirstUnlessThePaneIsRestored) {
+    TabControlBar& side = frame->SideBar();
+    ASSERT_TRUE(side.AddPage("记录", InfoFuncPage::StaticClass(), FALSE));
+    const int mineAt = side.GetPageCount() - 1;
+    std::unique_ptr<plat::Window> mine(side.GetPage(mineAt));
+    ASSERT_TRUE(GetViewServices().showSidePaneTab);
+    struct Case {
+        const char* what;
+        int restore, kind;
+        int atOnce, afterPump;
+    };
+    const Case cases[] = {
+        {"a tab kind: sent", 0, 2, 1, 1},
+        {"the trading pane: posted", 0, 9, 0, 1},
+        {"restore pane on: none", 1, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->ShowControlBar(&side, false, false);
+        Pump();
+        InfoFuncPage::seen = 0;
+        g_RestorePane = c.restore;
+        GetViewServices().showSidePaneTab(c.kind);
+        EXPECT_EQ(InfoFuncPage::seen, c.atOnce);
+        Pump();
+        EXPECT_EQ(InfoFuncPage::seen, c.afterPump);
+        const int page = frame->SideBarPage(c.kind);
+        if (page >= 0) {
+            EXPECT_TRUE(side.IsWindowVisible()) << "a hidden side bar is shown";
+            EXPECT_EQ(side.GetCurrentPage(), page);
+        } else {
+            EXPECT_FALSE(side.IsWindowVisible()) << "no tab of the kind: nothing selected";
+        }
+    }
+    g_RestorePane = 0;
+    side.RemovePage(mineAt);
+    mine->DestroyWindow();
+}
+
 // ---- Function numbers -----------------------------------------------------------------------------
 
 class CommandRecorder : public plat::Window {
@@ -868,6 +943,29 @@ TEST_F(ViewSwitchTest, PlayWithOnlySystemPagesMarkedTakesNoStep) {
     plat::EventLoop::Get().AdvanceTime(20000);
     EXPECT_TRUE(LayoutCommands().empty());
     plat::EventLoop::Get().UseRealTime();
+}
+
+TEST_F(ViewSwitchTest, ThePlayIntervalIsKeptBetweenTwoSecondsAndAnHour) {
+    plat::EventLoop::Get().UseVirtualTime();
+    AddPage("u0", 0, 1);
+    answer = IDYES;
+    const std::pair<int, std::int64_t> cases[] = {{0, 2}, {1, 2}, {7, 7}, {3600, 3600}, {5000, 3600}};
+    for (const auto& [configured, seconds] : cases) {
+        SCOPED_TRACE(configured);
+        g_Log.clear();
+        g_PadPlaySeconds = configured;
+        frame->ExecuteCommand(nav_cmd::kPlayLayouts);
+        ASSERT_TRUE(LayoutPlaying());
+        EXPECT_EQ(LayoutCommands().size(), 1u) << "the first step at once";
+        plat::EventLoop::Get().AdvanceTime(seconds * 1000 - 1);
+        EXPECT_EQ(LayoutCommands().size(), 1u) << "not before the interval";
+        plat::EventLoop::Get().AdvanceTime(1);
+        EXPECT_EQ(LayoutCommands().size(), 2u) << "the next step after it";
+        frame->ExecuteCommand(nav_cmd::kPlayLayouts);  // stops
+        ASSERT_FALSE(LayoutPlaying());
+    }
+    plat::EventLoop::Get().UseRealTime();
+    g_PadPlaySeconds = 0;
 }
 
 TEST_F(ViewSwitchTest, NewBlankLayoutWritesTheScratchPage) {
@@ -1492,10 +1590,12 @@ TEST_F(ViewSwitchTest, EveryCatalogueWindowHasItsSlot) {
         EXPECT_TRUE(w->IsWindowVisible());
         frame->ExecuteCommand(c.command);
         EXPECT_EQ(ToolWindowOf(c.slot), w) << "one window";
-        // Its close tells the frame, which forgets it.
+        // Its close tells the frame, which destroys and forgets it.
+        const HWND h = w->hwnd();
         w->SendMessage(WM_COMMAND, IDCANCEL, 0);
         Pump();
         EXPECT_EQ(ToolWindowOf(c.slot), nullptr);
+        EXPECT_EQ(plat::Window::FromHandle(h), nullptr) << "destroyed";
     }
     // Function numbers 913 and 917 reach their windows.
     SwitchView(0, 913);

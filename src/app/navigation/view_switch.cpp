@@ -28,6 +28,7 @@
 #include "core/user_options.h"
 #include "core/view_services.h"
 #include "formula/formula_engine.h"
+#include "grid/quote_grid_unit.h"
 #include "libs/calc/calc_interface.h"
 #include "modules/trade_bridge.h"
 #include "core/chart_settings.h"
@@ -82,8 +83,16 @@ bool ActiveInstrument(std::string* code, int* market) {
 }
 
 // Finds or opens a view that then gets new content: the grid view's own
-// activation must not ask for data a second time.
-plat::Window* FindOrOpenForContent(const std::string& docName) { return FindOrOpenView(docName); }
+// activation must not ask for data a second time, so its changed-columns mark
+// is held off meanwhile (the new list's request carries the columns).
+plat::Window* FindOrOpenForContent(const std::string& docName) {
+    if (docName != "Grid") return FindOrOpenView(docName);
+    const int dirty = g_GridColumnsDirty;
+    g_GridColumnsDirty = 0;
+    plat::Window* v = FindOrOpenView(docName);
+    if (v == nullptr) g_GridColumnsDirty = dirty;
+    return v;
+}
 
 bool IsCompositeClass(int cls) { return cls == nav_class::kCom || cls == nav_class::kCom2; }
 
