@@ -100,7 +100,7 @@ void DeepWarnDlg::OnPaint() {
     plat::Dc mem(bmp);
     g_DrawHelper.FillBar(&mem, 0, 0, client.Width(), client.Height(), 6);
     mem.SetBkMode(TRANSPARENT);
-    plat::Font* old = g_DrawHelper.SelectFont(&mem, 0);
+    plat::Font* old = g_DrawHelper.SelectFont(&mem, 6);  // 12-pixel 宋体: two characters fit a 28-pixel tab
     DrawMainForceList(1, 0, count_, events_.data(), scope_, &mem, plat::Rect{0, 0, client.Width(), client.Height()},
                       st_);
     g_DrawHelper.RestoreFont(&mem, old);
