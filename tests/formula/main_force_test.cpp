@@ -484,6 +484,9 @@ TEST_F(MainForceStoreTest, SettingsWriteTheBlockAndTheTwelveFlags) {
         dlg->ClickItem(CMainForceSettingsDlg::kRadioUserBlock);
         EXPECT_TRUE(dlg->IsItemEnabled(CMainForceSettingsDlg::kBlockCombo));
         dlg->PickItem(CMainForceSettingsDlg::kBlockCombo, 0);
+        dlg->RedrawWindow(nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        dlg->RefreshScreen();
+        dlg->ScreenImage().SavePng((qtest::ArtifactDir() / "main_force_settings.png").string());
         c.Press(IDOK);
     });
     CMainForceSettingsDlg dlg(nullptr);
