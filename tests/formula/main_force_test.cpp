@@ -392,6 +392,16 @@ TEST_F(MonitorWindowTest, TheCurrentScopesTabIsMarkedAndRowsFollowTheNewest) {
     // A row click selects it; 设置 asks the frame for command 1926.
     dlg->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(50, 22 + 2 * 15 + 3));
     EXPECT_EQ(dlg->State().selected, dlg->State().first + 2);
+    // Keys go through the window's pre-translation: Up moves one row, the wheel a page.
+    const int sel = dlg->State().selected;
+    dlg->PostMessage(WM_KEYDOWN, VK_UP, 0);
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(dlg->State().selected, sel - 1);
+    const MainForceListState before = dlg->State();
+    dlg->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(dlg->State().selected, std::max(0, before.selected - before.page)) << "Page Up";
+    EXPECT_EQ(dlg->State().anchor, std::max(before.page - 1, before.anchor - before.page));
     dlg->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(120, 5));
     ASSERT_FALSE(owner.got.empty());
     EXPECT_EQ(owner.got.back(), (std::pair<UINT, WPARAM>{WM_COMMAND, 1926}));
