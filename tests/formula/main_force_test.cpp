@@ -16,6 +16,7 @@
 #include "core/market_category_hooks.h"
 #include "core/records.h"
 #include "core/user_options.h"
+#include "core/view_services.h"
 #include "formula/deep_warn_dlg.h"
 #include "formula/main_force_list.h"
 #include "formula/main_force_settings_dlg.h"
@@ -442,6 +443,21 @@ TEST_F(MonitorWindowTest, NewEventsAndTheActiveInstrumentRefilter) {
     dlg.SendMessage(WM_TIMER, DeepWarnDlg::kRefilterTimer, 0);
     plat::EventLoop::Get().PumpMessages();
     EXPECT_EQ(dlg.Count(), 1);
+    // Typed letters, digits and '`' (as '0') go to the active view's window.
+    struct View : plat::Window {
+        std::vector<WPARAM> chars;
+        LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+            if (msg == WM_CHAR) chars.push_back(wp);
+            return plat::Window::WindowProc(msg, wp, lp);
+        }
+    } view;
+    view.CreateEx(0, "", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr, 0);
+    GetViewServices().currentView = [&view] { return static_cast<plat::Window*>(&view); };
+    for (WPARAM ch : {WPARAM('6'), WPARAM('`'), WPARAM('x'), WPARAM('+')}) dlg.PostMessage(WM_CHAR, ch, 0);
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(view.chars, (std::vector<WPARAM>{'6', '0', 'x'}));
+    ResetViewServices();
+    view.DestroyWindow();
     // Enter does not close it.
     dlg.SendMessage(WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(dlg.IsWindow());
