@@ -550,10 +550,52 @@ Bytes F10Text(const SyntheticMarket& mk, const Req& rq) {
 
 // ---- Frame-driven and module lists (1379, 4051, 4080, 4093) ----
 
-// Event record (32 bytes): u8 market, char[6] code, u32 time hhmmss, u32 id,
-// u8 kind, f32 price, u32 volume, f32 amount, u16 flags, u16 0.
+// Main-force event record (32 bytes): u16 market, code (7, zero-padded), u16
+// kind 1 + id % 11, u32 id, u8 sub-kind, f32 A, 9 kind bytes, i8 hour, i16
+// minute x 100 + second. Instrument ex[(id * 7 + 4) % size], minute id % 240,
+// second id % 60. Sub-kind: kinds 1 and 3 id % 3, kind 2 id % 4, else 0.
+// A: kinds 1 and 3 the price at that minute; kind 2 price x shares; kinds 4-9
+// (1 + id % 50) / 1000; kind 10 the same, negative when (id / 11) is odd;
+// kind 11 1.5 + (id % 20) / 4. Kind 1: u8 count 3 + id % 5, u32 first volume
+// 10 + id % 90, u32 step 1 + id % 3; kinds 2 and 3: f32 shares (5000 + id % 1000) x 100.
+std::vector<std::uint8_t> MainForceEventBytes(const SyntheticMarket& mk, int market, std::uint32_t id) {
+    const auto& ex = mk.Exchange(market);
+    const SynthInstrument& s = ex[(id * 7 + 4) % ex.size()];
+    const int minute = static_cast<int>(id % 240);
+    const int t = MinuteTime(minute);
+    const double price = static_cast<double>(Units(mk, s, Today(), minute)) / SyntheticMarket::Divisor(s);
+    const int kind = 1 + static_cast<int>(id % 11);
+    const float shares = static_cast<float>((5000 + id % 1000) * 100);
+    Out o;
+    o.U16(static_cast<std::uint16_t>(market));
+    o.Raw(s.code, 6);
+    o.U8(0);
+    o.U16(static_cast<std::uint16_t>(kind));
+    o.U32(id);
+    o.U8(static_cast<std::uint8_t>(kind == 1 || kind == 3 ? id % 3 : kind == 2 ? id % 4 : 0));
+    float a = 0;
+    if (kind == 1 || kind == 3) a = static_cast<float>(price);
+    else if (kind == 2) a = static_cast<float>(price * shares);
+    else if (kind <= 10) a = static_cast<float>((1 + id % 50) / 1000.0) * (kind == 10 && (id / 11) % 2 == 1 ? -1.0f : 1.0f);
+    else a = static_cast<float>(1.5 + (id % 20) / 4.0);
+    o.F32(a);
+    if (kind == 1) {
+        o.U8(static_cast<std::uint8_t>(3 + id % 5));
+        o.U32(10 + id % 90);
+        o.U32(1 + id % 3);
+    } else if (kind == 2 || kind == 3) {
+        o.F32(shares);
+        o.Zero(5);
+    } else {
+        o.Zero(9);
+    }
+    o.U8(static_cast<std::uint8_t>(t / 60));
+    o.U16(static_cast<std::uint16_t>((t % 60) * 100 + static_cast<int>(id % 60)));
+    return o.b;
+}
+
 Bytes MarketEvents(const SyntheticMarket& mk, const Req& rq) {
-    const int kind = rq.U16(2) & 1;
+    const int market = rq.U16(2) & 1;
     std::uint32_t from = rq.U32(4);
     if (from == 0xFFFFFFFFu) from = 0;  // the first request after a login
     const std::uint32_t total = MarketEventCount();
@@ -561,21 +603,9 @@ Bytes MarketEvents(const SyntheticMarket& mk, const Req& rq) {
     const std::uint32_t n = from >= total ? 0 : std::min({rq.U32(8), total - from, cap});
     Out o;
     o.U16(static_cast<std::uint16_t>(n));
-    const auto& ex = mk.Exchange(kind);
     for (std::uint32_t id = from; id < from + n; ++id) {
-        const SynthInstrument& s = ex[(id * 7 + 4) % ex.size()];
-        const int minute = static_cast<int>(id % 240);
-        const int t = MinuteTime(minute);
-        const double price = static_cast<double>(Units(mk, s, Today(), minute)) / SyntheticMarket::Divisor(s);
-        Key(o, s);
-        o.U32(static_cast<std::uint32_t>((t / 60) * 10000 + (t % 60) * 100));
-        o.U32(id);
-        o.U8(static_cast<std::uint8_t>(kind));
-        o.F32(static_cast<float>(price));
-        o.U32(5000 + id % 1000);
-        o.F32(static_cast<float>(price * (5000 + id % 1000) * 100));
-        o.U16(static_cast<std::uint16_t>(id % 4));
-        o.U16(0);
+        const std::vector<std::uint8_t> r = MainForceEventBytes(mk, market, id);
+        o.Raw(r.data(), r.size());
     }
     return o.b;
 }
@@ -690,6 +720,10 @@ Bytes SignalTable(const SyntheticMarket& mk, const Req& rq) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> MainForceEventRecord(const SyntheticMarket& market, int exchange, std::uint32_t id) {
+    return MainForceEventBytes(market, exchange & 1, id);
+}
 
 std::uint32_t MarketEventCount() { return 1500 + static_cast<std::uint32_t>(MinutesSoFar()) * 4; }
 

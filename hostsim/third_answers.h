@@ -20,6 +20,8 @@ std::optional<std::vector<std::uint8_t>> AnswerThird(const SyntheticMarket& mark
 // Deterministic figures the answers are built from (tests compare with them).
 // Main-force events of either kind that exist now (ids 0 .. count-1).
 std::uint32_t MarketEventCount();
+// The 32-byte main-force event record of that id on an exchange (0 Shenzhen, 1 Shanghai).
+std::vector<std::uint8_t> MainForceEventRecord(const SyntheticMarket& market, int exchange, std::uint32_t id);
 // Length of an instrument's whole basic-data document of a category.
 std::uint32_t F10DocumentLength();
 // Bytes of the document from offset (at most n).

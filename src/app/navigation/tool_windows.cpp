@@ -12,6 +12,11 @@
 #include "core/instrument_store.h"
 #include "core/message_box.h"
 #include "core/user_options.h"
+#include "core/view_services.h"
+#include "blocks/user_blocks.h"
+#include "comm/main_frame_replies.h"
+#include "formula/deep_warn_dlg.h"
+#include "formula/main_force_settings_dlg.h"
 #include "info/pop_ie_dlg.h"
 #include "platform/command.h"
 #include "quotes/kqs_set_dlg.h"
@@ -55,6 +60,7 @@ HWND FrameHwnd() {
 // The window of a slot, made anew: the built ones, else a stand-in.
 plat::Dialog* MakeWindow(ToolWindow kind) {
     if (kind == ToolWindow::TrafficStats) return new CTrafficStatDlg(NavFrame());
+    if (kind == ToolWindow::MainForceMonitor) return new DeepWarnDlg(NavFrame());
     // (kind, flag, value) of the pop-up browsers of 0x884, 0x885 and 0x886.
     if (kind == ToolWindow::PopPageA) return new CPopIEDlg(NavFrame(), 0, 1, 0);
     if (kind == ToolWindow::PopPageB) return new CPopIEDlg(NavFrame(), 0, 1, 1);
@@ -128,6 +134,16 @@ plat::Window* OpenToolWindow(ToolWindow kind, bool* created) {
     g_SlotHandles[static_cast<std::size_t>(i)] = dlg->GetSafeHwnd();
     if (created) *created = true;
     return dlg;
+}
+
+void RunMainForceSettings() {
+    CMainForceSettingsDlg dlg(NavFrame());
+    dlg.DoModal();
+    ReloadUserBlockLists();
+    ReloadZdgBlockList();
+    if (CurrentViewValid())
+        if (plat::Window* v = CurrentView()) v->PostMessage(UM_ALERT_FIRED, 0, 0);
+    if (plat::Window* w = ToolWindowOf(ToolWindow::MainForceMonitor)) w->PostMessage(UM_ALERT_FIRED, 0, 0);
 }
 
 bool OnToolWindowClosed(WPARAM window) {
@@ -253,6 +269,12 @@ void InstallToolWindowCommands(plat::CommandTarget& frame) {
     frame.OnCommandRange(3000, 3200, [](UINT id) { RunRankingCommand(id); });
     frame.OnCommandRange(33103, 33114, [](UINT id) { RunRankingCommand(id); });
     frame.OnCommandId(1927, [] { OpenToolWindow(ToolWindow::MainForceMonitor); });
+    frame.OnCommandId(1926, [] { RunMainForceSettings(); });
+    GetMainFrameReplyHooks().mainForceMonitor = [] {
+        plat::Window* w = ToolWindowOf(ToolWindow::MainForceMonitor);
+        return w ? w->GetSafeHwnd() : nullptr;
+    };
+    GetMainForceHooks().gotoStock = [](const char* code, int market) { GotoStock(code, market, 0); };
     frame.OnCommandId(32160, [] {
         if (g_MainHostOnline) OpenToolWindow(ToolWindow::OnlinePopularity);
     });

@@ -66,6 +66,9 @@ plat::Window* ToolWindowOf(ToolWindow kind);
 plat::Window* OpenToolWindow(ToolWindow kind, bool* created = nullptr);
 // UM_TOOL_WINDOW_CLOSED: true when the window was one of the slots.
 bool OnToolWindowClosed(WPARAM window);
+// Command 1926: 主力监控设置 modally, then the block lists are read again and the
+// monitor views (the active view, the 主力监控精灵 window) filter anew.
+void RunMainForceSettings();
 // The frame's destruction: every open tool window goes.
 void DestroyToolWindows();
 // A screening window other than `kind` is open (the four exclude each other).
