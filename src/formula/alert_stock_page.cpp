@@ -76,7 +76,8 @@ plat::DialogTemplate FormulaAlertTemplate() {
     t.AddButton(D::kUsageId, "用法注释", plat::Rect{336, 10, 410, 34});
     t.AddStatic(0, "使用周期:", plat::Rect{10, 46, 80, 64});
     t.AddCombo(D::kPeriodId, plat::Rect{84, 42, 200, 260});
-    t.AddGroupBox(D::kFrameId, "公式参数", plat::Rect{10, 74, 410, 262});
+    t.AddGroupBox(0, "公式参数", plat::Rect{10, 74, 410, 262});
+    t.AddStatic(D::kFrameId, "", plat::Rect{10, 74, 410, 262});  // the panel's place
     t.AddStatic(D::kNoteId, "", plat::Rect{10, 268, 410, 286});
     t.AddOkCancel();
     return t;
@@ -141,6 +142,7 @@ BOOL CFormulaAlertDlg::OnInitDialog() {
     EnableItem(kFormulaId, !editMode);
     panel_ = MakeParamPanel(*this, kFrameId, this);
     if (panel_) {
+        // Inside the frame: 4 pixels in, the top 10 lower.
         plat::Rect r = GetDlgItem(kFrameId)->GetWindowRect();
         ScreenToClient(r);
         panel_->SetPlacement(r.left + 4, r.top + 14, r.right - 4, r.bottom - 4, this);

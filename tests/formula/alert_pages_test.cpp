@@ -86,6 +86,7 @@ protected:
             sheetCtx = &ctx;
             work(page);
             if (png) {
+                plat::EventLoop::Get().PumpMessages();  // the paints
                 ctx.GetWindow()->RefreshScreen();
                 EXPECT_TRUE(ctx.GetWindow()->ScreenImage().SavePng((qtest::ArtifactDir() / png).string()));
             }
@@ -525,6 +526,7 @@ TEST_F(FormulaPageTest, TheFirstFormulaGoesIntoTheLastSlotWithItsPeriod) {
             EXPECT_EQ(dlg->ItemCount(CFormulaAlertDlg::kPeriodId), 12);
             dlg->PickItem(CFormulaAlertDlg::kFormulaId, 1);
             dlg->PickItem(CFormulaAlertDlg::kPeriodId, 3);  // 30分钟
+            plat::EventLoop::Get().PumpMessages();
             ctx.GetWindow()->RefreshScreen();
             EXPECT_TRUE(ctx.GetWindow()->ScreenImage().SavePng((qtest::ArtifactDir() / "alert_formula_dlg.png").string()));
             ctx.Press(IDOK);
