@@ -594,3 +594,125 @@ TEST_F(FormulaPageTest, CheckBoxesWaitForOkAndAFullTableRefuses) {
 }
 
 }  // namespace
+
+// ---- 修改价量条件预警 -------------------------------------------------------------
+
+namespace {
+
+class PriceVolumeDlgTest : public AlertPagesTest {
+protected:
+    // Runs the dialog for an instrument; `work` gets it, then OK is pressed.
+    // Answers whether OK ended it.
+    bool RunOk(PriceVolumeAlertDlg& dlg, const std::function<void(PriceVolumeAlertDlg&)>& work) {
+        bool ended = false;
+        plat::modal::Handle([&](plat::ModalContext& ctx) {
+            work(dlg);
+            ctx.Press(IDOK);
+            ended = ctx.Done();
+            if (!ended) ctx.Press(IDCANCEL);
+        });
+        dlg.DoModal();
+        return ended;
+    }
+};
+
+TEST_F(PriceVolumeDlgTest, OkRefusesInTheOrderOfItsChecks) {
+    struct Case {
+        const char* what;
+        const char *upper, *lower, *turnover, *premium;
+        bool ma;
+        int upperHint;
+        const char* refusal;  // null: accepted
+    };
+    const Case cases[] = {
+        {"equal breaks", "10.00", "10.00", "0", "0", false, 0, "上破价不能少于下破价!"},
+        {"lower above upper", "9", "10", "0", "0", false, 0, "上破价不能少于下破价!"},
+        {"only the average line", "0", "0", "0", "0", true, 0, nullptr},
+        {"nothing at all", "0", "0", "0", "0", false, 0, "请输入价量等条件(至少应输入一种条件)!"},
+        {"turnover 300", "0", "0", "300", "0", false, 0, nullptr},
+        {"turnover 300.01", "0", "0", "300.01", "0", false, 0, "换手必须在0到300之间!"},
+        {"premium 100.5", "9", "0", "0", "100.5", false, 0, "折/溢率必须在0到100之间!"},
+        {"negative break", "-1", "0", "5", "0", false, 0, "上破价或下破价必须不小于0!"},
+        {"a buy hint needs the price", "0", "8", "0", "0", false, 1, "请输入上破价!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        PriceVolumeAlertDlg dlg(nullptr, 10, PriceVolumeAlertValues{}, 1, 0);
+        dlg.tradingMode = 1;
+        const bool ended = RunOk(dlg, [&](PriceVolumeAlertDlg& d) {
+            d.SetItemText(PriceVolumeAlertDlg::kUpperId, c.upper);
+            d.SetItemText(PriceVolumeAlertDlg::kLowerId, c.lower);
+            d.SetItemText(PriceVolumeAlertDlg::kTurnoverId, c.turnover);
+            d.SetItemText(PriceVolumeAlertDlg::kPremiumId, c.premium);
+            if (c.ma) d.ClickItem(PriceVolumeAlertDlg::kMaId);
+            d.PickItem(PriceVolumeAlertDlg::kUpperHintId, c.upperHint);
+        });
+        EXPECT_EQ(ended, c.refusal == nullptr);
+        if (c.refusal) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, c.refusal);
+            EXPECT_EQ(boxes[0].flags & MB_ICONEXCLAMATION, static_cast<UINT>(MB_ICONEXCLAMATION));
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+    }
+}
+
+TEST_F(PriceVolumeDlgTest, SpinsMovePricesAndPercentagesOfThePreviousClose) {
+    // 浦发银行, previous close 8.00.
+    PriceVolumeAlertValues v;
+    v.upperPrice = 8.24f;  // +3 %
+    PriceVolumeAlertDlg dlg(nullptr, 10, v, 0, 0);
+    std::vector<std::string> prices, pcts;
+    RunOk(dlg, [&](PriceVolumeAlertDlg& d) {
+        EXPECT_EQ(d.GetItemText(PriceVolumeAlertDlg::kNameId), "浦发银行 [600000]");
+        EXPECT_EQ(d.GetItemText(PriceVolumeAlertDlg::kUpperPctId), "3.00");
+        EXPECT_EQ(d.GetItemText(PriceVolumeAlertDlg::kLowerPctId), "") << "no lower price, no percentage";
+        EXPECT_FALSE(d.IsItemVisible(PriceVolumeAlertDlg::kUpperHintId)) << "hints only in trading mode";
+        EXPECT_FALSE(d.IsItemVisible(PriceVolumeAlertDlg::kDeleteId));
+        auto* pctSpin = d.ItemAs<plat::UpDown>(PriceVolumeAlertDlg::kUpperPctSpinId);
+        ASSERT_NE(pctSpin, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            pctSpin->Step(+1);
+            prices.push_back(d.GetItemText(PriceVolumeAlertDlg::kUpperId));
+            pcts.push_back(d.GetItemText(PriceVolumeAlertDlg::kUpperPctId));
+        }
+        // The price spin: one cent up, the percentage follows.
+        d.ItemAs<plat::UpDown>(PriceVolumeAlertDlg::kUpperSpinId)->Step(+1);
+        prices.push_back(d.GetItemText(PriceVolumeAlertDlg::kUpperId));
+        pcts.push_back(d.GetItemText(PriceVolumeAlertDlg::kUpperPctId));
+        // Typing a price: 8.80 is 10 %.
+        d.SetItemText(PriceVolumeAlertDlg::kLowerId, "7.2");
+        pcts.push_back(d.GetItemText(PriceVolumeAlertDlg::kLowerPctId));
+        d.SetItemText(PriceVolumeAlertDlg::kLowerId, "");
+        pcts.push_back(d.GetItemText(PriceVolumeAlertDlg::kLowerPctId));
+    });
+    EXPECT_EQ(prices, (std::vector<std::string>{"8.32", "8.40", "8.41"}));
+    EXPECT_EQ(pcts, (std::vector<std::string>{"4", "5", "5.13", "-10.00", ""}));
+    EXPECT_FLOAT_EQ(dlg.values.upperPrice, 8.41f);
+}
+
+TEST_F(PriceVolumeDlgTest, ExtendedInstrumentsHaveNoLineTurnoverOrPremiumAndTheButtonsEndWithCancel) {
+    g_HasDS = 1;  // the extended market is on
+    InstrumentRecord* hk = storeEnv.AddExt("00700", 31, 3, "腾讯控股");
+    ASSERT_NE(hk, nullptr);
+    const int index = 10000;  // the first extended instrument
+    ASSERT_EQ(g_pStockDataManager->GetStockByIndex(index), hk);
+    PriceVolumeAlertDlg dlg(nullptr, index, PriceVolumeAlertValues{}, 1, 1);
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        EXPECT_FALSE(dlg.IsItemEnabled(PriceVolumeAlertDlg::kMaId));
+        EXPECT_FALSE(dlg.IsItemEnabled(PriceVolumeAlertDlg::kTurnoverId));
+        EXPECT_FALSE(dlg.IsItemEnabled(PriceVolumeAlertDlg::kPremiumId));
+        EXPECT_TRUE(dlg.IsItemVisible(PriceVolumeAlertDlg::kAllSettingsId));
+        plat::EventLoop::Get().PumpMessages();
+        dlg.RefreshScreen();
+        EXPECT_TRUE(dlg.ScreenImage().SavePng((qtest::ArtifactDir() / "alert_price_volume_dlg.png").string()));
+        ctx.Press(PriceVolumeAlertDlg::kDeleteId);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(dlg.deleteRequested);
+    g_HasDS = 0;
+}
+
+}  // namespace
