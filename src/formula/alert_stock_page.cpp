@@ -77,7 +77,9 @@ plat::DialogTemplate FormulaAlertTemplate() {
     t.AddStatic(0, "使用周期:", plat::Rect{10, 46, 80, 64});
     t.AddCombo(D::kPeriodId, plat::Rect{84, 42, 200, 260});
     t.AddGroupBox(0, "公式参数", plat::Rect{10, 74, 410, 262});
-    t.AddStatic(D::kFrameId, "", plat::Rect{10, 74, 410, 262});  // the panel's place
+    // The panel's place: inside the frame, 4 pixels in and the top 10 lower
+    // (the panel takes 2 more on each side).
+    t.AddStatic(D::kFrameId, "", plat::Rect{12, 86, 408, 260});
     t.AddStatic(D::kNoteId, "", plat::Rect{10, 268, 410, 286});
     t.AddOkCancel();
     return t;
@@ -141,13 +143,7 @@ BOOL CFormulaAlertDlg::OnInitDialog() {
     SetItemText(kNoteId, "注意：条件预警在下载的日线数据中进行,请确保数据完整");
     EnableItem(kFormulaId, !editMode);
     panel_ = MakeParamPanel(*this, kFrameId, this);
-    if (panel_) {
-        // Inside the frame: 4 pixels in, the top 10 lower.
-        plat::Rect r = GetDlgItem(kFrameId)->GetWindowRect();
-        ScreenToClient(r);
-        panel_->SetPlacement(r.left + 4, r.top + 14, r.right - 4, r.bottom - 4, this);
-        panel_->HideParamControls();
-    }
+    if (panel_) panel_->HideParamControls();
     const int n = FormulaCount();
     for (int i = 0; i < n; ++i) {
         const calc::tag_INDEXINFO* f = Formula(i);
