@@ -716,3 +716,37 @@ TEST_F(PriceVolumeDlgTest, ExtendedInstrumentsHaveNoLineTurnoverOrPremiumAndTheB
 }
 
 }  // namespace
+
+namespace {
+
+// The main window as 所有设置 sees it: it records the commands posted to it.
+class MainWindow : public plat::Window {
+public:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+        if (msg == WM_COMMAND) commands.push_back(static_cast<UINT>(LOWORD(wp)));
+        return plat::Window::WindowProc(msg, wp, lp);
+    }
+    std::vector<UINT> commands;
+};
+
+TEST_F(PriceVolumeDlgTest, AllSettingsEndsWithCancelAndOpensTheConditionSheet) {
+    MainWindow main;
+    ASSERT_TRUE(main.CreateEx(0, "QOVA_AlertMain", "", WS_POPUP, plat::Rect{0, 0, 10, 10}, nullptr));
+    PriceVolumeAlertValues v;
+    v.lowerPrice = 7.5f;
+    PriceVolumeAlertDlg dlg(nullptr, 10, v, 1, 1);
+    dlg.mainWindow = &main;
+    plat::modal::Handle([](plat::ModalContext& ctx) {
+        ctx.SetItemText(PriceVolumeAlertDlg::kLowerId, "6");
+        ctx.Press(PriceVolumeAlertDlg::kAllSettingsId);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_FALSE(dlg.deleteRequested);
+    EXPECT_FLOAT_EQ(dlg.values.lowerPrice, 7.5f) << "nothing is handed back";
+    EXPECT_TRUE(main.commands.empty()) << "posted, not sent";
+    plat::EventLoop::Get().PumpMessages();
+    EXPECT_EQ(main.commands, (std::vector<UINT>{33720}));
+    main.DestroyWindow();
+}
+
+}  // namespace
