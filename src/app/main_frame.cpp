@@ -420,6 +420,8 @@ void CMainFrame::InstallNavigation() {
     nav.repaintCaption = [this] { SendMessage(WM_NCPAINT, 1, 0); };
     nav.refreshInfoTrees = [this] { RefreshInfoTrees(this); };
     nav.rebuildAlertList = [] { GetAlertEngine().BuildStockList(); };
+    nav.alertTableLock = [] { return &GetAlertEngine().TableLock(); };
+    nav.alertHistoryMinutes = [] { return &GetAlertEngine().historyMinutes; };
     nav.dialogBar = [this]() -> plat::Window* { return caption_.Bar(); };
     nav.setReplyReceiver = [](int kind, plat::Window* w) { SetReplyReceiver(kind, w); };
     nav.statusBar = [this]() -> plat::Window* { return status_.IsWindow() ? &status_ : nullptr; };

@@ -256,25 +256,43 @@ TEST_F(AlertEntryTest, AFullTableRefusesANewInstrumentButEditsOneItHolds) {
     EXPECT_EQ(g_AlertPassCount.load(), 0);
 }
 
-TEST_F(AlertEntryTest, ThresholdsAreStoredInHundredthsAndKeptInsideTheField) {
+TEST_F(AlertEntryTest, ThresholdsAreStoredInHundredthsAndValuesOutsideTheirRangeRefused) {
     g_MainHostOnline = 1;
     g_TjWarnSwitch = 1;
     Current("000001", 0);
     struct Case {
         const char* entered;
         int stored;
+        const char* refusal;  // the dialog stays open; the entry keeps what it had
     };
-    // percent x 100 + 0.51, truncated; beyond the u16 field the largest value, below 0 none.
-    const Case cases[] = {{"1.25", 125}, {"0.49", 49}, {"2.005", 201}, {"700", 65535}, {"-3", 0}, {"0", 0}};
+    // percent x 100 + 0.51, truncated; a premium outside 0..100 is refused, and
+    // so is an entry without any condition.
+    const Case cases[] = {{"1.25", 125, nullptr},
+                          {"0.49", 49, nullptr},
+                          {"2.005", 201, nullptr},
+                          {"100", 10000, nullptr},
+                          {"100.01", 10000, "折/溢率必须在0到100之间!"},
+                          // Checked in order: a negative premium is no condition, which is asked first.
+                          {"-3", 10000, "请输入价量等条件(至少应输入一种条件)!"},
+                          {"0", 10000, "请输入价量等条件(至少应输入一种条件)!"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entered);
+        env->messages.clear();
+        bool open = false;
         plat::modal::Handle([&](plat::ModalContext& ctx) {
             ctx.SetItemText(PriceVolumeAlertDlg::kPremiumId, c.entered);
             ctx.Press(IDOK);
+            open = !ctx.Done();
+            if (open) ctx.Press(IDCANCEL);
         });
         Run(kCmdAddConditionAlert);
         ASSERT_EQ(g_AlertStockCount, 1);
         EXPECT_EQ(Entry(0).premium, c.stored);
+        EXPECT_EQ(open, c.refusal != nullptr);
+        if (c.refusal) {
+            ASSERT_FALSE(env->messages.empty());
+            EXPECT_EQ(env->messages[0].text, c.refusal);
+        }
     }
 }
 
@@ -302,6 +320,7 @@ TEST_F(AlertEntryTest, TheSwitchIsOffInsideTheDialogAndAskedForAfterOk) {
         int inside = -1;
         plat::modal::Handle([&](plat::ModalContext& ctx) {
             inside = g_TjWarnSwitch.load();
+            ctx.SetItemText(PriceVolumeAlertDlg::kUpperId, "12");
             ctx.Press(IDOK);
         });
         const int sent = com.Count(kComViewAlertsChanged);
@@ -327,6 +346,7 @@ TEST_F(AlertEntryTest, TheSwitchIsOffInsideTheDialogAndAskedForAfterOk) {
     env->messages.clear();
     plat::modal::Handle([&](plat::ModalContext& ctx) {
         g_MainHostOnline = 0;
+        ctx.SetItemText(PriceVolumeAlertDlg::kUpperId, "12");
         ctx.Press(IDOK);
     });
     Run(kCmdAddConditionAlert);

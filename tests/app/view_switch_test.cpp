@@ -16,6 +16,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/config/column_files.h"
 #include "app/doc_templates.h"
 #include "app/frame/alert_engine.h"
 #include "app/frame/frame_commands.h"
@@ -32,6 +33,9 @@
 #include "app/navigation/settings_sheets.h"
 #include "app/navigation/tool_windows.h"
 #include "blocks/block_page.h"
+#include "blocks/select_stock_dlg.h"
+#include "formula/alert_stock_page.h"
+#include "formula/radar_pages.h"
 #include "blocks/user_blocks.h"
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
@@ -1839,6 +1843,97 @@ TEST_F(ViewSwitchTest, AlertSheetsRebuildTheAlertListOkOrNot) {
     frame->ExecuteCommand(33093);
     EXPECT_TRUE(shown.empty());
     g_MainHostOnline = 0;
+    g_AlertStockCount = 0;
+    GetAlertEngine().Reset();
+}
+
+// The sheets' pages, in order, through the frame's commands; what OK stores
+// reaches the alert files byte for byte when the frame saves them.
+TEST_F(ViewSwitchTest, TheRadarSheetStoresItsOptionsAndRangeOnOk) {
+    g_RadarSettings = kDefaultRadarSettings;
+    g_AlertOptions = AlertOptionBlock{};
+    g_SelfAlertStocks.clear();
+    GetAlertEngine().historyMinutes = 5;
+    std::vector<std::string> titles;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto* sheet = dynamic_cast<plat::PropertySheet*>(ctx.GetWindow());
+        ASSERT_NE(sheet, nullptr);
+        for (int i = 0; i < sheet->GetPageCount(); ++i) titles.push_back(sheet->GetPage(i)->Title());
+        auto* options = sheet->GetActivePage();
+        options->SetItemText(COtherWarnPage::kRiseId, "7");
+        options->ClickItem(COtherWarnPage::kSeriesOnId);
+        options->SetItemText(COtherWarnPage::kWindowId, "9");
+        ASSERT_TRUE(sheet->SetActivePage(1));
+        plat::PropertyPage* range = sheet->GetActivePage();
+        range->ClickItem(CWarnInfoPage::kOwnId);
+        plat::modal::Handle([](plat::ModalContext& pick) {
+            pick.SetItemText(CSelectStockDlg::kCodeId, "601398");
+            pick.Press(IDOK);
+        });
+        range->ClickItem(CWarnInfoPage::kAddId);
+        plat::EventLoop::Get().PumpMessages();
+        sheet->RefreshScreen();
+        EXPECT_TRUE(sheet->ScreenImage().SavePng((qtest::ArtifactDir() / "radar_sheet_range.png").string()));
+        ctx.Press(IDOK);
+    });
+    frame->ExecuteCommand(33093);
+    EXPECT_EQ(titles, (std::vector<std::string>{"雷达选项", "其它设置"}));
+    EXPECT_FLOAT_EQ(g_RadarSettings.riseRatio, 0.07f);
+    EXPECT_EQ(g_RadarSettings.minuteVolOn, 1);
+    EXPECT_EQ(GetAlertEngine().historyMinutes, 9) << "the engine's history keeps the longer window";
+    EXPECT_EQ(g_AlertOptions.flag88, 2);
+    ASSERT_EQ(g_SelfAlertStocks.size(), 1u);
+    ASSERT_TRUE(SaveColumnAndAlertFiles());
+    // "col_warn_self.dat": 601398, market 1, 16 zero bytes.
+    const std::string self = qtest::ReadFile(std::filesystem::path(g_HomePath) / "col_warn_self.dat");
+    EXPECT_EQ(self, std::string("601398\0\x01", 8) + std::string(16, '\0'));
+    // "col_warn3.dat": 200 bytes, then the settings: the breakout ratio at 8, the window at 88.
+    const std::string warn3 = qtest::ReadFile(std::filesystem::path(g_HomePath) / "col_warn3.dat");
+    ASSERT_GE(warn3.size(), 384u);
+    float ratio = 0;
+    std::int32_t window = 0;
+    std::memcpy(&ratio, warn3.data() + 200 + 8, 4);
+    std::memcpy(&window, warn3.data() + 200 + 88, 4);
+    EXPECT_FLOAT_EQ(ratio, 0.07f);
+    EXPECT_EQ(window, 9);
+    // "col_warn2.dat": the range byte at 88.
+    const std::string warn2 = qtest::ReadFile(std::filesystem::path(g_HomePath) / "col_warn2.dat");
+    ASSERT_EQ(warn2.size(), 188u);
+    EXPECT_EQ(warn2[88], '\x02');
+    g_SelfAlertStocks.clear();
+    g_RadarSettings = kDefaultRadarSettings;
+    g_AlertOptions = AlertOptionBlock{};
+}
+
+TEST_F(ViewSwitchTest, TheConditionSheetAddsInstrumentsAtOnceEvenWhenCancelled) {
+    g_AlertStocks.assign(kMaxAlertStocks, AlertStockRecord{});
+    g_AlertStockCount = 0;
+    g_AlertOptions = AlertOptionBlock{};
+    g_AlertOptions.popupList = 1;
+    g_AlertOptions.soundMode = 1;
+    GetAlertEngine().Reset();
+    std::vector<std::string> titles;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto* sheet = dynamic_cast<plat::PropertySheet*>(ctx.GetWindow());
+        ASSERT_NE(sheet, nullptr);
+        for (int i = 0; i < sheet->GetPageCount(); ++i) titles.push_back(sheet->GetPage(i)->Title());
+        plat::PropertyPage* stocks = sheet->GetActivePage();
+        plat::modal::Handle([](plat::ModalContext& pick) {
+            pick.SetItemText(CSelectStockDlg::kCodeId, "600000");
+            pick.Press(IDOK);
+        });
+        stocks->ClickItem(CAbsWarnPage::kAddId);
+        ASSERT_TRUE(sheet->SetActivePage(2));
+        sheet->GetActivePage()->ClickItem(alert_sound::kNoneId);
+        ctx.Press(IDCANCEL);
+    });
+    frame->ExecuteCommand(33720);
+    EXPECT_EQ(titles, (std::vector<std::string>{"预警品种", "公式设置", "其它设置"}));
+    ASSERT_EQ(g_AlertStockCount, 1);
+    EXPECT_STREQ(g_AlertStocks[0].code, "600000");
+    EXPECT_EQ(g_AlertStocks[0].market, 1);
+    EXPECT_EQ(g_AlertOptions.soundMode, 1) << "the sound waits for OK";
+    EXPECT_EQ(GetAlertEngine().UsedStocks(), (std::vector<int>{10})) << "the list is rebuilt after the sheet";
     g_AlertStockCount = 0;
     GetAlertEngine().Reset();
 }

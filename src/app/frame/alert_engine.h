@@ -44,6 +44,9 @@ public:
     void OnNotify(WPARAM wp, LPARAM lp);
     int Notifications() const { return notifications_; }
     void Reset();
+    // Minutes of big trades the consecutive-volume history keeps: raised to the
+    // largest window the radar options ever saved, never lowered.
+    int historyMinutes = 5;
     // Quotes are asked even outside the trading sessions.
     bool quotesAnyTime = false;
 

@@ -2,17 +2,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
 #include "blocks/block_page.h"
+#include "formula/alert_stock_page.h"
+#include "formula/radar_pages.h"
 #include "comm/main_frame_replies.h"
 #include "blocks/user_blocks.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "core/instrument_store.h"
 #include "core/message_box.h"
+#include "core/user_options.h"
 #include "grid/grid_tabs.h"
 #include "units/views/unit_view.h"
 #include "options/block_color_page.h"
@@ -80,12 +84,17 @@ void RunUserBlockSheet() {
 }
 
 namespace {
-plat::DialogTemplate StandInPage(const char* title) {
-    plat::DialogTemplate t;
-    t.caption = title;
-    t.size = plat::Size{300, 220};
-    t.AddStatic(0xFFFF, title, plat::Rect{10, 10, 290, 30});
-    return t;
+std::mutex& AlertLock() {
+    static std::mutex own;
+    const FrameNavHooks& hooks = GetFrameNavHooks();
+    std::mutex* m = hooks.alertTableLock ? hooks.alertTableLock() : nullptr;
+    return m ? *m : own;
+}
+int* AlertHistoryMinutes() {
+    static int own = 5;
+    const FrameNavHooks& hooks = GetFrameNavHooks();
+    int* m = hooks.alertHistoryMinutes ? hooks.alertHistoryMinutes() : nullptr;
+    return m ? m : &own;
 }
 }  // namespace
 
@@ -109,8 +118,8 @@ void AfterAlertSheet(bool radar, bool ok) {
 }
 
 void RunRadarSheet() {
-    plat::PropertyPage other(StandInPage("雷达选项"));
-    plat::PropertyPage info(StandInPage("其它设置"));
+    COtherWarnPage other(&g_RadarSettings, AlertHistoryMinutes());
+    CWarnInfoPage info(&g_AlertOptions.flag88, &g_SelfAlertStocks);
     plat::PropertySheet sheet("市场雷达设置", NavFrame());
     sheet.AddPage(&other);
     sheet.AddPage(&info);
@@ -118,9 +127,13 @@ void RunRadarSheet() {
 }
 
 void RunConditionAlertSheet() {
-    plat::PropertyPage stocks(StandInPage("预警品种"));
-    plat::PropertyPage formula(StandInPage("公式设置"));
-    plat::PropertyPage other(StandInPage("其它设置"));
+    CAbsWarnPage stocks(0, &AlertLock());
+    CAbsWarnPage formula(1, &AlertLock());
+    COtherWarn2Page other(&g_AlertOptions, 0);
+    stocks.gotoStock = [](int index) {
+        const InstrumentRecord* r = g_pStockDataManager ? g_pStockDataManager->GetStockByIndex(index) : nullptr;
+        if (r) GotoStock(r->code, r->market, 0);
+    };
     plat::PropertySheet sheet("条件预警设置", NavFrame());
     sheet.AddPage(&stocks);
     sheet.AddPage(&formula);

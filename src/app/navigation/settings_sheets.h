@@ -13,8 +13,8 @@ void RunUserBlockSheet();
 void ApplyUserBlockSheet(bool ok, const CBlockPage& page);
 
 // 市场雷达设置 (33093 / 910) and 条件预警设置 (33720 / 918): the sheets, then
-// AfterAlertSheet. Their pages belong to the alert subsystem; titled stand-ins
-// hold their places until it builds them.
+// AfterAlertSheet. 市场雷达设置: 雷达选项 and 其它设置 (range and own list);
+// 条件预警设置: 预警品种, 公式设置 and 其它设置 (pop-up and sound).
 void RunRadarSheet();
 void RunConditionAlertSheet();
 // After OK: with the switch off and the main host online (for the radar also

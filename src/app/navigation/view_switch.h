@@ -6,6 +6,7 @@
 // its pop-ups) goes through FrameNavHooks, whose defaults do the least.
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "core/frame_messages.h"
@@ -81,6 +82,11 @@ struct FrameNavHooks {
     std::function<void()> toggleRollWindow;
     // A radar list window is open. Default: none.
     std::function<bool()> radarListOpen;
+    // The lock the alert thread reads the formula slots under, and the age in
+    // minutes its consecutive-volume history keeps. Defaults: a lock of the
+    // sheets' own; an age of their own.
+    std::function<std::mutex*()> alertTableLock;
+    std::function<int*()> alertHistoryMinutes;
 };
 FrameNavHooks& GetFrameNavHooks();
 
