@@ -12,9 +12,12 @@
 #include "core/instrument_store.h"
 #include "core/message_box.h"
 #include "core/user_options.h"
+#include "app/login/login_state.h"
+#include "grid/online_popularity_dlg.h"
 #include "info/pop_ie_dlg.h"
 #include "platform/command.h"
 #include "quotes/kqs_set_dlg.h"
+#include "quotes/seat_track_dlg.h"
 
 namespace {
 
@@ -60,6 +63,8 @@ plat::Dialog* MakeWindow(ToolWindow kind) {
     if (kind == ToolWindow::PopPageB) return new CPopIEDlg(NavFrame(), 0, 1, 1);
     if (kind == ToolWindow::PopPageC) return new CPopIEDlg(NavFrame(), 0, 0, 0);
     if (kind == ToolWindow::PopStockPage) return new CPopIEDlg(NavFrame(), 1, 0, 0);
+    if (kind == ToolWindow::OnlinePopularity) return new COnlinePopularityDlg(NavFrame());
+    if (kind == ToolWindow::SeatTracking) return new CSeatTrackDlg(NavFrame());
     // The large warrant book belongs to the desktop, the others to the frame.
     plat::Window* owner = kind == ToolWindow::WarrantBookLarge ? nullptr : NavFrame();
     return new ToolWindowPlaceholder(kTitles[static_cast<int>(kind)], owner);
@@ -232,6 +237,17 @@ void ShowPopupPage(UINT msg, WPARAM reload) {
     w->SetCaption(pair.caption);
     w->SetUrl(pair.url, -1);
     w->Navigate();
+}
+
+void InstallToolWindowServices() {
+    auto receiver = [](int kind) {
+        return [kind](plat::Window* w) {
+            if (GetFrameNavHooks().setReplyReceiver) GetFrameNavHooks().setReplyReceiver(kind, w);
+        };
+    };
+    COnlinePopularityDlg::SetReceiverHook(receiver(COnlinePopularityDlg::kSeqKind));
+    COnlinePopularityDlg::SetLevel2Mode2Hook([] { return g_Level2Mode2 != 0; });
+    CSeatTrackDlg::SetReceiverHook(receiver(CSeatTrackDlg::kSeqKind));
 }
 
 void InstallToolWindowCommands(plat::CommandTarget& frame) {
