@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,27 @@
 namespace {
 
 using P = COnlinePopularityDlg;
+
+// The most frequent colour of a control's area on its dialog's screen other than
+// the area's background (its top-left pixel); 0xFFFFFFFF when it holds one colour.
+COLORREF InkOf(plat::Window* dlg, UINT id) {
+    plat::Window* c = dlg->GetDlgItem(id);
+    if (!c) return 0xFFFFFFFF;
+    const plat::Bitmap& screen = dlg->ScreenImage();
+    const plat::Rect wr = dlg->GetWindowRect(), cr = c->GetWindowRect();
+    const COLORREF back = screen.GetPixel(cr.left - wr.left, cr.top - wr.top);
+    std::map<COLORREF, int> seen;
+    for (int y = cr.top; y < cr.bottom; ++y)
+        for (int x = cr.left; x < cr.right; ++x) {
+            const COLORREF p = screen.GetPixel(x - wr.left, y - wr.top);
+            if (p != back) ++seen[p];
+        }
+    COLORREF best = 0xFFFFFFFF;
+    int most = 0;
+    for (const auto& [colour, n] : seen)
+        if (n > most) best = colour, most = n;
+    return best;
+}
 
 // One ranking entry as the host's bytes hold it.
 struct Entry {
@@ -205,8 +227,7 @@ TEST_F(OnlinePopularityTest, TheFourRankingsAndTheHostLineComeFromTheHostsReply)
     w->RefreshScreen();
     EXPECT_TRUE(w->ScreenImage().SavePng((qtest::ArtifactDir() / "online_popularity.png").string()));
     // The host line is drawn in red.
-    plat::Window* info = w->GetDlgItem(P::kInfoId);
-    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(InkOf(w, P::kInfoId), RGB(255, 0, 0));
 }
 
 TEST_F(OnlinePopularityTest, AnalyseAndADoubleClickOpenTheSelectedInstrument) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,27 @@
 namespace {
 
 using S = CSeatTrackDlg;
+
+// The most frequent colour of a control's area on its dialog's screen other than
+// the area's background (its top-left pixel); 0xFFFFFFFF when it holds one colour.
+COLORREF InkOf(plat::Window* dlg, UINT id) {
+    plat::Window* c = dlg->GetDlgItem(id);
+    if (!c) return 0xFFFFFFFF;
+    const plat::Bitmap& screen = dlg->ScreenImage();
+    const plat::Rect wr = dlg->GetWindowRect(), cr = c->GetWindowRect();
+    const COLORREF back = screen.GetPixel(cr.left - wr.left, cr.top - wr.top);
+    std::map<COLORREF, int> seen;
+    for (int y = cr.top; y < cr.bottom; ++y)
+        for (int x = cr.left; x < cr.right; ++x) {
+            const COLORREF p = screen.GetPixel(x - wr.left, y - wr.top);
+            if (p != back) ++seen[p];
+        }
+    COLORREF best = 0xFFFFFFFF;
+    int most = 0;
+    for (const auto& [colour, n] : seen)
+        if (n > most) best = colour, most = n;
+    return best;
+}
 
 std::string Gbk(const std::string& utf8) { return plat::Utf8ToGbk(utf8); }
 
@@ -292,6 +314,9 @@ TEST_F(SeatTrackTest, TrackingASeatListsItsAsksAndBidsByLevelWithSeparators) {
     w->RedrawWindow();
     w->RefreshScreen();
     EXPECT_TRUE(w->ScreenImage().SavePng((qtest::ArtifactDir() / "seat_tracking.png").string()));
+    // 经纪卖盘 in green, 经纪买盘 in red.
+    EXPECT_EQ(InkOf(w, S::kAskLabelId), RGB(0, 128, 0));
+    EXPECT_EQ(InkOf(w, S::kBidLabelId), RGB(255, 0, 0));
     // A double click on an entry opens its instrument; on a separator nothing.
     plat::Rect r;
     ASSERT_TRUE(L(w, S::kBidListId)->GetItemRect(3, &r, LVIR_BOUNDS));
