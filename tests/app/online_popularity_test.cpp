@@ -223,7 +223,9 @@ TEST_F(OnlinePopularityTest, TheFourRankingsAndTheHostLineComeFromTheHostsReply)
     // Switching tabs asks the host nothing more.
     EXPECT_EQ(host.CountCode(4051), 1u);
     w->SelectTab(1);
-    w->RedrawWindow();
+    w->Invalidate();
+    w->UpdateWindow();
+    for (int i = 0; i < 5; ++i) plat::EventLoop::Get().PumpMessages();
     w->RefreshScreen();
     EXPECT_TRUE(w->ScreenImage().SavePng((qtest::ArtifactDir() / "online_popularity.png").string()));
     // The host line is drawn in red.

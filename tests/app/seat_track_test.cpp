@@ -311,7 +311,9 @@ TEST_F(SeatTrackTest, TrackingASeatListsItsAsksAndBidsByLevelWithSeparators) {
     EXPECT_EQ(L(w, S::kAskListId)->GetItemData(2), -1);
     // The seat list holds the seat with its company's short name.
     EXPECT_EQ(Rows(w, S::kSeatListId, 2), std::vector<std::string>{"2120|高盛亚洲"});
-    w->RedrawWindow();
+    w->Invalidate();
+    w->UpdateWindow();
+    for (int i = 0; i < 5; ++i) plat::EventLoop::Get().PumpMessages();
     w->RefreshScreen();
     EXPECT_TRUE(w->ScreenImage().SavePng((qtest::ArtifactDir() / "seat_tracking.png").string()));
     // 经纪卖盘 in green, 经纪买盘 in red.
