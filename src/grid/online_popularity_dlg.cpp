@@ -66,6 +66,7 @@ COnlinePopularityDlg::COnlinePopularityDlg(plat::Window* parent)
         return 0;
     });
     OnCommandId(kAnalyseId, BN_CLICKED, [this] { Analyse(); });
+    white_.CreateSolidBrush(RGB(255, 255, 255));
 }
 
 BOOL COnlinePopularityDlg::OnInitDialog() {
@@ -205,6 +206,15 @@ void COnlinePopularityDlg::OnCancel() {
 void COnlinePopularityDlg::OnDestroy() {
     if (g_ReceiverHook) g_ReceiverHook(nullptr);
     plat::Dialog::OnDestroy();
+}
+
+plat::Brush* COnlinePopularityDlg::OnCtlColor(plat::Dc& dc, plat::Window* ctl, UINT ctlType) {
+    // The explanation reads on white, read-only or not.
+    if (ctl && ctl->GetDlgCtrlID() == static_cast<int>(kTextId)) {
+        dc.SetBkColor(RGB(255, 255, 255));
+        return &white_;
+    }
+    return plat::Dialog::OnCtlColor(dc, ctl, ctlType);
 }
 
 LRESULT COnlinePopularityDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {

@@ -13,6 +13,7 @@
 #include "controls/small_controls.h"
 #include "platform/bitmap.h"
 #include "platform/dialog.h"
+#include "platform/gdi.h"
 
 class COnlinePopularityDlg : public plat::Dialog {
 public:
@@ -44,6 +45,7 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     void OnDestroy() override;
+    plat::Brush* OnCtlColor(plat::Dc& dc, plat::Window* ctl, UINT ctlType) override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
@@ -59,4 +61,5 @@ private:
     HWND owner_ = nullptr;
     ColorStatic info_;
     plat::ImageList images_;
+    plat::Brush white_;
 };

@@ -22,8 +22,8 @@ struct BrokerCompanyRecord {
 extern std::map<std::int32_t, BrokerSeatRecord> BrokerSeatMap;
 extern std::map<std::int32_t, BrokerCompanyRecord> BrokerCompanyMap;
 
-// Files larger than this are refused (they are a few hundred KB in practice).
-inline constexpr std::int64_t kBrokerFileLimit = 8 * 1024 * 1024;
+// Files larger than this are refused (a few thousand short lines in practice).
+inline constexpr std::int64_t kBrokerFileLimit = 1024 * 1024;
 
 // The two file paths under g_HomePath.
 std::string BrokerSeatFilePath();

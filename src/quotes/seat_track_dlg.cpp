@@ -118,10 +118,8 @@ void CSeatTrackDlg::FillCompanies() {
         return;
     }
     for (const BrokerLine& l : lines) {
-        char name[21];
-        std::strncpy(name, l.field[1].c_str(), 20);
-        name[20] = '\0';
-        const std::string shortName = Utf8(name, sizeof name);
+        const std::string shortName = plat::GbkToUtf8(l.field[1]);
+        if (shortName.empty()) continue;
         if (combo->FindStringExact(-1, shortName) < 0) combo->AddString(shortName);
     }
 }

@@ -220,6 +220,16 @@ TEST_F(OnlinePopularityTest, TheFourRankingsAndTheHostLineComeFromTheHostsReply)
     EXPECT_EQ(w->GetItemText(P::kTextId), P::kExplanation);
     EXPECT_FALSE(w->IsItemEnabled(P::kSaveId));
     EXPECT_FALSE(w->IsItemEnabled(P::kAnalyseId));
+    w->Invalidate();
+    w->UpdateWindow();
+    for (int i = 0; i < 5; ++i) plat::EventLoop::Get().PumpMessages();
+    w->RefreshScreen();
+    EXPECT_TRUE(w->ScreenImage().SavePng((qtest::ArtifactDir() / "online_popularity_explanation.png").string()));
+    {
+        // The explanation is on white: below its last line, left of the scroll bar.
+        const plat::Rect wr = w->GetWindowRect(), er = w->GetDlgItem(P::kTextId)->GetWindowRect();
+        EXPECT_EQ(w->ScreenImage().GetPixel(er.left + er.Width() / 2 - wr.left, er.bottom - 8 - wr.top), RGB(255, 255, 255));
+    }
     // Switching tabs asks the host nothing more.
     EXPECT_EQ(host.CountCode(4051), 1u);
     w->SelectTab(1);
