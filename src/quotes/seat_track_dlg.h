@@ -60,6 +60,7 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wp, LPARAM lp) override;
     void OnTimer(UINT_PTR id) override;
+    void OnOK() override {}  // Enter does not end the window
     void OnCancel() override;
     void OnDestroy() override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -354,6 +354,23 @@ TEST_F(OnlinePopularityTest, ZeroValuesShowZeroSharesAndAnEmptyHostNameIsShownAs
     EXPECT_FALSE(w->IsItemEnabled(P::kAnalyseId));
 }
 
+TEST_F(OnlinePopularityTest, SharesAreEachValuesPartOfItsRankingsSum) {
+    host.SetScript([&](const hostsim::ReceivedRequest& q) -> std::optional<std::vector<hostsim::Write>> {
+        if (q.code() != 4051) return std::nullopt;
+        return std::vector<hostsim::Write>{
+            {hostsim::BuildReply(q.header.seqId, q.header.tag, HandReply(*market, {{2, 1}, {0, 3}, {1, 4}})), 0}};
+    });
+    P* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(list(w)->GetItemCount(), 3);
+    // 1, 3 and 4 of 8, in the host's order (no sorting).
+    EXPECT_EQ(list(w)->GetItemText(0, 4), "12.50");
+    EXPECT_EQ(list(w)->GetItemText(1, 4), "37.50");
+    EXPECT_EQ(list(w)->GetItemText(2, 4), "50.00");
+    EXPECT_EQ(list(w)->GetItemText(0, 1), market->Exchange(0)[2].code);
+    EXPECT_EQ(list(w)->GetItemText(2, 0), "3");
+}
+
 TEST_F(OnlinePopularityTest, AReplyNamingAnUnknownInstrumentLeavesTheWindowEmpty) {
     host.SetScript([&](const hostsim::ReceivedRequest& q) -> std::optional<std::vector<hostsim::Write>> {
         if (q.code() != 4051) return std::nullopt;
