@@ -53,6 +53,25 @@ void PutKey(Out& o, const ExtSynthInstrument& s) {
     o.Raw(code, 9);
 }
 
+}  // namespace
+
+std::vector<SeatTrackEntry> ExtMarket::SeatTrackEntries(int seat) const {
+    std::vector<SeatTrackEntry> out;
+    if (seat < 1 || seat > 9999) return out;
+    const int n = std::min<int>(kSeatTrackLevelCount, static_cast<int>(inst_.size()));
+    for (int i = 0; i < n; ++i) {
+        const ExtSynthInstrument& s = inst_[static_cast<std::size_t>(i)];
+        // Asks above the previous close, bids below it, a cent per level.
+        const int level = kSeatTrackLevels[i];
+        const double price = s.prevClose + (level > 0 ? 0.01 : -0.01) * (level > 0 ? level : -level) + (seat % 10) * 0.001;
+        out.push_back({i, level, static_cast<float>(price)});
+    }
+    if (n > 0) out.push_back({0, 0, static_cast<float>(inst_[0].prevClose)});
+    return out;
+}
+
+namespace {
+
 // Enciphers the largest multiple of 8 of the text, the rest stays plain.
 std::string Encipher(std::string bytes, const std::string& key) {
     BlowfishCipher c(reinterpret_cast<const std::uint8_t*>(key.data()), static_cast<std::int16_t>(key.size()));
@@ -586,13 +605,20 @@ std::optional<std::vector<std::uint8_t>> ExtMarket::Answer(const std::vector<std
         return o.b;
     }
     case ext::kSeatTrack: {
+        // Where the seat stands in the books (18-byte records: u8 market,
+        // char[11] code, i16 level, f32 price): seats 1..9999 hold SeatTrackLevels
+        // over the first instruments, then one level-0 record; others nothing.
         const int seat = f.U16(6);
-        const int n = std::min<int>(5, static_cast<int>(inst_.size()));
-        o.U32(static_cast<std::uint32_t>(n));
-        for (int i = 0; i < n; ++i) {
-            PutKey(o, inst_[static_cast<std::size_t>(i)]);
-            o.U32(static_cast<std::uint32_t>(seat * 10 + i));
-            o.U32(static_cast<std::uint32_t>(100000 + i));
+        const std::vector<SeatTrackEntry> entries = SeatTrackEntries(seat);
+        o.U32(static_cast<std::uint32_t>(entries.size()));
+        for (const SeatTrackEntry& e : entries) {
+            const ExtSynthInstrument& s = inst_[static_cast<std::size_t>(e.instrument)];
+            o.U8(s.market);
+            char code[11] = {};
+            std::memcpy(code, s.code, std::min<std::size_t>(std::strlen(s.code), 10));
+            o.Raw(code, sizeof code);
+            o.U16(static_cast<std::uint16_t>(e.level));
+            o.F32(e.price);
         }
         return o.b;
     }

@@ -48,6 +48,17 @@ struct ExtSynthInstrument {
     bool hasExtra = false;  // carries a third quote record
 };
 
+// One record of the seat-tracking answer (9420): an instrument of
+// Instruments() by position, its book level (> 0 ask, < 0 bid) and the price.
+struct SeatTrackEntry {
+    int instrument = 0;
+    int level = 0;
+    float price = 0;
+};
+// Levels of the seat over the first instruments, in instrument order.
+inline constexpr int kSeatTrackLevelCount = 6;
+inline constexpr int kSeatTrackLevels[kSeatTrackLevelCount] = {1, 2, 1, -1, -2, -1};
+
 class ExtMarket {
 public:
     explicit ExtMarket(ExtHostOptions options = {});
@@ -56,6 +67,9 @@ public:
     void SetHostVersion(float v) { opt_.hostVersion = v; }
     static const std::vector<ExtMarketDef>& Markets();
     const std::vector<ExtSynthInstrument>& Instruments() const { return inst_; }
+    // What 9420 answers for a seat: for seats 1..9999 the instruments above with
+    // prevClose +/- 0.01 per level + 0.001 * (seat % 10), then a level-0 record.
+    std::vector<SeatTrackEntry> SeatTrackEntries(int seat) const;
     const ExtSynthInstrument* Find(int market, const char* code) const;
     std::uint32_t CodeStamp() const;
     std::uint32_t TimeStamp() const;

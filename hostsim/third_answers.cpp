@@ -610,16 +610,18 @@ Bytes MarketEvents(const SyntheticMarket& mk, const Req& rq) {
     return o.b;
 }
 
-// Host name and popularity lists: first and second of Shenzhen, third and
-// fourth of Shanghai, 20 entries each; value = a popularity score.
+// Online counts (now 1200 + minutes of the session so far, today 8600 + 7 per
+// minute), host name and popularity lists: first and second of Shenzhen, third
+// and fourth of Shanghai, 20 entries each; value = a popularity score.
 Bytes Popularity(const SyntheticMarket& mk) {
     constexpr int kRows = 20;
     Out o;
     o.Zero(3565);
     auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(o.b.data() + at, &v, 4); };
     auto put16 = [&](std::size_t at, std::int16_t v) { std::memcpy(o.b.data() + at, &v, 2); };
-    put32(0, static_cast<std::uint32_t>(Today()));
-    put32(4, static_cast<std::uint32_t>(MinutesSoFar()));
+    const auto minutes = static_cast<std::uint32_t>(std::max(0, MinutesSoFar()));
+    put32(0, 1200 + minutes);
+    put32(4, 8600 + 7 * minutes);
     put32(8, 4 * kRows);
     std::memcpy(o.b.data() + 12, "qova-demohost", 13);
     const std::size_t countAt[4] = {33, 37, 35, 39};

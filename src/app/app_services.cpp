@@ -19,6 +19,7 @@
 #include "options/options_services.h"
 #include "platform/paths.h"
 #include "platform/window.h"
+#include "quotes/broker_seats.h"
 #include "res/program_resources.h"
 #include "units/base/unit_services.h"
 #include "units/views/grid_view.h"
@@ -50,6 +51,7 @@ void InstallCoreServices() {
     InstallCategoryManager();
     InstallMarketCategories();
     GetExtTableHooks().loadMarketGroups = [] { LoadExtMarketGroups(plat::JoinPath(g_AppPath, "dsmarket.dat")); };
+    InstallBrokerSeatServices();
 }
 
 void ReleaseCoreServices() {

@@ -198,6 +198,43 @@ int AddStocksToBlock(int block, const InstrumentRecord& r) {
     return 1;
 }
 
+bool SaveStocksToBlock(int block, int* clear) {
+    std::int16_t first[1];
+    const std::string path = BlockFilePath(block);
+    if (path.empty() || ReadBlockStocks(block, first, 1) == 0) return false;
+    const int answer = ShowMessage(nullptr,
+                                   "检测到这个板块内容不为空.\r\n\r\n按[确认]先清空此板块,再将选择的品种加到此板块.\r\n"
+                                   "按[取消]保留原有内容,将选择的品种附加到此板块.\r\n",
+                                   MB_OKCANCEL | MB_ICONEXCLAMATION);
+    if (clear) *clear = answer == IDOK ? 1 : 0;
+    return true;
+}
+
+int WriteStocksToBlock(const std::uint16_t* indexes, int count, int block, int refresh, int clear) {
+    const std::string path = BlockFilePath(block);
+    if (path.empty() || (count > 0 && !indexes)) return 0;
+    int written = 0;
+    if (clear == 0) {
+        for (int i = 0; i < count; ++i)
+            if (const InstrumentRecord* r = RecordOf(indexes[i])) written += AddStocksToBlock(block, *r);
+    } else {
+        std::vector<std::string> lines;
+        for (int i = 0; i < count; ++i)
+            if (const InstrumentRecord* r = RecordOf(indexes[i])) {
+                const std::string line = LineOf(*r);
+                if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+            }
+        if (!WriteLines(path, lines)) {
+            ShowMessage(nullptr, kCannotOpen, MB_ICONEXCLAMATION);
+            return 0;
+        }
+        written = static_cast<int>(lines.size());
+        if (block == kZxgBlock) ReloadUserBlockLists();
+    }
+    if (refresh) MarkBlocksChanged();
+    return written;
+}
+
 int RemoveStockFromBlock(int block, const InstrumentRecord& r) {
     const std::string path = BlockFilePath(block);
     if (path.empty()) return 0;

@@ -69,6 +69,15 @@ int AddStocksToBlock(int block, const InstrumentRecord& r);
 int RemoveStockFromBlock(int block, const InstrumentRecord& r);
 // Sets the four changed flags of the block lists.
 void MarkBlocksChanged();
+// Before writing a list into a block: when the block's file already holds an
+// instrument, asks whether to empty it first (确认: *clear = 1) or to append
+// (取消: *clear = 0); *clear is left alone otherwise. True when it held some.
+bool SaveStocksToBlock(int block, int* clear);
+// Writes running indexes into a block: with clear 0 each is appended (as
+// AddStocksToBlock), else the file is rewritten with exactly them. refresh sets
+// the blocks' changed flags. Returns the instruments written; a failed write
+// is reported ("不能打开板块股文件!") and returns 0.
+int WriteStocksToBlock(const std::uint16_t* indexes, int count, int block, int refresh, int clear);
 
 // 加入到自选股: 1 when added (the changed flags are set).
 int AddStockToZxg(int runningIndex);

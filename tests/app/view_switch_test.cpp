@@ -68,6 +68,7 @@
 #include "platform/modal.h"
 #include "res/program_resources.h"
 #include "support/testutil.h"
+#include "quotes/seat_track_dlg.h"
 #include "units/layout/com_view2.h"
 #include "units/views/unit_view.h"
 #include "../core/store_fixture.h"
@@ -1658,8 +1659,12 @@ TEST_F(ViewSwitchTest, ViewMessagesOpenTheirToolWindows) {
     g_ExtHostOnline = 1;
     frame->ExecuteCommand(34392);
     Pump();
-    ASSERT_EQ(messages(ToolWindow::SeatTracking).size(), 1u);
-    EXPECT_EQ(messages(ToolWindow::SeatTracking)[0].wp, static_cast<WPARAM>(-1));
+    // From the menu the seat window opens without a seat: nothing is tracked.
+    auto* seats = dynamic_cast<CSeatTrackDlg*>(ToolWindowOf(ToolWindow::SeatTracking));
+    ASSERT_NE(seats, nullptr);
+    EXPECT_EQ(seats->GetItemText(CSeatTrackDlg::kSeatEditId), "");
+    EXPECT_EQ(seats->RequestId(), 0);
+    EXPECT_EQ(g_CurrentSeat, 0);
     g_ExtHostOnline = 0;
 }
 

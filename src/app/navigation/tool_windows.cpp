@@ -17,9 +17,12 @@
 #include "comm/main_frame_replies.h"
 #include "formula/deep_warn_dlg.h"
 #include "formula/main_force_settings_dlg.h"
+#include "app/login/login_state.h"
+#include "grid/online_popularity_dlg.h"
 #include "info/pop_ie_dlg.h"
 #include "platform/command.h"
 #include "quotes/kqs_set_dlg.h"
+#include "quotes/seat_track_dlg.h"
 
 namespace {
 
@@ -66,6 +69,8 @@ plat::Dialog* MakeWindow(ToolWindow kind) {
     if (kind == ToolWindow::PopPageB) return new CPopIEDlg(NavFrame(), 0, 1, 1);
     if (kind == ToolWindow::PopPageC) return new CPopIEDlg(NavFrame(), 0, 0, 0);
     if (kind == ToolWindow::PopStockPage) return new CPopIEDlg(NavFrame(), 1, 0, 0);
+    if (kind == ToolWindow::OnlinePopularity) return new COnlinePopularityDlg(NavFrame());
+    if (kind == ToolWindow::SeatTracking) return new CSeatTrackDlg(NavFrame());
     // The large warrant book belongs to the desktop, the others to the frame.
     plat::Window* owner = kind == ToolWindow::WarrantBookLarge ? nullptr : NavFrame();
     return new ToolWindowPlaceholder(kTitles[static_cast<int>(kind)], owner);
@@ -248,6 +253,17 @@ void ShowPopupPage(UINT msg, WPARAM reload) {
     w->SetCaption(pair.caption);
     w->SetUrl(pair.url, -1);
     w->Navigate();
+}
+
+void InstallToolWindowServices() {
+    auto receiver = [](int kind) {
+        return [kind](plat::Window* w) {
+            if (GetFrameNavHooks().setReplyReceiver) GetFrameNavHooks().setReplyReceiver(kind, w);
+        };
+    };
+    COnlinePopularityDlg::SetReceiverHook(receiver(COnlinePopularityDlg::kSeqKind));
+    COnlinePopularityDlg::SetLevel2Mode2Hook([] { return g_Level2Mode2 != 0; });
+    CSeatTrackDlg::SetReceiverHook(receiver(CSeatTrackDlg::kSeqKind));
 }
 
 void InstallToolWindowCommands(plat::CommandTarget& frame) {

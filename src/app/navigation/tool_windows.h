@@ -83,7 +83,7 @@ void ShowStockBlocks(WPARAM stock, LPARAM lp);
 // lParam, 1 when it was just made.
 void ShowIndexContribution(WPARAM wp);
 // UM_SHOW_SEAT_TRACK: needs the extended host; the seat window takes the
-// instrument (wParam, -1 none) and refreshes.
+// seat number (wParam, -1 none) and tracks it.
 void ShowSeatTracking(WPARAM stock);
 // 33661 (dudid): needs the main host and the Level-2 login; the small window
 // with KQS_Use10 on, else the large one. 33660 closes both first.
@@ -96,6 +96,10 @@ void ShowWarrantBook();
 // address; then, with wParam 1 and an active view that is not a composite
 // view, "Com" is found or opened; the frame comes to the front.
 void ShowPopupPage(UINT msg, WPARAM reload);
+
+// The reply routes of the tool windows that ask the hosts (在线人气 kind 10,
+// 经纪席位追踪 kind 19) and what they read of the login.
+void InstallToolWindowServices();
 
 // The commands of the tool windows on a command target (the main frame).
 void InstallToolWindowCommands(plat::CommandTarget& frame);

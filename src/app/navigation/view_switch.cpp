@@ -701,6 +701,7 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
 void InstallViewSwitch() {
     InstallViewFinder();
     InstallFrameRefreshServices();
+    InstallToolWindowServices();
     ViewServices& s = GetViewServices();
     s.switchView = [](int kind, int param) { return SwitchView(kind, param); };
     s.showSidePaneTab = [](int kind) { ShowSidePaneTab(kind); };
