@@ -70,6 +70,17 @@ std::vector<int> PastWeekdays(int from, int to, int max) {
     std::reverse(out.begin(), out.end());
     return out;
 }
+// The days a download serves: the weekdays of [from, to] before today, and today
+// too once its session is over; the newest max of them.
+std::vector<int> DownloadWeekdays(int from, int to, int max) {
+    std::vector<int> out = PastWeekdays(from, to, max);
+    sys_days today;
+    if (!ToDays(Today(), &today) || !IsWeekday(today) || MinutesSoFar() < 240 || Today() < from || Today() > to)
+        return out;
+    out.push_back(Today());
+    if (static_cast<int>(out.size()) > max) out.erase(out.begin());
+    return out;
+}
 // The newest n weekdays before today, ascending.
 std::vector<int> LastWeekdays(int n) {
     sys_days today;
@@ -266,6 +277,22 @@ void PlainBar(Out& o, std::uint32_t date, const Ohlc& d, double D, std::uint32_t
     o.Raw(bytes.data(), bytes.size());
 }
 
+// A day bar as the exchange day files hold it: prices as integers in the
+// instrument's units (hundredths, thousandths with three decimals).
+void FileDayBar(Out& o, std::uint32_t date, const Ohlc& d, double D, std::uint32_t volume) {
+    Record r(kBarSize);
+    r.U32(0, date)
+        .U32(4, static_cast<std::uint32_t>(d.open))
+        .U32(8, static_cast<std::uint32_t>(d.high))
+        .U32(12, static_cast<std::uint32_t>(d.low))
+        .U32(16, static_cast<std::uint32_t>(d.close))
+        .F32(20, static_cast<float>(volume * 100.0 * (d.close / D)))
+        .U32(24, volume);
+    o.Raw(r.b.data(), r.b.size());
+}
+
+std::uint32_t DayVolume(int date) { return static_cast<std::uint32_t>(10000 + date % 5000); }
+
 Bytes DownloadBars(const SyntheticMarket& mk, const Req& rq) {
     constexpr int kMaxBars = 1000;
     const SynthInstrument* s = Lookup(mk, rq.U16(2) & 1, rq.Code(4));
@@ -274,11 +301,10 @@ Bytes DownloadBars(const SyntheticMarket& mk, const Req& rq) {
     if (s && (kind == 4 || kind == 0)) {
         const double D = SyntheticMarket::Divisor(*s);
         const std::vector<int> dates =
-            PastWeekdays(static_cast<int>(rq.U32(10)), static_cast<int>(rq.U32(14)), kind == 4 ? kMaxBars : kMaxBars / 48);
+            DownloadWeekdays(static_cast<int>(rq.U32(10)), static_cast<int>(rq.U32(14)), kind == 4 ? kMaxBars : kMaxBars / 48);
         for (int date : dates) {
             if (kind == 4) {
-                PlainBar(bars, static_cast<std::uint32_t>(date), DayRange(mk, *s, date, 0, 239), D,
-                         static_cast<std::uint32_t>(10000 + date % 5000));
+                FileDayBar(bars, static_cast<std::uint32_t>(date), DayRange(mk, *s, date, 0, 239), D, DayVolume(date));
                 continue;
             }
             const std::uint32_t dayPart =
@@ -668,6 +694,15 @@ Bytes SignalTable(const SyntheticMarket& mk, const Req& rq) {
 std::uint32_t MarketEventCount() { return 1500 + static_cast<std::uint32_t>(MinutesSoFar()) * 4; }
 
 std::uint32_t F10DocumentLength() { return kF10Length; }
+
+std::vector<DownloadDay> DownloadDays(const SyntheticMarket& market, const SynthInstrument& s, int from, int to) {
+    std::vector<DownloadDay> out;
+    for (int date : DownloadWeekdays(from, to, 1000)) {
+        const Ohlc d = DayRange(market, s, date, 0, 239);
+        out.push_back({date, d.open, d.high, d.low, d.close, DayVolume(date)});
+    }
+    return out;
+}
 
 std::vector<std::uint8_t> F10DocumentBytes(const SynthInstrument& s, int category, std::uint32_t offset,
                                            std::uint32_t n) {

@@ -25,6 +25,14 @@ std::uint32_t F10DocumentLength();
 // Bytes of the document from offset (at most n).
 std::vector<std::uint8_t> F10DocumentBytes(const SynthInstrument& s, int category, std::uint32_t offset,
                                            std::uint32_t n);
+// The day bars 4045 serves for [from, to]: the weekdays before today and today
+// after its close, prices in the instrument's units.
+struct DownloadDay {
+    int date = 0;
+    std::int64_t open = 0, high = 0, low = 0, close = 0;
+    std::uint32_t volume = 0;
+};
+std::vector<DownloadDay> DownloadDays(const SyntheticMarket& market, const SynthInstrument& s, int from, int to);
 // Total of the 4043 data pieces of a kind.
 inline constexpr std::uint32_t kDataPieceTotal = 100000;
 

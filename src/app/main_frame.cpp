@@ -1,4 +1,5 @@
 #include "app/main_frame.h"
+#include "app/system_settings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -422,8 +423,19 @@ void CMainFrame::InstallNavigation() {
     nav.statusBar = [this]() -> plat::Window* { return status_.IsWindow() ? &status_ : nullptr; };
     InstallViewSwitch();
     InstallViewSwitchCommands(*this);
+    InstallSystemSheetCommands(*this);
+    GetSystemSheetHooks().reRegisterBossKey = [this] { ReRegisterBossKey(); };
     InstallFrameRequestCommands(*this);
     InstallKeyboardSpirit();
+}
+
+void CMainFrame::ReRegisterBossKey() {
+    UnregisterHotKey(1001);
+    hotKeys_.erase(std::remove_if(hotKeys_.begin(), hotKeys_.end(), [](const HotKey& k) { return k.id == 1001; }),
+                   hotKeys_.end());
+    if (!g_BOSSKEY) return;
+    const UINT mods = ComboKeyToModifiers(g_COMBOKEY);
+    if (RegisterHotKey(1001, mods, g_VIRTKEY)) hotKeys_.push_back({1001, mods, g_VIRTKEY});
 }
 
 void ReloadGridTabsInViews() {
@@ -759,6 +771,7 @@ void CMainFrame::OnDestroy() {
     GetNavigationHost().openDocument = nullptr;
     GetFrameNavHooks().cancelPopups = nullptr;
     GetFrameNavHooks().sidePanePage = nullptr;
+    GetSystemSheetHooks().reRegisterBossKey = nullptr;
     ReleaseHostEvents();
     if (GetAlertEngine().Frame() == hwnd()) GetAlertEngine().Stop();
     for (const HotKey& k : hotKeys_) UnregisterHotKey(k.id);

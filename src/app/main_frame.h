@@ -108,6 +108,8 @@ public:
         UINT vk;
     };
     const std::vector<HotKey>& HotKeys() const { return hotKeys_; }
+    // Hot key 1001 again with the boss key of the options (none while it is off).
+    void ReRegisterBossKey();
     // Ends the pop-ups over the frame: the download flag is cleared, the last
     // active pop-up (the frame when none) and the history-day dialog get IDCANCEL.
     void CancelPopups();

@@ -38,6 +38,10 @@
 #include "platform/thread.h"
 #include "platform/tray.h"
 #include "res/program_resources.h"
+#include "core/bar_files.h"
+#include "core/data_hooks.h"
+#include "options/options_services.h"
+#include <cstring>
 
 namespace {
 
@@ -183,6 +187,68 @@ TEST_F(ClosingTest, AfterFifteenFortyFiveTheDayDataIsOffered) {
     Close();
     ASSERT_FALSE(frame->CloseSteps().empty());
     EXPECT_EQ(frame->CloseSteps().front(), "download offer");
+}
+
+TEST_F(ClosingTest, TheCloseAsksThroughTheInstalledDownloadConfirmation) {
+    InstallOptionsServices();
+    g_HasPopTip = 0;
+    // The reference day file ends on Friday the 25th.
+    std::string bar(32, '\0');
+    const std::uint32_t friday = 20261225;
+    std::memcpy(bar.data(), &friday, 4);
+    home.write("vipdoc/sh/lday/sh000001.day", bar);
+    ASSERT_EQ(GetLastDayFileDate(nullptr, 0), 20261225);
+    struct Case {
+        const char* what;
+        int hour, minute, canDown, notify, online, quiet;
+        bool stale;
+        int dataDate;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"16:00, the files behind", 16, 0, 1, 1, 1, 0, false, 20261228, true},
+        {"15:45 sharp", 15, 45, 1, 1, 1, 0, false, 20261228, false},
+        {"10:00 with stale tables", 10, 0, 1, 1, 1, 0, true, 20261228, true},
+        {"10:00 with today's tables", 10, 0, 1, 1, 1, 0, false, 20261228, false},
+        {"9:45 with stale tables", 9, 45, 1, 1, 1, 0, true, 20261228, false},
+        {"the files reach the data date", 16, 0, 1, 1, 1, 0, false, 20261225, false},
+        {"downloads off", 16, 0, 0, 1, 1, 0, false, 20261228, false},
+        {"no download notice", 16, 0, 1, 0, 1, 0, false, 20261228, false},
+        {"a quiet close", 16, 0, 1, 1, 1, 1, false, 20261228, false},
+        {"offline: the confirmation asks nothing", 16, 0, 1, 1, 0, 0, false, 20261228, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!frame->IsWindow()) {
+            frame = std::make_unique<CMainFrame>();
+            ASSERT_TRUE(frame->Create("穹岱汐", false));
+        }
+        plat::modal::Reset();
+        plat::clock_control::SetVirtualLocal(2026, 12, 28, c.hour, c.minute, 0);
+        g_CanDown = c.canDown;
+        g_NotifyDownLoad = c.notify;
+        g_MainHostOnline = c.online;
+        g_QuietClose = c.quiet;
+        g_CodeTablesStale = c.stale ? 1 : 0;
+        g_DataDate = c.dataDate;
+        g_Closing = 0;
+        if (c.asked) plat::modal::Answer(IDNO);
+        Close();
+        EXPECT_FALSE(frame->IsWindow()) << "the close goes on";
+        const auto records = plat::modal::Records();
+        ASSERT_EQ(records.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(records[0].kind, plat::ModalKind::MessageBox);
+            EXPECT_EQ(records[0].text, kCloseDownloadText);
+            EXPECT_EQ(records[0].style & 0xFFu, 0x24u) << "yes/no with the question icon";
+            EXPECT_EQ(records[0].answer, IDNO);
+        }
+    }
+    g_MainHostOnline = 0;
+    g_CanDown = 0;
+    g_CodeTablesStale = 0;
+    g_QuietClose = 0;
+    ResetDataHooks();
 }
 
 TEST_F(ClosingTest, ARunningComputationRefusesTheCloseAndClearsTheErrorFlag) {

@@ -262,8 +262,9 @@ TEST_F(SideBarFrameTest, TheFrameWithItsSideBarOnScreen) {
     g_HasWebInfo = 1;
     g_bTreeShow = 1;
     g_LastTreeSel = 1;  // 功能
-    g_ColorTable[35] = RGB(12, 34, 56);
-    g_ColorTable[34] = RGB(250, 230, 10);
+    // The function tree's scheme words 35 and 34: active slots 1 and 0.
+    g_ColorTable[1] = RGB(12, 34, 56);
+    g_ColorTable[0] = RGB(250, 230, 10);
     Make();
     frame->ShowWindow(SW_SHOW);
     frame->MoveWindow(plat::Rect{0, 0, 1000, 700});

@@ -38,6 +38,7 @@
 #include "login_fixture.h"
 #include "modules/run_modules.h"
 #include "platform/clock.h"
+#include "options/options_services.h"
 #include "platform/bitmap.h"
 #include "platform/eventloop.h"
 #include "platform/modal.h"
@@ -305,6 +306,37 @@ TEST_F(FrameStartTest, LocalDataModeAsksAfterQuarterToFour) {
         frame->DestroyWindow();
     }
     g_LocalData = 0;
+}
+
+TEST_F(FrameStartTest, LocalDataModeAsksThroughTheInstalledDownloadConfirmation) {
+    InstallOptionsServices();
+    std::vector<std::pair<std::string, UINT>> asked;
+    SetMessageBoxSink([&](HWND, const std::string& text, UINT flags, const std::string&) {
+        asked.emplace_back(text, flags);
+        return IDNO;
+    });
+    // No local day file: the reference date is 20080105, far behind.
+    plat::clock_control::SetVirtualLocal(2024, 3, 12, 10, 0, 0);
+    g_MainHostOnline = 1;
+    g_CanDown = 1;
+    g_LocalData = 1;
+    g_DataDate = 20240312;
+    g_CodeTablesStale = 0;
+    Make();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, kTextLocalDataIncomplete);
+    EXPECT_EQ(asked[0].second & 0xFFu, 0x24u) << "yes/no with the question icon";
+    EXPECT_TRUE(plat::modal::Records().empty()) << "no download after no";
+    frame->DestroyWindow();
+    // Downloads off: the confirmation asks nothing.
+    asked.clear();
+    g_CanDown = 0;
+    Make();
+    EXPECT_TRUE(asked.empty());
+    frame->DestroyWindow();
+    g_LocalData = 0;
+    g_MainHostOnline = 0;
+    ResetDataHooks();
 }
 
 TEST_F(FrameStartTest, TheStartHomePageOpensAConfiguredExtraPage) {

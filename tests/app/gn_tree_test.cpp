@@ -226,8 +226,11 @@ TEST_F(GnTreeTest, RefillsRebuildEveryTreeWhole) {
 }
 
 TEST_F(GnTreeTest, SchemeColoursAndTheFailingBar) {
-    g_ColorTable[35] = RGB(12, 34, 56);
-    g_ColorTable[34] = RGB(250, 230, 10);
+    // Words 35 and 34 of the scheme: active slots 1 and 0; slots 35 and 34 hold grid words.
+    g_ColorTable[1] = RGB(12, 34, 56);
+    g_ColorTable[0] = RGB(250, 230, 10);
+    g_ColorTable[35] = RGB(1, 2, 3);
+    g_ColorTable[34] = RGB(4, 5, 6);
     Make();
     main.ShowWindow(SW_SHOW);
     plat::EventLoop::Get().PumpMessages();

@@ -41,6 +41,7 @@
 #include "comm/refresh_jobs.h"
 #include "comm/comm_dialogs.h"
 #include "core/data_hooks.h"
+#include "options/after_hours_download_dlg.h"
 #include "options/refresh_quotes_dlg.h"
 #include "options/update_data_dlg.h"
 #include "platform/profile.h"
@@ -1396,6 +1397,21 @@ TEST_F(ViewSwitchTest, AfterHoursDownloadNeedsDownloadsAndTheHost) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "请先连接到行情主站!");
     EXPECT_TRUE(shown[0].flags & MB_ICONINFORMATION);
+    // Online: the download dialog runs modally, the reply window of kind 14 while it runs.
+    g_MainHostOnline = 1;
+    plat::modal::Reset();
+    std::vector<std::string> seen;
+    plat::modal::Handle([&](plat::ModalContext& ctx) {
+        auto* dlg = dynamic_cast<AfterHoursDownloadDlg*>(ctx.GetWindow());
+        seen.push_back(ctx.Caption() + " " + std::to_string(dlg != nullptr && ReplyReceiver(14) == dlg) + " " +
+                       std::to_string(dlg != nullptr && dlg->Running()));
+        ctx.Press(IDCANCEL);
+    });
+    frame->ExecuteCommand(9281);
+    EXPECT_EQ(seen, (std::vector<std::string>{"盘后数据下载 1 0"})) << "waits for the user's start";
+    EXPECT_EQ(ReplyReceiver(14), nullptr);
+    EXPECT_EQ(shown.size(), 1u);
+    g_MainHostOnline = 0;
     g_CanDown = 0;
 }
 

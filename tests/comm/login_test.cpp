@@ -267,13 +267,15 @@ TEST_F(LoginTest, TheSecondTextDoesNotStayBehind) {
     const std::size_t before = host.RequestCount();
     Tag(rb, 116);
     ASSERT_EQ(MainHostLogin("guest", kSecret), 1);
+    // Looked at first: the checks below make copies of the text in frames of their own.
+    const std::size_t n = std::strlen(kSecret);
+    const bool stackHolds = StackBelowHolds(kSecret, n);
     ASSERT_TRUE(host.WaitForRequests(before + 1, 5000));
     const auto body = host.Requests().back().body;
     ASSERT_EQ(body.size(), 38u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(body.data()) + 17), kSecret);
-    const std::size_t n = std::strlen(kSecret);
+    EXPECT_EQ(std::memcmp(body.data() + 17, kSecret, n + 1), 0);
     EXPECT_EQ(std::search(rb.data(), rb.data() + 38, kSecret, kSecret + n), rb.data() + 38) << "request buffer";
-    EXPECT_FALSE(StackBelowHolds(kSecret, n)) << "stack slot of the direct send";
+    EXPECT_FALSE(stackHolds) << "stack slot of the direct send";
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "app/navigation/view_switch.h"
+#include "app/startup/about_dlg.h"
 #include "comm/comm_globals.h"
 #include "comm/refresh_jobs.h"
 #include "controls/caption_bar.h"
 #include "core/globals.h"
 #include "core/grid_list_state.h"
 #include "core/data_hooks.h"
+#include "options/after_hours_download_dlg.h"
 #include "options/refresh_quotes_dlg.h"
 #include "options/update_data_dlg.h"
 #include "platform/command.h"
@@ -83,6 +85,10 @@ void InstallFrameRefreshServices() {
     CUpdateDataDlg::SetReceiverHook([](plat::Window* w) {
         if (GetFrameNavHooks().setReplyReceiver) GetFrameNavHooks().setReplyReceiver(kUpdateDataSeqKind, w);
     });
+    AfterHoursDownloadDlg::SetReceiverHook([](plat::Window* w) {
+        if (GetFrameNavHooks().setReplyReceiver) GetFrameNavHooks().setReplyReceiver(kAfterHoursSeqKind, w);
+    });
+    AfterHoursDownloadDlg::SetHiddenModeHook([] { g_HiddenAboutMode = 1; });
     GetDataHooks().startFileDownload = [](const std::string& remote, const std::string& local, int kind) {
         StartFileDownload(remote, local, kind);
     };

@@ -1,5 +1,7 @@
 #include "app/navigation/gn_tree.h"
 
+#include "controls/color_table.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -138,7 +140,8 @@ int CGnTree::OnCreate(plat::CreateParams& cp) {
                       DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
     tree_->SetFont(font_.get(), TRUE);
     tree_->SetItemHeight(tree_->GetItemHeight() + 4);
-    SetTreeColors(g_ColorTable[35], g_ColorTable[34]);
+    // Scheme words 35 and 34, which the active table keeps in slots 1 and 0.
+    SetTreeColors(SchemeColor(35), SchemeColor(34));
     Live().push_back(hwnd());
     FillTree();
     return 0;

@@ -31,6 +31,7 @@
 #include "libs/calc/calc_interface.h"
 #include "modules/trade_bridge.h"
 #include "core/chart_settings.h"
+#include "options/after_hours_download_dlg.h"
 #include "options/refresh_quotes_dlg.h"
 #include "platform/command.h"
 #include "platform/paths.h"
@@ -556,7 +557,8 @@ void RunAfterHoursDownload() {
         ShowMessage(FrameHwnd(), "请先连接到行情主站!", MB_OK | MB_ICONINFORMATION, 0);
         return;
     }
-    // The download dialog belongs to the data-maintenance subsystem, not built yet.
+    AfterHoursDownloadDlg dlg(NavFrame());
+    dlg.DoModal();
 }
 
 void DispatchLink(const std::string& url) {
@@ -658,7 +660,8 @@ void InstallViewSwitchCommands(plat::CommandTarget& frame) {
     frame.OnCommandId(nav_cmd::kNewBlankLayout, [] { NewBlankLayout(); });
     frame.OnCommandId(nav_cmd::kInitialLayout, [] { SetInitialLayout(); });
     frame.OnUpdate(nav_cmd::kInitialLayout, [](plat::CmdUI& ui) { ui.Enable(!g_HasHomePage && UserPageCount() > 0); });
-    // Commands terminal mode forbids; outside it they belong to their own dialogs.
+    // Commands terminal mode forbids; outside it they belong to their own dialogs
+    // (the frame puts the option sheet on kSystemSettings).
     for (UINT id : {nav_cmd::kSystemSettings, nav_cmd::kTradeSettings, nav_cmd::kNotebook})
         frame.OnCommandId(id, [] { RefusedInTerminalMode(); });
     frame.OnCommandId(nav_cmd::kUserBlocks, [] { RunUserBlockSheet(); });
