@@ -5,6 +5,7 @@
 
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
+#include "blocks/user_blocks.h"
 #include "comm/comm_dialogs.h"
 #include "comm/comm_globals.h"
 #include "core/data_hooks.h"
@@ -12,6 +13,7 @@
 #include "core/instrument_store.h"
 #include "core/message_box.h"
 #include "core/user_options.h"
+#include "formula/condition_select_dlg.h"
 #include "info/pop_ie_dlg.h"
 #include "platform/command.h"
 #include "quotes/kqs_set_dlg.h"
@@ -55,6 +57,7 @@ HWND FrameHwnd() {
 // The window of a slot, made anew: the built ones, else a stand-in.
 plat::Dialog* MakeWindow(ToolWindow kind) {
     if (kind == ToolWindow::TrafficStats) return new CTrafficStatDlg(NavFrame());
+    if (kind == ToolWindow::ConditionSelect) return new CConditionSelectDlg(NavFrame());
     // (kind, flag, value) of the pop-up browsers of 0x884, 0x885 and 0x886.
     if (kind == ToolWindow::PopPageA) return new CPopIEDlg(NavFrame(), 0, 1, 0);
     if (kind == ToolWindow::PopPageB) return new CPopIEDlg(NavFrame(), 0, 1, 1);
@@ -235,6 +238,16 @@ void ShowPopupPage(UINT msg, WPARAM reload) {
 }
 
 void InstallToolWindowCommands(plat::CommandTarget& frame) {
+    // Screening hits written to a block are shown in the quote grid (9001 to a
+    // free grid of the custom-layout view, else to the grid view).
+    GetBlocksHooks().showBlockInGrid = [](int block) {
+        plat::Window* active = NavActiveView();
+        plat::Window* target = DocClassOf(active) == nav_class::kCom2 && ViewHasFreeGridUnit(active)
+                                   ? active
+                                   : FindOrOpenView("Grid");
+        if (target) target->SendMessage(9001, static_cast<WPARAM>(block), static_cast<LPARAM>(-1));
+        if (plat::Window* f = NavFrame()) f->SetFocus();
+    };
     const struct {
         UINT id;
         ToolWindow kind;
