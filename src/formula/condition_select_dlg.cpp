@@ -282,7 +282,7 @@ BOOL CConditionSelectDlg::OnInitDialog() {
         if (item < 0 || item >= static_cast<int>(formulaNumbers_.size())) item = 0;
         SetItemSel(kFormulaId, item);
         formula_ = formulaNumbers_[static_cast<std::size_t>(item)];
-        if (panel_) panel_->ShowIndicator(1, formula_, kPeriodDay, false, false, nullptr);
+        ShowFormula(kPeriodDay);
     } else {
         formula_ = -1;
     }
@@ -306,6 +306,13 @@ int CConditionSelectDlg::SelectedPeriod() const {
     return p >= 0 && p < 12 ? p : kPeriodDay;
 }
 
+void CConditionSelectDlg::ShowFormula(int set) {
+    if (!panel_) return;
+    // The slots of a formula shown before would otherwise stay.
+    panel_->HideParamControls();
+    panel_->ShowIndicator(1, formula_, set, false, false, nullptr);
+}
+
 void CConditionSelectDlg::ShowRangeText() { SetItemText(kRangeTextId, RangeText(range, rangeCount)); }
 
 void CConditionSelectDlg::SetJoinEnabled() {
@@ -320,7 +327,7 @@ void CConditionSelectDlg::FormulaChanged() {
     const int number = formulaNumbers_[static_cast<std::size_t>(item)];
     if (number == formula_) return;
     formula_ = number;
-    if (panel_) panel_->ShowIndicator(1, formula_, SelectedPeriod(), false, false, nullptr);
+    ShowFormula(SelectedPeriod());
     if (finished_) {
         // A new screening begins.
         finished_ = false;
@@ -333,7 +340,7 @@ void CConditionSelectDlg::FormulaChanged() {
 void CConditionSelectDlg::PeriodChanged() {
     const int p = SelectedPeriod();
     if (!IsDayBasedPeriod(p)) CheckItem(kHistoryId, BST_UNCHECKED);
-    if (panel_ && formula_ >= 0) panel_->ShowIndicator(1, formula_, p, false, false, nullptr);
+    if (formula_ >= 0) ShowFormula(p);
     shownPeriod_ = p;
     EnableItem(kStartId, IsChecked(kHistoryId) == BST_CHECKED);
     EnableItem(kEndId, IsChecked(kHistoryId) == BST_CHECKED);

@@ -115,6 +115,7 @@ private:
     void ChangeRange();
     void ToBlock();
     void ShowRangeText();
+    void ShowFormula(int set);
     void EnterRunning(bool enter);
     std::string ConditionLine(const ConditionRecord& c, bool loaded) const;
     int SelectedPeriod() const;

@@ -512,9 +512,15 @@ TEST_F(ConditionSelectTest, SingleChoiceNeedsASelectedRow) {
 
 TEST_F(ConditionSelectTest, TheWindowAsItLooks) {
     Open();
+    // The first formula of the list has two parameters; UPN has one.
+    ASSERT_TRUE(dlg->Panel()->EditOf(1)->IsWindowVisible());
     Add("UPBAR");
     Add("UPN", 6);
+    EXPECT_TRUE(dlg->Panel()->EditOf(0)->IsWindowVisible());
+    EXPECT_FALSE(dlg->Panel()->EditOf(1)->IsWindowVisible()) << "a slot of the formula shown before";
     dlg->ClickItem(D::kRunId);
+    dlg->Invalidate();
+    plat::EventLoop::Get().PumpMessages();
     const plat::Bitmap& shot = dlg->ScreenImage();
     ASSERT_FALSE(shot.IsNull());
     shot.SavePng((qtest::ArtifactDir() / "condition_select.png").string());
