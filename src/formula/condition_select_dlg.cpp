@@ -577,7 +577,12 @@ int CConditionSelectDlg::RunScreening(int block, int replace) {
         if (i % 2 == 0) {
             plat::Sleep(1);
             if (!PumpMessagesInPass(guard) && guard.StoreChanged()) running_ = false;
-            if (!plat::Window::FromHandle(self)) return 0;  // the window went meanwhile
+            if (!plat::Window::FromHandle(self)) {
+                // The window went meanwhile: touch nothing of it.
+                if (line && g_pFormulaCalcData) g_pFormulaCalcData->FreeLine(line);
+                g_CalcCancelled = 0;
+                return 0;
+            }
         }
         if (!running_) {
             stopped = true;
