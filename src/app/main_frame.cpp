@@ -70,7 +70,6 @@
 #include "platform/sysmetrics.h"
 #include "units/views/unit_view.h"
 
-int g_CalcCancelled = 0;
 int g_QuietClose = 0;
 int g_ExitOnError = 0;
 HWND g_hStartupChild = nullptr;

@@ -198,18 +198,6 @@ int AddStocksToBlock(int block, const InstrumentRecord& r) {
     return 1;
 }
 
-bool SaveStocksToBlock(int block, int* clear) {
-    std::int16_t first[1];
-    const std::string path = BlockFilePath(block);
-    if (path.empty() || ReadBlockStocks(block, first, 1) == 0) return false;
-    const int answer = ShowMessage(nullptr,
-                                   "检测到这个板块内容不为空.\r\n\r\n按[确认]先清空此板块,再将选择的品种加到此板块.\r\n"
-                                   "按[取消]保留原有内容,将选择的品种附加到此板块.\r\n",
-                                   MB_OKCANCEL | MB_ICONEXCLAMATION);
-    if (clear) *clear = answer == IDOK ? 1 : 0;
-    return true;
-}
-
 int WriteStocksToBlock(const std::uint16_t* indexes, int count, int block, int refresh, int clear) {
     const std::string path = BlockFilePath(block);
     if (path.empty() || (count > 0 && !indexes)) return 0;
@@ -284,6 +272,46 @@ int SendStockToRz(int runningIndex) {
     std::snprintf(text, sizeof text, "%d#%s,", r->market, CodeOf(*r).c_str());
     const BlocksHooks& h = GetBlocksHooks();
     return h.sendToRz ? h.sendToRz(text) : 0;
+}
+
+int SaveStocksToBlock(int block, int* replace) {
+    if (block < -2) return 0;
+    const std::string path = BlockFilePath(block + 2);
+    if (path.empty() || ReadLines(path).empty()) return 0;
+    if (replace) *replace = 1;
+    const int answer = ShowMessage(nullptr,
+                                   "检测到这个板块内容不为空.\r\n\r\n按[确认]先清空此板块,再将选择的品种加到此板块.\r\n"
+                                   "按[取消]保留原有内容,将选择的品种附加到此板块.\r\n",
+                                   MB_OKCANCEL | MB_ICONEXCLAMATION);
+    if (answer == IDCANCEL && replace) *replace = 0;
+    return 1;
+}
+
+int WriteStocksToBlockFile(const std::int16_t* stocks, int count, int block, int show, int replace) {
+    const int fileBlock = block + 2;
+    const std::string path = BlockFilePath(fileBlock);
+    if (path.empty() || (count > 0 && !stocks)) return 0;
+    std::vector<std::string> lines;
+    if (!replace) lines = ReadLines(path);
+    const std::size_t before = lines.size();
+    for (int i = 0; i < count; ++i) {
+        const InstrumentRecord* r = RecordOf(stocks[i]);
+        if (!r) continue;
+        const std::string line = LineOf(*r);
+        // Appending never doubles a line the block holds.
+        if (!replace && std::find(lines.begin(), lines.end(), line) != lines.end()) continue;
+        lines.push_back(line);
+    }
+    if (!replace && lines.size() == before) return 1;
+    if (!WriteLines(path, lines)) {
+        ShowMessage(nullptr, replace ? "存盘错误,不能存为板块!可能无写权限或系统资源不足!" : kCannotOpen, MB_ICONEXCLAMATION);
+        return 0;
+    }
+    ReloadUserBlockLists();
+    const BlocksHooks& h = GetBlocksHooks();
+    if (show && h.showBlockInGrid) h.showBlockInGrid(block);
+    else MarkBlocksChanged();
+    return 1;
 }
 
 // ---- Dialogs ------------------------------------------------------------------------------

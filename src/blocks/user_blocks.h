@@ -46,6 +46,9 @@ const std::vector<UserListEntry>& ZxgEntries();
 // 1 when it took it. Default: 0 (no RZ module).
 struct BlocksHooks {
     std::function<int(const std::string& text)> sendToRz;
+    // Shows a block in the quote grid (chooser number: -2 自选股, -1 条件股, 0 and
+    // up the user blocks) and gives the focus to the main window. Default: none.
+    std::function<void(int block)> showBlockInGrid;
 };
 BlocksHooks& GetBlocksHooks();
 
@@ -69,10 +72,6 @@ int AddStocksToBlock(int block, const InstrumentRecord& r);
 int RemoveStockFromBlock(int block, const InstrumentRecord& r);
 // Sets the four changed flags of the block lists.
 void MarkBlocksChanged();
-// Before writing a list into a block: when the block's file already holds an
-// instrument, asks whether to empty it first (确认: *clear = 1) or to append
-// (取消: *clear = 0); *clear is left alone otherwise. True when it held some.
-bool SaveStocksToBlock(int block, int* clear);
 // Writes running indexes into a block: with clear 0 each is appended (as
 // AddStocksToBlock), else the file is rewritten with exactly them. refresh sets
 // the blocks' changed flags. Returns the instruments written; a failed write
@@ -86,6 +85,17 @@ int AddStockToBlockDlg(int runningIndex, plat::Window* parent = nullptr);
 // 从板块中删除: the user blocks holding the instrument; on OK it leaves the one
 // chosen and the changed flags are set.
 int ShowStockUserBlocksDlg(int runningIndex, plat::Window* parent = nullptr);
+// Before a list goes into a block (chooser number): 1 when the block's
+// file holds a line, after asking whether to clear it first (*replace 1 on OK,
+// 0 on Cancel); 0 for an empty or missing block (*replace untouched) and for a
+// number below -2. Writes nothing.
+int SaveStocksToBlock(int block, int* replace);
+// Puts the instruments (running indexes, negative ones skipped) into the block
+// (chooser number). replace: the file is rewritten with them; else those not in
+// it yet are appended. After a change the block lists are reloaded; with show
+// the quote grid shows the block, without it the changed flags are set.
+// 1 done, 0 when the block has no file or it cannot be written (told).
+int WriteStocksToBlockFile(const std::int16_t* stocks, int count, int block, int show, int replace);
 // Hands "%d#%s," (market, code) of the instrument to the RZ module; its answer.
 int SendStockToRz(int runningIndex);
 

@@ -39,6 +39,7 @@ StockDataManager* g_pStockDataManager = nullptr;
 std::atomic<int> g_MainFrameReady{0};
 int g_MainHostOnline = 0;
 int g_CodeTablesStale = 0;
+int g_CalcCancelled = 0;
 int g_DataDate = -1;
 
 int g_NetCondition = 1;

@@ -25,6 +25,9 @@ extern std::atomic<int> g_MainFrameReady;  // 1 from the main frame's creation u
 extern int g_MainHostOnline;  // 1 while logged in to the main host
 extern int g_CodeTablesStale;  // 1 while the market data is not of today
 extern int g_DataDate;         // date of the local market data, -1 before loading
+// 1 while a long formula computation (screening, tests) runs: the frame refuses
+// to close and keeps the formula manager shut meanwhile.
+extern int g_CalcCancelled;
 
 // User options ([Other] of user.ini), at their loader defaults until it runs.
 extern int g_NetCondition;  // 0 = slow network

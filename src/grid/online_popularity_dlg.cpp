@@ -189,9 +189,9 @@ void COnlinePopularityDlg::OnOK() {
     if (n <= 0) return;
     ChooseBlockDlg chooser(this);
     if (chooser.DoModal() != IDOK) return;
-    const int block = chooser.result + 2;
+    const int block = chooser.result + 2;  // the block-file number of the chooser's
     int clear = 1;
-    SaveStocksToBlock(block, &clear);
+    SaveStocksToBlock(chooser.result, &clear);
     std::vector<std::uint16_t> indexes(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) indexes[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(reply_.index[tab_][i]);
     WriteStocksToBlock(indexes.data(), n, block, 1, clear);

@@ -37,6 +37,7 @@
 #include "formula/alert_stock_page.h"
 #include "formula/radar_pages.h"
 #include "blocks/user_blocks.h"
+#include "formula/condition_select_dlg.h"
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
 #include "app/open_views.h"
@@ -100,7 +101,7 @@ bool Recorded(UINT m) {
     return m == UM_CONTAINER_SHOW_STOCK || m == UM_SHOW_PROGRAM_STOCK || m == UM_SHOW_PAGE_OF_STOCK ||
            m == UM_CHART_PAGE_CODE || m == UM_VIEW_LIST_CODE || m == UM_F10_SHOW_STOCK || m == UM_SHOW_INFO_CONTENT ||
            m == UM_INFO_PAGE_2133 || m == UM_LAYOUT_COMMAND || m == UM_KLINE_2136 || m == WM_COMMAND ||
-           m == UM_RELOAD_GRID_TABS;
+           m == UM_RELOAD_GRID_TABS || m == 9001;
 }
 
 // The view half the recorders share: register, record, answer.
@@ -1571,6 +1572,27 @@ TEST_F(ViewSwitchTest, ScreeningWindowsExcludeEachOther) {
     EXPECT_NE(ToolWindowOf(ToolWindow::PluginSelect), nullptr) << "插件选股 is not one of the four";
     DestroyToolWindows();
     EXPECT_TRUE(enabled(33154));
+}
+
+TEST_F(ViewSwitchTest, TheConditionScreeningWindowAndItsBlockInTheGrid) {
+    frame->ExecuteCommand(33030);
+    auto* w = dynamic_cast<CConditionSelectDlg*>(ToolWindowOf(ToolWindow::ConditionSelect));
+    ASSERT_NE(w, nullptr) << "the real window, not a stand-in";
+    EXPECT_EQ(w->GetWindowText(), "条件选股");
+    EXPECT_TRUE(w->IsWindowVisible());
+    EXPECT_EQ(w->GetItemText(CConditionSelectDlg::kRangeTextId), "上证Ａ股 深证Ａ股 ");
+    EXPECT_EQ(w->GetItemText(IDCANCEL), "关闭");
+    // Hits written with the show flag reach the grid view as its block.
+    ASSERT_TRUE(GetBlocksHooks().showBlockInGrid);
+    g_Log.clear();
+    GetBlocksHooks().showBlockInGrid(-1);
+    EXPECT_NE(FindOpenView("Grid"), nullptr);
+    const std::vector<std::string> got = Received();
+    EXPECT_NE(std::find(got.begin(), got.end(), R("Grid", 9001, static_cast<WPARAM>(-1))), got.end());
+    // 关闭 tells the frame, which destroys and forgets it.
+    w->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    Pump();
+    EXPECT_EQ(ToolWindowOf(ToolWindow::ConditionSelect), nullptr);
 }
 
 TEST_F(ViewSwitchTest, EveryCatalogueWindowHasItsSlot) {

@@ -5,6 +5,7 @@
 
 #include "app/navigation/view_finder.h"
 #include "app/navigation/view_switch.h"
+#include "blocks/user_blocks.h"
 #include "comm/comm_dialogs.h"
 #include "comm/comm_globals.h"
 #include "core/data_hooks.h"
@@ -19,6 +20,7 @@
 #include "formula/main_force_settings_dlg.h"
 #include "app/login/login_state.h"
 #include "grid/online_popularity_dlg.h"
+#include "formula/condition_select_dlg.h"
 #include "info/pop_ie_dlg.h"
 #include "platform/command.h"
 #include "quotes/kqs_set_dlg.h"
@@ -64,6 +66,7 @@ HWND FrameHwnd() {
 plat::Dialog* MakeWindow(ToolWindow kind) {
     if (kind == ToolWindow::TrafficStats) return new CTrafficStatDlg(NavFrame());
     if (kind == ToolWindow::MainForceMonitor) return new DeepWarnDlg(NavFrame());
+    if (kind == ToolWindow::ConditionSelect) return new CConditionSelectDlg(NavFrame());
     // (kind, flag, value) of the pop-up browsers of 0x884, 0x885 and 0x886.
     if (kind == ToolWindow::PopPageA) return new CPopIEDlg(NavFrame(), 0, 1, 0);
     if (kind == ToolWindow::PopPageB) return new CPopIEDlg(NavFrame(), 0, 1, 1);
@@ -267,6 +270,16 @@ void InstallToolWindowServices() {
 }
 
 void InstallToolWindowCommands(plat::CommandTarget& frame) {
+    // Screening hits written to a block are shown in the quote grid (9001 to a
+    // free grid of the custom-layout view, else to the grid view).
+    GetBlocksHooks().showBlockInGrid = [](int block) {
+        plat::Window* active = NavActiveView();
+        plat::Window* target = DocClassOf(active) == nav_class::kCom2 && ViewHasFreeGridUnit(active)
+                                   ? active
+                                   : FindOrOpenView("Grid");
+        if (target) target->SendMessage(9001, static_cast<WPARAM>(block), static_cast<LPARAM>(-1));
+        if (plat::Window* f = NavFrame()) f->SetFocus();
+    };
     const struct {
         UINT id;
         ToolWindow kind;
