@@ -49,7 +49,8 @@ std::string Compact(float v) {
 
 DescLayout LayoutDescText(const std::string& gbk, int L, int C) {
     DescLayout out;
-    L = std::max(L, 1);
+    // A row narrower than one double-byte character could never be laid out.
+    L = std::max(L, 2);
     C = std::max(C, 1);
     int markerCount = 0;
     std::size_t start = 0;

@@ -139,6 +139,8 @@ TEST(DescLayout, RowsAndMarkersOfTheDescriptionText) {
         {"whole characters", "AB中文", 5, 1, {"AB中 ", "文"}, {}},
         // Empty lines vanish; the rows of earlier lines count.
         {"lines", "第一行\r\n\r\nParam#1", 20, 3, {"第一行", "   "}, {{1, 0}}},
+        // A panel with no width yet still ends: rows of one character.
+        {"no width", "中文", 0, 1, {"中", "文"}, {}},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
