@@ -723,9 +723,14 @@ TEST_F(RangeStatTest, TheExportWritesTheStoredOrderOldestFirstAndHandsThePathToT
         ASSERT_TRUE(plat::ReadWholeFile(path, bytes));
         EXPECT_EQ(bytes, expected);
         EXPECT_TRUE(plat::modal::WasShown("导出成功,是否打开此文件?"));
-        EXPECT_TRUE(commtest::PumpUntil([&] { return std::filesystem::exists(log); }, 10000));
+        // The opener writes its line when it gets to it: wait for the whole line.
         std::string opened;
-        plat::ReadWholeFile(log, opened);
+        EXPECT_TRUE(commtest::PumpUntil(
+            [&] {
+                opened.clear();
+                return plat::ReadWholeFile(log, opened) && !opened.empty() && opened.back() == '\n';
+            },
+            20000));
         EXPECT_EQ(opened, path + "\n");
 
         // A picture is refused.
