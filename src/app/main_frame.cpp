@@ -428,13 +428,7 @@ void CMainFrame::InstallNavigation() {
     InstallViewSwitchCommands(*this);
     InstallSystemSheetCommands(*this);
     GetSystemSheetHooks().reRegisterBossKey = [this] { ReRegisterBossKey(); };
-    GetSystemSheetHooks().handSchemesToInfo = [] {
-        InfoSchemeColourBlock colours{};
-        InfoSchemeFontBlock fonts{};
-        InfoSchemeMenuBlock menu{};
-        BuildInfoSchemeBlocks(colours, fonts, menu);
-        INFO_Scheme(colours, fonts, menu);
-    };
+    GetSystemSheetHooks().handSchemesToInfo = HandSchemeToInfoLibrary;
     InstallFrameRequestCommands(*this);
     InstallKeyboardSpirit();
 }

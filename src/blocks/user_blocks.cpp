@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "core/core_hooks.h"
 #include "core/globals.h"
@@ -76,6 +77,26 @@ std::vector<std::string> ReadLines(const std::string& path) {
         if (!line.empty()) lines.push_back(line);
         at = end + 1;
     }
+    return lines;
+}
+
+// The block file's lines once the instruments (running indexes, unknown ones
+// skipped) are put in: with replace exactly them, else the file's own lines with
+// those it lacks appended; each line once. *added counts the new lines.
+template <typename Index>
+std::vector<std::string> LinesWithStocks(const std::string& path, const Index* indexes, int count, bool replace,
+                                         int* added) {
+    std::vector<std::string> lines;
+    if (!replace) lines = ReadLines(path);
+    std::unordered_set<std::string> seen(lines.begin(), lines.end());
+    *added = 0;
+    for (int i = 0; i < count; ++i)
+        if (const InstrumentRecord* r = RecordOf(indexes[i])) {
+            std::string line = LineOf(*r);
+            if (!seen.insert(line).second) continue;
+            lines.push_back(std::move(line));
+            ++*added;
+        }
     return lines;
 }
 
@@ -202,21 +223,13 @@ int WriteStocksToBlock(const std::uint16_t* indexes, int count, int block, int r
     const std::string path = BlockFilePath(block);
     if (path.empty() || (count > 0 && !indexes)) return 0;
     int written = 0;
-    if (clear == 0) {
-        for (int i = 0; i < count; ++i)
-            if (const InstrumentRecord* r = RecordOf(indexes[i])) written += AddStocksToBlock(block, *r);
-    } else {
-        std::vector<std::string> lines;
-        for (int i = 0; i < count; ++i)
-            if (const InstrumentRecord* r = RecordOf(indexes[i])) {
-                const std::string line = LineOf(*r);
-                if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
-            }
+    // One pass and one write, however long the list.
+    const std::vector<std::string> lines = LinesWithStocks(path, indexes, count, clear != 0, &written);
+    if (clear != 0 || written > 0) {
         if (!WriteLines(path, lines)) {
             ShowMessage(nullptr, kCannotOpen, MB_ICONEXCLAMATION);
             return 0;
         }
-        written = static_cast<int>(lines.size());
         if (block == kZxgBlock) ReloadUserBlockLists();
     }
     if (refresh) MarkBlocksChanged();
@@ -291,18 +304,9 @@ int WriteStocksToBlockFile(const std::int16_t* stocks, int count, int block, int
     const int fileBlock = block + 2;
     const std::string path = BlockFilePath(fileBlock);
     if (path.empty() || (count > 0 && !stocks)) return 0;
-    std::vector<std::string> lines;
-    if (!replace) lines = ReadLines(path);
-    const std::size_t before = lines.size();
-    for (int i = 0; i < count; ++i) {
-        const InstrumentRecord* r = RecordOf(stocks[i]);
-        if (!r) continue;
-        const std::string line = LineOf(*r);
-        // Appending never doubles a line the block holds.
-        if (!replace && std::find(lines.begin(), lines.end(), line) != lines.end()) continue;
-        lines.push_back(line);
-    }
-    if (!replace && lines.size() == before) return 1;
+    int added = 0;
+    const std::vector<std::string> lines = LinesWithStocks(path, stocks, count, replace != 0, &added);
+    if (!replace && added == 0) return 1;
     if (!WriteLines(path, lines)) {
         ShowMessage(nullptr, replace ? "存盘错误,不能存为板块!可能无写权限或系统资源不足!" : kCannotOpen, MB_ICONEXCLAMATION);
         return 0;

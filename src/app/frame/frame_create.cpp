@@ -85,6 +85,10 @@ void StartInfoLibrary(HWND frame, bool analysisCapability) {
     INFO_Init(frame, g_DataDate, g_AppPath.c_str(), g_HomePath.c_str(), (g_AppPath + "connect.cfg").c_str(),
               "embui.dai", 6419, analysisCapability ? 1 : 0);
     INFO_SetLoginName(InfoLoginName().c_str(), g_LoginInfoValue, g_LoginKind, g_QSID.c_str());
+    HandSchemeToInfoLibrary();
+}
+
+void HandSchemeToInfoLibrary() {
     InfoSchemeColourBlock colours{};
     InfoSchemeFontBlock fonts{};
     InfoSchemeMenuBlock menu{};

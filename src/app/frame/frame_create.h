@@ -69,6 +69,8 @@ void BuildInfoSchemeBlocks(InfoSchemeColourBlock& colours, InfoSchemeFontBlock& 
 // The library's start at the frame's creation: the three callbacks, its
 // initialisation, the user and the scheme, in that order.
 void StartInfoLibrary(HWND frame, bool analysisCapability);
+// The current scheme's blocks to the library (at the start and after the option sheet).
+void HandSchemeToInfoLibrary();
 
 // Registers the services the formula callbacks ask of the frame and the views
 // (posting host calls to the frame, links, the log, the active view, window
