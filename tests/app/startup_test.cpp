@@ -315,6 +315,9 @@ TEST_F(StartupTest, AWholeStartLogsInOpensTheGridAndExitsInOrder) {
     for (const char* f : {"user.ini", "colwidth.dat", "diycol.dat", "col_warn3.dat", "col_tjwarn.dat", "col_warn2.dat",
                           "col_warn_self.dat", "user_fx.dat", "overlap.dat", "recentgp.dat"})
         std::remove((home / f).c_str());
+    // The day-data offer hangs on the time of day (the close tests have it on their
+    // own clock): off here, so that this close is the same at every hour.
+    g_NotifyDownLoad = 0;
     frame->SendMessage(WM_CLOSE);
     EXPECT_FALSE(frame->IsWindow());
     EXPECT_EQ(plat::modal::Records().size(), 1u) << "the login only, no exit question";
