@@ -36,6 +36,7 @@
 #include "comm/ext_host.h"
 #include "comm/login_decoders.h"
 #include "comm/main_frame_replies.h"
+#include "comm/refresh_jobs.h"
 #include "comm/request_catalogue.h"
 #include "core/chart_settings.h"
 #include "core/core_hooks.h"
@@ -188,6 +189,9 @@ TEST_F(StartupTest, AWholeStartLogsInOpensTheGridAndExitsInOrder) {
     const std::string paneFile = EncodePaneHeightFile(heights);
     home.write("user_fx.dat", paneFile);
     ScriptLogin();
+    // The frame's market-refresh dialog comes with its timer's first tick, 4 s in:
+    // on a loaded machine inside this test. Held off, as while another refresh runs.
+    g_RefreshDialogBusy = 1;
     ASSERT_EQ(Start(Options()), 1) << mainApp->FailedStep();
     EXPECT_FLOAT_EQ(g_PaneHeightTable[PaneHeightRow(2)], 0.6f) << "the charts take the stored pane heights";
     EXPECT_FLOAT_EQ(g_PaneHeightTable[PaneHeightRow(2) + 1], 1.0f);
@@ -329,6 +333,7 @@ TEST_F(StartupTest, AWholeStartLogsInOpensTheGridAndExitsInOrder) {
     EXPECT_EQ(qtest::ReadFile(home / "user_fx.dat"), paneFile);
     EXPECT_EQ(g_pMainFrame.load(), nullptr);
 
+    g_RefreshDialogBusy = 0;
     EXPECT_EQ(mainApp->ExitInstance(0), 0);
     EXPECT_EQ(mainApp->ExitSteps(),
               (std::vector<std::string>{"lock", "drawing objects", "quote caches", "instrument store", "event table",
